@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "calendar/julian_date.h"
+#include "orbit/orbit_types.h"
+#include "place/geocentric_place.h"
+
+namespace cometpos {
+
+// Days from perihelion passage to the requested instant, negative before it:
+// the whole day counts are subtracted first, then the fractions applied.
+float daysSincePerihelion(JulianDate requested, JulianDate perihelion);
+
+// The comet's sky position for one requested date, or nothing when the date
+// has no meaningful position: the orbit is out of range for the solver,
+// q <= 0, the days since perihelion are not finite, or any figure of the orbit
+// point or of the sky position is not finite. e and q (AU) as typed; tables
+// and orientation as prepared once per run. The Sun is computed first, then
+// the orbit, the heliocentric vector and the place.
+std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
+                                          const OrientationVectors& orientation, float e, float q,
+                                          JulianDate perihelion, JulianDate requested);
+
+}  // namespace cometpos
