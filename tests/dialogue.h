@@ -1,0 +1,40 @@
+// A whole run of the dialogue in memory: typed lines in, both channels out.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/driver.h"
+
+namespace cometpos::testing {
+
+struct Transcript {
+  std::string console;
+  std::string printer;
+  RunOutcome outcome;
+};
+
+inline Transcript runScript(const std::string& typed) {
+  std::istringstream keyboard(typed);
+  std::ostringstream screen, paper;
+  Io io{&keyboard, {&screen}, {&paper}};
+  const RunOutcome outcome = runProgram(io);
+  return {screen.str(), paper.str(), outcome};
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The retrograde comet of 1986 and three requested dates, answered Y, y, N.
+inline const std::string kHalleyScript =
+    "1986\n2\n9.459\n0.587104\n0.967277\n111.8466\n58.1440\n162.2421\n"
+    "1985\n11\n15\nY\n"
+    "1986\n3\n15.5\ny\n"
+    "1986\n4\n10.75\nN\n";
+
+}  // namespace cometpos::testing

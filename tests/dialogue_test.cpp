@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/dialogue.h"
+
+namespace cometpos {
+namespace {
+
+using testing::kHalleyScript;
+using testing::readFile;
+using testing::runScript;
+using testing::Transcript;
+
+const std::string kData = COMETPOS_TEST_DATA;
+
+// Every text, blank, order and rounding of a whole run, on both channels.
+TEST(Dialogue, WholeRunMatchesTheTranscript) {
+  const Transcript run = runScript(kHalleyScript);
+  EXPECT_EQ(run.outcome, RunOutcome::Completed);
+  EXPECT_EQ(run.console, readFile(kData + "/halley_console.txt"));
+  EXPECT_EQ(run.printer, readFile(kData + "/halley_printer.txt"));
+}
+
+// Replaces the n-th typed line (from 0) of the script by other text.
+std::string withLine(const std::string& script, int n, const std::string& replacement) {
+  std::size_t begin = 0;
+  for (int i = 0; i < n; ++i) begin = script.find('\n', begin) + 1;
+  const std::size_t end = script.find('\n', begin);
+  return script.substr(0, begin) + replacement + script.substr(end);
+}
+
+// Bad lines are refused with "PLEASE TYPE A NUMBER" and the same prompt; the
+// next good line is taken and the results do not change. Blanks, tabs and
+// CR LF line ends are no fault at all.
+TEST(Dialogue, BadInputIsAskedAgain) {
+  const Transcript good = runScript(kHalleyScript);
+  struct Case {
+    int line;             // typed line the bad text goes before
+    const char* bad;
+    const char* prompt;   // the prompt asked again
+  };
+  const Case cases[] = {
+      {0, "", "YEAR          "},
+      {0, "letters", "YEAR          "},
+      {3, "12abc", "Perihelion Distance (q) ->       "},
+      {4, "1e99", "Eccentricity (e)        ->       "},
+      {6, "nan", "Longitude of Asc Node (\u03A9)     "},
+      {10, "inf", "DAY           "},
+      {9, "0x1A", "MONTH         "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    const std::string script = withLine(kHalleyScript, c.line, std::string(c.bad) + "\n" +
+                                                                   [&] {
+                                                                     std::size_t b = 0;
+                                                                     for (int i = 0; i < c.line; ++i)
+                                                                       b = kHalleyScript.find('\n', b) + 1;
+                                                                     return kHalleyScript.substr(
+                                                                         b, kHalleyScript.find('\n', b) - b);
+                                                                   }());
+    const Transcript run = runScript(script);
+    EXPECT_EQ(run.outcome, RunOutcome::Completed);
+    EXPECT_EQ(run.printer, good.printer);
+    const std::string complaint = std::string(c.prompt) + "PLEASE TYPE A NUMBER\n" + c.prompt;
+    std::string expected = good.console;
+    const std::size_t at = expected.find(c.prompt, c.line >= 8 ? expected.find("Requested") : 0);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, std::string(c.prompt).size(), complaint);
+    EXPECT_EQ(run.console, expected);
+  }
+
+  std::string untidy;
+  for (std::size_t begin = 0; begin < kHalleyScript.size();) {
+    const std::size_t end = kHalleyScript.find('\n', begin);
+    untidy += " \t" + kHalleyScript.substr(begin, end - begin) + "  \r\n";
+    begin = end + 1;
+  }
+  const Transcript tidy = runScript(untidy);
+  EXPECT_EQ(tidy.console, good.console);
+  EXPECT_EQ(tidy.printer, good.printer);
+
+  // A last line without its line end still counts.
+  const Transcript unterminated = runScript(kHalleyScript.substr(0, kHalleyScript.size() - 1));
+  EXPECT_EQ(unterminated.console, good.console);
+  EXPECT_EQ(unterminated.outcome, RunOutcome::Completed);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// However the input ends, the run ends, and the printer gets one closing form feed.
+TEST(Dialogue, EndOfInput) {
+  const std::string elements = "1986\n2\n9.459\n0.587104\n0.967277\n111.8466\n58.1440\n162.2421\n";
+  struct Case {
+    const char* name;
+    std::string typed;
+    RunOutcome outcome;
+    int reports;
+  };
+  const Case cases[] = {
+      {"nothing typed", "", RunOutcome::InputEnded, 0},
+      {"at an element prompt", "1986\n2\n9.459\n0.5", RunOutcome::InputEnded, 0},
+      {"at a date prompt", elements + "1986\n3\n1\nY\n1986\n", RunOutcome::InputEnded, 1},
+      {"at ANOTHER", elements + "1986\n3\n1\n", RunOutcome::Completed, 1},
+      {"answered YES", elements + "1986\n3\n1\nYES\n1986\n3\n2\nY\n", RunOutcome::Completed, 1},
+      {"answered n", elements + "1986\n3\n1\nn\n1986\n", RunOutcome::Completed, 1},
+      {"answered with nothing", elements + "1986\n3\n1\n\nY\n", RunOutcome::Completed, 1},
+      {"answered Y then y", elements + "1986\n3\n1\nY\n1986\n3\n2\n y \n1986\n3\n3\n",
+       RunOutcome::Completed, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Transcript run = runScript(c.typed);
+    EXPECT_EQ(run.outcome, c.outcome);
+    EXPECT_EQ(count(run.console, "RIGHT ASCENSION"), static_cast<std::size_t>(c.reports));
+    EXPECT_EQ(count(run.printer, "Date:       "), static_cast<std::size_t>(c.reports));
+    ASSERT_FALSE(run.printer.empty());
+    EXPECT_EQ(run.printer.back(), '\f');
+    const bool listed = run.printer.find("Comet Elements:") != std::string::npos;
+    EXPECT_EQ(count(run.printer, "\f"), listed ? 2u : 1u);
+  }
+}
+
+// Dates without a position get "OUT OF RANGE" and no report; the dialogue goes on.
+TEST(Dialogue, DatesWithoutAPosition) {
+  struct Case {
+    const char* name;
+    const char* elements;  // q, e, w, node, i
+  };
+  const Case cases[] = {
+      {"hyperbola far from perihelion", "1\n1.2\n10\n20\n30\n"},
+      {"q of zero", "0\n0.5\n10\n20\n30\n"},
+      {"negative q", "-1\n0.5\n10\n20\n30\n"},
+      {"e below -1", "1\n-2\n10\n20\n30\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Transcript run =
+        runScript(std::string("2000\n1\n1\n") + c.elements + "2002\n1\n1\nY\n2000\n1\n2\nN\n");
+    EXPECT_EQ(run.outcome, RunOutcome::Completed);
+    EXPECT_NE(run.console.find("DAY           OUT OF RANGE\nANOTHER (Y/N)   \n"
+                               "Date for Requested Position:  "),
+              std::string::npos);
+    EXPECT_EQ(run.printer.find("Date:       1/1/2002"), std::string::npos);
+  }
+  // The hyperbola is solved near perihelion after the date that had no position.
+  const Transcript run =
+      runScript("2000\n1\n1\n1\n1.2\n10\n20\n30\n2002\n1\n1\nY\n2000\n1\n2\nN\n");
+  EXPECT_EQ(count(run.console, "OUT OF RANGE"), 1u);
+  EXPECT_EQ(count(run.console, "RIGHT ASCENSION"), 1u);
+  EXPECT_NE(run.printer.find("Date:       1/2/2000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cometpos

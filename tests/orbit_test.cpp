@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "orbit/elliptic.h"
+#include "orbit/near_parabolic.h"
+#include "orbit/orbit_solver.h"
+#include "orbit/orientation.h"
+#include "runtime/facilities.h"
+#include "tests/reference/two_body.h"
+
+namespace cometpos {
+namespace {
+
+constexpr float kTwoPi = 0x1.921fb6p+2f;        // kPi * 2
+constexpr float kLastStep = 0x1.921fb6p-23f;    // kPi / 2^24, the last bisection step
+const double kProgramGauss = static_cast<double>(kGauss);
+
+class OrbitTest : public ::testing::Test {
+ protected:
+  NearParabolicTables tables = loadNearParabolicTables();
+};
+
+TEST_F(OrbitTest, TablesAreTheNearestFloatsOfTheirDecimals) {
+  const float a[] = {1, 0, -0.017142857f, -0.003809524f, -0.001104267f,
+                     -0.000367358f, -0.000131675f, -0.000049577f};
+  const float b[] = {1, -0.8f, 0.04571429f, 0.01523810f, 0.00562820f,
+                     0.00218783f, 0.00087905f, 0.00036155f};
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(tables.A[i], a[i]) << i;
+    EXPECT_EQ(tables.B[i], b[i]) << i;
+  }
+}
+
+// t = 0 with e < 0.95: every bisection pass moves E down to exactly pi/2^24.
+TEST_F(OrbitTest, EllipticAtPerihelionEndsOnTheLastStep) {
+  const OrbitPoint circle = solveElliptic(0.0f, 1.5f, 0.0f);
+  EXPECT_EQ(circle.trueAnomaly, kLastStep);  // c = 1: the anomaly is E itself
+  EXPECT_EQ(circle.radius, 1.5f);
+  const OrbitPoint ellipse = solveElliptic(0.5f, 1.0f, 0.0f);
+  EXPECT_EQ(ellipse.radius, 1.0f);  // cos(pi/2^24) rounds to 1: (1 - e) a
+  EXPECT_GT(ellipse.trueAnomaly, 0.0f);
+  EXPECT_NEAR(ellipse.trueAnomaly, static_cast<double>(kLastStep) * std::sqrt(3.0), 1e-13);
+}
+
+// e = 0 keeps the radius at q for every date.
+TEST_F(OrbitTest, CircleKeepsItsRadius) {
+  for (float t : {-1000.0f, -3.5f, 17.25f, 365.25f, 1e5f}) {
+    EXPECT_EQ(solveElliptic(0.0f, 2.5f, t).radius, 2.5f) << t;
+  }
+}
+
+// The near-parabolic method at t = 0 reaches the perihelion point; with
+// correctly rounded functions the normalised anomaly is pi*2 itself.
+TEST_F(OrbitTest, NearParabolicAtPerihelion) {
+  for (float e : {0.95f, 0.967277f, 1.0f, 1.5f, 3.0f}) {
+    const std::optional<OrbitPoint> point = solveOrbit(e, 0.587104f, 0.0f, tables);
+    ASSERT_TRUE(point) << e;
+    EXPECT_EQ(point->trueAnomaly, kTwoPi) << e;
+    EXPECT_EQ(point->radius, 0.587104f) << e;
+  }
+}
+
+// A tiny negative t: 2pi + M rounds to 2pi, the fold gives M = 0 with the
+// side flag -1, and the normalised anomaly rounds to pi*2.
+TEST_F(OrbitTest, TinyNegativeTimeFoldsOntoPerihelion) {
+  const std::optional<OrbitPoint> point = solveOrbit(0.0f, 1.0f, -1e-30f, tables);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->trueAnomaly, kTwoPi);
+  EXPECT_EQ(point->radius, 1.0f);
+}
+
+enum class Method { Elliptic, NearParabolic, None };
+
+struct OrbitCase {
+  const char* name;
+  float e, q, t;
+  Method method;
+  double anomalyTolerance;  // radians, against the double two-body reference
+};
+
+// Every orbit class through the solver: which method answers, and how close
+// it lands to an independent double-precision two-body solution (with the
+// program's own k). The tolerances are the float resolution of each method.
+TEST_F(OrbitTest, EveryOrbitClass) {
+  const OrbitCase cases[] = {
+      {"circle", 0.0f, 1.0f, 100.0f, Method::Elliptic, 1e-6},
+      {"ellipse", 0.5f, 1.0f, 50.0f, Method::Elliptic, 1e-6},
+      {"ellipse far from perihelion", 0.7f, 2.5f, -900.0f, Method::Elliptic, 1e-6},
+      {"threshold e = 0.95 typed exactly", 0.95f, 1.0f, 10.0f, Method::NearParabolic, 1e-6},
+      {"near-parabolic ellipse", 0.99f, 0.3f, -20.0f, Method::NearParabolic, 1e-6},
+      {"declined by the series, solved by bisection", 0.97f, 0.5f, 2000.0f, Method::Elliptic, 1e-5},
+      {"parabola", 1.0f, 1.0f, 30.0f, Method::NearParabolic, 1e-6},
+      {"parabola before perihelion", 1.0f, 2.0f, -75.0f, Method::NearParabolic, 1e-6},
+      {"hyperbola near perihelion", 1.2f, 1.0f, 5.0f, Method::NearParabolic, 1e-6},
+      {"hyperbola declined", 1.2f, 1.0f, 1000.0f, Method::None, 0},
+      {"barely hyperbolic, declined", 1.001f, 0.3f, 1e5f, Method::None, 0},
+      {"just before perihelion", 0.5f, 1.0f, -5.0f, Method::Elliptic, 1e-6},
+  };
+  for (const OrbitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<OrbitPoint> point = solveOrbit(c.e, c.q, c.t, tables);
+    const std::optional<OrbitPoint> series =
+        c.e >= 0.95f ? solveNearParabolic(c.e, c.q, c.t, tables) : std::nullopt;
+    if (c.method == Method::None) {
+      EXPECT_FALSE(series);
+      EXPECT_FALSE(point);
+      continue;
+    }
+    ASSERT_TRUE(point);
+    const OrbitPoint raw = c.method == Method::Elliptic ? solveElliptic(c.e, c.q, c.t) : *series;
+    if (c.method == Method::Elliptic) {
+      EXPECT_FALSE(series);
+    }
+    const float normalised = raw.trueAnomaly < 0.0f ? kTwoPi + raw.trueAnomaly : raw.trueAnomaly;
+    EXPECT_EQ(point->trueAnomaly, normalised);
+    EXPECT_EQ(point->radius, raw.radius);
+    EXPECT_GE(point->trueAnomaly, 0.0f);
+    EXPECT_LE(point->trueAnomaly, kTwoPi);
+
+    const reference::PlaneState exact = reference::twoBody(c.e, c.q, c.t, kProgramGauss);
+    EXPECT_NEAR(std::remainder(static_cast<double>(point->trueAnomaly) - exact.trueAnomaly,
+                               2.0 * M_PI), 0.0, c.anomalyTolerance);
+    EXPECT_NEAR(point->radius / exact.radius, 1.0, 2e-6);
+  }
+}
+
+// A date shortly before perihelion: just below 2 pi after normalisation.
+TEST_F(OrbitTest, BeforePerihelionNormalisesBelowTwoPi) {
+  const std::optional<OrbitPoint> point = solveOrbit(0.5f, 1.0f, -5.0f, tables);
+  ASSERT_TRUE(point);
+  EXPECT_LT(solveElliptic(0.5f, 1.0f, -5.0f).trueAnomaly, 0.0f);
+  EXPECT_GT(point->trueAnomaly, 1.5f * kPi);
+  EXPECT_LT(point->trueAnomaly, kTwoPi);
+}
+
+// The parabola against Barker's equation solved in closed form in double.
+TEST_F(OrbitTest, ParabolaFollowsBarkersEquation) {
+  for (float t : {-200.0f, -30.0f, -1.0f, 0.5f, 12.0f, 90.0f, 250.0f}) {
+    for (float q : {0.3f, 1.0f, 2.5f}) {
+      const std::optional<OrbitPoint> point = solveOrbit(1.0f, q, t, tables);
+      const reference::PlaneState barker = reference::barker(q, t, kProgramGauss);
+      if (!point) {
+        // e = 1 makes x = 0 in every pass: the series never declines the parabola
+        ADD_FAILURE() << "no point for the parabola at t = " << t;
+        continue;
+      }
+      EXPECT_NEAR(std::remainder(static_cast<double>(point->trueAnomaly) - barker.trueAnomaly,
+                                 2.0 * M_PI), 0.0, 1e-6) << "q " << q << " t " << t;
+      EXPECT_NEAR(point->radius / barker.radius, 1.0, 1e-6) << "q " << q << " t " << t;
+    }
+  }
+}
+
+// The pass limit ends every call, whatever the input.
+TEST_F(OrbitTest, NearParabolicAlwaysEnds) {
+  for (float e : {0.95f, 0.999999f, 1.0f, 1.000001f, 5.0f, 1e30f}) {
+    for (float t : {-1e30f, -1e6f, -1e-30f, 1e-30f, 3.0f, 1e6f, 1e30f}) {
+      for (float q : {1e-30f, 1e-3f, 1.0f, 100.0f, 1e30f}) {
+        (void)solveNearParabolic(e, q, t, tables);
+      }
+    }
+  }
+}
+
+TEST(Orientation, ZeroAnglesGiveTheEclipticAxes) {
+  CometElements elements;
+  float obliquity = 0.0f;
+  const OrientationVectors o = orientationVectors(elements, obliquity);
+  EXPECT_EQ(obliquity, static_cast<float>(static_cast<double>(kPi / 180.0f) * 23.4457889));
+  EXPECT_NEAR(obliquity, 0.4092062f, 5e-8f);
+  EXPECT_EQ(o.P.x, 1.0f);
+  EXPECT_EQ(o.P.y, 0.0f);
+  EXPECT_EQ(o.P.z, 0.0f);
+  EXPECT_EQ(o.Q.x, 0.0f);
+  EXPECT_EQ(o.Q.y, cosine(obliquity));
+  EXPECT_EQ(o.Q.z, sine(obliquity));
+  EXPECT_NEAR(o.Q.y, 0.917437f, 5e-7f);
+  EXPECT_NEAR(o.Q.z, 0.397881f, 5e-7f);
+}
+
+// The retrograde orbit of 1986, to the six decimals given for it.
+TEST(Orientation, RetrogradeOrbit) {
+  CometElements elements;
+  elements.argOfPerihelion = 111.8466f;
+  elements.ascendingNode = 58.1440f;
+  elements.inclination = 162.2421f;
+  float obliquity = 0.0f;
+  const OrientationVectors o = orientationVectors(elements, obliquity);
+  const float tolerance = 6e-7f;
+  EXPECT_NEAR(o.P.x, 0.554413f, tolerance);
+  EXPECT_NEAR(o.P.y, -0.830636f, tolerance);
+  EXPECT_NEAR(o.P.z, -0.051668f, tolerance);
+  EXPECT_NEAR(o.Q.x, -0.790895f, tolerance);
+  EXPECT_NEAR(o.Q.y, -0.506529f, tolerance);
+  EXPECT_NEAR(o.Q.z, -0.343385f, tolerance);
+}
+
+// P and Q are orthonormal, P x Q is the orbit's pole, and the heliocentric
+// vector's length is the orbit point's radius: a swapped sign or term anywhere
+// in the orientation or the heliocentric vector breaks one of these.
+TEST(Orientation, ConsistentGeometry) {
+  struct Angles {
+    float w, node, i;
+  };
+  const Angles orbits[] = {{111.8466f, 58.144f, 162.2421f}, {0.0f, 0.0f, 0.0f},
+                           {30.0f, 200.0f, 45.0f}, {300.5f, 10.25f, 95.0f},
+                           {185.0f, 359.0f, 5.0f}};
+  const double eps = 23.4457889 * M_PI / 180.0;
+  for (const Angles& a : orbits) {
+    CometElements elements;
+    elements.argOfPerihelion = a.w;
+    elements.ascendingNode = a.node;
+    elements.inclination = a.i;
+    float obliquity = 0.0f;
+    const OrientationVectors o = orientationVectors(elements, obliquity);
+    const auto dot = [](const Vector3& u, const Vector3& v) {
+      return static_cast<double>(u.x) * v.x + static_cast<double>(u.y) * v.y +
+             static_cast<double>(u.z) * v.z;
+    };
+    EXPECT_NEAR(dot(o.P, o.P), 1.0, 1e-6);
+    EXPECT_NEAR(dot(o.Q, o.Q), 1.0, 1e-6);
+    EXPECT_NEAR(dot(o.P, o.Q), 0.0, 1e-6);
+
+    // The orbit's pole in ecliptic coordinates, turned by the obliquity.
+    const double i = a.i * M_PI / 180.0, node = a.node * M_PI / 180.0;
+    const double px = std::sin(i) * std::sin(node), py0 = -std::sin(i) * std::cos(node),
+                 pz0 = std::cos(i);
+    const double py = py0 * std::cos(eps) - pz0 * std::sin(eps);
+    const double pz = py0 * std::sin(eps) + pz0 * std::cos(eps);
+    const double cx = static_cast<double>(o.P.y) * o.Q.z - static_cast<double>(o.P.z) * o.Q.y;
+    const double cy = static_cast<double>(o.P.z) * o.Q.x - static_cast<double>(o.P.x) * o.Q.z;
+    const double cz = static_cast<double>(o.P.x) * o.Q.y - static_cast<double>(o.P.y) * o.Q.x;
+    EXPECT_NEAR(cx, px, 2e-6);
+    EXPECT_NEAR(cy, py, 2e-6);
+    EXPECT_NEAR(cz, pz, 2e-6);
+
+    for (float v : {0.0f, 0.7f, 2.0f, 3.0f, 4.5f, 6.0f}) {
+      const OrbitPoint point{v, 1.75f};
+      const Vector3 h = heliocentricVector(o, point);
+      EXPECT_NEAR(std::sqrt(dot(h, h)), 1.75, 1.75 * 1e-6);
+    }
+    const Vector3 atPerihelion = heliocentricVector(o, {0.0f, 1.75f});
+    EXPECT_EQ(atPerihelion.x, o.P.x * 1.75f);
+    EXPECT_EQ(atPerihelion.y, o.P.y * 1.75f);
+    EXPECT_EQ(atPerihelion.z, o.P.z * 1.75f);
+    const Vector3 quarter = heliocentricVector(o, {kPi * 0.5f, 2.0f});
+    EXPECT_NEAR(quarter.x, o.Q.x * 2.0f, 1e-6f);
+    EXPECT_NEAR(quarter.y, o.Q.y * 2.0f, 1e-6f);
+    EXPECT_NEAR(quarter.z, o.Q.z * 2.0f, 1e-6f);
+  }
+}
+
+}  // namespace
+}  // namespace cometpos

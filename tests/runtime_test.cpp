@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "runtime/channels.h"
+#include "runtime/facilities.h"
+
+namespace cometpos {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(Facilities, ZeroDivisorGivesTheDividendsSign) {
+  EXPECT_EQ(quotient(2.0f, 0.0f), kInf);
+  EXPECT_EQ(quotient(2.0f, -0.0f), kInf);  // the divisor's sign does not count
+  EXPECT_EQ(quotient(-3.0f, 0.0f), -kInf);
+  EXPECT_EQ(quotient(-3.0f, -0.0f), -kInf);
+  EXPECT_EQ(quotient(0.0f, 0.0f), kInf);   // a zero dividend counts as positive
+  EXPECT_EQ(quotient(-0.0f, -0.0f), kInf);
+  EXPECT_EQ(quotient(1.0f, 4.0f), 0.25f);
+  EXPECT_EQ(arcTangent(quotient(-1.0f, 0.0f)), -kPi * 0.5f);
+}
+
+TEST(Facilities, SignFloorAndRounding) {
+  EXPECT_EQ(signOf(std::nanf("")), 0.0f);
+  EXPECT_EQ(signOf(-0.0f), 0.0f);
+  EXPECT_EQ(signOf(-1e-40f), -1.0f);
+  EXPECT_EQ(floorOf(-40.5f), -41.0f);
+  EXPECT_EQ(floorOf(-0.0f), 0.0f);
+  // Rounded once from double, not from the float library: sin(1e22) is a
+  // classic argument-reduction trap.
+  EXPECT_EQ(sine(1e22f), static_cast<float>(std::sin(static_cast<double>(1e22f))));
+  EXPECT_EQ(power(-2.0f, 3.0f), -8.0f);
+  EXPECT_EQ(power(0.0f, 0.0f), 1.0f);
+  EXPECT_EQ(power(4.0f, -1.5f), 0.125f);
+}
+
+struct ParseCase {
+  const char* text;
+  std::optional<float> value;
+};
+
+TEST(ParseNumber, AcceptsPlainDecimalsOnly) {
+  const ParseCase cases[] = {
+      {"1986", 1986.0f}, {"-4713", -4713.0f}, {"+2.5", 2.5f}, {".5", 0.5f}, {"5.", 5.0f},
+      {"9.459", 9.459f}, {"1e3", 1000.0f}, {"2.5E-1", 0.25f}, {"-0", -0.0f},
+      {"1e-40", 1e-40f},  // subnormal: kept
+      {"1e-60", 0.0f},    // below every subnormal: zero
+      {"3.4028235e38", 3.4028235e38f},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1e99", std::nullopt},
+      {"-1e39", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"0x10", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"1e", std::nullopt},
+      {"1e+", std::nullopt}, {"1 2", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt},
+      {"e5", std::nullopt},
+  };
+  for (const ParseCase& c : cases) {
+    const std::optional<float> value = parseNumber(c.text);
+    ASSERT_EQ(value.has_value(), c.value.has_value()) << '"' << c.text << '"';
+    if (value) {
+      EXPECT_EQ(*value, *c.value) << c.text;
+      EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.text;
+    }
+  }
+}
+
+TEST(FormatNumber, SevenSignificantDigits) {
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0"}, {-0.0f, "0"}, {5.0f, "5"}, {-12.0f, "-12"}, {59.9f, "59.9"},
+      {0.587104f, "0.587104"}, {1.0307764f, "1.030776"}, {1986.0f, "1986"},
+      {2446470.0f, "2446470"}, {12345678.0f, "1.234568e+07"}, {1e-5f, "1e-05"},
+      {0.0001f, "0.0001"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << text;
+}
+
+TEST(Channels, ColumnsCountCharactersNotBytes) {
+  std::ostringstream out;
+  Channel printer{&out};
+  formFeed(printer);
+  tabTo(printer, 15);  // the form feed takes no column: 14 blanks
+  printText(printer, "\u03A9");
+  EXPECT_EQ(printer.column, 16);
+  tabTo(printer, 18);
+  endLine(printer);
+  tabTo(printer, 10);
+  std::string expected = "\f";
+  expected.append(14, ' ');
+  expected += "\u03A9  \n";
+  expected.append(9, ' ');
+  EXPECT_EQ(out.str(), expected);
+}
+
+// The prompt is written before every attempt; a bad line is refused out loud.
+TEST(Channels, InputNumberAsksAgainUntilANumberComes) {
+  std::istringstream keyboard("\n  x \n 1.5\t\r\n");
+  std::ostringstream screen, paper;
+  Io io{&keyboard, {&screen}, {&paper}};
+  EXPECT_EQ(inputNumber(io, "Q "), 1.5f);
+  EXPECT_EQ(screen.str(), "Q PLEASE TYPE A NUMBER\nQ PLEASE TYPE A NUMBER\nQ ");
+  EXPECT_EQ(inputNumber(io, "Q "), std::nullopt);  // end of input
+}
+
+}  // namespace
+}  // namespace cometpos
