@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -36,6 +37,18 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 done, 1 input ended early or an output failed, 2 bad usage.\n";
 
+// A closed standard input or error gets /dev/null in its place, so that no
+// file opened later takes its number; a closed standard output is a failure.
+bool standardChannelsOpen() {
+  for (int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (null != fd) return false;
+    }
+  }
+  return ::fcntl(STDOUT_FILENO, F_GETFD) >= 0;
+}
+
 int fail(std::string_view what, int error) {
   std::cerr << "cometpos: " << what << ": " << std::strerror(error) << '\n';
   return 1;
@@ -58,6 +71,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!standardChannelsOpen()) return fail("cannot write standard output", EBADF);
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   std::ios::sync_with_stdio(false);
 
