@@ -22,12 +22,11 @@ TEST(Dialogue, WholeRunMatchesTheTranscript) {
   EXPECT_EQ(run.printer, readFile(kData + "/halley_printer.txt"));
 }
 
-// Replaces the n-th typed line (from 0) of the script by other text.
-std::string withLine(const std::string& script, int n, const std::string& replacement) {
-  std::size_t begin = 0;
-  for (int i = 0; i < n; ++i) begin = script.find('\n', begin) + 1;
-  const std::size_t end = script.find('\n', begin);
-  return script.substr(0, begin) + replacement + script.substr(end);
+// The script with a line of text typed before its n-th line (from 0).
+std::string withLineBefore(const std::string& script, int n, const std::string& text) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) at = script.find('\n', at) + 1;
+  return script.substr(0, at) + text + "\n" + script.substr(at);
 }
 
 // Bad lines are refused with "PLEASE TYPE A NUMBER" and the same prompt; the
@@ -51,14 +50,7 @@ TEST(Dialogue, BadInputIsAskedAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bad);
-    const std::string script = withLine(kHalleyScript, c.line, std::string(c.bad) + "\n" +
-                                                                   [&] {
-                                                                     std::size_t b = 0;
-                                                                     for (int i = 0; i < c.line; ++i)
-                                                                       b = kHalleyScript.find('\n', b) + 1;
-                                                                     return kHalleyScript.substr(
-                                                                         b, kHalleyScript.find('\n', b) - b);
-                                                                   }());
+    const std::string script = withLineBefore(kHalleyScript, c.line, c.bad);
     const Transcript run = runScript(script);
     EXPECT_EQ(run.outcome, RunOutcome::Completed);
     EXPECT_EQ(run.printer, good.printer);
