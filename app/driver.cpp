@@ -60,8 +60,8 @@ bool handleRequestedDate(Io& io, const ProgramState& state) {
 namespace {
 
 bool channelsWritable(Io& io) {
-  io.console.stream->flush();
   io.printer.stream->flush();
+  io.console.stream->flush();
   return *io.console.stream && *io.printer.stream;
 }
 

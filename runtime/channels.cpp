@@ -23,10 +23,12 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Flushes both channels, then reads one line without its line end (LF or
-// CR LF). Nothing at end of input or when either channel has failed.
+// CR LF). Nothing at end of input or when either channel has failed. The
+// printer goes first: once a prompt is seen, everything printed before it is
+// already written.
 std::optional<std::string> readTypedLine(Io& io) {
-  io.console.stream->flush();
   io.printer.stream->flush();
+  io.console.stream->flush();
   if (!*io.console.stream || !*io.printer.stream) return std::nullopt;
   std::string line;
   if (!std::getline(*io.keyboard, line)) return std::nullopt;
