@@ -1,0 +1,427 @@
+// How right the program's figures are: its sky positions, and each piece of
+// the chain alone, against a rigorous reference (two-body orbit, ERFA's IAU
+// 1976 precession and eraEpv00 Earth, light time). Prints its tables.
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/date_position.h"
+#include "orbit/near_parabolic.h"
+#include "orbit/orbit_solver.h"
+#include "orbit/orientation.h"
+#include "place/geocentric_place.h"
+#include "runtime/facilities.h"
+#include "sun/sun_vector.h"
+#include "tests/reference/sky_reference.h"
+#include "tests/reference/two_body.h"
+
+namespace cometpos {
+namespace {
+
+constexpr double kArcmin = M_PI / (180.0 * 60.0);
+constexpr double kArcsec = kArcmin / 60.0;
+
+// A calendar date as typed (floats) and its Julian date in double.
+struct TypedDate {
+  float year, month, day;
+  double jd;
+};
+
+TypedDate typedDate(int year, int month, float day) {
+  double d0, d1;
+  eraCal2jd(year, month, static_cast<int>(std::floor(day)), &d0, &d1);
+  return {static_cast<float>(year), static_cast<float>(month), day,
+          d0 + d1 + (static_cast<double>(day) - std::floor(static_cast<double>(day)))};
+}
+
+TypedDate typedDateNear(double jd) {
+  int y, m, d;
+  double f;
+  eraJd2cal(jd, 0.0, &y, &m, &d, &f);
+  return typedDate(y, m, static_cast<float>(d + f));
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// Comets closer to the Earth than this magnify any error of the Earth's
+// position into a large angle; their error is bounded as a distance instead.
+constexpr double kCloseApproach = 0.1;  // AU
+
+struct ClassFigures {
+  std::vector<double> separation;  // arc-minutes, against the light-time place
+  std::vector<double> geometric;   // arc-minutes, against the geometric place
+  std::vector<double> distant;     // arc-minutes, light-time place, comets beyond kCloseApproach
+  double transverse = 0;           // largest geometric angle times distance from the Earth, AU
+  double earthDistance = 0;        // largest |difference|, AU
+  double sunDistance = 0;          // largest relative difference
+  int none = 0;                    // dates with no position
+};
+
+struct Orbit {
+  CometElements program;
+  reference::Elements exact;
+};
+
+Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDate& perihelion) {
+  Orbit o;
+  o.program.perihelionDate = toJulianDate(perihelion.year, perihelion.month, perihelion.day);
+  o.program.perihelionDistance = q;
+  o.program.eccentricity = e;
+  o.program.argOfPerihelion = w;
+  o.program.ascendingNode = node;
+  o.program.inclination = incl;
+  o.exact = {q, e, w, node, incl, perihelion.jd};
+  return o;
+}
+
+void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTables& tables,
+             ClassFigures& figures) {
+  float obliquity = 0;
+  const OrientationVectors o = orientationVectors(orbit.program, obliquity);
+  const auto p = positionOnDate(tables, o, orbit.program.eccentricity,
+                                orbit.program.perihelionDistance, orbit.program.perihelionDate,
+                                toJulianDate(date.year, date.month, date.day));
+  if (!p) {
+    ++figures.none;
+    return;
+  }
+  const double ra = static_cast<double>(p->rightAscension) * M_PI / 12.0;
+  const double dec = static_cast<double>(p->declination) * M_PI / 180.0;
+  const reference::SkyPlace seen = reference::astrometricPlace(orbit.exact, date.jd, true);
+  const reference::SkyPlace there = reference::astrometricPlace(orbit.exact, date.jd, false);
+  figures.separation.push_back(eraSeps(ra, dec, seen.rightAscension, seen.declination) / kArcmin);
+  figures.geometric.push_back(eraSeps(ra, dec, there.rightAscension, there.declination) / kArcmin);
+  if (there.earthDistance >= kCloseApproach) figures.distant.push_back(figures.separation.back());
+  figures.transverse =
+      std::max(figures.transverse, figures.geometric.back() * kArcmin * there.earthDistance);
+  figures.earthDistance = std::max(
+      figures.earthDistance, std::fabs(static_cast<double>(p->earthDistance) - there.earthDistance));
+  figures.sunDistance =
+      std::max(figures.sunDistance,
+               std::fabs(static_cast<double>(p->sunDistance) / there.sunDistance - 1.0));
+}
+
+// The grid of orbit classes: every e and q, angles spread over the sphere
+// with a fixed seed, dates up to 300 days either side of perihelion.
+std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, unsigned seed) {
+  const NearParabolicTables tables = loadNearParabolicTables();
+  std::mt19937 random(seed);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  std::map<std::string, ClassFigures> classes;
+  const float eccentricities[] = {0.0f, 0.3f, 0.7f, 0.9f, 0.95f, 0.97f, 0.99f, 1.0f, 1.02f, 1.2f};
+  for (float e : eccentricities) {
+    char name[32];
+    std::snprintf(name, sizeof name, "e = %g", static_cast<double>(e));
+    ClassFigures& figures = classes[name];
+    for (float q : {0.3f, 1.0f, 2.5f}) {
+      for (int n = 0; n < 24; ++n) {
+        const float w = static_cast<float>(uniform(0, 360));
+        const float node = static_cast<float>(uniform(0, 360));
+        const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
+        const int year = static_cast<int>(uniform(firstYear, lastYear + 1));
+        const TypedDate perihelion =
+            typedDate(year, 1 + static_cast<int>(uniform(0, 12)), static_cast<float>(uniform(1, 28.99)));
+        const Orbit orbit = makeOrbit(q, e, w, node, incl, perihelion);
+        for (int k = 0; k < 8; ++k) {
+          measure(orbit, typedDateNear(perihelion.jd + uniform(-300, 300)), tables, figures);
+        }
+      }
+    }
+  }
+  // The retrograde orbit of 1986, every ten days through its apparition.
+  if (firstYear <= 1986 && 1986 <= lastYear) {
+    const Orbit halley = makeOrbit(0.587104f, 0.967277f, 111.8466f, 58.144f, 162.2421f,
+                                   typedDate(1986, 2, 9.459f));
+    for (int day = -300; day <= 300; day += 10) {
+      measure(halley, typedDateNear(halley.exact.perihelionJd + day), tables,
+              classes["1986 retrograde"]);
+    }
+  }
+  return classes;
+}
+
+ClassFigures overall(const std::map<std::string, ClassFigures>& classes) {
+  ClassFigures all;
+  for (const auto& [name, c] : classes) {
+    all.separation.insert(all.separation.end(), c.separation.begin(), c.separation.end());
+    all.geometric.insert(all.geometric.end(), c.geometric.begin(), c.geometric.end());
+    all.distant.insert(all.distant.end(), c.distant.begin(), c.distant.end());
+    all.transverse = std::max(all.transverse, c.transverse);
+    all.earthDistance = std::max(all.earthDistance, c.earthDistance);
+    all.sunDistance = std::max(all.sunDistance, c.sunDistance);
+    all.none += c.none;
+  }
+  return all;
+}
+
+void printTable(const char* title, const std::map<std::string, ClassFigures>& classes) {
+  std::printf("\n%s: angle between program and reference, arc-minutes\n", title);
+  std::printf("(max>0.1: dates with the comet beyond 0.1 AU; geometric: median against the\n"
+              " place without light time; transverse: largest geometric angle times the distance\n"
+              " from the Earth, AU)\n");
+  std::printf("%-16s %6s %5s %7s %7s %8s %8s %10s %9s %11s %9s\n", "class", "count", "none",
+              "median", "95th", "maximum", "max>0.1", "transverse", "geometric", "|dEarth|AU",
+              "dSun/Sun");
+  const auto row = [](const std::string& name, const ClassFigures& c) {
+    std::printf("%-16s %6zu %5d %7.3f %7.3f %8.3f %8.3f %10.2e %9.3f %11.2e %9.2e\n",
+                name.c_str(), c.separation.size(), c.none, percentile(c.separation, 0.5),
+                percentile(c.separation, 0.95), percentile(c.separation, 1.0),
+                percentile(c.distant, 1.0), c.transverse, percentile(c.geometric, 0.5),
+                c.earthDistance, c.sunDistance);
+  };
+  for (const auto& [name, c] : classes) row(name, c);
+  row("all", overall(classes));
+  std::fflush(stdout);
+}
+
+TEST(Accuracy, SkyPositions1900To2100) {
+  const auto classes = measureGrid(1900, 2100, 1986);
+  printTable("Years 1900-2100", classes);
+  for (const auto& [name, c] : classes) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(c.separation.size(), c.separation.size() / 2 + static_cast<std::size_t>(c.none) / 2);
+    EXPECT_LE(percentile(c.separation, 0.5), 0.5);
+    EXPECT_LE(percentile(c.separation, 0.95), 1.2);
+    EXPECT_LE(percentile(c.distant, 1.0), 4.0);
+    EXPECT_LE(c.transverse, 5e-4);
+    EXPECT_LE(c.earthDistance, 5e-4);
+    EXPECT_LE(c.sunDistance, 1e-5);
+  }
+}
+
+TEST(Accuracy, SkyPositionsFarFromTheEpoch) {
+  for (const auto& [first, last] : {std::pair{1000, 1500}, std::pair{2500, 3000}}) {
+    const auto classes = measureGrid(first, last, static_cast<unsigned>(first));
+    const std::string title = "Years " + std::to_string(first) + "-" + std::to_string(last);
+    printTable(title.c_str(), classes);
+    const ClassFigures all = overall(classes);
+    EXPECT_LE(percentile(all.separation, 0.5), 2.0) << title;
+    EXPECT_LE(percentile(all.distant, 1.0), 30.0) << title;
+    EXPECT_LE(all.transverse, 3e-3) << title;
+  }
+}
+
+// The Sun's series against the Earth of eraEpv00, turned to the equator and
+// equinox of B1950.0: every ten days from 1900 to 2100.
+TEST(Accuracy, SunAgainstEpv00) {
+  double toJ2000[3][3], toB1950[3][3];
+  reference::precessionB1950ToJ2000(toJ2000);
+  eraTr(toJ2000, toB1950);
+  double worst = 0;
+  for (double jd = 2415020.5; jd < 2488070.5; jd += 10.25) {
+    double pvh[2][3], pvb[2][3], sun[3], sun1950[3];
+    eraEpv00(jd, 0.0, pvh, pvb);
+    eraSxp(-1.0, pvh[0], sun);
+    eraRxp(toB1950, sun, sun1950);
+    const float whole = static_cast<float>(std::floor(jd));
+    const Vector3 v = sunVector(sunArguments({whole, static_cast<float>(jd - std::floor(jd))}));
+    const double d[3] = {v.x - sun1950[0], v.y - sun1950[1], v.z - sun1950[2]};
+    worst = std::max(worst, eraPm(const_cast<double*>(d)));
+  }
+  std::printf("Sun series against eraEpv00, 1900-2100: largest difference %.2e AU\n", worst);
+  EXPECT_LE(worst, 5e-4);
+}
+
+// Each term of the Sun's series against eraEpv00, 1900-2100: the difference
+// between the series and the reference is fitted by least squares with the
+// series' own terms. A term with a flipped sign leaves twice its coefficient
+// in the difference, less what the series already misses of it; a sound
+// series leaves at most about one coefficient (the lunar terms, where the
+// series and the geocentric reference differ by about their own size).
+// Judged are the terms whose arguments move against the Sun's longitude within
+// two centuries; the others (2Ms - Ls, Ms - Ls, 4Ms - 8Mm + 3Mj +- Ls) look
+// like annual or constant terms over that span and cannot be told apart from
+// the principal terms and the series' slowly growing error.
+TEST(Accuracy, SunSeriesTermByTerm) {
+  double toJ2000[3][3], toB1950[3][3];
+  reference::precessionB1950ToJ2000(toJ2000);
+  eraTr(toJ2000, toB1950);
+
+  struct Term {
+    int ms, ls, lm, mv, mm, mj;  // the argument as a combination of the mean angles
+    bool sine, timesT, judged;
+    double coefficient;
+  };
+  const Term x[] = {{2, -1, 0, 0, 0, -2, false, false, true, 0.000011},
+                    {2, 1, 0, -2, 0, 0, false, false, true, 0.000011},
+                    {1, 1, 0, -1, 0, 0, false, false, true, 0.000012},
+                    {4, -1, 0, 0, -8, 3, false, false, false, 0.000012},
+                    {4, 1, 0, 0, -8, 3, false, false, false, 0.000012},
+                    {0, -2, 1, 0, 0, 0, false, false, true, 0.000014},
+                    {0, 0, 1, 0, 0, 0, false, false, true, 0.000017},
+                    {2, 1, 0, -2, 0, 0, true, false, true, 0.000018},
+                    {1, 1, 0, 0, 0, 0, false, true, true, 0.000021},
+                    {1, -1, 0, 0, 0, -1, true, false, true, 0.000026},
+                    {2, -1, 0, 0, 0, 0, false, false, false, 0.000035},
+                    {1, -1, 0, 0, 0, 0, false, true, false, 0.000063},
+                    {2, 1, 0, 0, 0, 0, false, false, true, 0.000105},
+                    {1, 1, 0, 0, 0, 0, false, false, true, 0.008374},
+                    {1, -1, 0, 0, 0, 0, false, false, false, 0.025127},
+                    {0, 1, 0, 0, 0, 0, false, false, true, 0.99986}};
+  const Term y[] = {{2, 1, 0, -2, 0, 0, true, false, true, 0.00001},
+                    {2, -1, 0, 0, 0, -2, true, false, true, 0.00001},
+                    {1, 1, 0, -1, 0, 0, true, false, true, 0.000011},
+                    {4, -1, 0, 0, -8, 3, true, false, false, 0.000011},
+                    {4, 1, 0, 0, -8, 3, true, false, false, 0.000011},
+                    {0, -2, 1, 0, 0, 0, true, false, true, 0.000013},
+                    {0, 0, 1, 0, 0, 0, true, false, true, 0.000016},
+                    {2, 1, 0, -2, 0, 0, false, false, true, 0.000017},
+                    {1, 1, 0, 0, 0, 0, true, true, true, 0.000019},
+                    {1, -1, 0, 0, 0, -1, false, false, true, 0.000024},
+                    {2, -1, 0, 0, 0, 0, true, false, false, 0.000032},
+                    {1, -1, 0, 0, 0, 0, true, true, false, 0.000057},
+                    {2, 1, 0, 0, 0, 0, true, false, true, 0.000097},
+                    {1, 1, 0, 0, 0, 0, true, false, true, 0.007683},
+                    {1, -1, 0, 0, 0, 0, true, false, false, 0.023053},
+                    {0, 1, 0, 0, 0, 0, true, false, true, 0.917308}};
+  const Term z[] = {{1, -1, 0, 0, 0, -1, false, false, true, 0.00001},
+                    {2, -1, 0, 0, 0, 0, true, false, false, 0.000014},
+                    {1, -1, 0, 0, 0, 0, true, true, false, 0.000025},
+                    {2, 1, 0, 0, 0, 0, true, false, true, 0.000042},
+                    {1, 1, 0, 0, 0, 0, true, false, true, 0.003332},
+                    {1, -1, 0, 0, 0, 0, true, false, false, 0.009998},
+                    {0, 1, 0, 0, 0, 0, true, false, true, 0.397825}};
+  struct Coordinate {
+    const char* name;
+    const Term* terms;
+    std::size_t count;
+  };
+  const Coordinate coordinates[] = {{"x", x, std::size(x)}, {"y", y, std::size(y)}, {"z", z, std::size(z)}};
+
+  for (std::size_t c = 0; c < 3; ++c) {
+    const Coordinate& coordinate = coordinates[c];
+    const std::size_t n = coordinate.count;
+    std::vector<double> normal(n * n, 0.0), rhs(n, 0.0), f(n);
+    for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
+      double pvh[2][3], pvb[2][3], sun[3], sun1950[3];
+      eraEpv00(jd, 0.0, pvh, pvb);
+      eraSxp(-1.0, pvh[0], sun);
+      eraRxp(toB1950, sun, sun1950);
+      const SunArguments a = sunArguments(
+          {static_cast<float>(std::floor(jd)), static_cast<float>(jd - std::floor(jd))});
+      const Vector3 v = sunVector(a);
+      const double got[3] = {v.x, v.y, v.z};
+      const double residual = got[c] - sun1950[c];
+      for (std::size_t k = 0; k < n; ++k) {
+        const Term& t = coordinate.terms[k];
+        const double theta = t.ms * static_cast<double>(a.sunMeanAnomaly) +
+                             t.ls * static_cast<double>(a.sunMeanLongitude) +
+                             t.lm * static_cast<double>(a.moonMeanLongitude) +
+                             t.mv * static_cast<double>(a.venusMeanAnomaly) +
+                             t.mm * static_cast<double>(a.marsMeanAnomaly) +
+                             t.mj * static_cast<double>(a.jupiterMeanAnomaly);
+        f[k] = (t.sine ? std::sin(theta) : std::cos(theta)) *
+               (t.timesT ? static_cast<double>(a.centuries) : 1.0);
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        rhs[i] += f[i] * residual;
+        for (std::size_t j = 0; j < n; ++j) normal[i * n + j] += f[i] * f[j];
+      }
+    }
+    // Gaussian elimination with partial pivoting, then back substitution.
+    const auto at = [&](std::size_t i, std::size_t j) -> double& { return normal[i * n + j]; };
+    for (std::size_t col = 0; col < n; ++col) {
+      std::size_t pivot = col;
+      for (std::size_t r = col + 1; r < n; ++r) {
+        if (std::fabs(at(r, col)) > std::fabs(at(pivot, col))) pivot = r;
+      }
+      for (std::size_t j = 0; j < n; ++j) std::swap(at(col, j), at(pivot, j));
+      std::swap(rhs[col], rhs[pivot]);
+      for (std::size_t r = col + 1; r < n; ++r) {
+        const double factor = at(r, col) / at(col, col);
+        for (std::size_t j = col; j < n; ++j) at(r, j) -= factor * at(col, j);
+        rhs[r] -= factor * rhs[col];
+      }
+    }
+    std::vector<double> fit(n);
+    for (std::size_t i = n; i-- > 0;) {
+      double sum = rhs[i];
+      for (std::size_t j = i + 1; j < n; ++j) sum -= at(i, j) * fit[j];
+      fit[i] = sum / at(i, i);
+    }
+    double worst = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!coordinate.terms[k].judged) continue;
+      const double share = std::fabs(fit[k]) / coordinate.terms[k].coefficient;
+      worst = std::max(worst, share);
+      EXPECT_LE(share, 1.5) << coordinate.name << " term " << k + 1 << ": residual coefficient "
+                            << fit[k];
+    }
+    std::printf("Sun series %s: largest residual of a judged term %.0f%% of its coefficient\n",
+                coordinate.name, 100 * worst);
+  }
+}
+
+// The fixed rotation against the IAU 1976 precession matrix B1950.0 -> J2000.0.
+TEST(Accuracy, FixedRotationAgainstIau1976) {
+  double m[3][3];
+  reference::precessionB1950ToJ2000(m);
+  std::mt19937 random(7);
+  std::normal_distribution<double> normal;
+  double worst = 0;
+  for (int n = 0; n < 2000; ++n) {
+    double raw[3] = {normal(random), normal(random), normal(random)}, modulus, p[3];
+    eraPn(raw, &modulus, p);  // a random unit vector
+    const Vector3 turned = rotateToFrame2000(
+        {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    double exact[3];
+    eraRxp(m, p, exact);
+    double got[3] = {turned.x, turned.y, turned.z};
+    worst = std::max(worst, eraSepp(got, exact));
+  }
+  std::printf("Fixed rotation against IAU 1976: largest angle %.4f arc-seconds\n", worst / kArcsec);
+  EXPECT_LE(worst / kArcsec, 0.05);
+}
+
+// The orbit solver against the reference solver with the program's own k.
+// Before perihelion the elliptic method reduces the mean anomaly through
+// (pi*2) + M and folds it back with (pi*2) - M: each rounds to the 4.8e-7 rad
+// spacing of floats near 2 pi, and near perihelion of a very eccentric
+// ellipse the error grows by 1/(1 - e cos E) in E and by the anomaly factor
+// c. That is the single-precision method itself, so dates before perihelion
+// have their own, looser bounds.
+TEST(Accuracy, OrbitSolverAgainstReference) {
+  const NearParabolicTables tables = loadNearParabolicTables();
+  double anomaly[2] = {0, 0}, radius[2] = {0, 0};  // [after, before] perihelion
+  for (float e : {0.0f, 0.3f, 0.7f, 0.9f, 0.95f, 0.97f, 0.99f, 1.0f, 1.02f, 1.2f}) {
+    for (float q : {0.3f, 1.0f, 2.5f}) {
+      for (float t = -300.0f; t <= 300.0f; t += 7.25f) {
+        const auto point = solveOrbit(e, q, t, tables);
+        if (!point) continue;
+        const reference::PlaneState exact =
+            reference::twoBody(e, q, t, static_cast<double>(kGauss));
+        const int side = t < 0.0f ? 1 : 0;
+        anomaly[side] = std::max(
+            anomaly[side],
+            std::fabs(std::remainder(static_cast<double>(point->trueAnomaly) - exact.trueAnomaly,
+                                     2 * M_PI)));
+        radius[side] =
+            std::max(radius[side], std::fabs(static_cast<double>(point->radius) / exact.radius - 1));
+      }
+    }
+  }
+  std::printf("Orbit solver after perihelion: largest anomaly error %.3f arc-seconds, radius %.2e\n"
+              "Orbit solver before perihelion: largest anomaly error %.3f arc-seconds, radius %.2e\n",
+              anomaly[0] / kArcsec, radius[0], anomaly[1] / kArcsec, radius[1]);
+  EXPECT_LE(anomaly[0] / kArcsec, 1.0);
+  EXPECT_LE(radius[0], 1e-6);
+  EXPECT_LE(anomaly[1] / kArcsec, 2.5);
+  EXPECT_LE(radius[1], 5e-6);
+}
+
+}  // namespace
+}  // namespace cometpos
