@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include <string>
+
 #include "runtime/facilities.h"
 
 namespace cometpos {
@@ -25,38 +27,21 @@ DeclinationParts formatDeclination(float declination) {
 
 namespace {
 
-// The items of one report line, written to a channel.
-void writeRightAscension(Channel& channel, const RightAscensionParts& ra) {
-  printText(channel, "RIGHT ASCENSION    ");
-  printNumber(channel, ra.hours);
-  printText(channel, " HRS ");
-  printNumber(channel, ra.minutes);
-  printText(channel, " MINS");
-  endLine(channel);
-}
-
-void writeDeclination(Channel& channel, const DeclinationParts& dec) {
-  printText(channel, "DECLINATION       ");
-  printText(channel, dec.signText);
-  printNumber(channel, dec.degrees);
-  printText(channel, " DEG ");
-  printNumber(channel, dec.arcMinutes);
-  printText(channel, " MINS");
-  endLine(channel);
-}
-
-void writeLabelledNumber(Channel& channel, std::string_view label, float value) {
-  printText(channel, label);
-  printNumber(channel, value);
-  endLine(channel);
-}
-
-void writeListingLine(Channel& printer, std::string_view label, float value) {
-  tabTo(printer, 10);
-  writeLabelledNumber(printer, label, value);
-}
-
 constexpr int kPrinterMargin = 10;
+
+// Writes a whole line of text and ends it.
+void printLine(Channel& channel, std::string_view text) {
+  printText(channel, text);
+  endLine(channel);
+}
+
+// A labelled number on a printer line at the margin.
+void writeListingLine(Channel& printer, std::string_view label, float value) {
+  tabTo(printer, kPrinterMargin);
+  printText(printer, label);
+  printNumber(printer, value);
+  endLine(printer);
+}
 
 }  // namespace
 
@@ -65,34 +50,25 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
   const DeclinationParts dec = formatDeclination(position.declination);
   Channel& printer = io.printer;
 
-  tabTo(printer, kPrinterMargin);
-  printText(printer, "Date:       ");
-  printNumber(printer, date.month);
-  printText(printer, "/");
-  printNumber(printer, date.day);
-  printText(printer, "/");
-  printNumber(printer, date.year);
-  endLine(printer);
+  // Each line is formed once and written to the console, then at the margin
+  // of the printer.
+  const std::string lines[] = {
+      "RIGHT ASCENSION    " + formatNumber(ra.hours) + " HRS " + formatNumber(ra.minutes) + " MINS",
+      "DECLINATION       " + std::string(dec.signText) + formatNumber(dec.degrees) + " DEG " +
+          formatNumber(dec.arcMinutes) + " MINS",
+      "COMET -> EARTH DISTANCE:  " + formatNumber(position.earthDistance),
+      "COMET -> SUN DISTANCE:    " + formatNumber(position.sunDistance),
+  };
 
-  writeRightAscension(io.console, ra);
   tabTo(printer, kPrinterMargin);
-  writeRightAscension(printer, ra);
-
-  writeDeclination(io.console, dec);
-  tabTo(printer, kPrinterMargin);
-  writeDeclination(printer, dec);
-
-  endLine(printer);
-
-  constexpr std::string_view kEarth = "COMET -> EARTH DISTANCE:  ";
-  constexpr std::string_view kSun = "COMET -> SUN DISTANCE:    ";
-  writeLabelledNumber(io.console, kEarth, position.earthDistance);
-  tabTo(printer, kPrinterMargin);
-  writeLabelledNumber(printer, kEarth, position.earthDistance);
-  writeLabelledNumber(io.console, kSun, position.sunDistance);
-  tabTo(printer, kPrinterMargin);
-  writeLabelledNumber(printer, kSun, position.sunDistance);
-
+  printLine(printer, "Date:       " + formatNumber(date.month) + "/" + formatNumber(date.day) + "/" +
+                         formatNumber(date.year));
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    printLine(io.console, lines[i]);
+    tabTo(printer, kPrinterMargin);
+    printLine(printer, lines[i]);
+    if (i == 1) endLine(printer);  // the printer's empty line between place and distances
+  }
   endLine(io.console);
   endLine(io.console);
   endLine(printer);

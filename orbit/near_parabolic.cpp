@@ -13,12 +13,22 @@ constexpr const char* kCoefficientText =
     "1 0 -0.017142857 -0.003809524 -0.001104267 -0.000367358 -0.000131675 -0.000049577 "
     "1 -0.8 0.04571429 0.01523810 0.00562820 0.00218783 0.00087905 0.00036155";
 
+// x^i by the power facility. The first three powers are exact without it:
+// x^0 = 1, x^1 = x, and x*x of a float is exact in double, so rounding it
+// once gives the power facility's own result.
+float wholePower(float x, int i) {
+  switch (i) {
+    case 0: return 1.0f;
+    case 1: return x;
+    case 2: return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
+    default: return power(x, static_cast<float>(i));
+  }
+}
+
 // sum over i = 0..7 of coefficient(i) * x^i, each product added to the running sum.
 float series(const std::array<float, 8>& coefficients, float x) {
   float sum = 0.0f;
-  for (int i = 0; i < 8; ++i) {
-    sum = coefficients[static_cast<std::size_t>(i)] * power(x, static_cast<float>(i)) + sum;
-  }
+  for (int i = 0; i < 8; ++i) sum = coefficients[static_cast<std::size_t>(i)] * wholePower(x, i) + sum;
   return sum;
 }
 

@@ -18,6 +18,14 @@ static_assert(std::numeric_limits<double>::digits >= 53, "double must carry 53 b
 
 namespace cometpos {
 
+// A test-only build counts the calls of the mathematical functions.
+#ifdef COMETPOS_COUNT_MATH_CALLS
+inline unsigned long mathCallCount = 0;
+#define COMETPOS_COUNT_CALL() (++::cometpos::mathCallCount)
+#else
+#define COMETPOS_COUNT_CALL() ((void)0)
+#endif
+
 // pi as the single nearest float (3.1415927); 2*pi is always formed as kPi * 2.
 inline constexpr float kPi = 3.1415927f;
 
@@ -25,19 +33,32 @@ inline constexpr float kPi = 3.1415927f;
 inline constexpr float kGauss = 0.0172021f;
 
 // Sine of x (radians), rounded once from double.
-inline float sine(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float sine(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
 
 // Cosine of x (radians), rounded once from double.
-inline float cosine(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float cosine(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::cos(static_cast<double>(x)));
+}
 
 // Principal arctangent of x, radians in [-pi/2, pi/2], rounded once from double.
-inline float arcTangent(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+inline float arcTangent(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::atan(static_cast<double>(x)));
+}
 
 // Square root of x, rounded once from double (exact: the double root of a float rounds correctly).
-inline float squareRoot(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+inline float squareRoot(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
 
 // x raised to y, rounded once from double; a negative x with a whole y is allowed, 0^0 = 1.
 inline float power(float x, float y) {
+  COMETPOS_COUNT_CALL();
   return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
 }
 
