@@ -23,9 +23,15 @@ namespace {
 
 using namespace cometpos;
 
+// Every timed loop alternates between two instants a minute apart, so that
+// nothing computed for one date can be reused for the next (libnova keeps the
+// Earth of the last date it was asked for).
 void perDate(benchmark::State& state) {
-  const bench::PreparedCase p = bench::prepare(bench::kCases[state.range(0)]);
+  bench::PreparedCase p = bench::prepare(bench::kCases[state.range(0)]);
+  const JulianDate instants[2] = {p.requested, {p.requested.whole, p.requested.fraction + 0.0007f}};
+  unsigned n = 0;
   for (auto _ : state) {
+    p.requested = instants[++n & 1u];
     benchmark::DoNotOptimize(bench::position(p));
   }
   state.SetLabel(bench::kCases[state.range(0)].name);
@@ -89,19 +95,21 @@ double julianOf(const float date[3]) {
 
 void libnovaDate(benchmark::State& state) {
   const bench::DateCase& c = bench::kCases[state.range(0)];
-  const double perihelion = julianOf(c.perihelion), requested = julianOf(c.requested);
+  const double perihelion = julianOf(c.perihelion);
+  const double instants[2] = {julianOf(c.requested), julianOf(c.requested) + 0.0007};
+  unsigned n = 0;
   ln_equ_posn position{};
   if (c.e < 1.0f) {  // libnova's elliptic routine, also for the near-parabolic 1986 comet
     ln_ell_orbit orbit{c.q / (1.0 - c.e), c.e, c.i, c.w, c.node, 0.0, perihelion};
     orbit.n = ln_get_ell_mean_motion(orbit.a);
     for (auto _ : state) {
-      ln_get_ell_body_equ_coords(requested, &orbit, &position);
+      ln_get_ell_body_equ_coords(instants[++n & 1u], &orbit, &position);
       benchmark::DoNotOptimize(position);
     }
   } else {
     ln_hyp_orbit orbit{c.q, c.e, c.i, c.w, c.node, perihelion};
     for (auto _ : state) {
-      ln_get_hyp_body_equ_coords(requested, &orbit, &position);
+      ln_get_hyp_body_equ_coords(instants[++n & 1u], &orbit, &position);
       benchmark::DoNotOptimize(position);
     }
   }
@@ -112,10 +120,11 @@ BENCHMARK(libnovaDate)->DenseRange(0, 2);
 void libnovaParabola(benchmark::State& state) {
   const bench::DateCase& c = bench::kCases[1];
   ln_par_orbit orbit{c.q, c.i, c.w, c.node, julianOf(c.perihelion)};
-  const double requested = julianOf(c.requested);
+  const double instants[2] = {julianOf(c.requested), julianOf(c.requested) + 0.0007};
+  unsigned n = 0;
   ln_equ_posn position{};
   for (auto _ : state) {
-    ln_get_par_body_equ_coords(requested, &orbit, &position);
+    ln_get_par_body_equ_coords(instants[++n & 1u], &orbit, &position);
     benchmark::DoNotOptimize(position);
   }
 }
