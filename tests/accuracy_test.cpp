@@ -55,9 +55,10 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// Comets closer to the Earth than this magnify any error of the Earth's
-// position into a large angle; their error is bounded as a distance instead.
-constexpr double kCloseApproach = 0.1;  // AU
+// Any error of the Earth's place becomes an angle that grows as the comet
+// comes near: closer than this the largest angle is not bounded; the error
+// across the line of sight (transverse) is, for every date.
+constexpr double kCloseApproach = 0.5;  // AU
 
 struct ClassFigures {
   std::vector<double> separation;  // arc-minutes, against the light-time place
@@ -133,8 +134,9 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
         const float node = static_cast<float>(uniform(0, 360));
         const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
         const int year = static_cast<int>(uniform(firstYear, lastYear + 1));
-        const TypedDate perihelion =
-            typedDate(year, 1 + static_cast<int>(uniform(0, 12)), static_cast<float>(uniform(1, 28.99)));
+        const int month = 1 + static_cast<int>(uniform(0, 12));  // one draw a statement:
+        const float day = static_cast<float>(uniform(1, 28.99));  // the same grid on every compiler
+        const TypedDate perihelion = typedDate(year, month, day);
         const Orbit orbit = makeOrbit(q, e, w, node, incl, perihelion);
         for (int k = 0; k < 8; ++k) {
           measure(orbit, typedDateNear(perihelion.jd + uniform(-300, 300)), tables, figures);
@@ -170,11 +172,11 @@ ClassFigures overall(const std::map<std::string, ClassFigures>& classes) {
 
 void printTable(const char* title, const std::map<std::string, ClassFigures>& classes) {
   std::printf("\n%s: angle between program and reference, arc-minutes\n", title);
-  std::printf("(max>0.1: dates with the comet beyond 0.1 AU; geometric: median against the\n"
+  std::printf("(max>0.5: dates with the comet beyond 0.5 AU; geometric: median against the\n"
               " place without light time; transverse: largest geometric angle times the distance\n"
               " from the Earth, AU)\n");
   std::printf("%-16s %6s %5s %7s %7s %8s %8s %10s %9s %11s %9s\n", "class", "count", "none",
-              "median", "95th", "maximum", "max>0.1", "transverse", "geometric", "|dEarth|AU",
+              "median", "95th", "maximum", "max>0.5", "transverse", "geometric", "|dEarth|AU",
               "dSun/Sun");
   const auto row = [](const std::string& name, const ClassFigures& c) {
     std::printf("%-16s %6zu %5d %7.3f %7.3f %8.3f %8.3f %10.2e %9.3f %11.2e %9.2e\n",
@@ -210,7 +212,7 @@ TEST(Accuracy, SkyPositionsFarFromTheEpoch) {
     printTable(title.c_str(), classes);
     const ClassFigures all = overall(classes);
     EXPECT_LE(percentile(all.separation, 0.5), 2.0) << title;
-    EXPECT_LE(percentile(all.distant, 1.0), 30.0) << title;
+    EXPECT_LE(percentile(all.distant, 1.0), 20.0) << title;
     EXPECT_LE(all.transverse, 3e-3) << title;
   }
 }

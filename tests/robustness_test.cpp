@@ -59,10 +59,15 @@ TEST(Robustness, SweepOfOrbitsAndDates) {
     el.argOfPerihelion = pick(uniform(-720, 720));
     el.ascendingNode = pick(uniform(-720, 720));
     el.inclination = pick(uniform(-360, 360));
-    el.perihelionDate = toJulianDate(pick(std::floor(uniform(-4000, 6000))),
-                                     pick(std::floor(uniform(1, 13))), pick(uniform(0, 32)));
-    const JulianDate requested =
-        toJulianDate(pick(std::floor(uniform(-4000, 6000))), pick(uniform(-2, 15)), pick(uniform(-40, 70)));
+    // One draw a statement, so that every compiler makes the same sweep.
+    const float py = pick(std::floor(uniform(-4000, 6000)));
+    const float pm = pick(std::floor(uniform(1, 13)));
+    const float pd = pick(uniform(0, 32));
+    el.perihelionDate = toJulianDate(py, pm, pd);
+    const float ry = pick(std::floor(uniform(-4000, 6000)));
+    const float rm = pick(uniform(-2, 15));
+    const float rd = pick(uniform(-40, 70));
+    const JulianDate requested = toJulianDate(ry, rm, rd);
     float obliquity = 0;
     const OrientationVectors o = orientationVectors(el, obliquity);
     const auto p = positionOnDate(tables, o, el.eccentricity, el.perihelionDistance,
