@@ -36,8 +36,14 @@ PI = f(3.1415927)
 K = f(0.0172021)
 
 
-def fsin(x): return f(math.sin(x))
-def fcos(x): return f(math.cos(x))
+def fsin(x): return f(math.sin(x)) if math.isfinite(x) else math.nan
+def fcos(x): return f(math.cos(x)) if math.isfinite(x) else math.nan
+
+
+def floor(x):
+    return float(math.floor(x)) if math.isfinite(x) else x
+
+
 def fatan(x): return f(math.atan(x))
 def fsqrt(x): return f(math.sqrt(x)) if x >= 0 else math.nan
 
@@ -62,14 +68,14 @@ def quot(a, b):
 
 
 def julian(Y, M, D):
-    d = math.floor(D)
+    d = floor(D)
     F = f(f(D - d) - 0.5)
-    J = -math.floor(f(f(math.floor(f(f(M + 9) / 12)) + Y) * f(1.75)))
+    J = -floor(f(f(floor(f(f(M + 9) / 12)) + Y) * f(1.75)))
     mm = f(M - 9)
     s = sgn(mm); m = abs(mm)
-    Yp = math.floor(f(f(math.floor(f(m / 7)) * s) + Y))
-    C = -math.floor(f(f(math.floor(f(Yp / 100)) * f(0.75)) + f(0.75)))
-    J = f(f(f(math.floor(f(f(M * 275) / 9)) + C) + J) + d)
+    Yp = floor(f(f(floor(f(m / 7)) * s) + Y))
+    C = -floor(f(f(floor(f(Yp / 100)) * f(0.75)) + f(0.75)))
+    J = f(f(f(floor(f(f(M * 275) / 9)) + C) + J) + d)
     J = f(f(f(2 + f(Y * 367)) + J) + 1721027)
     if F < 0:
         F = f(F + 1); J = f(J - 1)
@@ -78,7 +84,7 @@ def julian(Y, M, D):
 
 def rev(n, T):
     q = f(n * T)
-    return f(f(q - math.floor(q)) * 360)
+    return f(f(q - floor(q)) * 360)
 
 
 def sun_args(whole, frac):
@@ -196,7 +202,7 @@ def elliptic(e, q, t):
     M = f(f(fpow(a, -1.5) * K) * t)
     fl = sgn(M)
     m = f(f(abs(M) * 0.5) / PI)
-    M = f(f(f(f(m - math.floor(m)) * 2) * PI) * fl)
+    M = f(f(f(f(m - floor(m)) * 2) * PI) * fl)
     if M < 0:
         M = f(f(PI * 2) + M)
     if M > PI:
@@ -307,6 +313,21 @@ def main():
         # the requested date as a calendar date near perihelion + dt (whole month arithmetic)
         dy = py; dm = pm; dd = f(round(pd + dt, 2))
         date = (dy, dm, dd)
+        res = position(el, date)
+        head = ' '.join(repr(v) for v in el) + ' | ' + ' '.join(repr(v) for v in date) + ' | '
+        lines.append(head + ('none' if res is None else ' '.join('%08x' % bits(v) for v in res)))
+    # Far and odd: any century from -3000 to 5000, fractional and out-of-range
+    # months and days, every orbit class, dates up to a century from perihelion.
+    for n in range(300):
+        e = f(rng.choice([0.0, 0.5, 0.95, 0.97, 0.999, 1.0, 1.05, 3.0]) if n % 2 else rng.uniform(0, 3))
+        q = f(10 ** rng.uniform(-2, 1.7))
+        py = f(float(rng.randint(-3000, 5000)))
+        pm = f(rng.choice([float(rng.randint(0, 13)), round(rng.uniform(0, 13), 2)]))
+        pd = f(round(rng.uniform(0, 40), 4))
+        w, N, i = (f(round(rng.uniform(-720, 720), 3)) for _ in range(3))
+        el = (py, pm, pd, q, e, w, N, i)
+        date = (f(py + rng.choice([0, 0, 1, -1, rng.randint(-100, 100)])),
+                f(float(rng.randint(1, 12))), f(round(rng.uniform(0, 31.99), 3)))
         res = position(el, date)
         head = ' '.join(repr(v) for v in el) + ' | ' + ' '.join(repr(v) for v in date) + ' | '
         lines.append(head + ('none' if res is None else ' '.join('%08x' % bits(v) for v in res)))
