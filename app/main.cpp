@@ -24,7 +24,7 @@ constexpr std::string_view kHelp =
     "                       proleptic Gregorian, astronomical years, TT)\n"
     "  q                    perihelion distance, AU\n"
     "  e                    eccentricity (elliptic, parabolic or hyperbolic)\n"
-    "  w, \u03A9, i             argument of perihelion, longitude of the ascending\n"
+    "  w, \u03A9, i              argument of perihelion, longitude of the ascending\n"
     "                       node, inclination; degrees, ecliptic and equinox 1950.0\n"
     "  requested date       YEAR, MONTH, DAY, then ANOTHER (Y/N): Y or y goes on\n"
     "\n"
