@@ -217,20 +217,57 @@ TEST(Accuracy, SkyPositionsFarFromTheEpoch) {
   }
 }
 
+// The least-squares coefficients from the normal equations (n x n, row by
+// row, and the right-hand side), by Gaussian elimination with partial pivoting.
+std::vector<double> solveNormalEquations(std::vector<double> normal, std::vector<double> rhs) {
+  const std::size_t n = rhs.size();
+  const auto at = [&](std::size_t i, std::size_t j) -> double& { return normal[i * n + j]; };
+  for (std::size_t col = 0; col < n; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t r = col + 1; r < n; ++r) {
+      if (std::fabs(at(r, col)) > std::fabs(at(pivot, col))) pivot = r;
+    }
+    for (std::size_t j = 0; j < n; ++j) std::swap(at(col, j), at(pivot, j));
+    std::swap(rhs[col], rhs[pivot]);
+    for (std::size_t r = col + 1; r < n; ++r) {
+      const double factor = at(r, col) / at(col, col);
+      for (std::size_t j = col; j < n; ++j) at(r, j) -= factor * at(col, j);
+      rhs[r] -= factor * rhs[col];
+    }
+  }
+  std::vector<double> fit(n);
+  for (std::size_t i = n; i-- > 0;) {
+    double sum = rhs[i];
+    for (std::size_t j = i + 1; j < n; ++j) sum -= at(i, j) * fit[j];
+    fit[i] = sum / at(i, i);
+  }
+  return fit;
+}
+
+// The Sun's geocentric vector of eraEpv00 in the frame of the series (mean
+// equator and equinox of B1950.0), AU.
+void referenceSun1950(double jd, double sun1950[3]) {
+  double toJ2000[3][3], toB1950[3][3], pvh[2][3], pvb[2][3], sun[3];
+  reference::precessionB1950ToJ2000(toJ2000);
+  eraTr(toJ2000, toB1950);
+  eraEpv00(jd, 0.0, pvh, pvb);
+  eraSxp(-1.0, pvh[0], sun);
+  eraRxp(toB1950, sun, sun1950);
+}
+
+// The program's Sun for a Julian date: its arguments and its vector.
+SunArguments programSunArguments(double jd) {
+  return sunArguments({static_cast<float>(std::floor(jd)), static_cast<float>(jd - std::floor(jd))});
+}
+
 // The Sun's series against the Earth of eraEpv00, turned to the equator and
 // equinox of B1950.0: every ten days from 1900 to 2100.
 TEST(Accuracy, SunAgainstEpv00) {
-  double toJ2000[3][3], toB1950[3][3];
-  reference::precessionB1950ToJ2000(toJ2000);
-  eraTr(toJ2000, toB1950);
   double worst = 0;
   for (double jd = 2415020.5; jd < 2488070.5; jd += 10.25) {
-    double pvh[2][3], pvb[2][3], sun[3], sun1950[3];
-    eraEpv00(jd, 0.0, pvh, pvb);
-    eraSxp(-1.0, pvh[0], sun);
-    eraRxp(toB1950, sun, sun1950);
-    const float whole = static_cast<float>(std::floor(jd));
-    const Vector3 v = sunVector(sunArguments({whole, static_cast<float>(jd - std::floor(jd))}));
+    double sun1950[3];
+    referenceSun1950(jd, sun1950);
+    const Vector3 v = sunVector(programSunArguments(jd));
     const double d[3] = {v.x - sun1950[0], v.y - sun1950[1], v.z - sun1950[2]};
     worst = std::max(worst, eraPm(const_cast<double*>(d)));
   }
@@ -247,12 +284,11 @@ TEST(Accuracy, SunAgainstEpv00) {
 // Judged are the terms whose arguments move against the Sun's longitude within
 // two centuries; the others (2Ms - Ls, Ms - Ls, 4Ms - 8Mm + 3Mj +- Ls) look
 // like annual or constant terms over that span and cannot be told apart from
-// the principal terms and the series' slowly growing error.
+// the principal terms and the series' slowly growing error; the next test
+// judges them together. (A flipped Lm - 2Ls term is judged but not caught:
+// the reference has no such term, so either sign misses it equally; the
+// exact tests catch it.)
 TEST(Accuracy, SunSeriesTermByTerm) {
-  double toJ2000[3][3], toB1950[3][3];
-  reference::precessionB1950ToJ2000(toJ2000);
-  eraTr(toJ2000, toB1950);
-
   struct Term {
     int ms, ls, lm, mv, mm, mj;  // the argument as a combination of the mean angles
     bool sine, timesT, judged;
@@ -309,12 +345,9 @@ TEST(Accuracy, SunSeriesTermByTerm) {
     const std::size_t n = coordinate.count;
     std::vector<double> normal(n * n, 0.0), rhs(n, 0.0), f(n);
     for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
-      double pvh[2][3], pvb[2][3], sun[3], sun1950[3];
-      eraEpv00(jd, 0.0, pvh, pvb);
-      eraSxp(-1.0, pvh[0], sun);
-      eraRxp(toB1950, sun, sun1950);
-      const SunArguments a = sunArguments(
-          {static_cast<float>(std::floor(jd)), static_cast<float>(jd - std::floor(jd))});
+      double sun1950[3];
+      referenceSun1950(jd, sun1950);
+      const SunArguments a = programSunArguments(jd);
       const Vector3 v = sunVector(a);
       const double got[3] = {v.x, v.y, v.z};
       const double residual = got[c] - sun1950[c];
@@ -334,27 +367,7 @@ TEST(Accuracy, SunSeriesTermByTerm) {
         for (std::size_t j = 0; j < n; ++j) normal[i * n + j] += f[i] * f[j];
       }
     }
-    // Gaussian elimination with partial pivoting, then back substitution.
-    const auto at = [&](std::size_t i, std::size_t j) -> double& { return normal[i * n + j]; };
-    for (std::size_t col = 0; col < n; ++col) {
-      std::size_t pivot = col;
-      for (std::size_t r = col + 1; r < n; ++r) {
-        if (std::fabs(at(r, col)) > std::fabs(at(pivot, col))) pivot = r;
-      }
-      for (std::size_t j = 0; j < n; ++j) std::swap(at(col, j), at(pivot, j));
-      std::swap(rhs[col], rhs[pivot]);
-      for (std::size_t r = col + 1; r < n; ++r) {
-        const double factor = at(r, col) / at(col, col);
-        for (std::size_t j = col; j < n; ++j) at(r, j) -= factor * at(col, j);
-        rhs[r] -= factor * rhs[col];
-      }
-    }
-    std::vector<double> fit(n);
-    for (std::size_t i = n; i-- > 0;) {
-      double sum = rhs[i];
-      for (std::size_t j = i + 1; j < n; ++j) sum -= at(i, j) * fit[j];
-      fit[i] = sum / at(i, i);
-    }
+    const std::vector<double> fit = solveNormalEquations(normal, rhs);
     double worst = 0;
     for (std::size_t k = 0; k < n; ++k) {
       if (!coordinate.terms[k].judged) continue;
@@ -365,6 +378,47 @@ TEST(Accuracy, SunSeriesTermByTerm) {
     }
     std::printf("Sun series %s: largest residual of a judged term %.0f%% of its coefficient\n",
                 coordinate.name, 100 * worst);
+  }
+}
+
+// What the term-by-term fit cannot judge: terms whose arguments (2Ms - Ls,
+// 4Ms - 8Mm + 3Mj +- Ls, Ms - Ls) move with the Sun's longitude or hardly at
+// all over 1900-2100. Fitted with annual terms (cos Ls, sin Ls) and constant
+// terms whose size may change as 1, tau, tau^2 (tau centuries from 1950.0),
+// the series leaves at 1950.0 an annual term and an offset of about 1e-5 AU
+// at most, and no change of the offset with time beyond that; a flipped sign
+// of any of those terms leaves twice its coefficient there.
+TEST(Accuracy, SunSeriesSlowTerms) {
+  constexpr std::size_t kCount = 9;  // annual x (1, tau, tau^2), sine too, offset x (1, tau, tau^2)
+  for (std::size_t c = 0; c < 3; ++c) {
+    std::vector<double> normal(kCount * kCount, 0.0), rhs(kCount, 0.0), f(kCount);
+    for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
+      double sun1950[3];
+      referenceSun1950(jd, sun1950);
+      const SunArguments a = programSunArguments(jd);
+      const Vector3 v = sunVector(a);
+      const double got[3] = {v.x, v.y, v.z};
+      const double residual = got[c] - sun1950[c];
+      const double tau = static_cast<double>(a.centuries) - 0.5;
+      const double ls = static_cast<double>(a.sunMeanLongitude);
+      const double powers[3] = {1.0, tau, tau * tau};
+      for (std::size_t k = 0; k < 3; ++k) {
+        f[k] = powers[k] * std::cos(ls);
+        f[3 + k] = powers[k] * std::sin(ls);
+        f[6 + k] = powers[k];
+      }
+      for (std::size_t i = 0; i < kCount; ++i) {
+        rhs[i] += f[i] * residual;
+        for (std::size_t j = 0; j < kCount; ++j) normal[i * kCount + j] += f[i] * f[j];
+      }
+    }
+    const std::vector<double> fit = solveNormalEquations(normal, rhs);
+    const double annual = std::hypot(fit[0], fit[3]);
+    std::printf("Sun series %c at 1950.0: annual residual %.1e AU, offset %.1e AU, its drift %.1e AU"
+                " a century\n", "xyz"[c], annual, fit[6], fit[7]);
+    EXPECT_LE(annual, 1.5e-5) << "xyz"[c];
+    EXPECT_LE(std::fabs(fit[6]), 1e-5) << "xyz"[c];
+    EXPECT_LE(std::fabs(fit[7]), 1e-5) << "xyz"[c];
   }
 }
 
