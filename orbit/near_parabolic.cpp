@@ -37,8 +37,14 @@ float series(const std::array<float, 8>& coefficients, float x) {
 NearParabolicTables loadNearParabolicTables() {
   NearParabolicTables tables;
   const char* cursor = kCoefficientText;
-  for (float& value : tables.A) value = std::strtof(cursor, const_cast<char**>(&cursor));
-  for (float& value : tables.B) value = std::strtof(cursor, const_cast<char**>(&cursor));
+  const auto next = [&cursor] {
+    char* end = nullptr;
+    const float value = std::strtof(cursor, &end);
+    cursor = end;
+    return value;
+  };
+  for (float& value : tables.A) value = next();
+  for (float& value : tables.B) value = next();
   return tables;
 }
 
