@@ -260,6 +260,28 @@ SunArguments programSunArguments(double jd) {
   return sunArguments({static_cast<float>(std::floor(jd)), static_cast<float>(jd - std::floor(jd))});
 }
 
+// Least-squares fit of one coordinate of the difference between the Sun's
+// series and eraEpv00 (AU, frame of 1950.0), sampled every 3.17 days from 1900
+// to 2100, by the functions that basis(arguments, values) writes for a date.
+template <typename Basis>
+std::vector<double> fitSunDifference(std::size_t coordinate, std::size_t count, Basis basis) {
+  std::vector<double> normal(count * count, 0.0), rhs(count, 0.0), f(count);
+  for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
+    double sun1950[3];
+    referenceSun1950(jd, sun1950);
+    const SunArguments a = programSunArguments(jd);
+    const Vector3 v = sunVector(a);
+    const double got[3] = {v.x, v.y, v.z};
+    const double residual = got[coordinate] - sun1950[coordinate];
+    basis(a, f);
+    for (std::size_t i = 0; i < count; ++i) {
+      rhs[i] += f[i] * residual;
+      for (std::size_t j = 0; j < count; ++j) normal[i * count + j] += f[i] * f[j];
+    }
+  }
+  return solveNormalEquations(normal, rhs);
+}
+
 // The Sun's series against the Earth of eraEpv00, turned to the equator and
 // equinox of B1950.0: every ten days from 1900 to 2100.
 TEST(Accuracy, SunAgainstEpv00) {
@@ -268,8 +290,8 @@ TEST(Accuracy, SunAgainstEpv00) {
     double sun1950[3];
     referenceSun1950(jd, sun1950);
     const Vector3 v = sunVector(programSunArguments(jd));
-    const double d[3] = {v.x - sun1950[0], v.y - sun1950[1], v.z - sun1950[2]};
-    worst = std::max(worst, eraPm(const_cast<double*>(d)));
+    double d[3] = {v.x - sun1950[0], v.y - sun1950[1], v.z - sun1950[2]};
+    worst = std::max(worst, eraPm(d));
   }
   std::printf("Sun series against eraEpv00, 1900-2100: largest difference %.2e AU\n", worst);
   EXPECT_LE(worst, 5e-4);
@@ -343,14 +365,7 @@ TEST(Accuracy, SunSeriesTermByTerm) {
   for (std::size_t c = 0; c < 3; ++c) {
     const Coordinate& coordinate = coordinates[c];
     const std::size_t n = coordinate.count;
-    std::vector<double> normal(n * n, 0.0), rhs(n, 0.0), f(n);
-    for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
-      double sun1950[3];
-      referenceSun1950(jd, sun1950);
-      const SunArguments a = programSunArguments(jd);
-      const Vector3 v = sunVector(a);
-      const double got[3] = {v.x, v.y, v.z};
-      const double residual = got[c] - sun1950[c];
+    const std::vector<double> fit = fitSunDifference(c, n, [&](const SunArguments& a, std::vector<double>& f) {
       for (std::size_t k = 0; k < n; ++k) {
         const Term& t = coordinate.terms[k];
         const double theta = t.ms * static_cast<double>(a.sunMeanAnomaly) +
@@ -362,12 +377,7 @@ TEST(Accuracy, SunSeriesTermByTerm) {
         f[k] = (t.sine ? std::sin(theta) : std::cos(theta)) *
                (t.timesT ? static_cast<double>(a.centuries) : 1.0);
       }
-      for (std::size_t i = 0; i < n; ++i) {
-        rhs[i] += f[i] * residual;
-        for (std::size_t j = 0; j < n; ++j) normal[i * n + j] += f[i] * f[j];
-      }
-    }
-    const std::vector<double> fit = solveNormalEquations(normal, rhs);
+    });
     double worst = 0;
     for (std::size_t k = 0; k < n; ++k) {
       if (!coordinate.terms[k].judged) continue;
@@ -391,14 +401,7 @@ TEST(Accuracy, SunSeriesTermByTerm) {
 TEST(Accuracy, SunSeriesSlowTerms) {
   constexpr std::size_t kCount = 9;  // annual x (1, tau, tau^2), sine too, offset x (1, tau, tau^2)
   for (std::size_t c = 0; c < 3; ++c) {
-    std::vector<double> normal(kCount * kCount, 0.0), rhs(kCount, 0.0), f(kCount);
-    for (double jd = 2415020.5; jd < 2488070.5; jd += 3.17) {
-      double sun1950[3];
-      referenceSun1950(jd, sun1950);
-      const SunArguments a = programSunArguments(jd);
-      const Vector3 v = sunVector(a);
-      const double got[3] = {v.x, v.y, v.z};
-      const double residual = got[c] - sun1950[c];
+    const std::vector<double> fit = fitSunDifference(c, kCount, [](const SunArguments& a, std::vector<double>& f) {
       const double tau = static_cast<double>(a.centuries) - 0.5;
       const double ls = static_cast<double>(a.sunMeanLongitude);
       const double powers[3] = {1.0, tau, tau * tau};
@@ -407,12 +410,7 @@ TEST(Accuracy, SunSeriesSlowTerms) {
         f[3 + k] = powers[k] * std::sin(ls);
         f[6 + k] = powers[k];
       }
-      for (std::size_t i = 0; i < kCount; ++i) {
-        rhs[i] += f[i] * residual;
-        for (std::size_t j = 0; j < kCount; ++j) normal[i * kCount + j] += f[i] * f[j];
-      }
-    }
-    const std::vector<double> fit = solveNormalEquations(normal, rhs);
+    });
     const double annual = std::hypot(fit[0], fit[3]);
     std::printf("Sun series %c at 1950.0: annual residual %.1e AU, offset %.1e AU, its drift %.1e AU"
                 " a century\n", "xyz"[c], annual, fit[6], fit[7]);
