@@ -59,12 +59,6 @@ bool handleRequestedDate(Io& io, const ProgramState& state) {
 
 namespace {
 
-bool channelsWritable(Io& io) {
-  io.printer.stream->flush();
-  io.console.stream->flush();
-  return *io.console.stream && *io.printer.stream;
-}
-
 RunOutcome runDialogue(Io& io) {
   ProgramState state;
   state.tables = loadNearParabolicTables();
@@ -92,7 +86,7 @@ RunOutcome runProgram(Io& io) {
 
   RunOutcome outcome = runDialogue(io);
   if (*io.printer.stream) formFeed(io.printer);
-  if (!channelsWritable(io)) outcome = RunOutcome::ChannelFailed;
+  if (!flushChannels(io)) outcome = RunOutcome::ChannelFailed;
   return outcome;
 }
 

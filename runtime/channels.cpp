@@ -23,13 +23,9 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Flushes both channels, then reads one line without its line end (LF or
-// CR LF). Nothing at end of input or when either channel has failed. The
-// printer goes first: once a prompt is seen, everything printed before it is
-// already written.
+// CR LF). Nothing at end of input or when either channel has failed.
 std::optional<std::string> readTypedLine(Io& io) {
-  io.printer.stream->flush();
-  io.console.stream->flush();
-  if (!*io.console.stream || !*io.printer.stream) return std::nullopt;
+  if (!flushChannels(io)) return std::nullopt;
   std::string line;
   if (!std::getline(*io.keyboard, line)) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -87,6 +83,12 @@ void tabTo(Channel& channel, int column) {
 }
 
 void formFeed(Channel& channel) { printText(channel, "\f"); }
+
+bool flushChannels(Io& io) {
+  io.printer.stream->flush();
+  io.console.stream->flush();
+  return *io.console.stream && *io.printer.stream;
+}
 
 void clearScreen(Io& io) {
   if (io.consoleIsTerminal) io.console.stream->write("\x1b[H\x1b[2J", 7);

@@ -44,6 +44,10 @@ void formFeed(Channel& channel);
 // The text printNumber writes for a value.
 std::string formatNumber(float value);
 
+// Flushes the printer, then the console: once a prompt is seen, everything
+// printed before it is already written. False when either channel has failed.
+bool flushChannels(Io& io);
+
 // The three screen set-up operations at start-up. Only the first writes
 // anything, and only on a terminal: it clears the screen.
 void clearScreen(Io& io);
