@@ -14,12 +14,13 @@ float daysSincePerihelion(JulianDate requested, JulianDate perihelion) {
 
 std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
                                           const OrientationVectors& orientation, float e, float q,
-                                          JulianDate perihelion, JulianDate requested) {
+                                          JulianDate perihelion, JulianDate requested,
+                                          bool solveHyperbolas) {
   const Vector3 sun = sunVector(sunArguments(requested));
   const float t = daysSincePerihelion(requested, perihelion);
   if (!(q > 0.0f) || !std::isfinite(t)) return std::nullopt;
 
-  const std::optional<OrbitPoint> point = solveOrbit(e, q, t, tables);
+  const std::optional<OrbitPoint> point = solveOrbit(e, q, t, tables, solveHyperbolas);
   if (!point || !std::isfinite(point->trueAnomaly) || !std::isfinite(point->radius)) {
     return std::nullopt;
   }

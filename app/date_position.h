@@ -17,9 +17,11 @@ float daysSincePerihelion(JulianDate requested, JulianDate perihelion);
 // q <= 0, the days since perihelion are not finite, or any figure of the orbit
 // point or of the sky position is not finite. e and q (AU) as typed; tables
 // and orientation as prepared once per run. The Sun is computed first, then
-// the orbit, the heliocentric vector and the place.
+// the orbit, the heliocentric vector and the place. With solveHyperbolas, a
+// hyperbola far from perihelion is solved by the hyperbolic Kepler equation.
 std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
                                           const OrientationVectors& orientation, float e, float q,
-                                          JulianDate perihelion, JulianDate requested);
+                                          JulianDate perihelion, JulianDate requested,
+                                          bool solveHyperbolas = false);
 
 }  // namespace cometpos

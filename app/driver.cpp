@@ -5,31 +5,57 @@
 #include "app/date_position.h"
 #include "app/report.h"
 #include "calendar/date_entry.h"
+#include "orbit/equinox.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orientation.h"
 
 namespace cometpos {
 
+namespace {
+
+// The element prompts, in the order they are asked.
+struct ElementPrompt {
+  const char* text;
+  float CometElements::*field;
+};
+constexpr ElementPrompt kElementPrompts[] = {
+    {"Perihelion Distance (q) ->       ", &CometElements::perihelionDistance},
+    {"Eccentricity (e)        ->       ", &CometElements::eccentricity},
+    {"Arg of Perihelion (w)         ", &CometElements::argOfPerihelion},
+    {"Longitude of Asc Node (\u03A9)     ", &CometElements::ascendingNode},
+    {"Inclination (i)               ", &CometElements::inclination},
+};
+
+constexpr const char* kPerihelionHeading = "Perihelion DATE:              ";
+
+// A comet read from a file, on the console: its name, then its elements
+// under the prompts that would have asked for them.
+void showCometElements(Channel& console, const MpcComet& comet, const CometElements& elements) {
+  printText(console, comet.name);
+  endLine(console);
+  printText(console, kPerihelionHeading);
+  printText(console, formatCalendarDate(comet.perihelion));
+  endLine(console);
+  for (const ElementPrompt& prompt : kElementPrompts) {
+    printText(console, prompt.text);
+    printNumber(console, elements.*prompt.field);
+    endLine(console);
+  }
+  printText(console, "Angles of the ecliptic and equinox J2000.0");
+  endLine(console);
+}
+
+}  // namespace
+
 std::optional<CometElements> enterElements(Io& io) {
-  printText(io.console, "Perihelion DATE:              ");
+  printText(io.console, kPerihelionHeading);
   endLine(io.console);
   const std::optional<EnteredDate> perihelion = enterDate(io);
   if (!perihelion) return std::nullopt;
 
   CometElements elements;
   elements.perihelionDate = perihelion->julian;
-  struct Prompt {
-    const char* text;
-    float CometElements::*field;
-  };
-  static constexpr Prompt kPrompts[] = {
-      {"Perihelion Distance (q) ->       ", &CometElements::perihelionDistance},
-      {"Eccentricity (e)        ->       ", &CometElements::eccentricity},
-      {"Arg of Perihelion (w)         ", &CometElements::argOfPerihelion},
-      {"Longitude of Asc Node (\u03A9)     ", &CometElements::ascendingNode},
-      {"Inclination (i)               ", &CometElements::inclination},
-  };
-  for (const Prompt& prompt : kPrompts) {
+  for (const ElementPrompt& prompt : kElementPrompts) {
     const std::optional<float> value = inputNumber(io, prompt.text);
     if (!value) return std::nullopt;
     elements.*prompt.field = *value;
@@ -37,41 +63,71 @@ std::optional<CometElements> enterElements(Io& io) {
   return elements;
 }
 
-bool handleRequestedDate(Io& io, const ProgramState& state) {
+CometElements elementsOf(const MpcComet& comet) {
+  CometElements elements;
+  elements.perihelionDate =
+      toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);
+  elements.perihelionDistance = comet.perihelionDistance;
+  elements.eccentricity = comet.eccentricity;
+  elements.argOfPerihelion = comet.argOfPerihelion;
+  elements.ascendingNode = comet.ascendingNode;
+  elements.inclination = comet.inclination;
+  return elements;
+}
+
+DateOutcome handleRequestedDate(Io& io, const ProgramState& state) {
   endLine(io.console);
   printText(io.console, "Date for Requested Position:  ");
   endLine(io.console);
   const std::optional<EnteredDate> date = enterDate(io);
-  if (!date) return false;
+  if (!date) return DateOutcome::InputEnded;
 
   const CometElements& elements = state.elements;
-  const std::optional<SkyPosition> position =
-      positionOnDate(state.tables, state.orientation, elements.eccentricity,
-                     elements.perihelionDistance, elements.perihelionDate, date->julian);
-  if (position) {
-    printPositionReport(io, *position, date->typed);
-  } else {
+  const std::optional<SkyPosition> position = positionOnDate(
+      state.tables, state.orientation, elements.eccentricity, elements.perihelionDistance,
+      elements.perihelionDate, date->julian, state.solveHyperbolas);
+  if (!position) {
     printText(io.console, "OUT OF RANGE");
     endLine(io.console);
+    return DateOutcome::OutOfRange;
   }
-  return true;
+  printPositionReport(io, *position, date->typed);
+  return DateOutcome::Reported;
 }
 
 namespace {
 
-RunOutcome runDialogue(Io& io) {
+RunOutcome runDialogue(Io& io, const RunSettings& settings) {
   ProgramState state;
   state.tables = loadNearParabolicTables();
+  state.solveHyperbolas = settings.solveHyperbolas;
 
-  const std::optional<CometElements> elements = enterElements(io);
-  if (!elements) return RunOutcome::InputEnded;
-  state.elements = *elements;
-  printElementListing(io.printer, state.elements);
+  if (settings.comet) {
+    state.elements = elementsOf(*settings.comet);
+    showCometElements(io.console, *settings.comet, state.elements);
+    printCometListing(io.printer, *settings.comet, state.elements, settings.elementsFile);
+  } else {
+    const std::optional<CometElements> elements = enterElements(io);
+    if (!elements) return RunOutcome::InputEnded;
+    state.elements = *elements;
+    printElementListing(io.printer, state.elements, settings.equinox2000);
+  }
   for (int i = 0; i < 4; ++i) endLine(io.console);
-  state.orientation = orientationVectors(state.elements, state.obliquity);
+  const bool equinox2000 = settings.equinox2000 || settings.comet;
+  state.orientation = orientationVectors(
+      equinox2000 ? toEquinox1950(state.elements) : state.elements, state.obliquity);
 
+  bool hinted = false;
   for (;;) {
-    if (!handleRequestedDate(io, state)) return RunOutcome::InputEnded;
+    const DateOutcome outcome = handleRequestedDate(io, state);
+    if (outcome == DateOutcome::InputEnded) return RunOutcome::InputEnded;
+    if (outcome == DateOutcome::OutOfRange && !hinted && !state.solveHyperbolas &&
+        state.elements.eccentricity > 1.0f && state.elements.perihelionDistance > 0.0f &&
+        io.diagnostics) {
+      *io.diagnostics << "cometpos: OUT OF RANGE for a hyperbolic orbit far from perihelion;"
+                         " --hyperbolic solves such dates\n";
+      hinted = true;
+    }
     const std::optional<std::string> answer = inputText(io, "ANOTHER (Y/N)   ");
     if (!answer || (*answer != "Y" && *answer != "y")) return RunOutcome::Completed;
   }
@@ -79,12 +135,12 @@ RunOutcome runDialogue(Io& io) {
 
 }  // namespace
 
-RunOutcome runProgram(Io& io) {
+RunOutcome runProgram(Io& io, const RunSettings& settings) {
   clearScreen(io);
   selectScreenMode(io, 2);
   selectColour(io, 0);
 
-  RunOutcome outcome = runDialogue(io);
+  RunOutcome outcome = runDialogue(io, settings);
   if (*io.printer.stream) formFeed(io.printer);
   if (!flushChannels(io)) outcome = RunOutcome::ChannelFailed;
   return outcome;

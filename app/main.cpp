@@ -6,36 +6,17 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/driver.h"
+#include "app/options.h"
 #include "runtime/fd_stream.h"
 
 namespace {
 
 constexpr const char* kPrinterFile = "printer.txt";
-
-constexpr std::string_view kHelp =
-    "usage: cometpos [--help | --version]\n"
-    "\n"
-    "Where a comet stands in the sky. Asks on standard input for the comet's\n"
-    "elements, then for one date after another:\n"
-    "  perihelion date      YEAR, MONTH, DAY (fractional day from midnight;\n"
-    "                       proleptic Gregorian, astronomical years, TT)\n"
-    "  q                    perihelion distance, AU\n"
-    "  e                    eccentricity (elliptic, parabolic or hyperbolic)\n"
-    "  w, \u03A9, i              argument of perihelion, longitude of the ascending\n"
-    "                       node, inclination; degrees, ecliptic and equinox 1950.0\n"
-    "  requested date       YEAR, MONTH, DAY, then ANOTHER (Y/N): Y or y goes on\n"
-    "\n"
-    "For each date it writes the right ascension (hours, minutes to 0.1) and the\n"
-    "declination (degrees, arc-minutes) of the mean equator and equinox J2000.0,\n"
-    "astrometric without light time, and the distances from the Earth and the\n"
-    "Sun in AU; OUT OF RANGE when the orbit cannot be solved for that date.\n"
-    "Everything reported is also appended to printer.txt in the working\n"
-    "directory, with a form feed before and after each run.\n"
-    "\n"
-    "Exit status: 0 done, 1 input ended early or an output failed, 2 bad usage.\n";
 
 // A closed standard input or error gets /dev/null in its place, so that no
 // file opened later takes its number; a closed standard output is a failure.
@@ -54,21 +35,91 @@ int fail(std::string_view what, int error) {
   return 1;
 }
 
+// The whole of a file, or the errno of the failure; a file larger than any
+// element file (64 MiB) counts as too big.
+std::string readWholeFile(const std::string& path, int& error) {
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return {};
+  }
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kLimit) {
+      error = EFBIG;
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+// The comet that --comet names, from the element file; the exit status when
+// it cannot be had (the reason on standard error).
+std::optional<cometpos::MpcComet> lookUpComet(const cometpos::RunOptions& options, int& status) {
+  int error = 0;
+  const std::string text = readWholeFile(options.elementsFile, error);
+  if (error != 0) {
+    status = fail("cannot read " + options.elementsFile, error);
+    return std::nullopt;
+  }
+  const std::string& query = *options.comet;
+  const cometpos::MpcSearch found = cometpos::findMpcComet(text, query);
+  using Result = cometpos::MpcSearch::Result;
+  switch (found.result) {
+    case Result::Found: return found.comet;
+    case Result::Malformed:
+      std::cerr << "cometpos: " << options.elementsFile << ":" << found.lineNumber << ": "
+                << found.names.front() << ": " << found.fault << '\n';
+      status = 1;
+      return std::nullopt;
+    case Result::Ambiguous:
+      std::cerr << "cometpos: '" << query << "' names " << found.names.size() << " comets in "
+                << options.elementsFile << "; ask for one of:\n";
+      break;
+    case Result::NotFound:
+      std::cerr << "cometpos: no comet '" << query << "' in " << options.elementsFile
+                << (found.names.empty() ? "\n" : "; names that contain it:\n");
+      break;
+  }
+  for (const std::string& name : found.names) std::cerr << "  " << name << '\n';
+  status = 2;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") {
-      std::cout << kHelp;
+  const cometpos::ParsedArguments parsed = cometpos::parseArguments(argc, argv);
+  switch (parsed.action) {
+    case cometpos::ParsedArguments::Action::Help:
+      std::cout << cometpos::kHelpText;
       return std::cout.flush() ? 0 : 1;
-    }
-    if (argc == 2 && argument == "--version") {
-      std::cout << "cometpos 1.0.0\n";
+    case cometpos::ParsedArguments::Action::Version:
+      std::cout << "cometpos " COMETPOS_VERSION "\n";
       return std::cout.flush() ? 0 : 1;
-    }
-    std::cerr << "usage: cometpos [--help | --version]\n";
-    return 2;
+    case cometpos::ParsedArguments::Action::Usage:
+      std::cerr << "cometpos: " << parsed.error << " (cometpos --help lists the options)\n";
+      return 2;
+    case cometpos::ParsedArguments::Action::Run: break;
+  }
+  const cometpos::RunOptions& options = parsed.options;
+  cometpos::RunSettings settings;
+  settings.equinox2000 = options.equinox2000;
+  settings.solveHyperbolas = options.solveHyperbolas;
+  if (options.comet) {
+    int status = 0;
+    settings.comet = lookUpComet(options, status);
+    if (!settings.comet) return status;
+    settings.elementsFile = options.elementsFile;
   }
 
   if (!standardChannelsOpen()) return fail("cannot write standard output", EBADF);
@@ -88,8 +139,9 @@ int main(int argc, char** argv) {
   io.console.stream = &screen;
   io.printer.stream = &printer;
   io.consoleIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  io.diagnostics = &std::cerr;
 
-  const cometpos::RunOutcome outcome = cometpos::runProgram(io);
+  const cometpos::RunOutcome outcome = cometpos::runProgram(io, settings);
   if (printerBuffer.error() != 0) {
     return fail(std::string("cannot write ") + kPrinterFile, printerBuffer.error());
   }

@@ -61,8 +61,7 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
   };
 
   tabTo(printer, kPrinterMargin);
-  printLine(printer, "Date:       " + formatNumber(date.month) + "/" + formatNumber(date.day) + "/" +
-                         formatNumber(date.year));
+  printLine(printer, "Date:       " + formatCalendarDate(date));
   for (std::size_t i = 0; i < std::size(lines); ++i) {
     printLine(io.console, lines[i]);
     tabTo(printer, kPrinterMargin);
@@ -75,17 +74,60 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
   endLine(printer);
 }
 
-void printElementListing(Channel& printer, const CometElements& elements) {
+std::string formatCalendarDate(const CalendarDate& date) {
+  return formatNumber(date.month) + "/" + formatNumber(date.day) + "/" + formatNumber(date.year);
+}
+
+namespace {
+
+// The title line that a form feed begins, and the empty line under it.
+void printListingTitle(Channel& printer) {
   formFeed(printer);
   tabTo(printer, 15);
   printText(printer, "Comet Elements:");
   endLine(printer);
   endLine(printer);
+}
+
+// A labelled text on a printer line at the margin.
+void writeListingText(Channel& printer, std::string_view label, std::string_view text) {
+  tabTo(printer, kPrinterMargin);
+  printText(printer, label);
+  printText(printer, text);
+  endLine(printer);
+}
+
+void writeElementLines(Channel& printer, const CometElements& elements) {
   writeListingLine(printer, "Perihelion Distance (q):         ", elements.perihelionDistance);
   writeListingLine(printer, "Eccentricity (e) :               ", elements.eccentricity);
   writeListingLine(printer, "Arg of Perihelion (w):           ", elements.argOfPerihelion);
   writeListingLine(printer, "Longitude of Ascending Node (\u03A9): ", elements.ascendingNode);
   writeListingLine(printer, "Inclination (i):                 ", elements.inclination);
+}
+
+constexpr std::string_view kEquinoxLabel = "Equinox of w, \u03A9 and i:           ";
+
+}  // namespace
+
+void printElementListing(Channel& printer, const CometElements& elements, bool equinox2000) {
+  printListingTitle(printer);
+  writeElementLines(printer, elements);
+  if (equinox2000) writeListingText(printer, kEquinoxLabel, "J2000.0");
+  endLine(printer);
+  endLine(printer);
+}
+
+void printCometListing(Channel& printer, const MpcComet& comet, const CometElements& elements,
+                       std::string_view file) {
+  printListingTitle(printer);
+  writeListingText(printer, "", comet.name);
+  writeListingText(printer, "Perihelion Date:                 ", formatCalendarDate(comet.perihelion));
+  writeElementLines(printer, elements);
+  writeListingText(printer, kEquinoxLabel, "J2000.0");
+  std::string source = comet.reference.empty() ? std::string("none") : comet.reference;
+  if (!comet.epoch.empty()) source += ", epoch " + comet.epoch;
+  writeListingText(printer, "Reference:                       ", source);
+  writeListingText(printer, "Elements file:                   ", file);
   endLine(printer);
   endLine(printer);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "calendar/julian_date.h"
+#include "elements/mpc_file.h"
 #include "orbit/orbit_types.h"
 #include "place/geocentric_place.h"
 #include "runtime/channels.h"
@@ -33,7 +35,17 @@ DeclinationParts formatDeclination(float declination);
 // the printer, which alone carries the date.
 void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate& date);
 
-// The elements as typed (angles in degrees), on the printer.
-void printElementListing(Channel& printer, const CometElements& elements);
+// The elements as typed (angles in degrees), on the printer; with
+// equinox2000 a last line says the angles are of the equinox J2000.0.
+void printElementListing(Channel& printer, const CometElements& elements, bool equinox2000 = false);
+
+// The elements of a comet read from a file, on the printer: its name, the
+// listing with the perihelion date, the equinox J2000.0, and where the
+// elements come from (the line's reference and epoch, and the file).
+void printCometListing(Channel& printer, const MpcComet& comet, const CometElements& elements,
+                       std::string_view file);
+
+// A date as the report writes it: month/day/year.
+std::string formatCalendarDate(const CalendarDate& date);
 
 }  // namespace cometpos

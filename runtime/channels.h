@@ -24,6 +24,7 @@ struct Io {
   Channel console;
   Channel printer;
   bool consoleIsTerminal = false;  // the screen set-up writes only to a terminal
+  std::ostream* diagnostics = nullptr;  // standard error: advice beside the dialogue, if any
 };
 
 // Writes text; the line stays open.

@@ -56,6 +56,28 @@ inline float squareRoot(float x) {
   return static_cast<float>(std::sqrt(static_cast<double>(x)));
 }
 
+// Hyperbolic sine, cosine and tangent of x, rounded once from double.
+inline float hyperbolicSine(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::sinh(static_cast<double>(x)));
+}
+
+inline float hyperbolicCosine(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::cosh(static_cast<double>(x)));
+}
+
+inline float hyperbolicTangent(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::tanh(static_cast<double>(x)));
+}
+
+// Inverse hyperbolic sine of x, rounded once from double.
+inline float inverseHyperbolicSine(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::asinh(static_cast<double>(x)));
+}
+
 // x raised to y, rounded once from double; a negative x with a whole y is allowed, 0^0 = 1.
 inline float power(float x, float y) {
   COMETPOS_COUNT_CALL();

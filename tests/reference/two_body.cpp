@@ -43,12 +43,19 @@ PlaneState twoBody(double e, double q, double t, double k) {
     lo = hi;
     hi *= 2.0;
   }
-  double chi = 0.5 * (lo + hi);
-  for (int i = 0; i < 200; ++i) {
+  // Newton's method inside the bracket; a bisection wherever the Newton step
+  // leaves the bracket or shrinks less than half as fast as the step before
+  // last (far out on a hyperbola Newton alone creeps down the exponential).
+  double chi = 0.5 * (lo + hi), step = hi - lo, stepBefore = step;
+  for (int i = 0; i < 400; ++i) {
     const double value = timeOf(chi, radius);
     if (value > 0) hi = chi; else lo = chi;
     double next = chi - value / radius;
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (!(next > lo && next < hi) || std::fabs(next - chi) > 0.5 * stepBefore) {
+      next = 0.5 * (lo + hi);
+    }
+    stepBefore = step;
+    step = std::fabs(next - chi);
     if (std::fabs(next - chi) <= 1e-16 * std::fabs(chi) || hi - lo <= 1e-16 * hi) {
       chi = next;
       break;
