@@ -22,6 +22,17 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
   return trimmed(line.substr(first - 1, length));
 }
 
+// A text field as it may be shown: control characters (a terminal would
+// act on them) become '?'.
+std::string printable(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return result;
+}
+
 // Lower case, blanks trimmed, each run of blanks one blank: the form in
 // which names are compared.
 std::string folded(std::string_view text) {
@@ -51,7 +62,7 @@ std::string_view periodicNumber(std::string_view digits) {
 
 MpcNames mpcNames(std::string_view line) {
   MpcNames names;
-  names.name = std::string(field(line, 103, 158));
+  names.name = printable(field(line, 103, 158));
   const std::string_view number = periodicNumber(field(line, 1, 4));
   const std::string_view type = field(line, 5, 5);
   if (!number.empty() && !type.empty()) names.number = std::string(number) + std::string(type);
@@ -99,9 +110,9 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
     *n.value = parseNumber(text);
     if (!*n.value) return failed(std::string(n.what) + " is not a number");
   }
-  comet.epoch = std::string(field(line, 82, 89));
-  comet.name = std::string(field(line, 103, 158));
-  comet.reference = std::string(field(line, 160));
+  comet.epoch = printable(field(line, 82, 89));
+  comet.name = printable(field(line, 103, 158));
+  comet.reference = printable(field(line, 160));
   if (comet.name.empty()) return failed("the name is blank");
   return comet;
 }

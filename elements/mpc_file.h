@@ -37,7 +37,8 @@ MpcNames mpcNames(std::string_view line);
 
 // Reads one line (its line end already removed). Nothing when a field that
 // must hold a number does not, or the name is blank; fault then says which.
-// Never reads past the line's end: a short line has blank fields.
+// Never reads past the line's end: a short line has blank fields. Control
+// characters in the text fields are shown as '?'.
 std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault = nullptr);
 
 // True when the query names the comet: case-insensitive, runs of blanks as

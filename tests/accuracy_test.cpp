@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "app/date_position.h"
+#include "elements/mpc_file.h"
+#include "orbit/equinox.h"
 #include "orbit/near_parabolic.h"
+#include "tests/dialogue.h"
 #include "orbit/orbit_solver.h"
 #include "orbit/orientation.h"
 #include "place/geocentric_place.h"
@@ -73,9 +76,12 @@ struct ClassFigures {
 struct Orbit {
   CometElements program;
   reference::Elements exact;
+  bool equinox2000 = false;  // the program turns the angles from J2000.0 first
+  bool hyperbolic = false;   // and solves hyperbolas far from perihelion
 };
 
-Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDate& perihelion) {
+Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDate& perihelion,
+                bool equinox2000 = false) {
   Orbit o;
   o.program.perihelionDate = toJulianDate(perihelion.year, perihelion.month, perihelion.day);
   o.program.perihelionDistance = q;
@@ -83,17 +89,20 @@ Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDa
   o.program.argOfPerihelion = w;
   o.program.ascendingNode = node;
   o.program.inclination = incl;
-  o.exact = {q, e, w, node, incl, perihelion.jd};
+  o.exact = {q, e, w, node, incl, perihelion.jd, equinox2000};
+  o.equinox2000 = equinox2000;
+  o.hyperbolic = equinox2000;
   return o;
 }
 
 void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTables& tables,
              ClassFigures& figures) {
   float obliquity = 0;
-  const OrientationVectors o = orientationVectors(orbit.program, obliquity);
+  const OrientationVectors o = orientationVectors(
+      orbit.equinox2000 ? toEquinox1950(orbit.program) : orbit.program, obliquity);
   const auto p = positionOnDate(tables, o, orbit.program.eccentricity,
                                 orbit.program.perihelionDistance, orbit.program.perihelionDate,
-                                toJulianDate(date.year, date.month, date.day));
+                                toJulianDate(date.year, date.month, date.day), orbit.hyperbolic);
   if (!p) {
     ++figures.none;
     return;
@@ -116,7 +125,10 @@ void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTable
 
 // The grid of orbit classes: every e and q, angles spread over the sphere
 // with a fixed seed, dates up to 300 days either side of perihelion.
-std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, unsigned seed) {
+// With equinox2000 the angles are of J2000.0 (the reference takes them as
+// they are, the program turns them) and hyperbolas are solved at every date.
+std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, unsigned seed,
+                                                bool equinox2000 = false) {
   const NearParabolicTables tables = loadNearParabolicTables();
   std::mt19937 random(seed);
   const auto uniform = [&](double lo, double hi) {
@@ -137,7 +149,7 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
         const int month = 1 + static_cast<int>(uniform(0, 12));  // one draw a statement:
         const float day = static_cast<float>(uniform(1, 28.99));  // the same grid on every compiler
         const TypedDate perihelion = typedDate(year, month, day);
-        const Orbit orbit = makeOrbit(q, e, w, node, incl, perihelion);
+        const Orbit orbit = makeOrbit(q, e, w, node, incl, perihelion, equinox2000);
         for (int k = 0; k < 8; ++k) {
           measure(orbit, typedDateNear(perihelion.jd + uniform(-300, 300)), tables, figures);
         }
@@ -146,8 +158,11 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
   }
   // The retrograde orbit of 1986, every ten days through its apparition.
   if (firstYear <= 1986 && 1986 <= lastYear) {
-    const Orbit halley = makeOrbit(0.587104f, 0.967277f, 111.8466f, 58.144f, 162.2421f,
-                                   typedDate(1986, 2, 9.459f));
+    const Orbit halley = equinox2000
+                             ? makeOrbit(0.587104f, 0.967277f, 111.3325f, 58.4201f, 162.2627f,
+                                         typedDate(1986, 2, 9.459f), true)
+                             : makeOrbit(0.587104f, 0.967277f, 111.8466f, 58.144f, 162.2421f,
+                                         typedDate(1986, 2, 9.459f));
     for (int day = -300; day <= 300; day += 10) {
       measure(halley, typedDateNear(halley.exact.perihelionJd + day), tables,
               classes["1986 retrograde"]);
@@ -214,6 +229,155 @@ TEST(Accuracy, SkyPositionsFarFromTheEpoch) {
     EXPECT_LE(percentile(all.separation, 0.5), 2.0) << title;
     EXPECT_LE(percentile(all.distant, 1.0), 20.0) << title;
     EXPECT_LE(all.transverse, 3e-3) << title;
+  }
+}
+
+// The constant rotation of the angles from the ecliptic of J2000.0 to that
+// of 1950.0, derived again from ERFA: the obliquity 84381.448" of J2000.0,
+// eraPmat76 at B1950.0, and the program's obliquity 23.4457889 degrees.
+TEST(Equinox, ConstantMatrixIsErfasProduct) {
+  double toEquator[3][3], precession[3][3], toEcliptic[3][3], partial[3][3], m[3][3];
+  eraIr(toEquator);
+  eraRx(-eraObl80(2451545.0, 0.0), toEquator);
+  eraPmat76(2400000.5, 2433282.42345905 - 2400000.5, precession);
+  eraIr(toEcliptic);
+  eraRx(23.4457889 * M_PI / 180.0, toEcliptic);
+  eraRxr(precession, toEquator, partial);
+  eraRxr(toEcliptic, partial, m);
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      EXPECT_NEAR(kEclipticJ2000ToEcliptic1950[i][j], m[i][j], 1e-16) << i << j;
+    }
+  }
+}
+
+// The orbit placed by turned angles against the orbit of the J2000.0 angles
+// turned as vectors by ERFA, in the mean equator of B1950.0 where the program
+// works: P and Q from the program's float orientation. Includes i near 0 and
+// 180 degrees and i = 0, where the node is undefined and any node with the
+// same longitude of perihelion must give the same orbit.
+TEST(Equinox, TurnedElementsPlaceTheOrbitRight) {
+  struct Case {
+    float w, node, incl;
+  };
+  const Case cases[] = {{130.6448f, 283.3593f, 88.9908f}, {198.9883f, 255.8559f, 74.1918f},
+                        {111.8466f, 58.144f, 162.2421f},  {0.0f, 0.0f, 0.0f},
+                        {40.0f, 123.0f, 0.0f},           {163.0f, 0.0f, 0.0f},
+                        {12.5f, 300.0f, 0.001f},          {350.0f, 10.0f, 179.999f},
+                        {90.0f, 45.0f, 180.0f},           {270.0f, 359.99f, 90.0f}};
+  double precession[3][3];
+  eraPmat76(2400000.5, 2433282.42345905 - 2400000.5, precession);
+  const double obliquity = eraObl80(2451545.0, 0.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " " << c.node << " " << c.incl);
+    CometElements j2000;
+    j2000.argOfPerihelion = c.w;
+    j2000.ascendingNode = c.node;
+    j2000.inclination = c.incl;
+    const CometElements turned = toEquinox1950(j2000);
+    EXPECT_GE(turned.inclination, 0.0f);
+    EXPECT_LE(turned.inclination, 180.0f);
+    for (float angle : {turned.argOfPerihelion, turned.ascendingNode}) {
+      EXPECT_GE(angle, 0.0f);
+      EXPECT_LT(angle, 360.0f);
+    }
+    float epsilon = 0;
+    const OrientationVectors program = orientationVectors(turned, epsilon);
+
+    const double w = c.w * M_PI / 180, n = c.node * M_PI / 180, i = c.incl * M_PI / 180;
+    const double eclipticP[3] = {std::cos(w) * std::cos(n) - std::sin(w) * std::sin(n) * std::cos(i),
+                                 std::cos(w) * std::sin(n) + std::sin(w) * std::cos(n) * std::cos(i),
+                                 std::sin(w) * std::sin(i)};
+    const double eclipticQ[3] = {-std::sin(w) * std::cos(n) - std::cos(w) * std::sin(n) * std::cos(i),
+                                 -std::sin(w) * std::sin(n) + std::cos(w) * std::cos(n) * std::cos(i),
+                                 std::cos(w) * std::sin(i)};
+    for (const auto& [ecliptic, got] : {std::pair{eclipticP, program.P}, std::pair{eclipticQ, program.Q}}) {
+      double equator[3] = {ecliptic[0], ecliptic[1], ecliptic[2]}, b1950[3];
+      double toEquator[3][3];
+      eraIr(toEquator);
+      eraRx(-obliquity, toEquator);
+      eraRxp(toEquator, equator, equator);
+      eraRxp(precession, equator, b1950);
+      double mine[3] = {got.x, got.y, got.z};
+      EXPECT_LE(eraSepp(mine, b1950) / kArcsec, 0.5);
+    }
+  }
+}
+
+// Elements of J2000.0, as published today: the program turns them to 1950.0,
+// the reference takes them directly; hyperbolas are solved at every date.
+// The same bounds as for elements of 1950.0, and a row of hyperbolas from one
+// to ten years from perihelion.
+TEST(Accuracy, SkyPositionsOfJ2000Elements) {
+  auto classes = measureGrid(1900, 2100, 2000, true);
+  const NearParabolicTables tables = loadNearParabolicTables();
+  std::mt19937 random(2001);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  ClassFigures& far = classes["hyperbolic, far"];
+  for (float e : {1.05f, 1.5f, 3.0f, 8.0f}) {
+    for (float q : {0.3f, 1.0f, 2.5f}) {
+      for (int n = 0; n < 12; ++n) {
+        const float w = static_cast<float>(uniform(0, 360));
+        const float node = static_cast<float>(uniform(0, 360));
+        const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
+        const int year = static_cast<int>(uniform(1900, 2101));
+        const int month = 1 + static_cast<int>(uniform(0, 12));
+        const float day = static_cast<float>(uniform(1, 28.99));
+        const Orbit orbit = makeOrbit(q, e, w, node, incl, typedDate(year, month, day), true);
+        for (int k = 0; k < 8; ++k) {
+          const double days = uniform(365, 3650);
+          const double side = uniform(0, 1) < 0.5 ? -1.0 : 1.0;
+          measure(orbit, typedDateNear(orbit.exact.perihelionJd + side * days), tables, far);
+        }
+      }
+    }
+  }
+  printTable("Elements of J2000.0, years 1900-2100, hyperbolas at every date", classes);
+  for (const auto& [name, c] : classes) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(c.none, 0);
+    EXPECT_LE(percentile(c.separation, 0.5), 0.5);
+    EXPECT_LE(percentile(c.separation, 0.95), 1.2);
+    EXPECT_LE(percentile(c.distant, 1.0), 4.0);
+    EXPECT_LE(c.transverse, 5e-4);
+    EXPECT_LE(c.earthDistance, 5e-4);
+    EXPECT_LE(c.sunDistance, 1e-5);
+  }
+}
+
+// The interstellar objects through the months they were observed, from the
+// sample element file, as --comet takes them.
+TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
+  const std::string file = testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt");
+  const NearParabolicTables tables = loadNearParabolicTables();
+  struct Apparition {
+    const char* name;
+    TypedDate first, last;
+  };
+  const Apparition apparitions[] = {{"1I", typedDate(2017, 10, 19), typedDate(2018, 1, 2)},
+                                    {"2I", typedDate(2019, 8, 30), typedDate(2020, 12, 31)}};
+  std::map<std::string, ClassFigures> classes;
+  for (const Apparition& a : apparitions) {
+    const MpcSearch found = findMpcComet(file, a.name);
+    ASSERT_EQ(found.result, MpcSearch::Result::Found) << a.name;
+    const MpcComet& c = found.comet;
+    const TypedDate perihelion = typedDate(static_cast<int>(c.perihelion.year),
+                                           static_cast<int>(c.perihelion.month), c.perihelion.day);
+    const Orbit orbit = makeOrbit(c.perihelionDistance, c.eccentricity, c.argOfPerihelion,
+                                  c.ascendingNode, c.inclination, perihelion, true);
+    for (double jd = a.first.jd; jd <= a.last.jd; jd += 5) {
+      measure(orbit, typedDateNear(jd), tables, classes[c.name]);
+    }
+  }
+  printTable("Interstellar objects through their apparitions", classes);
+  for (const auto& [name, c] : classes) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(c.none, 0);
+    EXPECT_LE(percentile(c.separation, 0.5), 0.5);
+    EXPECT_LE(percentile(c.separation, 0.95), 1.2);
+    EXPECT_LE(c.transverse, 5e-4);
   }
 }
 

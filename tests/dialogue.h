@@ -15,11 +15,11 @@ struct Transcript {
   RunOutcome outcome;
 };
 
-inline Transcript runScript(const std::string& typed) {
+inline Transcript runScript(const std::string& typed, const RunSettings& settings = {}) {
   std::istringstream keyboard(typed);
   std::ostringstream screen, paper;
   Io io{&keyboard, {&screen}, {&paper}};
-  const RunOutcome outcome = runProgram(io);
+  const RunOutcome outcome = runProgram(io, settings);
   return {screen.str(), paper.str(), outcome};
 }
 

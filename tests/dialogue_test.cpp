@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/dialogue.h"
+#include "tests/transcript_checks.h"
 
 namespace cometpos {
 namespace {
@@ -145,6 +146,74 @@ TEST(Dialogue, DatesWithoutAPosition) {
   EXPECT_EQ(count(run.console, "OUT OF RANGE"), 1u);
   EXPECT_EQ(count(run.console, "RIGHT ASCENSION"), 1u);
   EXPECT_NE(run.printer.find("Date:       1/2/2000"), std::string::npos);
+}
+
+// Elements read from a file: no element prompts; the console shows the
+// comet's name and elements, the printer also the equinox and where the
+// elements come from. Typed J2000.0 angles are listed with their equinox.
+TEST(Dialogue, ElementsReadFromAFile) {
+  const std::string file = kData + "/CometEls_sample.txt";
+  RunSettings settings;
+  settings.comet = findMpcComet(readFile(file), "12P").comet;
+  settings.elementsFile = "CometEls.txt";
+  settings.equinox2000 = settings.solveHyperbolas = true;
+  const Transcript run = runScript("2024\n4\n1\nN\n", settings);
+  EXPECT_EQ(run.outcome, RunOutcome::Completed);
+  EXPECT_EQ(run.console.substr(0, run.console.find("RIGHT")),
+            "12P/Pons-Brooks\n"
+            "Perihelion DATE:              4/21.1247/2024\n"
+            "Perihelion Distance (q) ->       0.780788\n"
+            "Eccentricity (e)        ->       0.954566\n"
+            "Arg of Perihelion (w)         198.9883\n"
+            "Longitude of Asc Node (\u03A9)     255.8559\n"
+            "Inclination (i)               74.1918\n"
+            "Angles of the ecliptic and equinox J2000.0\n"
+            "\n\n\n\n\nDate for Requested Position:  \n\nYEAR          MONTH         DAY           ");
+  const std::string margin(9, ' ');
+  EXPECT_EQ(run.printer.substr(0, run.printer.find(margin + "Date:")),
+            "\f              Comet Elements:\n\n" +
+            margin + "12P/Pons-Brooks\n" +
+            margin + "Perihelion Date:                 4/21.1247/2024\n" +
+            margin + "Perihelion Distance (q):         0.780788\n" +
+            margin + "Eccentricity (e) :               0.954566\n" +
+            margin + "Arg of Perihelion (w):           198.9883\n" +
+            margin + "Longitude of Ascending Node (\u03A9): 255.8559\n" +
+            margin + "Inclination (i):                 74.1918\n" +
+            margin + "Equinox of w, \u03A9 and i:           J2000.0\n" +
+            margin + "Reference:                       MPEC 2024-R10, epoch 20240907\n" +
+            margin + "Elements file:                   CometEls.txt\n\n\n");
+  EXPECT_EQ(testing::transcriptFault(run), "");
+
+  // The same elements typed, with --equinox 2000: the same report.
+  RunSettings typed;
+  typed.equinox2000 = true;
+  const Transcript byHand = runScript(
+      "2024\n4\n21.1247\n0.780788\n0.954566\n198.9883\n255.8559\n74.1918\n2024\n4\n1\nN\n", typed);
+  EXPECT_EQ(byHand.console.substr(byHand.console.find("RIGHT")), run.console.substr(run.console.find("RIGHT")));
+  EXPECT_NE(byHand.printer.find(margin + "Inclination (i):                 74.1918\n" + margin +
+                                "Equinox of w, \u03A9 and i:           J2000.0\n\n\n"),
+            std::string::npos);
+}
+
+// A hyperbola that the series declines is out of range without the option,
+// and after the first such date standard error says, once, what solves it.
+TEST(Dialogue, HyperbolaOutOfRangeIsExplainedOnce) {
+  const std::string typed = "2000\n1\n1\n1\n1.2\n10\n20\n30\n2002\n1\n1\nY\n2003\n1\n1\nN\n";
+  std::istringstream keyboard(typed);
+  std::ostringstream screen, paper, errors;
+  Io io{&keyboard, {&screen}, {&paper}};
+  io.diagnostics = &errors;
+  EXPECT_EQ(runProgram(io), RunOutcome::Completed);
+  EXPECT_EQ(count(screen.str(), "OUT OF RANGE"), 2u);
+  EXPECT_EQ(errors.str(), "cometpos: OUT OF RANGE for a hyperbolic orbit far from perihelion;"
+                          " --hyperbolic solves such dates\n");
+  EXPECT_EQ(screen.str(), runScript(typed).console);  // the console is the same as without it
+
+  RunSettings hyperbolic;
+  hyperbolic.solveHyperbolas = true;
+  const Transcript solved = runScript(typed, hyperbolic);
+  EXPECT_EQ(count(solved.console, "OUT OF RANGE"), 0u);
+  EXPECT_EQ(count(solved.console, "RIGHT ASCENSION"), 2u);
 }
 
 }  // namespace

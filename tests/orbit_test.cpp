@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <tuple>
+#include <utility>
 #include <optional>
 
 #include "orbit/elliptic.h"
+#include "orbit/hyperbolic.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orbit_solver.h"
 #include "orbit/orientation.h"
@@ -160,6 +165,80 @@ TEST_F(OrbitTest, NearParabolicAlwaysEnds) {
       for (float q : {1e-30f, 1e-3f, 1.0f, 100.0f, 1e30f}) {
         (void)solveNearParabolic(e, q, t, tables);
       }
+    }
+  }
+}
+
+// The hyperbolic method against two-body motion, e from 1.001 to 10, q from
+// 0.01 to 10 AU, up to 20 years either side of perihelion: the dates the
+// series declines, which --hyperbolic solves this way.
+TEST_F(OrbitTest, HyperbolicMethodAgainstTwoBody) {
+  double anomaly = 0, radius = 0;
+  int solved = 0;
+  for (double logE = std::log(0.001); logE <= std::log(9.0) + 1e-9; logE += std::log(9000.0) / 24) {
+    const float e = static_cast<float>(1.0 + std::exp(logE));
+    for (float q : {0.01f, 0.1f, 0.587104f, 1.0f, 3.5f, 10.0f}) {
+      for (float t = -7305.0f; t <= 7305.0f; t += 36.53f) {
+        if (solveNearParabolic(e, q, t, tables)) continue;
+        const std::optional<OrbitPoint> point = solveOrbit(e, q, t, tables, true);
+        ASSERT_TRUE(point) << e << " " << q << " " << t;
+        const reference::PlaneState exact = reference::twoBody(e, q, t, kProgramGauss);
+        anomaly = std::max(anomaly, std::fabs(std::remainder(
+                                        static_cast<double>(point->trueAnomaly) - exact.trueAnomaly,
+                                        2 * M_PI)));
+        radius = std::max(radius, std::fabs(static_cast<double>(point->radius) / exact.radius - 1));
+        ++solved;
+      }
+    }
+  }
+  std::printf("Hyperbolic method, %d dates: anomaly within %.3f arc-seconds, radius %.2e\n", solved,
+              anomaly * 206264.806, radius);
+  EXPECT_GT(solved, 20000);
+  EXPECT_LE(anomaly * 206264.806, 2.0);
+  EXPECT_LE(radius, 2e-6);
+}
+
+// Where the series hands over to the hyperbolic method, the last date the
+// series solves and the next one agree with two-body motion to the same
+// bounds, so the orbit goes on without a jump. Without --hyperbolic the far
+// side stays out of range.
+TEST_F(OrbitTest, HyperbolicHandOverIsContinuous) {
+  for (float e : {1.001f, 1.02f, 1.2f, 2.0f, 10.0f}) {
+    for (float q : {0.01f, 1.0f, 10.0f}) {
+      for (float sign : {1.0f, -1.0f}) {
+        // The last date that the series still solves, to 1/64 day or the
+        // spacing of floats there, and the next one.
+        float inside = 0.0f, outside = sign * 7305.0f;
+        while (solveNearParabolic(e, q, outside, tables)) outside *= 4.0f;
+        while (std::fabs(outside - inside) > 1.0f / 64) {
+          const float middle = (inside + outside) * 0.5f;
+          if (middle == inside || middle == outside) break;
+          (solveNearParabolic(e, q, middle, tables) ? inside : outside) = middle;
+        }
+        SCOPED_TRACE(::testing::Message() << "e " << e << " q " << q << " switch at t " << inside);
+        EXPECT_FALSE(solveOrbit(e, q, outside, tables));
+        const std::optional<OrbitPoint> before = solveOrbit(e, q, inside, tables, true);
+        const std::optional<OrbitPoint> after = solveOrbit(e, q, outside, tables, true);
+        ASSERT_TRUE(before && after);
+        for (const auto& [t, point] : {std::pair{inside, *before}, std::pair{outside, *after}}) {
+          const reference::PlaneState exact = reference::twoBody(e, q, t, kProgramGauss);
+          EXPECT_LE(std::fabs(std::remainder(static_cast<double>(point.trueAnomaly) -
+                                                 exact.trueAnomaly, 2 * M_PI)) * 206264.806, 2.0);
+          EXPECT_LE(std::fabs(static_cast<double>(point.radius) / exact.radius - 1), 2e-6);
+        }
+      }
+    }
+  }
+}
+
+// Non-finite arguments give no point, never a loop or a fault.
+TEST_F(OrbitTest, HyperbolicMethodWithAbsurdArguments) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const auto& [e, q, t] : {std::tuple{1.5f, 1.0f, inf}, std::tuple{inf, 1.0f, 100.0f},
+                                std::tuple{1.5f, 1e-30f, 1e30f}, std::tuple{1.0000001f, 1.0f, 3e4f}}) {
+    const OrbitPoint point = solveHyperbolic(e, q, t);
+    if (std::isfinite(point.trueAnomaly)) {
+      EXPECT_TRUE(std::isfinite(point.radius) && point.radius > 0.0f) << e << " " << q << " " << t;
     }
   }
 }

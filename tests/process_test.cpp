@@ -183,18 +183,126 @@ TEST_F(ProcessTest, KilledAfterAReportLosesNothing) {
   }
 }
 
-TEST_F(ProcessTest, Arguments) {
+TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: cometpos"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
+  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
-  const Result bad = run("", "--frobnicate");
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "usage: cometpos [--help | --version]\n");
   EXPECT_FALSE(fs::exists(dir / "printer.txt"));
+}
+
+// Bad usage: status 2, one line on standard error, nothing else written and
+// printer.txt not touched.
+TEST_F(ProcessTest, UsageErrors) {
+  const char* const cases[] = {
+      "--frobnicate", "--equinox", "--equinox 1999", "--equinox=", "--comet", "--comet=",
+      "--comet 1P --equinox 2000", "--equinox=1950 --comet=1P", "--elements x.txt", "extra",
+      "--hyperbolic extra", "-x", "--hyperbolic=yes",
+  };
+  for (const char* arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const Result bad = run(kHalleyScript, arguments);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_EQ(bad.err.rfind("cometpos: ", 0), 0u) << bad.err;
+    EXPECT_FALSE(fs::exists(dir / "printer.txt"));
+  }
+}
+
+// The report lines of a run: everything from the first right ascension on.
+std::string reportOf(const std::string& console) {
+  const std::size_t at = console.find("RIGHT ASCENSION");
+  return at == std::string::npos ? "" : console.substr(at);
+}
+
+// C/1995 O1 from the sample file and the same J2000.0 elements typed give
+// the same report: the place the ephemeris of its orbit gives for 2020 May
+// 31, 0h (23h59m16.6s, -84 deg 46' 58", 43.266 AU).
+TEST_F(ProcessTest, ElementsOfJ2000FromTheFileOrTyped) {
+  const std::string file = "'" + kData + "/CometEls_sample.txt'";
+  const Result fromFile = run("2020\n5\n31\nN\n", "--comet C/1995\\ O1 --elements " + file);
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.err, "");
+  EXPECT_EQ(fromFile.out.rfind("C/1995 O1 (Hale-Bopp)\n", 0), 0u);
+  const std::string expected =
+      "RIGHT ASCENSION    23 HRS 59.3 MINS\nDECLINATION       -84 DEG 47 MINS\n"
+      "COMET -> EARTH DISTANCE:  43.2665\n";
+  EXPECT_EQ(reportOf(fromFile.out).rfind(expected, 0), 0u) << fromFile.out;
+  EXPECT_NE(printer().find("MPC106342"), std::string::npos);
+
+  const Result typed = run("1997\n3\n29.6333\n0.916241\n0.994928\n130.6448\n283.3593\n88.9908\n"
+                           "2020\n5\n31\nN\n", "--equinox=2000");
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(reportOf(typed.out), reportOf(fromFile.out));
+  const Result classic = run("1997\n3\n29.6333\n0.916241\n0.994928\n130.6448\n283.3593\n88.9908\n"
+                             "2020\n5\n31\nN\n", "--equinox 1950");
+  EXPECT_NE(reportOf(classic.out), reportOf(typed.out));
+}
+
+// What can go wrong with the element file: status 1 and the file and reason
+// when it cannot be read or the comet's line is malformed, status 2 and the
+// names when the query names none or several. printer.txt is not touched.
+TEST_F(ProcessTest, ElementFileErrors) {
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  std::string malformed = sample;
+  malformed.replace(malformed.find("0.780788"), 8, "0.78o788");
+  std::ofstream(dir / "bad.txt", std::ios::binary) << malformed;
+  std::ofstream(dir / "twice.txt", std::ios::binary) << sample << sample;
+  std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
+  fs::create_directory(dir / "folder");
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* err;  // how standard error starts
+  };
+  const Case cases[] = {
+      {"--comet 12P --elements missing.txt", 1,
+       "cometpos: cannot read missing.txt: No such file or directory\n"},
+      {"--comet 12P --elements folder", 1, "cometpos: cannot read folder: Is a directory\n"},
+      {"--comet 12P --elements bad.txt", 1,
+       "cometpos: bad.txt:6: 12P/Pons-Brooks: perihelion distance is not a number\n"},
+      {"--comet 1P --elements bad.txt", 0, ""},
+      {"--comet 12P --elements twice.txt", 2,
+       "cometpos: '12P' names 2 comets in twice.txt; ask for one of:\n  12P/Pons-Brooks\n"},
+      {"--comet Borisov", 2, "cometpos: no comet 'Borisov' in CometEls.txt; names that contain it:\n"
+                             "  2I/Borisov\n"},
+      {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    fs::remove(dir / "printer.txt");
+    const Result r = run("2024\n4\n1\nN\n", c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(fs::exists(dir / "printer.txt"), c.status == 0);
+  }
+}
+
+// A hyperbola far from perihelion: the classic program writes OUT OF RANGE
+// and says once on standard error that --hyperbolic solves it; with the
+// option the date has a position.
+TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
+  const std::string typed = "2019\n12\n8.5548\n2.006548\n3.356633\n209.1251\n308.148\n44.0527\n"
+                            "2020\n9\n1\nY\n2020\n10\n1\nN\n";
+  const Result classic = run(typed);
+  EXPECT_EQ(classic.status, 0);
+  const std::size_t first = classic.out.find("OUT OF RANGE");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(classic.out.find("OUT OF RANGE", first + 1), std::string::npos);  // both dates
+  EXPECT_EQ(classic.err, "cometpos: OUT OF RANGE for a hyperbolic orbit far from perihelion;"
+                         " --hyperbolic solves such dates\n");
+  const Result solved = run(typed, "--equinox 2000 --hyperbolic");
+  EXPECT_EQ(solved.status, 0);
+  EXPECT_EQ(solved.err, "");
+  EXPECT_EQ(solved.out.find("OUT OF RANGE"), std::string::npos);
+  EXPECT_NE(solved.out.find("RIGHT ASCENSION"), std::string::npos);
 }
 
 }  // namespace

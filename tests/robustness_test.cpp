@@ -18,11 +18,17 @@ namespace {
 TEST(Robustness, SeedCorpusGivesSoundTranscripts) {
   int sessions = 0;
   for (const auto& entry : std::filesystem::directory_iterator(COMETPOS_TEST_DATA "/../fuzz/corpus")) {
-    const testing::Transcript run = testing::runScript(testing::readFile(entry.path().string()));
-    EXPECT_EQ(testing::transcriptFault(run), "") << entry.path();
+    EXPECT_EQ(testing::dialogueFault(testing::readFile(entry.path().string())), "") << entry.path();
     ++sessions;
   }
   EXPECT_GE(sessions, 5);
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(COMETPOS_TEST_DATA "/../fuzz/elements_corpus")) {
+    EXPECT_EQ(testing::elementFileFault(testing::readFile(entry.path().string())), "") << entry.path();
+    ++files;
+  }
+  EXPECT_GE(files, 2);
 }
 
 TEST(Robustness, TranscriptCheckSeesFaults) {

@@ -63,4 +63,54 @@ inline std::string transcriptFault(const Transcript& run, bool wholeConsole = tr
   return "";
 }
 
+// The typed input played classic and with J2000.0 angles and hyperbolas
+// solved: empty when both transcripts are sound.
+inline std::string dialogueFault(const std::string& typed) {
+  std::string fault = transcriptFault(runScript(typed));
+  if (!fault.empty()) return "classic: " + fault;
+  RunSettings settings;
+  settings.equinox2000 = settings.solveHyperbolas = true;
+  fault = transcriptFault(runScript(typed, settings));
+  return fault.empty() ? "" : "--equinox 2000 --hyperbolic: " + fault;
+}
+
+// An element file's text searched for a few comets; each one found runs a
+// short dialogue, which must be sound. Empty when all is well.
+inline std::string elementFileFault(const std::string& fileText) {
+  for (const char* query : {"1P", "12P", "C/2023 A3", "2I", "atlas"}) {
+    const MpcSearch found = findMpcComet(fileText, query);
+    if (found.result == MpcSearch::Result::Ambiguous && found.names.size() < 2) {
+      return std::string(query) + ": ambiguous with fewer than two names";
+    }
+    if (found.result != MpcSearch::Result::Found) continue;
+    RunSettings settings;
+    settings.comet = found.comet;
+    settings.elementsFile = "fuzz.txt";
+    settings.equinox2000 = settings.solveHyperbolas = true;
+    Transcript run = runScript("2024\n4\n1\nY\n1990\n1\n1\nY\n2100\n12\n31.5\nN\n", settings);
+    // The file's own texts may hold anything but control characters; what
+    // follows them is checked as any transcript.
+    for (const std::string* channel : {&run.console, &run.printer}) {
+      for (char c : *channel) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\f') || c == 0x7F) {
+          return std::string(query) + ": a control character is shown";
+        }
+      }
+    }
+    const std::string title = "\f              Comet Elements:\n\n";
+    const std::string shown = "Angles of the ecliptic and equinox J2000.0\n";
+    const std::string listed = "Elements file:                   fuzz.txt\n";
+    const std::size_t console = run.console.find(shown), printer = run.printer.find(listed);
+    if (!startsWith(run.printer, title) || console == std::string::npos ||
+        printer == std::string::npos) {
+      return std::string(query) + ": the elements are not shown or listed";
+    }
+    run.console.erase(0, console + shown.size());
+    run.printer = title + run.printer.substr(printer + listed.size());
+    const std::string fault = transcriptFault(run);
+    if (!fault.empty()) return std::string(query) + ": " + fault;
+  }
+  return "";
+}
+
 }  // namespace cometpos::testing

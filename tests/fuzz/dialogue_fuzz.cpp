@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as the typed input of one whole run, in
-// memory; any unsound transcript aborts.
+// memory, classic and with the J2000.0 and hyperbolic options; any unsound
+// transcript aborts.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string typed(reinterpret_cast<const char*>(data), size);
-  const cometpos::testing::Transcript run = cometpos::testing::runScript(typed);
-  const std::string fault = cometpos::testing::transcriptFault(run);
+  const std::string fault = cometpos::testing::dialogueFault(typed);
   if (!fault.empty()) {
     std::fprintf(stderr, "unsound transcript: %s\n", fault.c_str());
     std::abort();

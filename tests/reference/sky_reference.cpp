@@ -33,9 +33,14 @@ void cometHeliocentric(const Elements& el, double jd, double position[3]) {
   const double v[3] = {u[0], u[1] * std::cos(i), u[1] * std::sin(i)};
   const double ecl[3] = {v[0] * std::cos(n) - v[1] * std::sin(n),
                          v[0] * std::sin(n) + v[1] * std::cos(n), v[2]};
-  // Ecliptic -> mean equator of B1950.0, then precession to J2000.0.
-  const double c = std::cos(kObliquityB1950), s1 = std::sin(kObliquityB1950);
+  // Ecliptic -> mean equator of its equinox; from B1950.0 then precession to J2000.0.
+  const double obliquity = el.equinox2000 ? eraObl80(2451545.0, 0.0) : kObliquityB1950;
+  const double c = std::cos(obliquity), s1 = std::sin(obliquity);
   double equ[3] = {ecl[0], ecl[1] * c - ecl[2] * s1, ecl[1] * s1 + ecl[2] * c};
+  if (el.equinox2000) {
+    eraCp(equ, position);
+    return;
+  }
   double toJ2000[3][3];
   precessionB1950ToJ2000(toJ2000);
   eraRxp(toJ2000, equ, position);

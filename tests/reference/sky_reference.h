@@ -7,10 +7,12 @@
 
 namespace reference {
 
-// Comet elements: angles in degrees, ecliptic and mean equinox of B1950.0;
-// q in AU; perihelion time as a Julian date (TT).
+// Comet elements: angles in degrees, ecliptic and mean equinox of B1950.0
+// (or of J2000.0 with equinox2000); q in AU; perihelion time as a Julian
+// date (TT).
 struct Elements {
   double q, e, argOfPerihelion, ascendingNode, inclination, perihelionJd;
+  bool equinox2000 = false;
 };
 
 struct SkyPlace {

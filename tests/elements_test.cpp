@@ -1,0 +1,164 @@
+// The one-line comet format: fields by column, blank optional fields, lines
+// cut short or holding no number where one belongs, and the matching of names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "elements/mpc_file.h"
+#include "tests/dialogue.h"
+
+namespace cometpos {
+namespace {
+
+const std::string kSample = testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt");
+
+// A line of the sample file by its name.
+std::string sampleLine(const std::string& name) {
+  const std::size_t at = kSample.find(name);
+  const std::size_t begin = kSample.rfind('\n', at) + 1;
+  return kSample.substr(begin, kSample.find('\n', at) - begin);
+}
+
+TEST(MpcLine, EveryFieldOfALine) {
+  const std::optional<MpcComet> c = parseMpcLine(sampleLine("12P/Pons-Brooks"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->perihelion.year, 2024.0f);
+  EXPECT_EQ(c->perihelion.month, 4.0f);
+  EXPECT_EQ(c->perihelion.day, 21.1247f);
+  EXPECT_EQ(c->perihelionDistance, 0.780788f);
+  EXPECT_EQ(c->eccentricity, 0.954566f);
+  EXPECT_EQ(c->argOfPerihelion, 198.9883f);
+  EXPECT_EQ(c->ascendingNode, 255.8559f);
+  EXPECT_EQ(c->inclination, 74.1918f);
+  EXPECT_EQ(c->epoch, "20240907");
+  EXPECT_EQ(c->absoluteMagnitude, 5.0f);
+  EXPECT_EQ(c->slope, 6.0f);
+  EXPECT_EQ(c->name, "12P/Pons-Brooks");
+  EXPECT_EQ(c->reference, "MPEC 2024-R10");
+  EXPECT_EQ(mpcNames(sampleLine("12P/Pons-Brooks")).number, "12P");
+  EXPECT_EQ(mpcNames(sampleLine("C/2020 F3")).number, "");
+  // Negative magnitude, and a reference with a comma.
+  EXPECT_EQ(parseMpcLine(sampleLine("Hale-Bopp"))->absoluteMagnitude, -2.0f);
+  EXPECT_EQ(parseMpcLine(sampleLine("1P/Halley"))->reference, "98, 1083");
+}
+
+// Lines that are not what the columns say, each changed from a good one.
+TEST(MpcLine, ShortBlankAndBadFields) {
+  const std::string good = sampleLine("12P/Pons-Brooks");
+  const auto blanked = [&](std::size_t first, std::size_t last) {
+    std::string line = good;
+    line.replace(first - 1, last - first + 1, last - first + 1, ' ');
+    return line;
+  };
+  const auto with = [&](std::size_t first, const std::string& text) {
+    std::string line = good;
+    line.replace(first - 1, text.size(), text);
+    return line;
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+    bool parses;
+    const char* fault;  // the start of what is wrong, when it does not parse
+  };
+  const Case cases[] = {
+      {"CR LF is dropped by the reader; a blank end is no fault", good + "   ", true, ""},
+      {"blank epoch", blanked(82, 89), true, ""},
+      {"blank magnitude and slope", blanked(92, 100), true, ""},
+      {"no reference", good.substr(0, 158), true, ""},
+      {"cut inside the name", good.substr(0, 110), true, ""},
+      {"cut before the name", good.substr(0, 101), false, "the name is blank"},
+      {"cut inside e: the fields after it are missing", good.substr(0, 45), false, "argument"},
+      {"empty", "", false, "perihelion year"},
+      {"q not a number", with(31, "  0.78x88"), false, "perihelion distance"},
+      {"blank inclination", blanked(72, 79), false, "inclination"},
+      {"hexadecimal day", with(23, "0x15   "), false, "perihelion day"},
+      {"bad magnitude", with(92, "4..0"), false, "absolute magnitude"},
+      {"NUL in the node", with(62, std::string("255\0" "8559", 8)), false, "longitude"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string fault;
+    const std::optional<MpcComet> comet = parseMpcLine(c.line, &fault);
+    EXPECT_EQ(comet.has_value(), c.parses) << fault;
+    if (!c.parses) {
+      EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+    }
+  }
+  const std::optional<MpcComet> noMagnitude = parseMpcLine(blanked(92, 100));
+  EXPECT_FALSE(noMagnitude->absoluteMagnitude);
+  EXPECT_FALSE(noMagnitude->slope);
+  EXPECT_EQ(parseMpcLine(blanked(82, 89))->epoch, "");
+}
+
+// Each way of naming a comet, in the sample file.
+TEST(MpcSearch, MatchingRules) {
+  using Result = MpcSearch::Result;
+  struct Case {
+    const char* query;
+    Result result;
+    const char* name;  // the one found, the first listed, or nothing
+    std::size_t listed;
+  };
+  const Case cases[] = {
+      {"C/2023 A3 (Tsuchinshan-ATLAS)", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"c/2023   a3  (tsuchinshan-atlas) ", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"C/2023 A3", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"1P/Halley", Result::Found, "1P/Halley", 1},
+      {"1P", Result::Found, "1P/Halley", 1},
+      {"12p", Result::Found, "12P/Pons-Brooks", 1},
+      {"2I", Result::Found, "2I/Borisov", 1},
+      {"C/2019 Y4-B", Result::Found, "C/2019 Y4-B (ATLAS)", 1},
+      {"Halley", Result::NotFound, "1P/Halley", 1},
+      {"atlas", Result::NotFound, "C/2019 Y4-A (ATLAS)", 3},
+      {"C/2019 Y4", Result::NotFound, "C/2019 Y4-A (ATLAS)", 2},
+      {"1", Result::NotFound, "C/2019 Y4-A (ATLAS)", 6},
+      {"3I", Result::NotFound, nullptr, 0},
+      {"", Result::NotFound, nullptr, 0},
+      {"P", Result::NotFound, "1P/Halley", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const MpcSearch found = findMpcComet(kSample, c.query);
+    EXPECT_EQ(found.result, c.result);
+    if (c.result == Result::Found) {
+      EXPECT_EQ(found.comet.name, c.name);
+    } else {
+      EXPECT_EQ(found.names.size(), c.listed);
+      if (c.name) {
+        EXPECT_EQ(found.names.front(), c.name);
+      }
+    }
+  }
+}
+
+// Two lines for one name, more than ten names containing the query, a
+// malformed line asked for (with its line number) and malformed lines that
+// are not, CR LF line ends.
+TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
+  const std::string halley = sampleLine("1P/Halley");
+  std::string bad = sampleLine("12P/Pons-Brooks");
+  bad.replace(30, 9, " 0.7807q8");
+
+  const MpcSearch twice = findMpcComet(halley + "\n" + halley + "\n", "1p");
+  EXPECT_EQ(twice.result, MpcSearch::Result::Ambiguous);
+  EXPECT_EQ(twice.names.size(), 2u);
+
+  const std::string withBad = "garbage\n\n" + bad + "\r\n" + halley + "\r\n";
+  const MpcSearch malformed = findMpcComet(withBad, "12P");
+  EXPECT_EQ(malformed.result, MpcSearch::Result::Malformed);
+  EXPECT_EQ(malformed.lineNumber, 3);
+  EXPECT_EQ(malformed.fault, "perihelion distance is not a number");
+  const MpcSearch skipped = findMpcComet(withBad, "1P");
+  ASSERT_EQ(skipped.result, MpcSearch::Result::Found);
+  EXPECT_EQ(skipped.comet.reference, "98, 1083");  // no CR left at the line's end
+
+  std::string many;
+  for (int n = 0; n < 25; ++n) many += kSample;
+  const MpcSearch listed = findMpcComet(many, "ATLAS");
+  EXPECT_EQ(listed.result, MpcSearch::Result::NotFound);
+  EXPECT_EQ(listed.names.size(), 10u);
+}
+
+}  // namespace
+}  // namespace cometpos
