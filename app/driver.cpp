@@ -15,7 +15,7 @@ namespace {
 
 // The element prompts, in the order they are asked.
 struct ElementPrompt {
-  const char* text;
+  KnownText text;
   float CometElements::*field;
 };
 constexpr ElementPrompt kElementPrompts[] = {
@@ -26,15 +26,15 @@ constexpr ElementPrompt kElementPrompts[] = {
     {"Inclination (i)               ", &CometElements::inclination},
 };
 
-constexpr const char* kPerihelionHeading = "Perihelion DATE:              ";
+constexpr KnownText kPerihelionHeading = "Perihelion DATE:              ";
 
 // A comet read from a file, on the console: its name, then its elements
 // under the prompts that would have asked for them.
 void showCometElements(Channel& console, const MpcComet& comet, const CometElements& elements) {
-  printText(console, comet.name);
+  printString(console, comet.name);
   endLine(console);
   printText(console, kPerihelionHeading);
-  printText(console, formatCalendarDate(comet.perihelion));
+  printString(console, formatCalendarDate(comet.perihelion));
   endLine(console);
   for (const ElementPrompt& prompt : kElementPrompts) {
     printText(console, prompt.text);
@@ -124,11 +124,12 @@ RunOutcome runDialogue(Io& io, const RunSettings& settings) {
     if (outcome == DateOutcome::OutOfRange && !hinted && !state.solveHyperbolas &&
         state.elements.eccentricity > 1.0f && state.elements.perihelionDistance > 0.0f &&
         io.diagnostics) {
+      flushChannels(io);  // the advice comes after what the console shows of the date
       *io.diagnostics << "cometpos: OUT OF RANGE for a hyperbolic orbit far from perihelion;"
                          " --hyperbolic solves such dates\n";
       hinted = true;
     }
-    const std::optional<std::string> answer = inputText(io, "ANOTHER (Y/N)   ");
+    const std::optional<std::string_view> answer = inputText(io, "ANOTHER (Y/N)   ");
     if (!answer || (*answer != "Y" && *answer != "y")) return RunOutcome::Completed;
   }
 }
@@ -141,7 +142,10 @@ RunOutcome runProgram(Io& io, const RunSettings& settings) {
   selectColour(io, 0);
 
   RunOutcome outcome = runDialogue(io, settings);
-  if (*io.printer.stream) formFeed(io.printer);
+  // Input that ends at a number prompt leaves the console on a line of its
+  // own, so that what the shell writes next starts afresh.
+  if (outcome == RunOutcome::InputEnded) endLine(io.console);
+  if (io.printer.error == 0) formFeed(io.printer);
   if (!flushChannels(io)) outcome = RunOutcome::ChannelFailed;
   return outcome;
 }

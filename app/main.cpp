@@ -12,7 +12,6 @@
 
 #include "app/driver.h"
 #include "app/options.h"
-#include "runtime/fd_stream.h"
 
 namespace {
 
@@ -129,24 +128,18 @@ int main(int argc, char** argv) {
   const int printerFd = ::open(kPrinterFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (printerFd < 0) return fail(std::string("cannot open ") + kPrinterFile, errno);
 
-  cometpos::FdOutBuf screenBuffer(STDOUT_FILENO);
-  cometpos::FdOutBuf printerBuffer(printerFd);
-  std::ostream screen(&screenBuffer);
-  std::ostream printer(&printerBuffer);
-
   cometpos::Io io;
-  io.keyboard = &std::cin;
-  io.console.stream = &screen;
-  io.printer.stream = &printer;
+  io.keyboard.fd = STDIN_FILENO;
+  io.console.fd = STDOUT_FILENO;
+  io.printer.fd = printerFd;
+  io.console.flushedFirst = &io.printer;  // the printer copy is written before the screen shows it
   io.consoleIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   io.diagnostics = &std::cerr;
 
   const cometpos::RunOutcome outcome = cometpos::runProgram(io, settings);
-  if (printerBuffer.error() != 0) {
-    return fail(std::string("cannot write ") + kPrinterFile, printerBuffer.error());
-  }
+  if (io.printer.error != 0) return fail(std::string("cannot write ") + kPrinterFile, io.printer.error);
   if (::close(printerFd) != 0) return fail(std::string("cannot write ") + kPrinterFile, errno);
-  if (screenBuffer.error() != 0) return fail("cannot write standard output", screenBuffer.error());
+  if (io.console.error != 0) return fail("cannot write standard output", io.console.error);
   if (outcome == cometpos::RunOutcome::InputEnded) {
     std::cerr << "cometpos: the input ended before the dialogue was complete\n";
     return 1;

@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include <iterator>
 #include <string>
 
 #include "runtime/facilities.h"
@@ -29,18 +30,17 @@ namespace {
 
 constexpr int kPrinterMargin = 10;
 
-// Writes a whole line of text and ends it.
-void printLine(Channel& channel, std::string_view text) {
-  printText(channel, text);
-  endLine(channel);
+// A labelled number on a printer line at the margin.
+void writeListingLine(Channel& printer, KnownText label, float value) {
+  tabTo(printer, kPrinterMargin);
+  Line line;
+  line << label << value;
+  printLine(printer, line);
 }
 
-// A labelled number on a printer line at the margin.
-void writeListingLine(Channel& printer, std::string_view label, float value) {
-  tabTo(printer, kPrinterMargin);
-  printText(printer, label);
-  printNumber(printer, value);
-  endLine(printer);
+// The date of a report or listing: month/day/year.
+Line& operator<<(Line& line, const CalendarDate& date) {
+  return line << date.month << "/" << date.day << "/" << date.year;
 }
 
 }  // namespace
@@ -52,16 +52,17 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
 
   // Each line is formed once and written to the console, then at the margin
   // of the printer.
-  const std::string lines[] = {
-      "RIGHT ASCENSION    " + formatNumber(ra.hours) + " HRS " + formatNumber(ra.minutes) + " MINS",
-      "DECLINATION       " + std::string(dec.signText) + formatNumber(dec.degrees) + " DEG " +
-          formatNumber(dec.arcMinutes) + " MINS",
-      "COMET -> EARTH DISTANCE:  " + formatNumber(position.earthDistance),
-      "COMET -> SUN DISTANCE:    " + formatNumber(position.sunDistance),
-  };
+  Line lines[4];
+  lines[0] << "RIGHT ASCENSION    " << ra.hours << " HRS " << ra.minutes << " MINS";
+  lines[1] << "DECLINATION       ";
+  lines[1].add(dec.signText) << dec.degrees << " DEG " << dec.arcMinutes << " MINS";
+  lines[2] << "COMET -> EARTH DISTANCE:  " << position.earthDistance;
+  lines[3] << "COMET -> SUN DISTANCE:    " << position.sunDistance;
 
+  Line dated;
+  dated << "Date:       " << date;
   tabTo(printer, kPrinterMargin);
-  printLine(printer, "Date:       " + formatCalendarDate(date));
+  printLine(printer, dated);
   for (std::size_t i = 0; i < std::size(lines); ++i) {
     printLine(io.console, lines[i]);
     tabTo(printer, kPrinterMargin);
@@ -75,7 +76,9 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
 }
 
 std::string formatCalendarDate(const CalendarDate& date) {
-  return formatNumber(date.month) + "/" + formatNumber(date.day) + "/" + formatNumber(date.year);
+  Line line;
+  line << date;
+  return std::string(line.bytes, line.size);
 }
 
 namespace {
@@ -90,10 +93,10 @@ void printListingTitle(Channel& printer) {
 }
 
 // A labelled text on a printer line at the margin.
-void writeListingText(Channel& printer, std::string_view label, std::string_view text) {
+void writeListingText(Channel& printer, KnownText label, std::string_view text) {
   tabTo(printer, kPrinterMargin);
   printText(printer, label);
-  printText(printer, text);
+  printString(printer, text);
   endLine(printer);
 }
 
@@ -105,7 +108,7 @@ void writeElementLines(Channel& printer, const CometElements& elements) {
   writeListingLine(printer, "Inclination (i):                 ", elements.inclination);
 }
 
-constexpr std::string_view kEquinoxLabel = "Equinox of w, \u03A9 and i:           ";
+constexpr KnownText kEquinoxLabel = "Equinox of w, \u03A9 and i:           ";
 
 }  // namespace
 

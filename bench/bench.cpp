@@ -38,6 +38,21 @@ void perDate(benchmark::State& state) {
 }
 BENCHMARK(perDate)->DenseRange(0, 2);
 
+// The per-date computation of the dialogue session that bench/dialogue.sh
+// times as a whole process: the 1986 comet, the typed date of every pass
+// (1985 February 9.25 + i % 730 days) turned into a Julian date and solved.
+void sessionDates(benchmark::State& state) {
+  bench::PreparedCase p = bench::prepare(bench::kCases[1]);
+  unsigned i = 0;
+  for (auto _ : state) {
+    const JulianDate requested = toJulianDate(1985.0f, 2.0f, bench::sessionDay(i++));
+    benchmark::DoNotOptimize(positionOnDate(p.tables, p.orientation, p.elements.eccentricity,
+                                            p.elements.perihelionDistance,
+                                            p.elements.perihelionDate, requested));
+  }
+}
+BENCHMARK(sessionDates);
+
 void sunForDate(benchmark::State& state) {
   JulianDate date{2446470.0f, 0.25f};
   for (auto _ : state) {
@@ -116,6 +131,21 @@ void libnovaDate(benchmark::State& state) {
   state.SetLabel(c.name);
 }
 BENCHMARK(libnovaDate)->DenseRange(0, 2);
+
+// libnova's elliptic routine for the same comet on the same dates as sessionDates.
+void libnovaSession(benchmark::State& state) {
+  const bench::DateCase& c = bench::kCases[1];
+  ln_ell_orbit orbit{c.q / (1.0 - c.e), c.e, c.i, c.w, c.node, 0.0, julianOf(c.perihelion)};
+  orbit.n = ln_get_ell_mean_motion(orbit.a);
+  ln_equ_posn position{};
+  unsigned i = 0;
+  for (auto _ : state) {
+    const float date[3] = {1985.0f, 2.0f, bench::sessionDay(i++)};
+    ln_get_ell_body_equ_coords(julianOf(date), &orbit, &position);
+    benchmark::DoNotOptimize(position);
+  }
+}
+BENCHMARK(libnovaSession);
 
 void libnovaParabola(benchmark::State& state) {
   const bench::DateCase& c = bench::kCases[1];

@@ -24,6 +24,9 @@ inline constexpr DateCase kCases[] = {
     {"hyperbolic", 1.2f, 1.3f, 200.0f, 10.0f, 45.0f, {2010, 5, 5}, {2010, 5, 20}},
 };
 
+// The day of February 1985 that bench/dialogue.sh types in its pass i.
+inline float sessionDay(unsigned i) { return static_cast<float>(9 + i % 730) + 0.25f; }
+
 // Everything prepared once per run for one case.
 struct PreparedCase {
   NearParabolicTables tables;

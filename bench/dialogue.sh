@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The program as a process: one scripted session of 100,000 requested dates
 # on standard input, the console to /dev/null, the printer in a temporary
-# folder. Prints the elapsed time and the peak memory.
-#   bench/dialogue.sh [path/to/cometpos] [dates]
+# folder. Prints the elapsed time, the peak memory, and, in the same run, the
+# computation of the same dates alone and libnova's for them (from the
+# benchmark program, when it was built):
+#   bench/dialogue.sh [path/to/cometpos] [dates] [path/to/cometpos_bench]
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
 dates=${2:-100000}
+bench=${3:-$(dirname "$program")/../bench/cometpos_bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,12 +21,46 @@ awk -v n="$dates" 'BEGIN {
 }' > "$work/typed.txt"
 
 cd "$work"
-if [ -x /usr/bin/time ]; then
-  /usr/bin/time -v "$program" < typed.txt > /dev/null 2> time.txt
-  grep -E "Elapsed \(wall clock\)|Maximum resident set size" time.txt
-else
-  echo "(/usr/bin/time not found: elapsed time only; Debian package 'time' gives the peak memory)"
-  TIMEFORMAT='elapsed %3R s'
-  time "$program" < typed.txt > /dev/null
-fi
+# The best of three runs; the first prompt's delay from the fastest start-up.
+best=""
+for run in 1 2 3; do
+  rm -f printer.txt
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f "%e %M" "$program" < typed.txt > /dev/null 2> time.txt
+    read -r seconds kilobytes < <(tail -n 1 time.txt)
+  else
+    start=$(date +%s.%N)
+    "$program" < typed.txt > /dev/null
+    seconds=$(echo "$(date +%s.%N) - $start" | bc)
+    kilobytes="?"
+  fi
+  if [ -z "$best" ] || (( $(echo "$seconds < $best" | bc) )); then best=$seconds; memory=$kilobytes; fi
+done
 echo "printer.txt: $(wc -c < printer.txt) bytes, $(grep -c 'Date:' printer.txt) reports"
+process_ns=$(echo "$best * 1000000000 / $dates" | bc)
+echo "whole process: $best s for $dates dates, $process_ns ns a date, peak memory $memory KB"
+
+first=""
+for run in $(seq 20); do
+  start=${EPOCHREALTIME/./}
+  "$program" < /dev/null > /dev/null 2>&1 || true
+  elapsed=$(( ${EPOCHREALTIME/./} - start ))
+  if [ -z "$first" ] || [ "$elapsed" -lt "$first" ]; then first=$elapsed; fi
+done
+echo "start-up to the first prompt and out at the end of the input: $first us"
+
+if [ -x "$bench" ]; then
+  "$bench" --benchmark_filter='^(sessionDates|libnovaSession)$' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_out=bench.csv \
+    --benchmark_out_format=csv > /dev/null 2>&1
+  compute=$(awk -F, '/^"sessionDates_median"/ {printf "%.0f", $4}' bench.csv)
+  peer=$(awk -F, '/^"libnovaSession_median"/ {printf "%.0f", $4}' bench.csv)
+  echo "computation of the same dates alone: $compute ns a date;" \
+       "whole process / computation: $(echo "scale=2; $process_ns / $compute" | bc)"
+  if [ -n "$peer" ]; then
+    echo "libnova for the same dates: $peer ns a date;" \
+         "libnova / whole process: $(echo "scale=1; $peer / $process_ns" | bc)"
+  fi
+else
+  echo "(no benchmark program at $bench: build with Google Benchmark for the comparison)"
+fi

@@ -1,17 +1,23 @@
 #include "runtime/channels.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <istream>
-#include <ostream>
+#include <cstring>
 
 namespace cometpos {
 
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+// A channel is flushed by itself once this much waits in it.
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+// The keyboard reads this much at a time.
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -22,14 +28,61 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// Flushes both channels, then reads one line without its line end (LF or
-// CR LF). Nothing at end of input or when either channel has failed.
-std::optional<std::string> readTypedLine(Io& io) {
-  if (!flushChannels(io)) return std::nullopt;
-  std::string line;
-  if (!std::getline(*io.keyboard, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+void append(Channel& channel, std::string_view bytes, int columns) {
+  channel.pending.append(bytes);
+  channel.column += columns;
+  if (channel.fd >= 0 && channel.pending.size() >= kFlushSize) flushChannel(channel);
+}
+
+// Writes all of the channel's pending text, resuming interrupted and short writes.
+bool drain(Channel& channel) {
+  std::size_t done = 0;
+  while (channel.error == 0 && done < channel.pending.size()) {
+    const ssize_t written =
+        ::write(channel.fd, channel.pending.data() + done, channel.pending.size() - done);
+    if (written < 0) {
+      if (errno != EINTR) channel.error = errno;
+    } else {
+      done += static_cast<std::size_t>(written);
+    }
+  }
+  channel.pending.clear();
+  return channel.error == 0;
+}
+
+// One typed line without its line end (LF or CR LF), taken from what has been
+// read. When no whole line has been read yet, both channels are flushed, so
+// that the prompt is seen, before the program waits for more. Nothing at the
+// end of the input or when either channel has failed.
+std::optional<std::string_view> readTypedLine(Io& io) {
+  Keyboard& k = io.keyboard;
+  if (io.console.error != 0 || io.printer.error != 0) return std::nullopt;
+  for (std::size_t searched = k.next;;) {
+    const std::size_t end = k.buffer.find('\n', searched);
+    if (end != std::string::npos || k.ended) {
+      if (end == std::string::npos && k.next == k.buffer.size()) return std::nullopt;
+      const std::size_t stop = end == std::string::npos ? k.buffer.size() : end;
+      std::string_view line(k.buffer.data() + k.next, stop - k.next);
+      k.next = end == std::string::npos ? stop : end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      return line;
+    }
+    if (!flushChannels(io)) return std::nullopt;
+    if (k.fd < 0) {
+      k.ended = true;
+      continue;
+    }
+    k.buffer.erase(0, k.next);
+    k.next = 0;
+    searched = k.buffer.size();
+    k.buffer.resize(searched + kReadSize);
+    ssize_t got;
+    do {
+      got = ::read(k.fd, k.buffer.data() + searched, kReadSize);
+    } while (got < 0 && errno == EINTR);
+    k.buffer.resize(searched + static_cast<std::size_t>(got > 0 ? got : 0));
+    if (got <= 0) k.ended = true;  // the end, or a keyboard that cannot be read
+  }
 }
 
 // Characters of a blank-free decimal: [sign] (digits [. digits] | . digits) [e [sign] digits].
@@ -57,41 +110,210 @@ bool isDecimalSyntax(std::string_view text) {
 
 }  // namespace
 
-void printText(Channel& channel, std::string_view text) {
-  channel.stream->write(text.data(), static_cast<std::streamsize>(text.size()));
-  for (char c : text) {
-    if (c != '\f' && !isContinuationByte(c)) ++channel.column;
+Io memoryIo(std::string typed) {
+  Io io;
+  io.keyboard.buffer = std::move(typed);
+  return io;
+}
+
+void printText(Channel& channel, KnownText text) { append(channel, text.bytes, text.columns); }
+
+void printString(Channel& channel, std::string_view text) { append(channel, text, columnsOf(text)); }
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;  // GCC and Clang both have it
+
+// 10^n for n from 0 to 38, exactly.
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> powers{};
+  Wide p = 1;
+  for (Wide& power : powers) {
+    power = p;
+    p *= 10;
   }
+  return powers;
+}();
+
+Wide powerOfTen(int n) { return kPowersOfTen[static_cast<std::size_t>(n)]; }
+
+// The seven significant digits of a positive finite float, correctly
+// rounded (a tie to even), and the decimal exponent of the first: value is
+// about digits * 10^(exponent - 6), 10^6 <= digits < 10^7. From the exact
+// value m * 2^e in 128-bit integers; false where that does not fit (values
+// below about 1e-24, subnormals, the top binade), which to_chars then formats.
+bool sevenDigits(float value, std::uint32_t& digits, int& exponent) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFFu);
+  if (biased == 0 || biased >= 255) return false;
+  const Wide m = (bits & 0x7FFFFFu) | 0x800000u;
+  const int e = biased - 150;  // value = m * 2^e
+  // floor(log10(value)) is floor((biased - 127) log10 2) or one more.
+  int x = ((biased - 127) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int p = 6 - x;  // want floor(value * 10^p) in [10^6, 10^7)
+    Wide whole, rest, unit;  // value * 10^p = whole + rest / unit, exactly
+    if (p >= 0) {
+      if (p > 30 || e < -127) return false;
+      const Wide scaled = m * powerOfTen(p);
+      if (e >= 0) {
+        if (e > 40) return false;
+        whole = scaled << e;
+        rest = 0;
+        unit = 1;
+      } else {
+        unit = Wide{1} << -e;
+        whole = scaled >> -e;
+        rest = scaled & (unit - 1);
+      }
+    } else {
+      if (p < -38 || e < 0 || e > 103) return false;
+      unit = powerOfTen(-p);
+      const Wide shifted = m << e;
+      whole = shifted / unit;
+      rest = shifted % unit;
+    }
+    if (whole >= 10000000u) {
+      ++x;
+      continue;
+    }
+    if (whole < 1000000u) {
+      --x;
+      continue;
+    }
+    const Wide twice = rest * 2;  // rest < unit <= 2^127: no overflow
+    if (twice > unit || (twice == unit && (whole & 1u) != 0)) ++whole;
+    if (whole == 10000000u) {
+      whole = 1000000u;
+      ++x;
+    }
+    digits = static_cast<std::uint32_t>(whole);
+    exponent = x;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t formatNumber(float value, char* text) {
+  if (value == 0.0f) {
+    text[0] = '0';
+    return 1;
+  }
+  // The same text as "%.7g": seven significant digits, trailing zeros dropped,
+  // fixed notation for exponents from -4 to 6, else d.dddddde+XX.
+  std::uint32_t digits = 0;
+  int exponent = 0;
+  if (!sevenDigits(std::fabs(value), digits, exponent)) {
+    const std::to_chars_result r =
+        std::to_chars(text, text + kNumberTextSize, value, std::chars_format::general, 7);
+    return static_cast<std::size_t>(r.ptr - text);
+  }
+  char d[7];
+  for (int i = 6; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  int count = 7;
+  while (count > 1 && d[count - 1] == '0') --count;
+
+  char* out = text;
+  if (value < 0.0f) *out++ = '-';
+  if (exponent < -4 || exponent >= 7) {
+    *out++ = d[0];
+    if (count > 1) {
+      *out++ = '.';
+      for (int i = 1; i < count; ++i) *out++ = d[i];
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 10) *out++ = static_cast<char>('0' + magnitude / 10);
+    else *out++ = '0';
+    *out++ = static_cast<char>('0' + magnitude % 10);
+  } else if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *out++ = i < count ? d[i] : '0';
+    if (count > exponent + 1) {
+      *out++ = '.';
+      for (int i = exponent + 1; i < count; ++i) *out++ = d[i];
+    }
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (int i = 0; i < count; ++i) *out++ = d[i];
+  }
+  return static_cast<std::size_t>(out - text);
 }
 
 std::string formatNumber(float value) {
-  if (value == 0.0f) return "0";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-  return text;
+  char text[kNumberTextSize];
+  return std::string(text, formatNumber(value, text));
 }
 
-void printNumber(Channel& channel, float value) { printText(channel, formatNumber(value)); }
+void printNumber(Channel& channel, float value) {
+  char text[kNumberTextSize];
+  const std::size_t size = formatNumber(value, text);
+  append(channel, {text, size}, static_cast<int>(size));
+}
 
 void endLine(Channel& channel) {
-  channel.stream->put('\n');
+  channel.pending += '\n';
   channel.column = 1;
+  if (channel.fd >= 0 && channel.pending.size() >= kFlushSize) flushChannel(channel);
 }
 
 void tabTo(Channel& channel, int column) {
-  while (channel.column < column) printText(channel, " ");
+  if (channel.column >= column) return;
+  channel.pending.append(static_cast<std::size_t>(column - channel.column), ' ');
+  channel.column = column;
 }
 
 void formFeed(Channel& channel) { printText(channel, "\f"); }
 
+Line& Line::operator<<(KnownText text) {
+  std::memcpy(bytes + size, text.bytes.data(), text.bytes.size());
+  size += text.bytes.size();
+  columns += text.columns;
+  return *this;
+}
+
+Line& Line::operator<<(float value) {
+  const std::size_t n = formatNumber(value, bytes + size);
+  size += n;
+  columns += static_cast<int>(n);
+  return *this;
+}
+
+Line& Line::add(std::string_view text) {
+  text = text.substr(0, kCapacity - kNumberTextSize - size);
+  std::memcpy(bytes + size, text.data(), text.size());
+  size += text.size();
+  columns += columnsOf(text);
+  return *this;
+}
+
+void printLine(Channel& channel, const Line& line) {
+  append(channel, {line.bytes, line.size}, line.columns);
+  endLine(channel);
+}
+
+bool flushChannel(Channel& channel) {
+  if (channel.flushedFirst) flushChannel(*channel.flushedFirst);
+  if (channel.fd < 0) return channel.error == 0;
+  return drain(channel);
+}
+
 bool flushChannels(Io& io) {
-  io.printer.stream->flush();
-  io.console.stream->flush();
-  return *io.console.stream && *io.printer.stream;
+  const bool printer = flushChannel(io.printer);
+  const bool console = flushChannel(io.console);
+  return printer && console;
 }
 
 void clearScreen(Io& io) {
-  if (io.consoleIsTerminal) io.console.stream->write("\x1b[H\x1b[2J", 7);
+  if (io.consoleIsTerminal) printText(io.console, "\x1b[H\x1b[2J");
 }
 
 void selectScreenMode(Io&, int) {}
@@ -100,17 +322,23 @@ void selectColour(Io&, int) {}
 
 std::optional<float> parseNumber(std::string_view text) {
   if (!isDecimalSyntax(text)) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no plus sign
+  float value = 0.0f;
+  const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec == std::errc()) return value;
+  // Out of range: beyond the float range is no number; an underflow gives the
+  // nearest subnormal or zero, as strtof rounds it.
   const std::string copy(text);
   errno = 0;
-  const float value = std::strtof(copy.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) return std::nullopt;  // beyond the float range
-  return value;  // an underflow gives the nearest subnormal or zero
+  value = std::strtof(copy.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  return value;
 }
 
-std::optional<float> inputNumber(Io& io, std::string_view prompt) {
+std::optional<float> inputNumber(Io& io, KnownText prompt) {
   for (;;) {
     printText(io.console, prompt);
-    const std::optional<std::string> line = readTypedLine(io);
+    const std::optional<std::string_view> line = readTypedLine(io);
     if (!line) return std::nullopt;
     if (const std::optional<float> value = parseNumber(trimmed(*line))) return value;
     printText(io.console, "PLEASE TYPE A NUMBER");
@@ -118,11 +346,11 @@ std::optional<float> inputNumber(Io& io, std::string_view prompt) {
   }
 }
 
-std::optional<std::string> inputText(Io& io, std::string_view prompt) {
+std::optional<std::string_view> inputText(Io& io, KnownText prompt) {
   printText(io.console, prompt);
-  const std::optional<std::string> line = readTypedLine(io);
+  const std::optional<std::string_view> line = readTypedLine(io);
   if (!line) return std::nullopt;
-  return std::string(trimmed(*line));
+  return trimmed(*line);
 }
 
 }  // namespace cometpos

@@ -1,9 +1,11 @@
-// Console and printer: the two output channels of the dialogue and the
-// keyboard. Both channels are plain streams passed in, so that a whole run can
-// be played in memory; the program binds them to the terminal and the printer
-// file.
+// Console and printer: the two output channels of the dialogue, and the
+// keyboard. Each holds its text in memory until it is flushed to its file
+// descriptor; one with no file descriptor keeps everything, so that a whole
+// run can be played in memory. The program binds them to the terminal and
+// the printer file.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -11,24 +13,57 @@
 
 namespace cometpos {
 
-// An output channel with its current column, counted from 1 in characters
-// (a UTF-8 sequence is one character; a form feed takes no column).
+// The columns a text takes: a UTF-8 sequence is one, a form feed none.
+constexpr int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (char c : text) {
+    if (c != '\f' && (static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++columns;
+  }
+  return columns;
+}
+
+// A text known when the program is built, with its columns counted then.
+struct KnownText {
+  std::string_view bytes;
+  int columns;
+  template <std::size_t N>
+  consteval KnownText(const char (&text)[N])  // NOLINT: converts from a literal by design
+      : bytes(text, N - 1), columns(columnsOf(bytes)) {}
+};
+
+// An output channel with its current column, counted from 1.
 struct Channel {
-  std::ostream* stream = nullptr;
+  std::string pending;  // written and not yet flushed; with no file, all that was written
+  int fd = -1;          // where it is flushed to; -1 keeps it in memory
+  int error = 0;        // errno of the first failed write; nothing is written after it
   int column = 1;
+  Channel* flushedFirst = nullptr;  // flushed before this one whenever this one is
+};
+
+// Typed lines, read in large pieces from a file descriptor, or all given at
+// once (fd -1) for a run in memory.
+struct Keyboard {
+  std::string buffer;    // read and not yet taken (from `next` on)
+  std::size_t next = 0;
+  int fd = -1;
+  bool ended = false;    // nothing more will come
 };
 
 // Keyboard, screen and printer of one run.
 struct Io {
-  std::istream* keyboard = nullptr;
+  Keyboard keyboard;
   Channel console;
   Channel printer;
-  bool consoleIsTerminal = false;  // the screen set-up writes only to a terminal
+  bool consoleIsTerminal = false;       // the screen set-up writes only to a terminal
   std::ostream* diagnostics = nullptr;  // standard error: advice beside the dialogue, if any
 };
 
+// A run in memory: the typed text, both channels kept whole.
+Io memoryIo(std::string typed);
+
 // Writes text; the line stays open.
-void printText(Channel& channel, std::string_view text);
+void printText(Channel& channel, KnownText text);
+void printString(Channel& channel, std::string_view text);
 
 // Writes a number as "%.7g" does (a zero of either sign as "0"); the line stays open.
 void printNumber(Channel& channel, float value);
@@ -36,14 +71,38 @@ void printNumber(Channel& channel, float value);
 // Ends the line; the column goes back to 1.
 void endLine(Channel& channel);
 
-// Writes blanks up to the column.
+// Writes blanks up to the column, in one piece.
 void tabTo(Channel& channel, int column);
 
 // Writes a form feed (byte 12), no line end.
 void formFeed(Channel& channel);
 
-// The text printNumber writes for a value.
+// The longest text formatNumber gives.
+inline constexpr std::size_t kNumberTextSize = 16;
+
+// Writes the text printNumber writes for a value into `text` (at least
+// kNumberTextSize bytes); gives its length.
+std::size_t formatNumber(float value, char* text);
 std::string formatNumber(float value);
+
+// One line formed in place from texts and numbers, then written to a
+// channel in one piece.
+struct Line {
+  static constexpr std::size_t kCapacity = 240;
+  char bytes[kCapacity];
+  std::size_t size = 0;
+  int columns = 0;
+  Line& operator<<(KnownText text);
+  Line& operator<<(float value);
+  Line& add(std::string_view text);  // any text, cut at the capacity
+};
+
+// Writes the line and ends it.
+void printLine(Channel& channel, const Line& line);
+
+// Writes what waits in the channel (and first what waits in the channel to
+// be flushed before it) to its file. False when it has failed.
+bool flushChannel(Channel& channel);
 
 // Flushes the printer, then the console: once a prompt is seen, everything
 // printed before it is already written. False when either channel has failed.
@@ -63,10 +122,11 @@ std::optional<float> parseNumber(std::string_view text);
 // Shows the prompt and reads one typed line as a number; asks again after
 // "PLEASE TYPE A NUMBER" until a number comes. Nothing at end of input or when
 // a channel can no longer be written.
-std::optional<float> inputNumber(Io& io, std::string_view prompt);
+std::optional<float> inputNumber(Io& io, KnownText prompt);
 
 // Shows the prompt and reads one typed line, line end dropped and blanks and
-// tabs trimmed. Nothing at end of input or when a channel can no longer be written.
-std::optional<std::string> inputText(Io& io, std::string_view prompt);
+// tabs trimmed; the text stays valid until the next line is read. Nothing at
+// end of input or when a channel can no longer be written.
+std::optional<std::string_view> inputText(Io& io, KnownText prompt);
 
 }  // namespace cometpos

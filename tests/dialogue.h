@@ -16,11 +16,9 @@ struct Transcript {
 };
 
 inline Transcript runScript(const std::string& typed, const RunSettings& settings = {}) {
-  std::istringstream keyboard(typed);
-  std::ostringstream screen, paper;
-  Io io{&keyboard, {&screen}, {&paper}};
+  Io io = memoryIo(typed);
   const RunOutcome outcome = runProgram(io, settings);
-  return {screen.str(), paper.str(), outcome};
+  return {io.console.pending, io.printer.pending, outcome};
 }
 
 inline std::string readFile(const std::string& path) {

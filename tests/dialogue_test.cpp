@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/dialogue.h"
@@ -199,15 +200,14 @@ TEST(Dialogue, ElementsReadFromAFile) {
 // and after the first such date standard error says, once, what solves it.
 TEST(Dialogue, HyperbolaOutOfRangeIsExplainedOnce) {
   const std::string typed = "2000\n1\n1\n1\n1.2\n10\n20\n30\n2002\n1\n1\nY\n2003\n1\n1\nN\n";
-  std::istringstream keyboard(typed);
-  std::ostringstream screen, paper, errors;
-  Io io{&keyboard, {&screen}, {&paper}};
+  std::ostringstream errors;
+  Io io = memoryIo(typed);
   io.diagnostics = &errors;
   EXPECT_EQ(runProgram(io), RunOutcome::Completed);
-  EXPECT_EQ(count(screen.str(), "OUT OF RANGE"), 2u);
+  EXPECT_EQ(count(io.console.pending, "OUT OF RANGE"), 2u);
   EXPECT_EQ(errors.str(), "cometpos: OUT OF RANGE for a hyperbolic orbit far from perihelion;"
                           " --hyperbolic solves such dates\n");
-  EXPECT_EQ(screen.str(), runScript(typed).console);  // the console is the same as without it
+  EXPECT_EQ(io.console.pending, runScript(typed).console);  // the console is the same as without it
 
   RunSettings hyperbolic;
   hyperbolic.solveHyperbolas = true;

@@ -56,17 +56,16 @@ TEST(FormatDeclination, RoundsToAnArcMinute) {
 
 // The lines of one report, console and printer, with the position as computed.
 TEST(PrintPositionReport, LinesOnBothChannels) {
-  std::ostringstream screen, paper;
-  Io io{nullptr, {&screen}, {&paper}};
+  Io io;
   printPositionReport(io, {5.5f, -12.25f, 1.5f, 0.75f}, {1986.0f, 3.0f, 15.5f});
-  EXPECT_EQ(screen.str(),
+  EXPECT_EQ(io.console.pending,
             "RIGHT ASCENSION    5 HRS 30 MINS\n"
             "DECLINATION       -12 DEG 15 MINS\n"
             "COMET -> EARTH DISTANCE:  1.5\n"
             "COMET -> SUN DISTANCE:    0.75\n"
             "\n\n");
   const std::string tab(9, ' ');
-  EXPECT_EQ(paper.str(), tab + "Date:       3/15.5/1986\n" +
+  EXPECT_EQ(io.printer.pending, tab + "Date:       3/15.5/1986\n" +
                              tab + "RIGHT ASCENSION    5 HRS 30 MINS\n" +
                              tab + "DECLINATION       -12 DEG 15 MINS\n" +
                              "\n" +

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <cstring>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "runtime/channels.h"
 #include "runtime/facilities.h"
+#include "tests/number_text_check.h"
 
 namespace cometpos {
 namespace {
@@ -76,12 +81,67 @@ TEST(FormatNumber, SevenSignificantDigits) {
   for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << text;
 }
 
+// printNumber writes exactly what "%.7g" writes: over 10^8 bit patterns
+// spread evenly over every exponent (subnormals included), every tie halfway
+// between two seven-digit decimals that a float holds (n + 0.5 from 10^6 to
+// 2^23, and the integers ending in 5 from 10^7 to 2^24), and the powers of
+// ten with their neighbours. tests/format_exhaustive checks all 2^32.
+TEST(FormatNumber, SameTextAsPrintfOverTheFloats) {
+  std::vector<std::string> faults;
+  std::uint64_t checked = testing::checkNumberTexts(0, std::uint64_t{1} << 32, 41, faults);
+  const auto one = [&](float value) {
+    ++checked;
+    std::string fault = testing::numberTextMismatch(value);
+    if (!fault.empty() && faults.size() < 20) faults.push_back(std::move(fault));
+  };
+  for (std::uint32_t n = 1000000; n < (1u << 23); ++n) one(static_cast<float>(n) + 0.5f);
+  for (std::uint32_t n = 10000005; n < (1u << 24); n += 10) one(static_cast<float>(n));
+  for (int e = -45; e <= 38; ++e) {
+    const float power = static_cast<float>(std::pow(10.0, e));
+    float below = power, above = power;
+    for (int k = 0; k < 8; ++k) {
+      one(below);
+      one(-above);
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, kInf);
+    }
+  }
+  EXPECT_GE(checked, 100000000u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The typed number is the float strtof gives, for random plain decimals of
+// every length and exponent.
+TEST(ParseNumber, SameFloatAsStrtof) {
+  std::mt19937 random(11);
+  for (int n = 0; n < 1000000; ++n) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 20);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 2) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(random() % 90) - 45);
+    }
+    const std::optional<float> value = parseNumber(text);
+    const float expected = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_FALSE(value) << text;
+    } else {
+      ASSERT_TRUE(value) << text;
+      ASSERT_EQ(std::memcmp(&*value, &expected, sizeof expected), 0) << text;
+    }
+  }
+}
+
 TEST(Channels, ColumnsCountCharactersNotBytes) {
-  std::ostringstream out;
-  Channel printer{&out};
+  Channel printer;
   formFeed(printer);
   tabTo(printer, 15);  // the form feed takes no column: 14 blanks
-  printText(printer, "\u03A9");
+  printString(printer, "\u03A9");
   EXPECT_EQ(printer.column, 16);
   tabTo(printer, 18);
   endLine(printer);
@@ -90,16 +150,14 @@ TEST(Channels, ColumnsCountCharactersNotBytes) {
   expected.append(14, ' ');
   expected += "\u03A9  \n";
   expected.append(9, ' ');
-  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(printer.pending, expected);
 }
 
 // The prompt is written before every attempt; a bad line is refused out loud.
 TEST(Channels, InputNumberAsksAgainUntilANumberComes) {
-  std::istringstream keyboard("\n  x \n 1.5\t\r\n");
-  std::ostringstream screen, paper;
-  Io io{&keyboard, {&screen}, {&paper}};
+  Io io = memoryIo("\n  x \n 1.5\t\r\n");
   EXPECT_EQ(inputNumber(io, "Q "), 1.5f);
-  EXPECT_EQ(screen.str(), "Q PLEASE TYPE A NUMBER\nQ PLEASE TYPE A NUMBER\nQ ");
+  EXPECT_EQ(io.console.pending, "Q PLEASE TYPE A NUMBER\nQ PLEASE TYPE A NUMBER\nQ ");
   EXPECT_EQ(inputNumber(io, "Q "), std::nullopt);  // end of input
 }
 
