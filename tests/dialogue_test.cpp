@@ -119,6 +119,20 @@ TEST(Dialogue, EndOfInput) {
   }
 }
 
+// Input that ends at a number prompt: the console gets a line end after the
+// prompt, so that what comes next (the message on standard error, the
+// shell's prompt) starts on a line of its own.
+TEST(Dialogue, InputEndingAtANumberPromptEndsTheLine) {
+  const Transcript run = runScript(
+      "1986\n2\n9.459\n0.587104\n0.967277\n111.8466\n58.1440\n162.2421\n1985\n11\n15\nY\n1986\n3\n");
+  EXPECT_EQ(run.outcome, RunOutcome::InputEnded);
+  EXPECT_EQ(run.console, readFile(kData + "/ended_console.txt"));
+  EXPECT_EQ(run.printer.back(), '\f');
+  // At ANOTHER (Y/N) the end of the input is an answer: no line end is added.
+  const Transcript answered = runScript(kHalleyScript.substr(0, kHalleyScript.size() - 2));
+  EXPECT_EQ(answered.console, readFile(kData + "/halley_console.txt"));
+}
+
 // Dates without a position get "OUT OF RANGE" and no report; the dialogue goes on.
 TEST(Dialogue, DatesWithoutAPosition) {
   struct Case {

@@ -72,6 +72,7 @@ TEST_F(ProcessTest, ScriptedRunAndAppendedPrinter) {
 TEST_F(ProcessTest, InputEndingEarly) {
   const Result ended = run("1986\n2\n9.459\n");
   EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.out.substr(ended.out.size() - 34), "Perihelion Distance (q) ->       \n");
   EXPECT_EQ(ended.err, "cometpos: the input ended before the dialogue was complete\n");
   EXPECT_EQ(printer(), "\f");
   EXPECT_EQ(run("", "", "> out.txt <&-").status, 1);  // a closed standard input is an end
