@@ -12,11 +12,12 @@ float daysSincePerihelion(JulianDate requested, JulianDate perihelion) {
   return ((requested.whole - perihelion.whole) - perihelion.fraction) + requested.fraction;
 }
 
-std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
-                                          const OrientationVectors& orientation, float e, float q,
-                                          JulianDate perihelion, JulianDate requested,
-                                          bool solveHyperbolas) {
-  const Vector3 sun = sunVector(sunArguments(requested));
+std::optional<DateGeometry> geometryOnDate(const NearParabolicTables& tables,
+                                           const OrientationVectors& orientation, float e, float q,
+                                           JulianDate perihelion, JulianDate requested,
+                                           bool solveHyperbolas) {
+  DateGeometry geometry;
+  geometry.sun = sunVector(sunArguments(requested));
   const float t = daysSincePerihelion(requested, perihelion);
   if (!(q > 0.0f) || !std::isfinite(t)) return std::nullopt;
 
@@ -24,13 +25,23 @@ std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
   if (!point || !std::isfinite(point->trueAnomaly) || !std::isfinite(point->radius)) {
     return std::nullopt;
   }
-  const Vector3 comet = heliocentricVector(orientation, *point);
-  const SkyPosition place = geocentricPlace(sun, comet, point->radius);
+  geometry.comet = heliocentricVector(orientation, *point);
+  const SkyPosition& place = geometry.place = geocentricPlace(geometry.sun, geometry.comet, point->radius);
   if (!std::isfinite(place.rightAscension) || !std::isfinite(place.declination) ||
       !std::isfinite(place.earthDistance) || !std::isfinite(place.sunDistance)) {
     return std::nullopt;
   }
-  return place;
+  return geometry;
+}
+
+std::optional<SkyPosition> positionOnDate(const NearParabolicTables& tables,
+                                          const OrientationVectors& orientation, float e, float q,
+                                          JulianDate perihelion, JulianDate requested,
+                                          bool solveHyperbolas) {
+  const std::optional<DateGeometry> geometry =
+      geometryOnDate(tables, orientation, e, q, perihelion, requested, solveHyperbolas);
+  if (!geometry) return std::nullopt;
+  return geometry->place;
 }
 
 }  // namespace cometpos

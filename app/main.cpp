@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/driver.h"
+#include "app/ephemeris.h"
 #include "app/options.h"
 
 namespace {
@@ -122,6 +123,18 @@ int main(int argc, char** argv) {
   }
 
   if (!standardChannelsOpen()) return fail("cannot write standard output", EBADF);
+  if (options.table) {
+    // The table is the record: standard output only, no printer copy. A
+    // reader that stops early (head) ends it quietly.
+    std::signal(SIGPIPE, SIG_IGN);
+    cometpos::Channel out;
+    out.fd = STDOUT_FILENO;
+    const cometpos::EphemerisRange range{options.from, options.to, options.step};
+    if (cometpos::writeEphemeris(out, *settings.comet, options.elementsFile, range, options.csv)) {
+      return 0;
+    }
+    return out.error == EPIPE ? 0 : fail("cannot write standard output", out.error);
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   std::ios::sync_with_stdio(false);
 

@@ -2,13 +2,19 @@
 
 #include <getopt.h>
 
+#include <cmath>
 #include <string_view>
+
+#include "app/ephemeris.h"
+#include "calendar/civil_date.h"
+#include "runtime/channels.h"
 
 namespace cometpos {
 
 const char* const kHelpText =
     "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
     "       cometpos --comet NAME [--elements FILE]\n"
+    "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE [--step DAYS] [--csv]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -25,12 +31,14 @@ const char* const kHelpText =
     "  --comet NAME         elements of NAME (\"12P\", \"C/2023 A3\") from the Minor\n"
     "                       Planet Center's one-line file; J2000.0, --hyperbolic\n"
     "  --elements FILE      that file (default CometEls.txt)\n"
+    "  --from, --to DATE    a table on standard output instead: YYYY-MM-DD[THH:MM] (TT),\n"
+    "  --step DAYS, --csv   every DAYS days (default 1), as text or CSV\n"
     "\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
 
 namespace {
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
 
 }  // namespace
 
@@ -42,6 +50,10 @@ ParsedArguments parseArguments(int argc, char** argv) {
       {"comet", required_argument, nullptr, kComet},
       {"elements", required_argument, nullptr, kElements},
       {"hyperbolic", no_argument, nullptr, kHyperbolic},
+      {"from", required_argument, nullptr, kFrom},
+      {"to", required_argument, nullptr, kTo},
+      {"step", required_argument, nullptr, kStep},
+      {"csv", no_argument, nullptr, kCsv},
       {nullptr, 0, nullptr, 0},
   };
   ParsedArguments parsed;
@@ -52,6 +64,7 @@ ParsedArguments parseArguments(int argc, char** argv) {
     return parsed;
   };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
+  bool fromGiven = false, toGiven = false, stepGiven = false;
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
@@ -82,6 +95,28 @@ ParsedArguments parseArguments(int argc, char** argv) {
         elementsGiven = true;
         break;
       case kHyperbolic: o.solveHyperbolas = true; break;
+      case kFrom:
+      case kTo: {
+        const std::optional<double> date = parseIsoDate(optarg);
+        const char* name = c == kFrom ? "--from" : "--to";
+        if (!date) {
+          return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
+                       optarg + "'");
+        }
+        (c == kFrom ? o.from : o.to) = *date;
+        (c == kFrom ? fromGiven : toGiven) = true;
+        break;
+      }
+      case kStep: {
+        const std::optional<double> step = parseDecimal(optarg);
+        if (!step || !(*step > 0.0) || !std::isfinite(*step)) {
+          return usage(std::string("--step takes a positive number of days, not '") + optarg + "'");
+        }
+        o.step = *step;
+        stepGiven = true;
+        break;
+      }
+      case kCsv: o.csv = true; break;
       case ':': return usage("option '" + std::string(word) + "' needs a value");
       default: return usage("unknown option '" + std::string(word) + "'");
     }
@@ -101,6 +136,18 @@ ParsedArguments parseArguments(int argc, char** argv) {
     o.solveHyperbolas = true;
   } else if (elementsGiven) {
     return usage("--elements goes with --comet");
+  }
+  o.table = fromGiven || toGiven;
+  if (o.table) {
+    if (!o.comet) return usage("a table (--from, --to) needs --comet");
+    if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
+    if (o.to < o.from) return usage("--to is before --from");
+    const std::int64_t rows = ephemerisRows({o.from, o.to, o.step});
+    if (rows > kMaxEphemerisRows) {
+      return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
+    }
+  } else if (stepGiven || o.csv) {
+    return usage("--step and --csv go with --from and --to");
   }
   return parsed;
 }

@@ -12,6 +12,11 @@ struct RunOptions {
   bool solveHyperbolas = false;  // --hyperbolic, implied by --comet
   std::optional<std::string> comet;          // --comet NAME: elements from the file
   std::string elementsFile = "CometEls.txt";  // --elements FILE
+  // --from DATE --to DATE [--step DAYS] [--csv]: a table on standard output
+  // instead of the dialogue (days from 2000 January 1, 0h, TT).
+  bool table = false;
+  double from = 0.0, to = 0.0, step = 1.0;
+  bool csv = false;
 };
 
 // The outcome of reading the command line.

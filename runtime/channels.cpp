@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 namespace cometpos {
 
@@ -248,6 +250,85 @@ std::size_t formatNumber(float value, char* text) {
   return static_cast<std::size_t>(out - text);
 }
 
+std::size_t formatFixed(double value, int decimals, char* text) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FFu);
+  const double magnitude = std::fabs(value);
+  if (biased == 0x7FF || magnitude >= 9.2e18 || decimals < 0 || decimals > kFixedDecimals) {
+    return static_cast<std::size_t>(
+        std::snprintf(text, kFixedTextSize, "%.*f", decimals, value));  // not met in tables
+  }
+  // magnitude * 10^decimals rounded to a whole number, a tie to even, from
+  // the exact value m * 2^e.
+  Wide scaled = 0;
+  if (biased != 0 || (bits & 0xFFFFFFFFFFFFFu) != 0) {
+    const Wide m = (bits & 0xFFFFFFFFFFFFFu) | (biased != 0 ? std::uint64_t{1} << 52 : 0);
+    const int e = (biased != 0 ? biased : 1) - 1075;
+    const Wide product = m * powerOfTen(decimals);  // < 2^53 * 2^34
+    if (e >= 0) {
+      scaled = product << e;  // magnitude < 2^63: fits
+    } else if (-e < 127) {
+      const Wide unit = Wide{1} << -e;
+      const Wide rest = product & (unit - 1);
+      scaled = product >> -e;
+      const Wide twice = rest * 2;
+      if (twice > unit || (twice == unit && (scaled & 1u) != 0)) ++scaled;
+    }  // else below half a unit of the last decimal: zero
+  }
+  char digitsBuffer[48];
+  char* end = digitsBuffer + sizeof digitsBuffer;
+  char* first = end;
+  while (scaled > ~std::uint64_t{0}) {  // the digits beyond 64 bits, rarely met
+    *--first = static_cast<char>('0' + static_cast<int>(scaled % 10));
+    scaled /= 10;
+  }
+  auto low = static_cast<std::uint64_t>(scaled);
+  do {
+    *--first = static_cast<char>('0' + static_cast<int>(low % 10));
+    low /= 10;
+  } while (low != 0);
+  while (end - first < decimals + 1) *--first = '0';
+  char* out = text;
+  if (std::signbit(value)) *out++ = '-';  // "-0.0" for a small negative value, as printf
+  const char* point = end - decimals;
+  for (const char* p = first; p < point; ++p) *out++ = *p;
+  if (decimals > 0) {
+    *out++ = '.';
+    for (const char* p = point; p < end; ++p) *out++ = *p;
+  }
+  return static_cast<std::size_t>(out - text);
+}
+
+std::size_t formatSevenDigits(float value, char* text) {
+  std::uint32_t digits = 0;
+  int exponent = 0;
+  if (value == 0.0f || !sevenDigits(std::fabs(value), digits, exponent) || exponent < -4 ||
+      exponent > 12) {
+    return formatFixed(static_cast<double>(value), 6, text);  // not met for distances in AU
+  }
+  char d[7];
+  for (int i = 6; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  char* out = text;
+  if (value < 0.0f) *out++ = '-';
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (char c : d) *out++ = c;
+  } else {
+    for (int i = 0; i < 7; ++i) {
+      if (i == exponent + 1) *out++ = '.';
+      *out++ = d[i];
+    }
+    for (int i = 7; i <= exponent; ++i) *out++ = '0';
+  }
+  return static_cast<std::size_t>(out - text);
+}
+
 std::string formatNumber(float value) {
   char text[kNumberTextSize];
   return std::string(text, formatNumber(value, text));
@@ -284,6 +365,13 @@ Line& Line::operator<<(float value) {
   const std::size_t n = formatNumber(value, bytes + size);
   size += n;
   columns += static_cast<int>(n);
+  return *this;
+}
+
+Line& Line::addAscii(std::string_view text) {
+  std::memcpy(bytes + size, text.data(), text.size());
+  size += text.size();
+  columns += static_cast<int>(text.size());
   return *this;
 }
 
@@ -331,6 +419,15 @@ std::optional<float> parseNumber(std::string_view text) {
   const std::string copy(text);
   errno = 0;
   value = std::strtof(copy.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+  if (!isDecimalSyntax(text)) return std::nullopt;
+  const std::string copy(text);
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(value)) return std::nullopt;
   return value;
 }

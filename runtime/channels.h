@@ -85,6 +85,20 @@ inline constexpr std::size_t kNumberTextSize = 16;
 std::size_t formatNumber(float value, char* text);
 std::string formatNumber(float value);
 
+// The longest decimals formatFixed writes exactly, and its longest text.
+inline constexpr int kFixedDecimals = 10;
+inline constexpr std::size_t kFixedTextSize = 40;
+
+// Writes what "%.*f" writes for the value with the decimals (a minus sign
+// for any negative value, also when it rounds to zero) into `text` (at least
+// kFixedTextSize bytes); gives its length.
+std::size_t formatFixed(double value, int decimals, char* text);
+
+// Writes the value in plain decimal notation (no exponent) rounded to seven
+// significant digits, zeros after the point kept, into `text` (at least
+// kFixedTextSize bytes); gives its length.
+std::size_t formatSevenDigits(float value, char* text);
+
 // One line formed in place from texts and numbers, then written to a
 // channel in one piece.
 struct Line {
@@ -94,7 +108,8 @@ struct Line {
   int columns = 0;
   Line& operator<<(KnownText text);
   Line& operator<<(float value);
-  Line& add(std::string_view text);  // any text, cut at the capacity
+  Line& add(std::string_view text);       // any text, cut at the capacity
+  Line& addAscii(std::string_view text);  // a short ASCII text (a number), one column a byte
 };
 
 // Writes the line and ends it.
@@ -118,6 +133,10 @@ void selectColour(Io& io, int colour);
 // plain decimal number within the float range (sign, digits with optional
 // point, optional exponent; blanks and tabs around it already trimmed).
 std::optional<float> parseNumber(std::string_view text);
+
+// A plain decimal number (as parseNumber takes it) as the nearest double;
+// nothing for any other text or one beyond the double range.
+std::optional<double> parseDecimal(std::string_view text);
 
 // Shows the prompt and reads one typed line as a number; asks again after
 // "PLEASE TYPE A NUMBER" until a number comes. Nothing at end of input or when

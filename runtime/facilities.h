@@ -72,6 +72,18 @@ inline float hyperbolicTangent(float x) {
   return static_cast<float>(std::tanh(static_cast<double>(x)));
 }
 
+// The angle of the point (x, y), radians in [-pi, pi], rounded once from double.
+inline float arcTangent2(float y, float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+// Common (base-10) logarithm of x, rounded once from double.
+inline float commonLogarithm(float x) {
+  COMETPOS_COUNT_CALL();
+  return static_cast<float>(std::log10(static_cast<double>(x)));
+}
+
 // Inverse hyperbolic sine of x, rounded once from double.
 inline float inverseHyperbolicSine(float x) {
   COMETPOS_COUNT_CALL();

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/date_position.h"
+#include "app/ephemeris.h"
 #include "elements/mpc_file.h"
 #include "orbit/equinox.h"
 #include "orbit/near_parabolic.h"
@@ -378,6 +380,71 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
     EXPECT_LE(percentile(c.separation, 0.5), 0.5);
     EXPECT_LE(percentile(c.separation, 0.95), 1.2);
     EXPECT_LE(c.transverse, 5e-4);
+  }
+}
+
+// The table's elongation and magnitude against the reference in double: a
+// comet opposite the Sun, one beyond it near conjunction, and 12P without its
+// magnitudes (no m1), each for ten days about 2024 March 20.
+TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
+  MpcComet opposite;
+  opposite.perihelion = {2024, 3, 20};
+  opposite.perihelionDistance = 2.0f;
+  opposite.argOfPerihelion = 180.0f;  // heliocentric longitude 180: the Earth's that day
+  opposite.absoluteMagnitude = 8.0f;
+  opposite.slope = 4.0f;
+  opposite.name = "opposite";
+  MpcComet conjunction = opposite;
+  conjunction.argOfPerihelion = 0.0f;  // beyond the Sun
+  conjunction.inclination = 2.0f;
+  conjunction.name = "conjunction";
+  MpcComet plain = findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
+  plain.absoluteMagnitude.reset();
+  plain.slope.reset();
+  struct Case {
+    const MpcComet& comet;
+    double lowest, highest;  // where its elongation lies, degrees
+  };
+  for (const Case& c : {Case{opposite, 165, 180}, Case{conjunction, 0, 10}, Case{plain, 20, 40}}) {
+    SCOPED_TRACE(c.comet.name);
+    Channel out;
+    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0}, true));  // 2024-03-20..30
+    std::istringstream records(out.pending);
+    std::string record;
+    std::getline(records, record);
+    int rows = 0;
+    while (std::getline(records, record)) {
+      double jd, ra, dec, delta, r, elong, m1 = NAN;
+      const int fields = std::sscanf(record.c_str(), "%*16c,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &jd, &ra,
+                                     &dec, &delta, &r, &elong, &m1);
+      ASSERT_EQ(fields, c.comet.absoluteMagnitude ? 7 : 6) << record;
+      if (!c.comet.absoluteMagnitude) {
+        EXPECT_EQ(record.substr(record.size() - 2), ",\r");  // no m1
+      }
+      const reference::Elements exact{c.comet.perihelionDistance, c.comet.eccentricity,
+                                      c.comet.argOfPerihelion, c.comet.ascendingNode,
+                                      c.comet.inclination,
+                                      typedDate(static_cast<int>(c.comet.perihelion.year),
+                                                static_cast<int>(c.comet.perihelion.month),
+                                                c.comet.perihelion.day).jd,
+                                      true};
+      double pvh[2][3], pvb[2][3], comet[3], geo[3], sun[3];
+      eraEpv00(jd, 0.0, pvh, pvb);
+      reference::cometHeliocentric(exact, jd, comet);
+      eraPmp(comet, pvh[0], geo);
+      eraSxp(-1.0, pvh[0], sun);
+      const double expected = eraSepp(geo, sun) * 180 / M_PI;
+      EXPECT_NEAR(elong, expected, 0.02) << record;
+      EXPECT_GE(elong, c.lowest);
+      EXPECT_LE(elong, c.highest);
+      if (c.comet.absoluteMagnitude) {
+        const double magnitude = *c.comet.absoluteMagnitude + 5 * std::log10(eraPm(geo)) +
+                                 2.5 * *c.comet.slope * std::log10(eraPm(comet));
+        EXPECT_NEAR(m1, magnitude, 0.006) << record;
+      }
+      ++rows;
+    }
+    EXPECT_EQ(rows, 11);
   }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "calendar/civil_date.h"
 #include "calendar/julian_date.h"
 
 namespace cometpos {
@@ -57,6 +62,41 @@ TEST(ToJulianDate, ConsecutiveDaysAcrossFourCenturies) {
       }
     }
   }
+}
+
+// ISO dates of the calendar, and nothing else; the day count agrees with
+// the Julian date of the same calendar date.
+TEST(IsoDate, ReadsDatesOfTheCalendar) {
+  struct Case {
+    const char* text;
+    std::optional<double> days;
+  };
+  const Case cases[] = {
+      {"2000-01-01", 0.0}, {"2000-01-01T12:00", 0.5}, {"1999-12-31T18:36", -1 + 1116.0 / 1440},
+      {"2024-02-29", 8825.0}, {"1900-03-01", -36465.0}, {"-0001-03-01", -730425.0 - 366},
+      {"2023-02-29", std::nullopt}, {"1900-02-29", std::nullopt}, {"2024-13-01", std::nullopt},
+      {"2024-00-10", std::nullopt}, {"2024-04-31", std::nullopt}, {"2024-04-01T24:00", std::nullopt},
+      {"2024-04-01T12:60", std::nullopt}, {"2024-04-01 12:00", std::nullopt},
+      {"2024-4-1", std::nullopt}, {"24-04-01", std::nullopt}, {"2024-04-01T12", std::nullopt},
+      {"", std::nullopt}, {"2024/04/01", std::nullopt}, {"2024-04-01T12:00Z", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseIsoDate(c.text), c.days) << c.text;
+  }
+  for (std::int64_t days = -800000; days <= 800000; days += 997) {
+    const CivilDate date = civilFromDays(days);
+    ASSERT_EQ(daysFromCivil(date.year, date.month, date.day), days);
+    const JulianDate julian = toJulianDate(static_cast<float>(date.year),
+                                           static_cast<float>(date.month), static_cast<float>(date.day));
+    ASSERT_EQ(julian.whole + julian.fraction, 2451544.5f + static_cast<float>(days)) << days;
+  }
+  char text[32];
+  EXPECT_EQ(std::string(text, formatIsoMinute(8825.0 + 1439.6 / 1440, 'T', text)), "2024-03-01T00:00");
+  EXPECT_EQ(std::string(text, formatIsoMinute(-730425.0 - 366 + 1.25, ' ', text)), "-0001-03-02 06:00");
+  const CalendarDate date = calendarDateOf(8825.75);
+  EXPECT_EQ(date.year, 2024.0f);
+  EXPECT_EQ(date.month, 2.0f);
+  EXPECT_EQ(date.day, 29.75f);
 }
 
 }  // namespace

@@ -286,6 +286,63 @@ TEST_F(ProcessTest, ElementFileErrors) {
   }
 }
 
+// A table: standard output only, no printer.txt and no dialogue; a reader
+// that stops early (head) ends it quietly with status 0.
+TEST_F(ProcessTest, TableOnStandardOutput) {
+  const std::string comet = "--comet 12P --elements '" + kData + "/CometEls_sample.txt' ";
+  const Result text = run("", comet + "--from 2024-04-01 --to 2024-04-30");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 4 + 30);
+  EXPECT_EQ(text.out.rfind("12P/Pons-Brooks\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(dir / "printer.txt"));
+
+  std::ofstream(dir / "in.txt") << "";
+  const std::string command = "cd '" + dir.string() + "' && ('" COMETPOS_BINARY "' " + comet +
+                              "--from 2000-01-01 --to 2100-01-01 --step 0.01 --csv 2> err.txt;"
+                              " echo $? > status.txt) | head -3 > head.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readFile((dir / "status.txt").string()), "0\n");
+  EXPECT_EQ(readFile((dir / "err.txt").string()), "");
+  EXPECT_EQ(readFile((dir / "head.txt").string()).rfind("date,jd_tt,", 0), 0u);
+
+  fs::remove(dir / "full.txt");
+  const Result full = run("", comet + "--from 2024-01-01 --to 2025-01-01 --step 0.01", "> /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+}
+
+// Bad tables: status 2 and one line, before anything is read or written.
+TEST_F(ProcessTest, TableUsageErrors) {
+  const std::string comet = "--comet 12P --elements '" + kData + "/CometEls_sample.txt' ";
+  const std::string cases[] = {
+      comet + "--from 2024-04-01",
+      comet + "--to 2024-04-01",
+      "--from 2024-04-01 --to 2024-04-02",
+      comet + "--from 2024-04-31 --to 2024-05-02",
+      comet + "--from 2024-4-1 --to 2024-05-02",
+      comet + "--from 2024-04-01T24:00 --to 2024-05-02",
+      comet + "--from 2024-04-01 12:00 --to 2024-05-02",
+      comet + "--from 2024-04-02 --to 2024-04-01",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 0",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step -1",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step nan",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1e999",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1d",
+      comet + "--from 0001-01-01 --to 9999-12-31 --step 0.0001",
+      comet + "--csv",
+      "--step 2",
+  };
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const Result bad = run("", arguments);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_FALSE(fs::exists(dir / "printer.txt"));
+  }
+}
+
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
 // and says once on standard error that --hyperbolic solves it; with the
 // option the date has a position.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <cstring>
@@ -108,6 +110,36 @@ TEST(FormatNumber, SameTextAsPrintfOverTheFloats) {
   }
   EXPECT_GE(checked, 100000000u);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The table's numbers: fixed decimals exactly as "%.*f" writes them (ties to
+// even on the exact binary value, "-0.0" kept), and seven significant digits
+// in plain decimal as "%.*f" with the decimals that leaves.
+TEST(FormatNumber, FixedDecimalsAsPrintf) {
+  std::mt19937_64 random(17);
+  char mine[kFixedTextSize + 1], theirs[80];
+  for (int n = 0; n < 2000000; ++n) {
+    const int decimals = static_cast<int>(random() % (kFixedDecimals + 1));
+    double value;
+    switch (n % 4) {
+      case 0: value = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 70)); break;
+      case 1: value = static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(random() >> 40), -static_cast<int>(random() % 40)))); break;
+      case 2: value = (static_cast<double>(random() % 2000000) + 0.5) / std::pow(10.0, decimals); break;  // ties
+      default: value = std::ldexp(1.0, static_cast<int>(random() % 110) - 100); break;
+    }
+    if (random() % 3 == 0) value = -value;
+    mine[formatFixed(value, decimals, mine)] = '\0';
+    std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
+    ASSERT_STREQ(mine, theirs) << std::hexfloat << value << " " << decimals;
+  }
+  for (float value : {43.2665f, 0.99999996f, 9.9999996f, 0.0001234567f, 123456.78f, 1.0f,
+                      -0.5f, 2.9541054f, 1234567.5f}) {
+    mine[formatSevenDigits(value, mine)] = '\0';
+    std::snprintf(theirs, sizeof theirs, "%.6e", static_cast<double>(value));
+    const int exponent = std::atoi(std::strchr(theirs, 'e') + 1);
+    std::snprintf(theirs, sizeof theirs, "%.*f", std::max(0, 6 - exponent), static_cast<double>(value));
+    EXPECT_STREQ(mine, theirs);
+  }
 }
 
 // The typed number is the float strtof gives, for random plain decimals of

@@ -1,0 +1,162 @@
+#include "app/ephemeris.h"
+
+#include <cmath>
+
+#include "app/driver.h"
+#include "app/report.h"
+#include "calendar/civil_date.h"
+#include "orbit/equinox.h"
+#include "orbit/near_parabolic.h"
+#include "orbit/orientation.h"
+#include "runtime/facilities.h"
+
+namespace cometpos {
+
+std::int64_t ephemerisRows(const EphemerisRange& range) {
+  const double steps = std::floor((range.to - range.from) / range.step + 1e-9);
+  if (!(steps >= 0.0)) return 0;
+  if (steps >= static_cast<double>(kMaxEphemerisRows)) return kMaxEphemerisRows + 1;
+  return static_cast<std::int64_t>(steps) + 1;
+}
+
+float elongation(const Vector3& sun, const Vector3& comet) {
+  // The comet from the Earth, formed as the place is.
+  const Vector3 g{sun.x + comet.x, sun.y + comet.y, sun.z + comet.z};
+  const float dot = ((sun.x * g.x) + (sun.y * g.y)) + (sun.z * g.z);
+  const float cx = (sun.y * g.z) - (sun.z * g.y);
+  const float cy = (sun.z * g.x) - (sun.x * g.z);
+  const float cz = (sun.x * g.y) - (sun.y * g.x);
+  const float cross = squareRoot(((cx * cx) + (cy * cy)) + (cz * cz));
+  return arcTangent2(cross, dot) / (kPi / 180.0f);
+}
+
+float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance) {
+  return (absoluteMagnitude + (5.0f * commonLogarithm(earthDistance))) +
+         ((2.5f * slope) * commonLogarithm(sunDistance));
+}
+
+namespace {
+
+// Writes a number at the right of a field of `width` columns.
+void putRight(Line& line, std::string_view text, int width) {
+  for (int pad = width - columnsOf(text); pad > 0; --pad) line << " ";
+  line.add(text);
+}
+
+std::string_view fixed(double value, int decimals, char* buffer) {
+  return {buffer, formatFixed(value, decimals, buffer)};
+}
+
+std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
+
+void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsFile) {
+  printString(out, comet.name);
+  endLine(out);
+  printText(out, "elements of J2000.0 from ");
+  printString(out, elementsFile);
+  printText(out, ", reference ");
+  printString(out, comet.reference.empty() ? std::string_view("none") : comet.reference);
+  if (!comet.epoch.empty()) {
+    printText(out, ", epoch ");
+    printString(out, comet.epoch);
+  }
+  endLine(out);
+  printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
+                 " dates and times TT");
+  endLine(out);
+}
+
+}  // namespace
+
+bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elementsFile,
+                    const EphemerisRange& range, bool csv) {
+  const NearParabolicTables tables = loadNearParabolicTables();
+  const CometElements elements = elementsOf(comet);
+  float obliquity = 0.0f;
+  const OrientationVectors orientation = orientationVectors(toEquinox1950(elements), obliquity);
+  const bool magnitudes = comet.absoluteMagnitude && comet.slope;
+
+  if (csv) {
+    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+  } else {
+    writeHeader(out, comet, elementsFile);
+    // Each title at the right of its column, as the figures stand.
+    Line heading;
+    heading << "date (TT)  time ";
+    putRight(heading, "RA (h m)", 11);
+    putRight(heading, "Dec (\u00B0 ')", 12);
+    putRight(heading, "delta (AU)", 14);
+    putRight(heading, "r (AU)", 12);
+    putRight(heading, "elong (\u00B0)", 10);
+    if (magnitudes) putRight(heading, "m1", 7);
+    printLine(out, heading);
+  }
+
+  const std::int64_t rows = ephemerisRows(range);
+  char a[kFixedTextSize], b[kFixedTextSize];
+  for (std::int64_t k = 0; k < rows; ++k) {
+    const double days = range.from + static_cast<double>(k) * range.step;
+    const CalendarDate date = calendarDateOf(days);
+    const JulianDate julian = toJulianDate(date.year, date.month, date.day);
+    const std::optional<DateGeometry> g =
+        geometryOnDate(tables, orientation, elements.eccentricity, elements.perihelionDistance,
+                       elements.perihelionDate, julian, true);
+    Line line;
+    char when[32];
+    line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
+    if (csv) {
+      line << ",";
+      line.addAscii(fixed(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5, a));
+      if (!g) {
+        line << ",,,,,,";
+      } else {
+        const SkyPosition& p = g->place;
+        line << ",";
+        line.addAscii(fixed(static_cast<double>(p.rightAscension) * 15.0, 5, a)) << ",";
+        line.addAscii(fixed(static_cast<double>(p.declination), 5, a)) << ",";
+        line.addAscii({a, formatSevenDigits(p.earthDistance, a)}) << ",";
+        line.addAscii({a, formatSevenDigits(p.sunDistance, a)}) << ",";
+        line.addAscii(fixed(static_cast<double>(elongation(g->sun, g->comet)), 5, a)) << ",";
+        if (magnitudes) {
+          line.addAscii(fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                                            p.earthDistance, p.sunDistance)),
+                         2, a));
+        }
+      }
+      line << "\r";
+    } else if (!g) {
+      line << "    OUT OF RANGE";
+    } else {
+      const SkyPosition& p = g->place;
+      const RightAscensionParts ra = formatRightAscension(p.rightAscension);
+      const DeclinationParts dec = formatDeclination(p.declination);
+      line << "   ";
+      putRight(line, number(ra.hours, a), 3);
+      line << " ";
+      putRight(line, number(ra.minutes, a), 4);
+      line << "   ";
+      char sign[kNumberTextSize + 1];
+      sign[0] = dec.signText.front();
+      const std::size_t signed_ = 1 + formatNumber(dec.degrees, sign + 1);
+      putRight(line, {sign, signed_}, 4);
+      line << "\u00B0 ";
+      putRight(line, number(dec.arcMinutes, b), 2);
+      line << "'  ";
+      putRight(line, number(p.earthDistance, a), 12);
+      putRight(line, number(p.sunDistance, a), 12);
+      putRight(line, fixed(static_cast<double>(elongation(g->sun, g->comet)), 1, a), 10);
+      if (magnitudes) {
+        putRight(line,
+                 fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                                          p.earthDistance, p.sunDistance)),
+                       1, a),
+                 7);
+      }
+    }
+    printLine(out, line);
+    if (out.error != 0) return false;
+  }
+  return flushChannel(out);
+}
+
+}  // namespace cometpos

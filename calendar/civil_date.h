@@ -1,0 +1,39 @@
+// Instants of the proleptic Gregorian calendar as a count of days, for
+// tables of dates: ISO 8601 dates read and written, and a row's instant
+// turned into the calendar date the dialogue would have had typed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "calendar/julian_date.h"
+
+namespace cometpos {
+
+// Days from 2000 January 1, 0h (negative before it), proleptic Gregorian,
+// astronomical year numbering.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day);
+
+// The calendar date of a day count.
+struct CivilDate {
+  std::int64_t year;
+  int month;  // 1..12
+  int day;    // 1..31
+};
+CivilDate civilFromDays(std::int64_t days);
+
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM" (a sign may stand before the year) as
+// days from 2000 January 1, 0h; nothing when it is not such a date of the
+// calendar (month 1..12, a day of that month, hour 0..23, minute 0..59).
+std::optional<double> parseIsoDate(std::string_view text);
+
+// The instant (days from 2000 January 1, 0h) as the dialogue takes a date:
+// year, month and the day of the month with its fraction, as floats.
+CalendarDate calendarDateOf(double days);
+
+// The instant, rounded to the minute, as "YYYY-MM-DD HH:MM" (separator ' ')
+// or "YYYY-MM-DDTHH:MM" (separator 'T'); gives the length written (at most 24).
+std::size_t formatIsoMinute(double days, char separator, char* text);
+
+}  // namespace cometpos

@@ -1,0 +1,166 @@
+// The table of dates: its rows are the dialogue's reports, its dates the
+// ones asked for, its geometry and magnitude what their formulas give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/ephemeris.h"
+#include "calendar/civil_date.h"
+#include "tests/dialogue.h"
+#include "tests/transcript_checks.h"
+
+namespace cometpos {
+namespace {
+
+const std::string kSampleFile = COMETPOS_TEST_DATA "/CometEls_sample.txt";
+
+MpcComet sampleComet(const char* name) {
+  return findMpcComet(testing::readFile(kSampleFile), name).comet;
+}
+
+std::string table(const MpcComet& comet, const char* from, const char* to, double step, bool csv) {
+  Channel out;
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, csv));
+  return out.pending;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> result;
+  for (std::string w; in >> w;) result.push_back(w);
+  return result;
+}
+
+// The rows of a table give, text for text, the figures the dialogue reports
+// for the same comet and the same dates typed as year, month and day.
+TEST(Ephemeris, RowsAreTheDialoguesReports) {
+  for (const char* name : {"12P", "2I", "C/2020 F3"}) {
+    SCOPED_TRACE(name);
+    const MpcComet comet = sampleComet(name);
+    const double from = *parseIsoDate("2020-03-01T06:30"), step = 97.3;
+    std::vector<std::string> lines = testing::linesOf(table(comet, "2020-03-01T06:30", "2024-06-01", step, false));
+    lines.erase(lines.begin(), lines.begin() + 4);  // the header
+    lines.pop_back();                               // after the last line end
+    ASSERT_EQ(lines.size(), 16u);  // 1553 days of 97.3
+
+    RunSettings settings;
+    settings.comet = comet;
+    settings.equinox2000 = settings.solveHyperbolas = true;
+    std::string typed;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const CalendarDate date = calendarDateOf(from + static_cast<double>(k) * step);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.9g\n%.9g\n%.9g\nY\n", static_cast<double>(date.year),
+                    static_cast<double>(date.month), static_cast<double>(date.day));
+      typed += text;
+    }
+    const testing::Transcript run = testing::runScript(typed, settings);
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      const std::vector<std::string> row = words(line);
+      at = run.console.find("DAY           ", at) + 14;
+      const std::string report = run.console.substr(at, run.console.find("ANOTHER", at) - at);
+      if (report.rfind("OUT OF RANGE", 0) == 0) {
+        EXPECT_EQ(row.size(), 4u);
+        EXPECT_EQ(row[2] + " " + row[3], "OUT OF");
+        continue;
+      }
+      const std::vector<std::string> r = words(report);
+      // RIGHT ASCENSION h HRS m MINS DECLINATION sd DEG am MINS ... DISTANCE: d ... DISTANCE: r
+      ASSERT_GE(row.size(), 9u);
+      EXPECT_EQ(row[2], r[2]);                                           // hours
+      EXPECT_EQ(row[3], r[4]);                                           // minutes
+      EXPECT_EQ(row[4], r[7] + "\u00B0");                                // sign and degrees
+      EXPECT_EQ(row[5], r[9] + "'");                                     // arc-minutes
+      EXPECT_EQ(row[6], r[15]);                                          // from the Earth, AU
+      EXPECT_EQ(row[7], r[20]);                                          // from the Sun, AU
+    }
+  }
+}
+
+// The dates of the rows: from, from + step, ... and to itself when a step
+// ends on it; minutes as typed, days running on across months and years.
+TEST(Ephemeris, DatesOfTheRows) {
+  const MpcComet comet = sampleComet("12P");
+  std::vector<std::string> lines =
+      testing::linesOf(table(comet, "2023-12-31T22:00", "2024-01-01T02:00", 1.0 / 24, true));
+  const char* const expected[] = {"2023-12-31T22:00,2460310.41667", "2023-12-31T23:00,2460310.45833",
+                                  "2024-01-01T00:00,2460310.50000", "2024-01-01T01:00,2460310.54167",
+                                  "2024-01-01T02:00,2460310.58333"};
+  ASSERT_EQ(lines.size(), 7u);
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(lines[k + 1].substr(0, 30), expected[k]);
+  EXPECT_EQ(ephemerisRows({0.0, 1.0, 0.25}), 5);
+  EXPECT_EQ(ephemerisRows({0.0, 0.99, 0.25}), 4);
+  EXPECT_EQ(ephemerisRows({0.0, 1.0, 1.0 / 3}), 4);  // 1/3 three times reaches 1
+  EXPECT_EQ(ephemerisRows({5.0, 5.0, 1.0}), 1);
+  EXPECT_EQ(ephemerisRows({0.0, 1e9, 1e-3}), kMaxEphemerisRows + 1);
+}
+
+// CSV: one header row and eight fields a record, CR LF line ends; a date
+// without a position keeps its date and Julian date; no H, no m1.
+TEST(Ephemeris, CsvRecords) {
+  const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true);
+  const std::vector<std::string> lines = testing::linesOf(csv);
+  EXPECT_EQ(lines[0], "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+    EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), 7) << lines[k];
+    EXPECT_EQ(lines[k].back(), '\r');
+  }
+  std::string noMagnitude = testing::readFile(kSampleFile);
+  const std::size_t line = noMagnitude.find("0012P");
+  noMagnitude.replace(line + 91, 9, 9, ' ');
+  const MpcComet plain = findMpcComet(noMagnitude, "12P").comet;
+  ASSERT_FALSE(plain.absoluteMagnitude);
+  const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true));
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
+  const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false);
+  EXPECT_EQ(text.find("m1"), std::string::npos);
+  // A hyperbola whose figures cannot be formed at that date.
+  MpcComet absurd = plain;
+  absurd.perihelionDistance = -1;
+  const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true));
+  EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
+  EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false).find("2024-04-01 00:00    OUT OF RANGE\n"),
+            std::string::npos);
+}
+
+// The elongation and the magnitude against the same formulas in double.
+TEST(Ephemeris, ElongationAndMagnitudeFormulas) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> coordinate(-3, 3);
+  for (int n = 0; n < 10000; ++n) {
+    const Vector3 sun{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
+                      static_cast<float>(coordinate(random))};
+    const Vector3 comet{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
+                        static_cast<float>(coordinate(random))};
+    const double s[3] = {sun.x, sun.y, sun.z};
+    const double g[3] = {s[0] + comet.x, s[1] + comet.y, s[2] + comet.z};
+    const double cosine = (s[0] * g[0] + s[1] * g[1] + s[2] * g[2]) /
+                          (std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) *
+                           std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]));
+    const double expected = std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180 / M_PI;
+    ASSERT_NEAR(elongation(sun, comet), expected, 1e-3) << n;
+  }
+  const Vector3 sun{1, 0, 0};
+  EXPECT_NEAR(elongation(sun, {1, 0, 0}), 0.0, 1e-6);     // beyond the Sun
+  EXPECT_NEAR(elongation(sun, {-2, 0, 0}), 180.0, 1e-5);  // opposite it
+  EXPECT_NEAR(elongation(sun, {-1, 1, 0}), 90.0, 1e-5);
+  for (const auto& [h, slope, delta, r] : {std::tuple{5.0f, 6.0f, 1.611f, 0.868f},
+                                           std::tuple{-2.0f, 4.0f, 43.27f, 43.62f},
+                                           std::tuple{11.0f, 4.0f, 0.2f, 3.5f}}) {
+    const double expected = h + 5 * std::log10(static_cast<double>(delta)) +
+                            2.5 * slope * std::log10(static_cast<double>(r));
+    EXPECT_NEAR(totalMagnitude(h, slope, delta, r), expected, 2e-5);
+  }
+}
+
+}  // namespace
+}  // namespace cometpos
