@@ -38,6 +38,15 @@ const char* const kHelpText =
 
 namespace {
 
+// An argument as a message may quote it: on one line, control characters shown as '?'.
+std::string shown(std::string_view word) {
+  std::string text(word.substr(0, 200));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
 enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
 
 }  // namespace
@@ -79,7 +88,7 @@ ParsedArguments parseArguments(int argc, char** argv) {
       case kEquinox: {
         const std::string_view value = optarg;
         if (value != "1950" && value != "2000") {
-          return usage("--equinox takes 1950 or 2000, not '" + std::string(value) + "'");
+          return usage("--equinox takes 1950 or 2000, not '" + shown(value) + "'");
         }
         o.equinox2000 = value == "2000";
         equinoxGiven = true;
@@ -101,7 +110,7 @@ ParsedArguments parseArguments(int argc, char** argv) {
         const char* name = c == kFrom ? "--from" : "--to";
         if (!date) {
           return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
-                       optarg + "'");
+                       shown(optarg) + "'");
         }
         (c == kFrom ? o.from : o.to) = *date;
         (c == kFrom ? fromGiven : toGiven) = true;
@@ -110,18 +119,18 @@ ParsedArguments parseArguments(int argc, char** argv) {
       case kStep: {
         const std::optional<double> step = parseDecimal(optarg);
         if (!step || !(*step > 0.0) || !std::isfinite(*step)) {
-          return usage(std::string("--step takes a positive number of days, not '") + optarg + "'");
+          return usage("--step takes a positive number of days, not '" + shown(optarg) + "'");
         }
         o.step = *step;
         stepGiven = true;
         break;
       }
       case kCsv: o.csv = true; break;
-      case ':': return usage("option '" + std::string(word) + "' needs a value");
-      default: return usage("unknown option '" + std::string(word) + "'");
+      case ':': return usage("option '" + shown(word) + "' needs a value");
+      default: return usage("unknown option '" + shown(word) + "'");
     }
   }
-  if (optind < argc) return usage("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
   if (help) {
     parsed.action = ParsedArguments::Action::Help;
     return parsed;

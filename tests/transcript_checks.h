@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ephemeris.h"
 #include "tests/dialogue.h"
 
 namespace cometpos::testing {
@@ -109,6 +110,25 @@ inline std::string elementFileFault(const std::string& fileText) {
     run.printer = title + run.printer.substr(printer + listed.size());
     const std::string fault = transcriptFault(run);
     if (!fault.empty()) return std::string(query) + ": " + fault;
+
+    // A short table of the comet, text and CSV: every row has its date and
+    // figures or OUT OF RANGE (empty CSV fields), never nan or inf.
+    for (bool csv : {false, true}) {
+      Channel out;
+      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0}, csv)) {
+        return std::string(query) + ": the table failed";
+      }
+      const std::vector<std::string> lines = linesOf(out.pending);
+      const std::size_t header = csv ? 1 : 4;
+      if (lines.size() != header + 7 || !lines.back().empty()) {
+        return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
+      }
+      for (std::size_t k = header; k < header + 6; ++k) {
+        for (const char* bad : {"nan", "inf"}) {
+          if (lines[k].find(bad) != std::string::npos) return std::string(query) + ": a row shows " + bad;
+        }
+      }
+    }
   }
   return "";
 }
