@@ -37,10 +37,14 @@ float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, 
 
 namespace {
 
-// Writes a number at the right of a field of `width` columns.
+// Writes a text at the right of a field of `width` columns.
 void putRight(Line& line, std::string_view text, int width) {
-  for (int pad = width - columnsOf(text); pad > 0; --pad) line << " ";
-  line.add(text);
+  line.blanks(width - columnsOf(text)).add(text);
+}
+
+// Writes a number's text (ASCII) at the right of a field of `width` columns.
+void putNumber(Line& line, std::string_view text, int width) {
+  line.blanks(width - static_cast<int>(text.size())).addAscii(text);
 }
 
 std::string_view fixed(double value, int decimals, char* buffer) {
@@ -130,27 +134,26 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
       const SkyPosition& p = g->place;
       const RightAscensionParts ra = formatRightAscension(p.rightAscension);
       const DeclinationParts dec = formatDeclination(p.declination);
-      line << "   ";
-      putRight(line, number(ra.hours, a), 3);
-      line << " ";
-      putRight(line, number(ra.minutes, a), 4);
-      line << "   ";
+      line.blanks(3);
+      putNumber(line, number(ra.hours, a), 3);
+      line.blanks(1);
+      putNumber(line, number(ra.minutes, a), 4);
+      line.blanks(3);
       char sign[kNumberTextSize + 1];
       sign[0] = dec.signText.front();
-      const std::size_t signed_ = 1 + formatNumber(dec.degrees, sign + 1);
-      putRight(line, {sign, signed_}, 4);
+      putNumber(line, {sign, 1 + formatNumber(dec.degrees, sign + 1)}, 4);
       line << "\u00B0 ";
-      putRight(line, number(dec.arcMinutes, b), 2);
+      putNumber(line, number(dec.arcMinutes, b), 2);
       line << "'  ";
-      putRight(line, number(p.earthDistance, a), 12);
-      putRight(line, number(p.sunDistance, a), 12);
-      putRight(line, fixed(static_cast<double>(elongation(g->sun, g->comet)), 1, a), 10);
+      putNumber(line, number(p.earthDistance, a), 12);
+      putNumber(line, number(p.sunDistance, a), 12);
+      putNumber(line, fixed(static_cast<double>(elongation(g->sun, g->comet)), 1, a), 10);
       if (magnitudes) {
-        putRight(line,
-                 fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                                          p.earthDistance, p.sunDistance)),
-                       1, a),
-                 7);
+        putNumber(line,
+                  fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                                           p.earthDistance, p.sunDistance)),
+                        1, a),
+                  7);
       }
     }
     printLine(out, line);

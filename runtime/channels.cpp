@@ -375,6 +375,15 @@ Line& Line::addAscii(std::string_view text) {
   return *this;
 }
 
+Line& Line::blanks(int count) {
+  if (count <= 0) return *this;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), kCapacity - kNumberTextSize - size);
+  std::memset(bytes + size, ' ', n);
+  size += n;
+  columns += static_cast<int>(n);
+  return *this;
+}
+
 Line& Line::add(std::string_view text) {
   text = text.substr(0, kCapacity - kNumberTextSize - size);
   std::memcpy(bytes + size, text.data(), text.size());

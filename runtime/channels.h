@@ -110,6 +110,7 @@ struct Line {
   Line& operator<<(float value);
   Line& add(std::string_view text);       // any text, cut at the capacity
   Line& addAscii(std::string_view text);  // a short ASCII text (a number), one column a byte
+  Line& blanks(int count);                // count blanks (none for count <= 0)
 };
 
 // Writes the line and ends it.
