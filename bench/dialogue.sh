@@ -21,24 +21,25 @@ awk -v n="$dates" 'BEGIN {
 }' > "$work/typed.txt"
 
 cd "$work"
-# The best of three runs; the first prompt's delay from the fastest start-up.
+# The best of five runs (to the microsecond), and the peak memory of one.
 best=""
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
   rm -f printer.txt
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f "%e %M" "$program" < typed.txt > /dev/null 2> time.txt
-    read -r seconds kilobytes < <(tail -n 1 time.txt)
-  else
-    start=$(date +%s.%N)
-    "$program" < typed.txt > /dev/null
-    seconds=$(echo "$(date +%s.%N) - $start" | bc)
-    kilobytes="?"
-  fi
-  if [ -z "$best" ] || (( $(echo "$seconds < $best" | bc) )); then best=$seconds; memory=$kilobytes; fi
+  start=${EPOCHREALTIME/./}
+  "$program" < typed.txt > /dev/null
+  elapsed=$(( ${EPOCHREALTIME/./} - start ))
+  if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
 done
+memory="?"
+if [ -x /usr/bin/time ]; then
+  rm -f printer.txt
+  /usr/bin/time -f "%M" "$program" < typed.txt > /dev/null 2> time.txt
+  memory=$(tail -n 1 time.txt)
+fi
 echo "printer.txt: $(wc -c < printer.txt) bytes, $(grep -c 'Date:' printer.txt) reports"
-process_ns=$(echo "$best * 1000000000 / $dates" | bc)
-echo "whole process: $best s for $dates dates, $process_ns ns a date, peak memory $memory KB"
+process_ns=$(( best * 1000 / dates ))
+echo "whole process: $(echo "scale=3; $best / 1000000" | bc) s for $dates dates, $process_ns ns a date," \
+     "peak memory $memory KB"
 
 first=""
 for run in $(seq 20); do
