@@ -125,6 +125,29 @@ void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTable
                std::fabs(static_cast<double>(p->sunDistance) / there.sunDistance - 1.0));
 }
 
+// An orbit of the given q and e with its orientation spread over the sphere
+// and its perihelion in the years given, drawn from `uniform`.
+template <typename Uniform>
+Orbit randomOrbit(Uniform& uniform, float q, float e, int firstYear, int lastYear, bool equinox2000) {
+  const float w = static_cast<float>(uniform(0, 360));
+  const float node = static_cast<float>(uniform(0, 360));
+  const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
+  const int year = static_cast<int>(uniform(firstYear, lastYear + 1));
+  const int month = 1 + static_cast<int>(uniform(0, 12));  // one draw a statement:
+  const float day = static_cast<float>(uniform(1, 28.99));  // the same grid on every compiler
+  return makeOrbit(q, e, w, node, incl, typedDate(year, month, day), equinox2000);
+}
+
+// The bounds every class of the grid meets from 1900 to 2100.
+void expectWithinTheBounds(const ClassFigures& c) {
+  EXPECT_LE(percentile(c.separation, 0.5), 0.5);
+  EXPECT_LE(percentile(c.separation, 0.95), 1.2);
+  EXPECT_LE(percentile(c.distant, 1.0), 4.0);
+  EXPECT_LE(c.transverse, 5e-4);
+  EXPECT_LE(c.earthDistance, 5e-4);
+  EXPECT_LE(c.sunDistance, 1e-5);
+}
+
 // The grid of orbit classes: every e and q, angles spread over the sphere
 // with a fixed seed, dates up to 300 days either side of perihelion.
 // With equinox2000 the angles are of J2000.0 (the reference takes them as
@@ -144,16 +167,9 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
     ClassFigures& figures = classes[name];
     for (float q : {0.3f, 1.0f, 2.5f}) {
       for (int n = 0; n < 24; ++n) {
-        const float w = static_cast<float>(uniform(0, 360));
-        const float node = static_cast<float>(uniform(0, 360));
-        const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
-        const int year = static_cast<int>(uniform(firstYear, lastYear + 1));
-        const int month = 1 + static_cast<int>(uniform(0, 12));  // one draw a statement:
-        const float day = static_cast<float>(uniform(1, 28.99));  // the same grid on every compiler
-        const TypedDate perihelion = typedDate(year, month, day);
-        const Orbit orbit = makeOrbit(q, e, w, node, incl, perihelion, equinox2000);
+        const Orbit orbit = randomOrbit(uniform, q, e, firstYear, lastYear, equinox2000);
         for (int k = 0; k < 8; ++k) {
-          measure(orbit, typedDateNear(perihelion.jd + uniform(-300, 300)), tables, figures);
+          measure(orbit, typedDateNear(orbit.exact.perihelionJd + uniform(-300, 300)), tables, figures);
         }
       }
     }
@@ -213,12 +229,7 @@ TEST(Accuracy, SkyPositions1900To2100) {
   for (const auto& [name, c] : classes) {
     SCOPED_TRACE(name);
     EXPECT_GT(c.separation.size(), c.separation.size() / 2 + static_cast<std::size_t>(c.none) / 2);
-    EXPECT_LE(percentile(c.separation, 0.5), 0.5);
-    EXPECT_LE(percentile(c.separation, 0.95), 1.2);
-    EXPECT_LE(percentile(c.distant, 1.0), 4.0);
-    EXPECT_LE(c.transverse, 5e-4);
-    EXPECT_LE(c.earthDistance, 5e-4);
-    EXPECT_LE(c.sunDistance, 1e-5);
+    expectWithinTheBounds(c);
   }
 }
 
@@ -321,13 +332,7 @@ TEST(Accuracy, SkyPositionsOfJ2000Elements) {
   for (float e : {1.05f, 1.5f, 3.0f, 8.0f}) {
     for (float q : {0.3f, 1.0f, 2.5f}) {
       for (int n = 0; n < 12; ++n) {
-        const float w = static_cast<float>(uniform(0, 360));
-        const float node = static_cast<float>(uniform(0, 360));
-        const float incl = static_cast<float>(std::acos(uniform(-1, 1)) * 180.0 / M_PI);
-        const int year = static_cast<int>(uniform(1900, 2101));
-        const int month = 1 + static_cast<int>(uniform(0, 12));
-        const float day = static_cast<float>(uniform(1, 28.99));
-        const Orbit orbit = makeOrbit(q, e, w, node, incl, typedDate(year, month, day), true);
+        const Orbit orbit = randomOrbit(uniform, q, e, 1900, 2100, true);
         for (int k = 0; k < 8; ++k) {
           const double days = uniform(365, 3650);
           const double side = uniform(0, 1) < 0.5 ? -1.0 : 1.0;
@@ -340,12 +345,7 @@ TEST(Accuracy, SkyPositionsOfJ2000Elements) {
   for (const auto& [name, c] : classes) {
     SCOPED_TRACE(name);
     EXPECT_EQ(c.none, 0);
-    EXPECT_LE(percentile(c.separation, 0.5), 0.5);
-    EXPECT_LE(percentile(c.separation, 0.95), 1.2);
-    EXPECT_LE(percentile(c.distant, 1.0), 4.0);
-    EXPECT_LE(c.transverse, 5e-4);
-    EXPECT_LE(c.earthDistance, 5e-4);
-    EXPECT_LE(c.sunDistance, 1e-5);
+    expectWithinTheBounds(c);
   }
 }
 
