@@ -90,7 +90,11 @@ std::optional<cometpos::MpcComet> lookUpComet(const cometpos::RunOptions& option
                 << (found.names.empty() ? "\n" : "; names that contain it:\n");
       break;
   }
-  for (const std::string& name : found.names) std::cerr << "  " << name << '\n';
+  constexpr std::size_t kListed = 20;  // a list longer than a screen helps nobody
+  for (std::size_t i = 0; i < found.names.size() && i < kListed; ++i) {
+    std::cerr << "  " << found.names[i] << '\n';
+  }
+  if (found.names.size() > kListed) std::cerr << "  and " << found.names.size() - kListed << " more\n";
   status = 2;
   return std::nullopt;
 }

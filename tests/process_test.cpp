@@ -256,6 +256,9 @@ TEST_F(ProcessTest, ElementFileErrors) {
   malformed.replace(malformed.find("0.780788"), 8, "0.78o788");
   std::ofstream(dir / "bad.txt", std::ios::binary) << malformed;
   std::ofstream(dir / "twice.txt", std::ios::binary) << sample << sample;
+  std::string many;
+  for (int n = 0; n < 25; ++n) many += sample;
+  std::ofstream(dir / "many.txt", std::ios::binary) << many;
   std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
   fs::create_directory(dir / "folder");
   struct Case {
@@ -272,6 +275,8 @@ TEST_F(ProcessTest, ElementFileErrors) {
       {"--comet 1P --elements bad.txt", 0, ""},
       {"--comet 12P --elements twice.txt", 2,
        "cometpos: '12P' names 2 comets in twice.txt; ask for one of:\n  12P/Pons-Brooks\n"},
+      {"--comet 1P --elements many.txt", 2,
+       "cometpos: '1P' names 25 comets in many.txt; ask for one of:\n"},
       {"--comet Borisov", 2, "cometpos: no comet 'Borisov' in CometEls.txt; names that contain it:\n"
                              "  2I/Borisov\n"},
       {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
@@ -283,6 +288,7 @@ TEST_F(ProcessTest, ElementFileErrors) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
     EXPECT_EQ(fs::exists(dir / "printer.txt"), c.status == 0);
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 22);  // at most 20 names listed
   }
 }
 
