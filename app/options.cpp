@@ -127,7 +127,20 @@ ParsedArguments parseArguments(int argc, char** argv) {
       }
       case kCsv: o.csv = true; break;
       case ':': return usage("option '" + shown(word) + "' needs a value");
-      default: return usage("unknown option '" + shown(word) + "'");
+      default: {
+        // "--hyperbolic=yes": a known option that takes no value.
+        const std::size_t equals = word.find('=');
+        const std::string_view name = word.rfind("--", 0) == 0 && equals != std::string_view::npos
+                                          ? word.substr(2, equals - 2)
+                                          : std::string_view();
+        for (const option& known : kOptions) {
+          if (!name.empty() && known.name && known.has_arg == no_argument &&
+              std::string_view(known.name).substr(0, name.size()) == name) {
+            return usage("option '--" + std::string(known.name) + "' takes no value");
+          }
+        }
+        return usage("unknown option '" + shown(word) + "'");
+      }
     }
   }
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");

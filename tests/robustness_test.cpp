@@ -76,20 +76,23 @@ TEST(Robustness, SweepOfOrbitsAndDates) {
     const JulianDate requested = toJulianDate(ry, rm, rd);
     float obliquity = 0;
     const OrientationVectors o = orientationVectors(el, obliquity);
-    const auto p = positionOnDate(tables, o, el.eccentricity, el.perihelionDistance,
-                                  el.perihelionDate, requested);
-    if (!p) {
-      ++none;
-      continue;
+    // Classic, and with hyperbolas solved at every date.
+    for (bool hyperbolic : {false, true}) {
+      const auto p = positionOnDate(tables, o, el.eccentricity, el.perihelionDistance,
+                                    el.perihelionDate, requested, hyperbolic);
+      if (!p) {
+        ++none;
+        continue;
+      }
+      ++positions;
+      ASSERT_TRUE(p->rightAscension >= 0.0f && p->rightAscension <= 24.0f) << p->rightAscension;
+      ASSERT_TRUE(p->declination >= -90.0f && p->declination <= 90.0f) << p->declination;
+      ASSERT_GT(p->earthDistance, 0.0f);
+      ASSERT_GT(p->sunDistance, 0.0f) << "q " << el.perihelionDistance << " e " << el.eccentricity;
     }
-    ++positions;
-    ASSERT_TRUE(p->rightAscension >= 0.0f && p->rightAscension <= 24.0f) << p->rightAscension;
-    ASSERT_TRUE(p->declination >= -90.0f && p->declination <= 90.0f) << p->declination;
-    ASSERT_GT(p->earthDistance, 0.0f);
-    ASSERT_GT(p->sunDistance, 0.0f) << "q " << el.perihelionDistance << " e " << el.eccentricity;
   }
-  EXPECT_GT(positions, 12000);
-  EXPECT_GT(none, 5000);
+  EXPECT_GT(positions, 2 * 12000);
+  EXPECT_GT(none, 2 * 5000);
 }
 
 }  // namespace
