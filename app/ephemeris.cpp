@@ -53,7 +53,8 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
-void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsFile) {
+void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsFile,
+                 bool magnitudes) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -68,6 +69,70 @@ void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsF
   printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
                  " dates and times TT");
   endLine(out);
+  // Each title at the right of its column, as the figures stand.
+  Line heading;
+  heading << "date (TT)  time ";
+  putRight(heading, "RA (h m)", 11);
+  putRight(heading, "Dec (\u00B0 ')", 12);
+  putRight(heading, "delta (AU)", 14);
+  putRight(heading, "r (AU)", 12);
+  putRight(heading, "elong (\u00B0)", 10);
+  if (magnitudes) putRight(heading, "m1", 7);
+  printLine(out, heading);
+}
+
+// What a row shows of a date that has a position.
+struct RowFigures {
+  SkyPosition place;
+  float elongation;                // degrees
+  std::optional<float> magnitude;  // m1, when the file gives H and n
+};
+
+// The fields after the date of a CSV record; empty ones without a position.
+void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<RowFigures>& row) {
+  char a[kFixedTextSize];
+  line << ",";
+  line.addAscii(fixed(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5, a));
+  if (!row) {
+    line << ",,,,,,\r";
+    return;
+  }
+  const SkyPosition& p = row->place;
+  line << ",";
+  line.addAscii(fixed(static_cast<double>(p.rightAscension) * 15.0, 5, a)) << ",";
+  line.addAscii(fixed(static_cast<double>(p.declination), 5, a)) << ",";
+  line.addAscii({a, formatSevenDigits(p.earthDistance, a)}) << ",";
+  line.addAscii({a, formatSevenDigits(p.sunDistance, a)}) << ",";
+  line.addAscii(fixed(static_cast<double>(row->elongation), 5, a)) << ",";
+  if (row->magnitude) line.addAscii(fixed(static_cast<double>(*row->magnitude), 2, a));
+  line << "\r";
+}
+
+// The columns after the date and time of a text row, as the report rounds
+// and writes them.
+void writeTextColumns(Line& line, const std::optional<RowFigures>& row) {
+  if (!row) {
+    line << "    OUT OF RANGE";
+    return;
+  }
+  char a[kFixedTextSize];
+  const SkyPosition& p = row->place;
+  const RightAscensionParts ra = formatRightAscension(p.rightAscension);
+  const DeclinationParts dec = formatDeclination(p.declination);
+  line.blanks(3);
+  putNumber(line, number(ra.hours, a), 3);
+  line.blanks(1);
+  putNumber(line, number(ra.minutes, a), 4);
+  line.blanks(3);
+  a[0] = dec.signText.front();
+  putNumber(line, {a, 1 + formatNumber(dec.degrees, a + 1)}, 4);
+  line << "\u00B0 ";
+  putNumber(line, number(dec.arcMinutes, a), 2);
+  line << "'  ";
+  putNumber(line, number(p.earthDistance, a), 12);
+  putNumber(line, number(p.sunDistance, a), 12);
+  putNumber(line, fixed(static_cast<double>(row->elongation), 1, a), 10);
+  if (row->magnitude) putNumber(line, fixed(static_cast<double>(*row->magnitude), 1, a), 7);
 }
 
 }  // namespace
@@ -83,21 +148,10 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
   if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
   } else {
-    writeHeader(out, comet, elementsFile);
-    // Each title at the right of its column, as the figures stand.
-    Line heading;
-    heading << "date (TT)  time ";
-    putRight(heading, "RA (h m)", 11);
-    putRight(heading, "Dec (\u00B0 ')", 12);
-    putRight(heading, "delta (AU)", 14);
-    putRight(heading, "r (AU)", 12);
-    putRight(heading, "elong (\u00B0)", 10);
-    if (magnitudes) putRight(heading, "m1", 7);
-    printLine(out, heading);
+    writeHeader(out, comet, elementsFile, magnitudes);
   }
 
   const std::int64_t rows = ephemerisRows(range);
-  char a[kFixedTextSize], b[kFixedTextSize];
   for (std::int64_t k = 0; k < rows; ++k) {
     const double days = range.from + static_cast<double>(k) * range.step;
     const CalendarDate date = calendarDateOf(days);
@@ -105,56 +159,21 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
     const std::optional<DateGeometry> g =
         geometryOnDate(tables, orientation, elements.eccentricity, elements.perihelionDistance,
                        elements.perihelionDate, julian, true);
+    std::optional<RowFigures> row;
+    if (g) {
+      row = RowFigures{g->place, elongation(g->sun, g->comet), std::nullopt};
+      if (magnitudes) {
+        row->magnitude = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                        g->place.earthDistance, g->place.sunDistance);
+      }
+    }
     Line line;
     char when[32];
     line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
     if (csv) {
-      line << ",";
-      line.addAscii(fixed(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5, a));
-      if (!g) {
-        line << ",,,,,,";
-      } else {
-        const SkyPosition& p = g->place;
-        line << ",";
-        line.addAscii(fixed(static_cast<double>(p.rightAscension) * 15.0, 5, a)) << ",";
-        line.addAscii(fixed(static_cast<double>(p.declination), 5, a)) << ",";
-        line.addAscii({a, formatSevenDigits(p.earthDistance, a)}) << ",";
-        line.addAscii({a, formatSevenDigits(p.sunDistance, a)}) << ",";
-        line.addAscii(fixed(static_cast<double>(elongation(g->sun, g->comet)), 5, a)) << ",";
-        if (magnitudes) {
-          line.addAscii(fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                                            p.earthDistance, p.sunDistance)),
-                         2, a));
-        }
-      }
-      line << "\r";
-    } else if (!g) {
-      line << "    OUT OF RANGE";
+      writeCsvFields(line, julian, row);
     } else {
-      const SkyPosition& p = g->place;
-      const RightAscensionParts ra = formatRightAscension(p.rightAscension);
-      const DeclinationParts dec = formatDeclination(p.declination);
-      line.blanks(3);
-      putNumber(line, number(ra.hours, a), 3);
-      line.blanks(1);
-      putNumber(line, number(ra.minutes, a), 4);
-      line.blanks(3);
-      char sign[kNumberTextSize + 1];
-      sign[0] = dec.signText.front();
-      putNumber(line, {sign, 1 + formatNumber(dec.degrees, sign + 1)}, 4);
-      line << "\u00B0 ";
-      putNumber(line, number(dec.arcMinutes, b), 2);
-      line << "'  ";
-      putNumber(line, number(p.earthDistance, a), 12);
-      putNumber(line, number(p.sunDistance, a), 12);
-      putNumber(line, fixed(static_cast<double>(elongation(g->sun, g->comet)), 1, a), 10);
-      if (magnitudes) {
-        putNumber(line,
-                  fixed(static_cast<double>(totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                                           p.earthDistance, p.sunDistance)),
-                        1, a),
-                  7);
-      }
+      writeTextColumns(line, row);
     }
     printLine(out, line);
     if (out.error != 0) return false;

@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
   }
 
   if (!standardChannelsOpen()) return fail("cannot write standard output", EBADF);
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   if (options.table) {
     // The table is the record: standard output only, no printer copy. A
     // reader that stops early (head) ends it quietly.
-    std::signal(SIGPIPE, SIG_IGN);
     cometpos::Channel out;
     out.fd = STDOUT_FILENO;
     const cometpos::EphemerisRange range{options.from, options.to, options.step};
@@ -139,8 +139,6 @@ int main(int argc, char** argv) {
     }
     return out.error == EPIPE ? 0 : fail("cannot write standard output", out.error);
   }
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-  std::ios::sync_with_stdio(false);
 
   const int printerFd = ::open(kPrinterFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (printerFd < 0) return fail(std::string("cannot open ") + kPrinterFile, errno);

@@ -197,6 +197,14 @@ bool sevenDigits(float value, std::uint32_t& digits, int& exponent) {
   return false;
 }
 
+// The seven digits of sevenDigits as characters, the first first.
+void digitCharacters(std::uint32_t digits, char (&d)[7]) {
+  for (int i = 6; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+}
+
 }  // namespace
 
 std::size_t formatNumber(float value, char* text) {
@@ -214,10 +222,7 @@ std::size_t formatNumber(float value, char* text) {
     return static_cast<std::size_t>(r.ptr - text);
   }
   char d[7];
-  for (int i = 6; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  digitCharacters(digits, d);
   int count = 7;
   while (count > 1 && d[count - 1] == '0') --count;
 
@@ -308,10 +313,7 @@ std::size_t formatSevenDigits(float value, char* text) {
     return formatFixed(static_cast<double>(value), 6, text);  // not met for distances in AU
   }
   char d[7];
-  for (int i = 6; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  digitCharacters(digits, d);
   char* out = text;
   if (value < 0.0f) *out++ = '-';
   if (exponent < 0) {
@@ -354,41 +356,45 @@ void tabTo(Channel& channel, int column) {
 
 void formFeed(Channel& channel) { printText(channel, "\f"); }
 
+void Line::put(std::string_view text, int textColumns) {
+  const std::size_t room = kCapacity - size;
+  if (text.size() > room) {
+    text = text.substr(0, room);
+    textColumns = columnsOf(text);
+  }
+  std::memcpy(bytes + size, text.data(), text.size());
+  size += text.size();
+  columns += textColumns;
+}
+
 Line& Line::operator<<(KnownText text) {
-  std::memcpy(bytes + size, text.bytes.data(), text.bytes.size());
-  size += text.bytes.size();
-  columns += text.columns;
+  put(text.bytes, text.columns);
   return *this;
 }
 
 Line& Line::operator<<(float value) {
-  const std::size_t n = formatNumber(value, bytes + size);
-  size += n;
-  columns += static_cast<int>(n);
+  char text[kNumberTextSize];
+  const std::size_t n = formatNumber(value, text);
+  put({text, n}, static_cast<int>(n));
+  return *this;
+}
+
+Line& Line::add(std::string_view text) {
+  put(text, columnsOf(text));
   return *this;
 }
 
 Line& Line::addAscii(std::string_view text) {
-  std::memcpy(bytes + size, text.data(), text.size());
-  size += text.size();
-  columns += static_cast<int>(text.size());
+  put(text, static_cast<int>(text.size()));
   return *this;
 }
 
 Line& Line::blanks(int count) {
   if (count <= 0) return *this;
-  const std::size_t n = std::min(static_cast<std::size_t>(count), kCapacity - kNumberTextSize - size);
+  const std::size_t n = std::min(static_cast<std::size_t>(count), kCapacity - size);
   std::memset(bytes + size, ' ', n);
   size += n;
   columns += static_cast<int>(n);
-  return *this;
-}
-
-Line& Line::add(std::string_view text) {
-  text = text.substr(0, kCapacity - kNumberTextSize - size);
-  std::memcpy(bytes + size, text.data(), text.size());
-  size += text.size();
-  columns += columnsOf(text);
   return *this;
 }
 

@@ -100,7 +100,7 @@ std::size_t formatFixed(double value, int decimals, char* text);
 std::size_t formatSevenDigits(float value, char* text);
 
 // One line formed in place from texts and numbers, then written to a
-// channel in one piece.
+// channel in one piece; what goes beyond its capacity is cut.
 struct Line {
   static constexpr std::size_t kCapacity = 240;
   char bytes[kCapacity];
@@ -111,6 +111,9 @@ struct Line {
   Line& add(std::string_view text);       // any text, cut at the capacity
   Line& addAscii(std::string_view text);  // a short ASCII text (a number), one column a byte
   Line& blanks(int count);                // count blanks (none for count <= 0)
+
+ private:
+  void put(std::string_view text, int textColumns);
 };
 
 // Writes the line and ends it.
