@@ -49,22 +49,39 @@ std::string shown(std::string_view word) {
 
 enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
 
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"equinox", required_argument, nullptr, kEquinox},
+    {"comet", required_argument, nullptr, kComet},
+    {"elements", required_argument, nullptr, kElements},
+    {"hyperbolic", no_argument, nullptr, kHyperbolic},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"step", required_argument, nullptr, kStep},
+    {"csv", no_argument, nullptr, kCsv},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What is wrong with a word getopt_long did not take: a value given to an
+// option that takes none ("--hyperbolic=yes"), or an unknown option.
+std::string unknownOptionError(std::string_view word) {
+  const std::size_t equals = word.find('=');
+  if (word.rfind("--", 0) == 0 && equals != std::string_view::npos && equals > 2) {
+    const std::string_view name = word.substr(2, equals - 2);
+    for (const option& known : kOptions) {
+      if (known.name && known.has_arg == no_argument &&
+          std::string_view(known.name).substr(0, name.size()) == name) {
+        return "option '--" + std::string(known.name) + "' takes no value";
+      }
+    }
+  }
+  return "unknown option '" + shown(word) + "'";
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {"equinox", required_argument, nullptr, kEquinox},
-      {"comet", required_argument, nullptr, kComet},
-      {"elements", required_argument, nullptr, kElements},
-      {"hyperbolic", no_argument, nullptr, kHyperbolic},
-      {"from", required_argument, nullptr, kFrom},
-      {"to", required_argument, nullptr, kTo},
-      {"step", required_argument, nullptr, kStep},
-      {"csv", no_argument, nullptr, kCsv},
-      {nullptr, 0, nullptr, 0},
-  };
   ParsedArguments parsed;
   RunOptions& o = parsed.options;
   const auto usage = [&parsed](std::string error) {
@@ -127,20 +144,7 @@ ParsedArguments parseArguments(int argc, char** argv) {
       }
       case kCsv: o.csv = true; break;
       case ':': return usage("option '" + shown(word) + "' needs a value");
-      default: {
-        // "--hyperbolic=yes": a known option that takes no value.
-        const std::size_t equals = word.find('=');
-        const std::string_view name = word.rfind("--", 0) == 0 && equals != std::string_view::npos
-                                          ? word.substr(2, equals - 2)
-                                          : std::string_view();
-        for (const option& known : kOptions) {
-          if (!name.empty() && known.name && known.has_arg == no_argument &&
-              std::string_view(known.name).substr(0, name.size()) == name) {
-            return usage("option '--" + std::string(known.name) + "' takes no value");
-          }
-        }
-        return usage("unknown option '" + shown(word) + "'");
-      }
+      default: return usage(unknownOptionError(word));
     }
   }
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
