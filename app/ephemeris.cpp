@@ -60,11 +60,7 @@ void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsF
   printText(out, "elements of J2000.0 from ");
   printString(out, elementsFile);
   printText(out, ", reference ");
-  printString(out, comet.reference.empty() ? std::string_view("none") : comet.reference);
-  if (!comet.epoch.empty()) {
-    printText(out, ", epoch ");
-    printString(out, comet.epoch);
-  }
+  printString(out, publishedIn(comet));
   endLine(out);
   printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
                  " dates and times TT");

@@ -127,9 +127,7 @@ void printCometListing(Channel& printer, const MpcComet& comet, const CometEleme
   writeListingText(printer, "Perihelion Date:                 ", formatCalendarDate(comet.perihelion));
   writeElementLines(printer, elements);
   writeListingText(printer, kEquinoxLabel, "J2000.0");
-  std::string source = comet.reference.empty() ? std::string("none") : comet.reference;
-  if (!comet.epoch.empty()) source += ", epoch " + comet.epoch;
-  writeListingText(printer, "Reference:                       ", source);
+  writeListingText(printer, "Reference:                       ", publishedIn(comet));
   writeListingText(printer, "Elements file:                   ", file);
   endLine(printer);
   endLine(printer);

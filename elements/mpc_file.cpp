@@ -60,6 +60,12 @@ std::string_view periodicNumber(std::string_view digits) {
 
 }  // namespace
 
+std::string publishedIn(const MpcComet& comet) {
+  std::string source = comet.reference.empty() ? std::string("none") : comet.reference;
+  if (!comet.epoch.empty()) source += ", epoch " + comet.epoch;
+  return source;
+}
+
 MpcNames mpcNames(std::string_view line) {
   MpcNames names;
   names.name = printable(field(line, 103, 158));

@@ -26,6 +26,10 @@ struct MpcComet {
   std::string reference;  // where the orbit was published, e.g. "MPEC 2024-R10"
 };
 
+// Where the elements come from, as a listing shows it: the reference (or
+// "none") and the epoch when the line gives one, "MPEC 2024-R10, epoch 20240907".
+std::string publishedIn(const MpcComet& comet);
+
 // The names a line can be asked for, read without its numbers: the name
 // field and, for a numbered comet, its number with the orbit type ("12P").
 struct MpcNames {
