@@ -331,11 +331,6 @@ std::size_t formatSevenDigits(float value, char* text) {
   return static_cast<std::size_t>(out - text);
 }
 
-std::string formatNumber(float value) {
-  char text[kNumberTextSize];
-  return std::string(text, formatNumber(value, text));
-}
-
 void printNumber(Channel& channel, float value) {
   char text[kNumberTextSize];
   const std::size_t size = formatNumber(value, text);

@@ -83,7 +83,6 @@ inline constexpr std::size_t kNumberTextSize = 16;
 // Writes the text printNumber writes for a value into `text` (at least
 // kNumberTextSize bytes); gives its length.
 std::size_t formatNumber(float value, char* text);
-std::string formatNumber(float value);
 
 // The longest decimals formatFixed writes exactly, and its longest text.
 inline constexpr int kFixedDecimals = 10;

@@ -80,7 +80,10 @@ TEST(FormatNumber, SevenSignificantDigits) {
       {2446470.0f, "2446470"}, {12345678.0f, "1.234568e+07"}, {1e-5f, "1e-05"},
       {0.0001f, "0.0001"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << text;
+  for (const auto& [value, text] : cases) {
+    char written[kNumberTextSize];
+    EXPECT_EQ(std::string(written, formatNumber(value, written)), text) << text;
+  }
 }
 
 // printNumber writes exactly what "%.7g" writes: over 10^8 bit patterns
