@@ -16,6 +16,7 @@ std::optional<DateGeometry> geometryOnDate(const NearParabolicTables& tables,
                                            const OrientationVectors& orientation, float e, float q,
                                            JulianDate perihelion, JulianDate requested,
                                            bool solveHyperbolas) {
+  if (!heldExactly(perihelion) || !heldExactly(requested)) return std::nullopt;
   DateGeometry geometry;
   geometry.sun = sunVector(sunArguments(requested));
   const float t = daysSincePerihelion(requested, perihelion);

@@ -22,7 +22,8 @@ struct DateGeometry {
 };
 
 // The comet's position for one requested date, or nothing when the date has
-// no meaningful position: the orbit is out of range for the solver, q <= 0,
+// no meaningful position: either date is beyond what the arithmetic holds
+// (heldExactly), the orbit is out of range for the solver, q <= 0,
 // the days since perihelion are not finite, or any figure of the orbit point
 // or of the sky position is not finite. e and q (AU) as typed; tables and
 // orientation as prepared once per run. The Sun is computed first, then the

@@ -89,7 +89,8 @@ DateOutcome handleRequestedDate(Io& io, const ProgramState& state) {
   if (!position) {
     printText(io.console, "OUT OF RANGE");
     endLine(io.console);
-    return DateOutcome::OutOfRange;
+    const bool held = heldExactly(elements.perihelionDate) && heldExactly(date->julian);
+    return held ? DateOutcome::OutOfRange : DateOutcome::BeyondArithmetic;
   }
   printPositionReport(io, *position, date->typed);
   return DateOutcome::Reported;

@@ -34,7 +34,9 @@ enum class RunOutcome {
 };
 
 // How one requested date went.
-enum class DateOutcome { Reported, OutOfRange, InputEnded };
+// OutOfRange: the orbit has no place at the date; BeyondArithmetic: either
+// date is beyond what the arithmetic holds (both write "OUT OF RANGE").
+enum class DateOutcome { Reported, OutOfRange, BeyondArithmetic, InputEnded };
 
 // The element dialogue: perihelion date and the five elements; nothing when
 // the input ends first.

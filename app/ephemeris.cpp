@@ -1,5 +1,6 @@
 #include "app/ephemeris.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/driver.h"
@@ -47,6 +48,13 @@ void putNumber(Line& line, std::string_view text, int width) {
   line.blanks(width - static_cast<int>(text.size())).addAscii(text);
 }
 
+// A figure's text at the right of its column, at least one blank before it
+// however long it is; "-" for a figure that cannot be written (empty text).
+void putFigure(Line& line, std::string_view text, int width) {
+  if (text.empty()) text = "-";
+  line.blanks(std::max(width - static_cast<int>(text.size()), 1)).addAscii(text);
+}
+
 std::string_view fixed(double value, int decimals, char* buffer) {
   return {buffer, formatFixed(value, decimals, buffer)};
 }
@@ -81,7 +89,7 @@ void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsF
 struct RowFigures {
   SkyPosition place;
   float elongation;                // degrees
-  std::optional<float> magnitude;  // m1, when the file gives H and n
+  std::optional<float> magnitude;  // m1, when the file gives H and n and it is finite
 };
 
 // The fields after the date of a CSV record; empty ones without a position.
@@ -106,7 +114,7 @@ void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<Ro
 
 // The columns after the date and time of a text row, as the report rounds
 // and writes them.
-void writeTextColumns(Line& line, const std::optional<RowFigures>& row) {
+void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool magnitudes) {
   if (!row) {
     line << "    OUT OF RANGE";
     return;
@@ -125,10 +133,10 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row) {
   line << "\u00B0 ";
   putNumber(line, number(dec.arcMinutes, a), 2);
   line << "'  ";
-  putNumber(line, number(p.earthDistance, a), 12);
-  putNumber(line, number(p.sunDistance, a), 12);
-  putNumber(line, fixed(static_cast<double>(row->elongation), 1, a), 10);
-  if (row->magnitude) putNumber(line, fixed(static_cast<double>(*row->magnitude), 1, a), 7);
+  putFigure(line, number(p.earthDistance, a), 12);
+  putFigure(line, number(p.sunDistance, a), 12);
+  putFigure(line, fixed(static_cast<double>(row->elongation), 1, a), 10);
+  if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
 }
 
 }  // namespace
@@ -159,8 +167,9 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
     if (g) {
       row = RowFigures{g->place, elongation(g->sun, g->comet), std::nullopt};
       if (magnitudes) {
-        row->magnitude = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+        const float m1 = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
                                         g->place.earthDistance, g->place.sunDistance);
+        if (std::isfinite(m1)) row->magnitude = m1;
       }
     }
     Line line;
@@ -169,7 +178,7 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
     if (csv) {
       writeCsvFields(line, julian, row);
     } else {
-      writeTextColumns(line, row);
+      writeTextColumns(line, row, magnitudes);
     }
     printLine(out, line);
     if (out.error != 0) return false;

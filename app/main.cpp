@@ -1,5 +1,6 @@
 // cometpos: binds the dialogue to the terminal and the printer file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "app/driver.h"
 #include "app/ephemeris.h"
 #include "app/options.h"
+#include "runtime/printable.h"
 
 namespace {
 
@@ -35,26 +37,35 @@ int fail(std::string_view what, int error) {
   return 1;
 }
 
-// The whole of a file, or the errno of the failure; a file larger than any
-// element file (64 MiB) counts as too big.
-std::string readWholeFile(const std::string& path, int& error) {
+// The whole of a file, or the reason of the failure; a file larger than any
+// element file (64 MiB) counts as too big. Only a regular file (or
+// /dev/stdin) is read, and it is opened without waiting, so that a FIFO with
+// no writer cannot hold the program.
+std::string readWholeFile(const std::string& path, std::string& error) {
   constexpr std::size_t kLimit = std::size_t{64} << 20;
-  error = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  error.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    error = errno;
+    error = std::strerror(errno);
     return {};
   }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || (!S_ISREG(status.st_mode) && path != "/dev/stdin")) {
+    error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
+    return {};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string text;
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
+    if (n < 0) error = std::strerror(errno);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
     if (text.size() > kLimit) {
-      error = EFBIG;
+      error = std::strerror(EFBIG);
       break;
     }
   }
@@ -65,28 +76,30 @@ std::string readWholeFile(const std::string& path, int& error) {
 // The comet that --comet names, from the element file; the exit status when
 // it cannot be had (the reason on standard error).
 std::optional<cometpos::MpcComet> lookUpComet(const cometpos::RunOptions& options, int& status) {
-  int error = 0;
+  std::string error;
   const std::string text = readWholeFile(options.elementsFile, error);
-  if (error != 0) {
-    status = fail("cannot read " + options.elementsFile, error);
+  const std::string file = cometpos::printableText(options.elementsFile);
+  if (!error.empty()) {
+    std::cerr << "cometpos: cannot read " << file << ": " << error << '\n';
+    status = 1;
     return std::nullopt;
   }
-  const std::string& query = *options.comet;
-  const cometpos::MpcSearch found = cometpos::findMpcComet(text, query);
+  const std::string query = cometpos::quotedText(*options.comet);
+  const cometpos::MpcSearch found = cometpos::findMpcComet(text, *options.comet);
   using Result = cometpos::MpcSearch::Result;
   switch (found.result) {
     case Result::Found: return found.comet;
     case Result::Malformed:
-      std::cerr << "cometpos: " << options.elementsFile << ":" << found.lineNumber << ": "
+      std::cerr << "cometpos: " << file << ":" << found.lineNumber << ": "
                 << found.names.front() << ": " << found.fault << '\n';
       status = 1;
       return std::nullopt;
     case Result::Ambiguous:
       std::cerr << "cometpos: '" << query << "' names " << found.names.size() << " comets in "
-                << options.elementsFile << "; ask for one of:\n";
+                << file << "; ask for one of:\n";
       break;
     case Result::NotFound:
-      std::cerr << "cometpos: no comet '" << query << "' in " << options.elementsFile
+      std::cerr << "cometpos: no comet '" << query << "' in " << file
                 << (found.names.empty() ? "\n" : "; names that contain it:\n");
       break;
   }
@@ -99,17 +112,26 @@ std::optional<cometpos::MpcComet> lookUpComet(const cometpos::RunOptions& option
   return std::nullopt;
 }
 
+// Writes a whole text to standard output: 0, or 1 with the reason on
+// standard error. A reader that stops early ends it quietly.
+int writeStandardOutput(std::string_view text) {
+  cometpos::Channel out;
+  out.fd = STDOUT_FILENO;
+  cometpos::printString(out, text);
+  if (cometpos::flushChannel(out) || out.error == EPIPE) return 0;
+  return fail("cannot write standard output", out.error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   const cometpos::ParsedArguments parsed = cometpos::parseArguments(argc, argv);
   switch (parsed.action) {
     case cometpos::ParsedArguments::Action::Help:
-      std::cout << cometpos::kHelpText;
-      return std::cout.flush() ? 0 : 1;
+      return writeStandardOutput(cometpos::kHelpText);
     case cometpos::ParsedArguments::Action::Version:
-      std::cout << "cometpos " COMETPOS_VERSION "\n";
-      return std::cout.flush() ? 0 : 1;
+      return writeStandardOutput("cometpos " COMETPOS_VERSION "\n");
     case cometpos::ParsedArguments::Action::Usage:
       std::cerr << "cometpos: " << parsed.error << " (cometpos --help lists the options)\n";
       return 2;
@@ -123,18 +145,17 @@ int main(int argc, char** argv) {
     int status = 0;
     settings.comet = lookUpComet(options, status);
     if (!settings.comet) return status;
-    settings.elementsFile = options.elementsFile;
+    settings.elementsFile = cometpos::printableText(options.elementsFile);
   }
 
   if (!standardChannelsOpen()) return fail("cannot write standard output", EBADF);
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   if (options.table) {
     // The table is the record: standard output only, no printer copy. A
     // reader that stops early (head) ends it quietly.
     cometpos::Channel out;
     out.fd = STDOUT_FILENO;
     const cometpos::EphemerisRange range{options.from, options.to, options.step};
-    if (cometpos::writeEphemeris(out, *settings.comet, options.elementsFile, range, options.csv)) {
+    if (cometpos::writeEphemeris(out, *settings.comet, settings.elementsFile, range, options.csv)) {
       return 0;
     }
     return out.error == EPIPE ? 0 : fail("cannot write standard output", out.error);

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "app/ephemeris.h"
 #include "calendar/civil_date.h"
 #include "runtime/channels.h"
+#include "runtime/printable.h"
 
 namespace cometpos {
 
@@ -34,18 +36,13 @@ const char* const kHelpText =
     "  --step DAYS, --csv   YYYY-MM-DD[THH:MM] (TT) every DAYS days (default 1),\n"
     "                       as text or CSV\n"
     "\n"
+    "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
 
 namespace {
 
-// An argument as a message may quote it: on one line, control characters shown as '?'.
-std::string shown(std::string_view word) {
-  std::string text(word.substr(0, 200));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
+// An argument as a message may quote it: on one line, nothing a terminal acts on.
+std::string shown(std::string_view word) { return quotedText(word); }
 
 enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
 
@@ -63,17 +60,37 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// What is wrong with a word getopt_long did not take: a value given to an
-// option that takes none ("--hyperbolic=yes"), or an unknown option.
+// The options whose names begin with `name`; the one named exactly alone
+// when there is one.
+std::vector<const option*> optionsNamed(std::string_view name) {
+  std::vector<const option*> found;
+  for (const option& known : kOptions) {
+    if (!known.name) continue;
+    const std::string_view full = known.name;
+    if (full == name) return {&known};
+    if (full.substr(0, name.size()) == name) found.push_back(&known);
+  }
+  return found;
+}
+
+// What is wrong with a word getopt_long did not take: an abbreviation that
+// fits several options ("--c"), a value given to an option that takes none
+// ("--hyperbolic=yes"), or an unknown option.
 std::string unknownOptionError(std::string_view word) {
-  const std::size_t equals = word.find('=');
-  if (word.rfind("--", 0) == 0 && equals != std::string_view::npos && equals > 2) {
-    const std::string_view name = word.substr(2, equals - 2);
-    for (const option& known : kOptions) {
-      if (known.name && known.has_arg == no_argument &&
-          std::string_view(known.name).substr(0, name.size()) == name) {
-        return "option '--" + std::string(known.name) + "' takes no value";
+  if (word.rfind("--", 0) == 0 && word.size() > 2) {
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    const std::vector<const option*> named = optionsNamed(name);
+    if (named.size() > 1) {
+      std::string error = "option '--" + shown(name) + "' is ambiguous: it could be";
+      for (std::size_t i = 0; i < named.size(); ++i) {
+        error += (i == 0 ? " '--" : (i + 1 == named.size() ? "' or '--" : "', '--"));
+        error += named[i]->name;
       }
+      return error + "'";
+    }
+    if (named.size() == 1 && named.front()->has_arg == no_argument &&
+        word.find('=') != std::string_view::npos) {
+      return "option '--" + std::string(named.front()->name) + "' takes no value";
     }
   }
   return "unknown option '" + shown(word) + "'";
@@ -92,13 +109,27 @@ ParsedArguments parseArguments(int argc, char** argv) {
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false;
 
+  // The value each option was first given: the same option again must
+  // repeat it.
+  std::string_view given[kCsv + 1] = {};
+  bool seen[kCsv + 1] = {};
+
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, argv, "+:", kOptions, nullptr);
+    int index = -1;
+    const int c = getopt_long(argc, argv, "+:", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
+    if (c > 0 && c <= kCsv && optarg) {
+      if (seen[c] && given[c] != optarg) {
+        return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
+                     shown(given[c]) + "' and as '" + shown(optarg) + "'");
+      }
+      seen[c] = true;
+      given[c] = optarg;
+    }
     switch (c) {
       case kHelp: help = true; break;
       case kVersion: version = true; break;

@@ -29,4 +29,8 @@ JulianDate toJulianDate(float year, float month, float day) {
   return {julian, fraction};
 }
 
+bool heldExactly(JulianDate date) {
+  return absOf(date.whole) <= 16777216.0f && absOf(date.fraction) <= 1.0f;
+}
+
 }  // namespace cometpos

@@ -25,4 +25,9 @@ struct JulianDate {
 // fractional years and months and months outside 1..12 go through the same steps.
 JulianDate toJulianDate(float year, float month, float day);
 
+// True when the arithmetic holds the Julian date: both parts finite and
+// |whole| <= 2^24, up to which every whole day number is exact in single
+// precision (about the years -50,600 to +41,200). A date beyond has no place.
+bool heldExactly(JulianDate date);
+
 }  // namespace cometpos

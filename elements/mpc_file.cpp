@@ -1,6 +1,7 @@
 #include "elements/mpc_file.h"
 
 #include "runtime/channels.h"
+#include "runtime/printable.h"
 
 namespace cometpos {
 
@@ -22,16 +23,6 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
   return trimmed(line.substr(first - 1, length));
 }
 
-// A text field as it may be shown: control characters (a terminal would
-// act on them) become '?'.
-std::string printable(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return result;
-}
 
 // Lower case, blanks trimmed, each run of blanks one blank: the form in
 // which names are compared.
@@ -68,7 +59,7 @@ std::string publishedIn(const MpcComet& comet) {
 
 MpcNames mpcNames(std::string_view line) {
   MpcNames names;
-  names.name = printable(field(line, 103, 158));
+  names.name = printableText(field(line, 103, 158));
   const std::string_view number = periodicNumber(field(line, 1, 4));
   const std::string_view type = field(line, 5, 5);
   if (!number.empty() && !type.empty()) names.number = std::string(number) + std::string(type);
@@ -77,20 +68,23 @@ MpcNames mpcNames(std::string_view line) {
 
 std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) {
   MpcComet comet;
+  // Each field with the values a comet can have (a bound is allowed, and
+  // q must be above its lower one); anything beyond is no comet's.
   struct Number {
     std::size_t first, last;
     float* value;
     const char* what;
+    float lowest, highest;
   };
   const Number numbers[] = {
-      {15, 18, &comet.perihelion.year, "perihelion year"},
-      {20, 21, &comet.perihelion.month, "perihelion month"},
-      {23, 29, &comet.perihelion.day, "perihelion day"},
-      {31, 39, &comet.perihelionDistance, "perihelion distance"},
-      {42, 49, &comet.eccentricity, "eccentricity"},
-      {52, 59, &comet.argOfPerihelion, "argument of perihelion"},
-      {62, 69, &comet.ascendingNode, "longitude of the ascending node"},
-      {72, 79, &comet.inclination, "inclination"},
+      {15, 18, &comet.perihelion.year, "perihelion year", -9999.0f, 9999.0f},
+      {20, 21, &comet.perihelion.month, "perihelion month", 1.0f, 12.0f},
+      {23, 29, &comet.perihelion.day, "perihelion day", 0.0f, 32.0f},
+      {31, 39, &comet.perihelionDistance, "perihelion distance", 0.0f, 1000.0f},
+      {42, 49, &comet.eccentricity, "eccentricity", 0.0f, 1000.0f},
+      {52, 59, &comet.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
+      {62, 69, &comet.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
+      {72, 79, &comet.inclination, "inclination", -360.0f, 720.0f},
   };
   const auto failed = [fault](const std::string& why) {
     if (fault) *fault = why;
@@ -99,6 +93,8 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
   for (const Number& n : numbers) {
     const std::optional<float> value = parseNumber(field(line, n.first, n.last));
     if (!value) return failed(std::string(n.what) + " is not a number");
+    const bool above = n.value == &comet.perihelionDistance ? *value > n.lowest : *value >= n.lowest;
+    if (!above || !(*value <= n.highest)) return failed(std::string(n.what) + " is out of range");
     *n.value = *value;
   }
   struct Optional {
@@ -115,10 +111,11 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
     if (text.empty()) continue;
     *n.value = parseNumber(text);
     if (!*n.value) return failed(std::string(n.what) + " is not a number");
+    if (!(**n.value >= -50.0f && **n.value <= 50.0f)) return failed(std::string(n.what) + " is out of range");
   }
-  comet.epoch = printable(field(line, 82, 89));
-  comet.name = printable(field(line, 103, 158));
-  comet.reference = printable(field(line, 160));
+  comet.epoch = printableText(field(line, 82, 89));
+  comet.name = printableText(field(line, 103, 158));
+  comet.reference = printableText(field(line, 160));
   if (comet.name.empty()) return failed("the name is blank");
   return comet;
 }
@@ -143,12 +140,13 @@ MpcSearch findMpcComet(std::string_view fileText, std::string_view query) {
   std::string_view chosen;
   int lineNumber = 0;
   for (std::size_t begin = 0; begin < fileText.size();) {
-    std::size_t end = fileText.find('\n', begin);
+    // A line ends at LF, CR LF or CR alone.
+    std::size_t end = fileText.find_first_of("\r\n", begin);
     if (end == std::string_view::npos) end = fileText.size();
-    std::string_view line = fileText.substr(begin, end - begin);
+    const std::string_view line = fileText.substr(begin, end - begin);
     begin = end + 1;
+    if (end + 1 < fileText.size() && fileText[end] == '\r' && fileText[end + 1] == '\n') ++begin;
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const MpcNames names = mpcNames(line);
     if (mpcQueryMatches(names, query)) {

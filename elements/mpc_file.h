@@ -40,9 +40,12 @@ struct MpcNames {
 MpcNames mpcNames(std::string_view line);
 
 // Reads one line (its line end already removed). Nothing when a field that
-// must hold a number does not, or the name is blank; fault then says which.
-// Never reads past the line's end: a short line has blank fields. Control
-// characters in the text fields are shown as '?'.
+// must hold a number does not, holds a value no comet has (q outside
+// 0 < q <= 1000 AU, e outside 0..1000, an angle outside -360..720 degrees,
+// the month outside 1..12, the day outside 0..32, the year outside
+// -9999..9999, H or n beyond +-50), or the name is blank; fault then says
+// which. Never reads past the line's end: a short line has blank fields. The
+// text fields are kept as printableText shows them.
 std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault = nullptr);
 
 // True when the query names the comet: case-insensitive, runs of blanks as
@@ -60,8 +63,9 @@ struct MpcSearch {
   std::string fault;               // Malformed: what is wrong with it
 };
 
-// Searches the text of a file for the comet the query names. Lines that do
-// not parse are skipped unless they are the comet asked for.
+// Searches the text of a file for the comet the query names; a line ends at
+// LF, CR LF or CR alone. Lines that do not parse are skipped unless they are
+// the comet asked for.
 MpcSearch findMpcComet(std::string_view fileText, std::string_view query);
 
 }  // namespace cometpos

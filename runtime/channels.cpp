@@ -55,18 +55,22 @@ bool drain(Channel& channel) {
 // One typed line without its line end (LF or CR LF), taken from what has been
 // read. When no whole line has been read yet, both channels are flushed, so
 // that the prompt is seen, before the program waits for more. Nothing at the
-// end of the input or when either channel has failed.
+// end of the input or when either channel has failed. A line longer than
+// kLongestTypedLine is read to its end without being kept and gives
+// kOverlongLine instead.
 std::optional<std::string_view> readTypedLine(Io& io) {
   Keyboard& k = io.keyboard;
   if (io.console.error != 0 || io.printer.error != 0) return std::nullopt;
+  bool overlong = false;  // the start of the line has been dropped
   for (std::size_t searched = k.next;;) {
     const std::size_t end = k.buffer.find('\n', searched);
     if (end != std::string::npos || k.ended) {
-      if (end == std::string::npos && k.next == k.buffer.size()) return std::nullopt;
+      if (end == std::string::npos && k.next == k.buffer.size() && !overlong) return std::nullopt;
       const std::size_t stop = end == std::string::npos ? k.buffer.size() : end;
       std::string_view line(k.buffer.data() + k.next, stop - k.next);
       k.next = end == std::string::npos ? stop : end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (overlong || line.size() > kLongestTypedLine) return kOverlongLine;
       return line;
     }
     if (!flushChannels(io)) return std::nullopt;
@@ -76,6 +80,10 @@ std::optional<std::string_view> readTypedLine(Io& io) {
     }
     k.buffer.erase(0, k.next);
     k.next = 0;
+    if (k.buffer.size() > kLongestTypedLine + 1) {  // + 1: a CR that may end it
+      overlong = true;  // no line end in sight: what is read of it is dropped
+      k.buffer.clear();
+    }
     searched = k.buffer.size();
     k.buffer.resize(searched + kReadSize);
     ssize_t got;
@@ -261,8 +269,7 @@ std::size_t formatFixed(double value, int decimals, char* text) {
   const int biased = static_cast<int>((bits >> 52) & 0x7FFu);
   const double magnitude = std::fabs(value);
   if (biased == 0x7FF || magnitude >= 9.2e18 || decimals < 0 || decimals > kFixedDecimals) {
-    return static_cast<std::size_t>(
-        std::snprintf(text, kFixedTextSize, "%.*f", decimals, value));  // not met in tables
+    return 0;  // not a figure of this form: nothing written
   }
   // magnitude * 10^decimals rounded to a whole number, a tie to even, from
   // the exact value m * 2^e.
@@ -310,7 +317,7 @@ std::size_t formatSevenDigits(float value, char* text) {
   int exponent = 0;
   if (value == 0.0f || !sevenDigits(std::fabs(value), digits, exponent) || exponent < -4 ||
       exponent > 12) {
-    return formatFixed(static_cast<double>(value), 6, text);  // not met for distances in AU
+    return formatFixed(static_cast<double>(value), 6, text);  // 0 beyond 9.2e18 or not finite
   }
   char d[7];
   digitCharacters(digits, d);

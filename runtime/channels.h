@@ -90,12 +90,15 @@ inline constexpr std::size_t kFixedTextSize = 40;
 
 // Writes what "%.*f" writes for the value with the decimals (a minus sign
 // for any negative value, also when it rounds to zero) into `text` (at least
-// kFixedTextSize bytes); gives its length.
+// kFixedTextSize bytes); gives its length. Writes nothing and gives 0 for a
+// value it cannot write so: not finite, of magnitude 9.2e18 or more, or
+// decimals outside 0..kFixedDecimals.
 std::size_t formatFixed(double value, int decimals, char* text);
 
 // Writes the value in plain decimal notation (no exponent) rounded to seven
 // significant digits, zeros after the point kept, into `text` (at least
-// kFixedTextSize bytes); gives its length.
+// kFixedTextSize bytes); gives its length, 0 (nothing written) for a value
+// that is not finite or of magnitude 9.2e18 or more.
 std::size_t formatSevenDigits(float value, char* text);
 
 // One line formed in place from texts and numbers, then written to a
@@ -140,6 +143,11 @@ std::optional<float> parseNumber(std::string_view text);
 // A plain decimal number (as parseNumber takes it) as the nearest double;
 // nothing for any other text or one beyond the double range.
 std::optional<double> parseDecimal(std::string_view text);
+
+// The longest typed line that is kept (1 MiB, line end not counted); a
+// longer one reads as kOverlongLine, which is neither a number nor "Y".
+inline constexpr std::size_t kLongestTypedLine = std::size_t{1} << 20;
+inline constexpr std::string_view kOverlongLine = "?";
 
 // Shows the prompt and reads one typed line as a number; asks again after
 // "PLEASE TYPE A NUMBER" until a number comes. Nothing at end of input or when

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +42,26 @@ TEST(ToJulianDate, WorkedDates) {
     EXPECT_EQ(jd.whole, c.whole) << c.year << "/" << c.month << "/" << c.day;
     EXPECT_EQ(jd.fraction, c.fraction) << c.year << "/" << c.month << "/" << c.day;
   }
+}
+
+// The Julian day number is held exactly up to 2^24 days either side of its
+// origin; dates beyond, and dates that are not finite, are not held.
+TEST(ToJulianDate, DatesTheArithmeticHolds) {
+  const struct {
+    float year, month, day;
+    bool held;
+  } cases[] = {
+      {2000, 1, 1, true},      {41222, 1, 1, true},     {41223, 1, 1, false},
+      {-50640, 1, 1, true},    {-50660, 1, 1, false},   {9e9f, 1, 1, false},
+      {2000, 1e30f, 1, false}, {2000, 1, 1e30f, false}, {2000, 1, -1e30f, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(heldExactly(toJulianDate(c.year, c.month, c.day)), c.held) << c.year << "/" << c.month << "/" << c.day;
+  }
+  EXPECT_FALSE(heldExactly({std::numeric_limits<float>::quiet_NaN(), 0.0f}));
+  EXPECT_FALSE(heldExactly({2451545.0f, std::numeric_limits<float>::infinity()}));
+  EXPECT_TRUE(heldExactly({16777216.0f, 0.5f}));
+  EXPECT_FALSE(heldExactly({16777218.0f, 0.5f}));
 }
 
 // Whole days in whole months: the Julian day numbers step by exactly one

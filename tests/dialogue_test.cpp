@@ -155,6 +155,32 @@ TEST(Dialogue, DatesWithoutAPosition) {
               std::string::npos);
     EXPECT_EQ(run.printer.find("Date:       1/1/2002"), std::string::npos);
   }
+  // Dates beyond what single precision holds as a Julian day number, for the
+  // perihelion or the requested date: no place (once every such date had
+  // the same one, at r = q), and no advice about hyperbolas.
+  const struct {
+    const char* name;
+    const char* perihelion;
+    const char* requested;
+  } dates[] = {
+      {"perihelion year 9e9", "9e9\n1\n1\n", "2000\n1\n1\n"},
+      {"perihelion day 1e30", "2000\n1\n1e30\n", "2000\n1\n1\n"},
+      {"perihelion day -1e30", "2000\n1\n-1e30\n", "2000\n1\n1\n"},
+      {"perihelion month 1e30", "2000\n1e30\n1\n", "2000\n1\n1\n"},
+      {"requested year 9e9", "2000\n1\n1\n", "9e9\n1\n1\n"},
+      {"requested year -9e4", "2000\n1\n1\n", "-9e4\n1\n1\n"},
+  };
+  for (const auto& d : dates) {
+    SCOPED_TRACE(d.name);
+    RunSettings settings;
+    std::ostringstream advice;
+    Io io = memoryIo(std::string(d.perihelion) + "1\n1.2\n10\n20\n30\n" + d.requested + "N\n");
+    io.diagnostics = &advice;
+    runProgram(io, settings);
+    EXPECT_EQ(count(io.console.pending, "OUT OF RANGE"), 1u);
+    EXPECT_EQ(count(io.console.pending, "RIGHT ASCENSION"), 0u);
+    EXPECT_EQ(advice.str(), "");
+  }
   // The hyperbola is solved near perihelion after the date that had no position.
   const Transcript run =
       runScript("2000\n1\n1\n1\n1.2\n10\n20\n30\n2002\n1\n1\nY\n2000\n1\n2\nN\n");

@@ -75,6 +75,29 @@ TEST(MpcLine, ShortBlankAndBadFields) {
       {"hexadecimal day", with(23, "0x15   "), false, "perihelion day"},
       {"bad magnitude", with(92, "4..0"), false, "absolute magnitude"},
       {"NUL in the node", with(62, std::string("255\0" "8559", 8)), false, "longitude"},
+      // Values no comet has, each just beyond its bound, and the bounds themselves.
+      {"month 13", with(20, "13"), false, "perihelion month is out of range"},
+      {"month 0", with(20, " 0"), false, "perihelion month is out of range"},
+      {"day 32", with(23, "32.0000"), true, ""},
+      {"day beyond 32", with(23, "32.0001"), false, "perihelion day is out of range"},
+      {"negative day", with(23, "-0.0001"), false, "perihelion day is out of range"},
+      {"year 1e30", with(15, "1e30"), false, "perihelion year is out of range"},
+      {"year -9999", with(15, "-9999"), true, ""},
+      {"q zero", with(31, " 0.000000"), false, "perihelion distance is out of range"},
+      {"q 1e-45", with(31, "    1e-45"), true, ""},
+      {"q beyond 1000 AU", with(31, "1000.0001"), false, "perihelion distance is out of range"},
+      {"q 1e19", with(31, "     1e19"), false, "perihelion distance is out of range"},
+      {"e negative", with(42, "-0.50000"), false, "eccentricity is out of range"},
+      {"e 1000", with(42, "1000.000"), true, ""},
+      {"e beyond 1000", with(42, "  1001.0"), false, "eccentricity is out of range"},
+      {"argument 1e30", with(52, "    1e30"), false, "argument of perihelion is out of range"},
+      {"node -1e30", with(62, "   -1e30"), false, "longitude of the ascending node is out of range"},
+      {"inclination 720", with(72, "720.0000"), true, ""},
+      {"inclination beyond 720", with(72, "720.0001"), false, "inclination is out of range"},
+      {"H 9e37", with(92, "9e37"), false, "absolute magnitude is out of range"},
+      {"H -50", with(92, " -50"), true, ""},
+      {"n 9e37", with(97, "9e37"), false, "slope parameter is out of range"},
+      {"n 51", with(97, "  51"), false, "slope parameter is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +108,12 @@ TEST(MpcLine, ShortBlankAndBadFields) {
       EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
     }
   }
+  // The file's texts reach a terminal: nothing in them may act on it.
+  const std::optional<MpcComet> hostile =
+      parseMpcLine(with(103, "C/2099 \xC2\x9B" "2J\x9D\xE2\x80\xAEX\xE2\x81\xA6\xFF\xC0\xAF" "\xCA\xBB"));
+  ASSERT_TRUE(hostile);
+  // One '?' for each forbidden character or stray byte; the okina stays.
+  EXPECT_EQ(hostile->name, "C/2099 ?2J??X????\xCA\xBB");
   const std::optional<MpcComet> noMagnitude = parseMpcLine(blanked(92, 100));
   EXPECT_FALSE(noMagnitude->absoluteMagnitude);
   EXPECT_FALSE(noMagnitude->slope);
@@ -152,6 +181,17 @@ TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
   const MpcSearch skipped = findMpcComet(withBad, "1P");
   ASSERT_EQ(skipped.result, MpcSearch::Result::Found);
   EXPECT_EQ(skipped.comet.reference, "98, 1083");  // no CR left at the line's end
+
+  // CR alone ends a line as LF and CR LF do.
+  const std::string oldMac = "garbage\r" + sampleLine("12P/Pons-Brooks") + "\r" + halley + "\r\n" + bad;
+  const MpcSearch pons = findMpcComet(oldMac, "12P");
+  ASSERT_EQ(pons.result, MpcSearch::Result::Ambiguous);  // the good line and the bad one
+  const MpcSearch halleyFound = findMpcComet(oldMac, "1P");
+  ASSERT_EQ(halleyFound.result, MpcSearch::Result::Found);
+  EXPECT_EQ(halleyFound.comet.reference, "98, 1083");
+  const MpcSearch badLast = findMpcComet("\r\r\n" + bad + "\r", "12P");
+  EXPECT_EQ(badLast.result, MpcSearch::Result::Malformed);
+  EXPECT_EQ(badLast.lineNumber, 3);
 
   std::string many;
   for (int n = 0; n < 25; ++n) many += kSample;

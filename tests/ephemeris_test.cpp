@@ -132,6 +132,57 @@ TEST(Ephemeris, CsvRecords) {
             std::string::npos);
 }
 
+// Figures no real comet has, reached past the file's bounds: every field is
+// whole and in its form or left out ("-" in text, empty in CSV), never a
+// half-written number, inf or nan, and text columns keep a blank between them.
+TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
+  const MpcComet pons = sampleComet("12P");
+  struct Case {
+    const char* what;
+    float h, n, q;
+    const char* csvTail;   // the record's end
+    const char* textTail;  // the row's end
+  };
+  const Case cases[] = {
+      {"H of 9e37: m1 beyond the fixed form", 9e37f, 6, 0.780788f, ",\r", " -"},
+      {"slope of 9e37 far out: m1 not finite", 5, 9e37f, 0.780788f, ",\r", " -"},
+      {"H and n of 9e37", 9e37f, 9e37f, 0.780788f, ",\r", " -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MpcComet comet = pons;
+    comet.absoluteMagnitude = c.h;
+    comet.slope = c.n;
+    comet.perihelionDistance = c.q;
+    const std::string from = c.n > 50 ? "2074-01-01" : "2024-04-01";
+    const std::string csv = table(comet, from.c_str(), from.c_str(), 1, true);
+    const std::vector<std::string> rows = testing::linesOf(csv);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].find('\0'), std::string::npos);
+    EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), ','), 7) << rows[1];
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), c.csvTail) << rows[1];
+    const std::vector<std::string> text = testing::linesOf(table(comet, from.c_str(), from.c_str(), 1, false));
+    EXPECT_EQ(text[4].substr(text[4].size() - 2), c.textTail) << text[4];
+    for (const std::string& out : {csv, text[4]}) {
+      for (const char* bad : {"inf", "nan"}) EXPECT_EQ(out.find(bad), std::string::npos) << out;
+    }
+  }
+  // Distances of every size: the text row keeps its columns apart.
+  for (float q : {1e-45f, 1e-30f, 3e-4f, 1e19f, 3e38f}) {
+    SCOPED_TRACE(q);
+    MpcComet comet = pons;
+    comet.perihelionDistance = q;
+    comet.eccentricity = 1.5f;
+    const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[4];
+    if (row.find("OUT OF RANGE") != std::string::npos) continue;
+    const std::vector<std::string> fields = words(row);
+    EXPECT_EQ(fields.size(), 10u) << row;  // date, time, h, m, deg, min, delta, r, elong, m1
+    const std::string csv = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, true))[1];
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 7) << csv;
+    EXPECT_EQ(csv.find('\0'), std::string::npos);
+  }
+}
+
 // The elongation and the magnitude against the same formulas in double.
 TEST(Ephemeris, ElongationAndMagnitudeFormulas) {
   std::mt19937 random(3);

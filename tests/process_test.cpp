@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,14 @@
 
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COMETPOS_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COMETPOS_TEST_ASAN 1
+#endif
+#endif
 
 namespace cometpos {
 namespace {
@@ -215,6 +224,110 @@ TEST_F(ProcessTest, UsageErrors) {
     EXPECT_EQ(bad.err.rfind("cometpos: ", 0), 0u) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
   }
+}
+
+// Command lines and files that a mistyped or hostile command brings: the
+// exact message and status each gets, and nothing a terminal would act on.
+TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
+  std::string huge = sample;
+  huge.replace(huge.find("0012P") + 91, 4, "9e37");
+  std::ofstream(dir / "huge.txt", std::ios::binary) << huge;
+  std::string oldMac = sample;
+  std::replace(oldMac.begin(), oldMac.end(), '\n', '\r');
+  std::ofstream(dir / "cr.txt", std::ios::binary) << oldMac;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "a\nb.txt", std::ios::binary) << sample;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* err;  // the whole of standard error
+  };
+  const Case cases[] = {
+      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet' or '--csv'"
+                     " (cometpos --help lists the options)\n"},
+      {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
+                 " (cometpos --help lists the options)\n"},
+      {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox' or '--elements'"
+                      " (cometpos --help lists the options)\n"},
+      {"--hyp --ele CometEls.txt --com 12P", 0, ""},
+      {"--comet 12P --comet 1P", 2, "cometpos: --comet is given twice, as '12P' and as '1P'"
+                                    " (cometpos --help lists the options)\n"},
+      {"--equinox 2000 --equinox=1950", 2, "cometpos: --equinox is given twice, as '2000' and as"
+                                           " '1950' (cometpos --help lists the options)\n"},
+      {"--comet 12P --comet=12P --hyperbolic --hyperbolic", 0, ""},
+      {"--comet \"$(printf '\\033]0;TITLE\\007\\033[2J')\"", 2, "cometpos: no comet '?]0;TITLE??[2J' in CometEls.txt\n"},
+      {"--comet 12P --elements \"$(printf 'x\\033[2J\\302\\233')\"", 1,
+       "cometpos: cannot read x?[2J?: No such file or directory\n"},
+      {"--comet 12P --elements fifo", 1, "cometpos: cannot read fifo: not a regular file\n"},
+      {"--comet 12P --elements huge.txt", 1,
+       "cometpos: huge.txt:6: 12P/Pons-Brooks: absolute magnitude is out of range\n"},
+      {"--comet 12P --elements cr.txt", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result r = run("2024\n4\n1\nN\n", c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The element file on standard input, where it is no regular file.
+  const Result piped = run(sample, "--comet 2I --elements /dev/stdin --from 2020-01-01 --to 2020-01-01");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  // A file name with a line end in it stays on its line of the table's header.
+  const Result table =
+      run("", "--comet 12P --elements \"$(printf 'a\\nb.txt')\" --from 2024-04-01 --to 2024-04-01");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(testing::linesOf(table.out).at(1).rfind("elements of J2000.0 from a?b.txt, reference", 0), 0u);
+  // --help and --version to an output that cannot take them say so.
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const Result full = run("", option, "> /dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+    const Result closed = run("", option, ">&-");
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "cometpos: cannot write standard output: Bad file descriptor\n");
+  }
+}
+
+// Typed lines of any length: an endless line (no line end ever) is read
+// without being kept, memory stays small, and the line is refused as text.
+TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
+#ifdef COMETPOS_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory is not the program's";
+#endif
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::close(input[1]);
+    const std::string out = (dir / "out.txt").string();
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr) ||
+        ::chdir(dir.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::execl(COMETPOS_BINARY, COMETPOS_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  const std::string sevens(1 << 20, '7');
+  for (int n = 0; n < 64; ++n) {
+    ASSERT_EQ(::write(input[1], sevens.data(), sevens.size()), static_cast<ssize_t>(sevens.size()));
+  }
+  // The program has read all but what the pipe holds: its peak so far.
+  const std::string status = readFile("/proc/" + std::to_string(child) + "/status");
+  const std::size_t at = status.find("VmHWM:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024) << status.substr(at, 30);  // kB
+  ::close(input[1]);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child, &raw, 0), child);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(readFile((dir / "out.txt").string()),
+            "Perihelion DATE:              \n\nYEAR          PLEASE TYPE A NUMBER\nYEAR          \n");
 }
 
 // The report lines of a run: everything from the first right ascension on.

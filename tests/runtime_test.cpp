@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/channels.h"
+#include "runtime/printable.h"
 #include "runtime/facilities.h"
 #include "tests/number_text_check.h"
 
@@ -145,6 +146,47 @@ TEST(FormatNumber, FixedDecimalsAsPrintf) {
   }
 }
 
+// What cannot be written in a column's form is not written at all: the
+// length given is what was written, never more than the buffer.
+TEST(FormatNumber, FiguresBeyondTheFormWriteNothing) {
+  char text[kFixedTextSize];
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double value : {9.2e18, -9.3e18, 9e37, 1e300, inf, -inf, std::nan("")}) {
+    SCOPED_TRACE(value);
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(formatFixed(value, 2, text), 0u);
+    EXPECT_EQ(text[0], '#');
+    EXPECT_EQ(formatSevenDigits(static_cast<float>(value), text), 0u);
+  }
+  EXPECT_EQ(formatFixed(1.0, kFixedDecimals + 1, text), 0u);
+  EXPECT_EQ(formatFixed(1.0, -1, text), 0u);
+  // The largest that is written, at the widest decimals, fits the buffer.
+  const std::size_t widest = formatFixed(-9.1e18, kFixedDecimals, text);
+  EXPECT_LE(widest, kFixedTextSize);
+  EXPECT_EQ(std::string(text, widest), "-9100000000000000000.0000000000");
+}
+
+// Outside text made safe for a terminal: controls, C1 in UTF-8 and raw,
+// bidirectional controls and broken UTF-8 become '?', one a character or
+// stray byte; other UTF-8 is kept.
+TEST(PrintableText, ReplacesWhatATerminalWouldActOn) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"12P/Pons-Brooks", "12P/Pons-Brooks"},
+      {"\x1b]0;TITLE\a\x1b[2J", "?]0;TITLE??[2J"},
+      {std::string("a\0b\tc\nd\re\x7f", 10), "a?b?c?d?e?"},
+      {"\xC2\x9B" "2J \xC2\x9D \xC2\x80 \xC2\xA0", "?2J ? ? \xC2\xA0"},
+      {"\x9B\x80\x9F", "???"},
+      {"\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xA8\xE2\x80\x8E", "?????\xE2\x80\x8E"},
+      {"\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xFF \xC3", "?? ??? ??? ???? ? ?"},
+      {"1I/\xCA\xBBOumuamua \xF0\x9F\x8C\xA0 \xCE\xA9", "1I/\xCA\xBBOumuamua \xF0\x9F\x8C\xA0 \xCE\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printableText(c.text), c.shown) << c.text;
+  EXPECT_EQ(quotedText(std::string(300, 'x')), std::string(200, 'x') + "...");
+  EXPECT_EQ(quotedText(std::string(199, 'x') + "\xCE\xA9", 200), std::string(199, 'x') + "...");
+}
+
 // The typed number is the float strtof gives, for random plain decimals of
 // every length and exponent.
 TEST(ParseNumber, SameFloatAsStrtof) {
@@ -194,6 +236,18 @@ TEST(Channels, InputNumberAsksAgainUntilANumberComes) {
   EXPECT_EQ(inputNumber(io, "Q "), 1.5f);
   EXPECT_EQ(io.console.pending, "Q PLEASE TYPE A NUMBER\nQ PLEASE TYPE A NUMBER\nQ ");
   EXPECT_EQ(inputNumber(io, "Q "), std::nullopt);  // end of input
+}
+
+// A typed line beyond 1 MiB is read to its end and refused like any text
+// that is not a number; one of exactly 1 MiB is kept.
+TEST(Channels, OverlongTypedLinesAreNotKept) {
+  const std::string kept = std::string(kLongestTypedLine - 1, '0') + "7";
+  Io io = memoryIo(std::string(kLongestTypedLine + 1, '1') + "\n" + kept + "\r\n" +
+                   std::string(kLongestTypedLine + 5, 'Y'));
+  EXPECT_EQ(inputNumber(io, "Q "), 7.0f);
+  EXPECT_EQ(io.console.pending, "Q PLEASE TYPE A NUMBER\nQ ");
+  EXPECT_EQ(inputText(io, "A "), kOverlongLine);  // the last line, without a line end
+  EXPECT_EQ(inputText(io, "A "), std::nullopt);
 }
 
 }  // namespace

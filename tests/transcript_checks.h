@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ephemeris.h"
+#include "runtime/printable.h"
 #include "tests/dialogue.h"
 
 namespace cometpos::testing {
@@ -19,6 +20,16 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   }
   lines.push_back(text.substr(begin));
   return lines;
+}
+
+// The position after `count` more lines from `from` (the text's size when
+// it has fewer).
+inline std::size_t afterLines(const std::string& text, std::size_t from, int count) {
+  for (int i = 0; i < count && from < text.size(); ++i) {
+    const std::size_t end = text.find('\n', from);
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  return from;
 }
 
 inline bool startsWith(const std::string& text, const std::string& prefix) {
@@ -92,18 +103,22 @@ inline std::string elementFileFault(const std::string& fileText) {
     // The file's own texts may hold anything but control characters; what
     // follows them is checked as any transcript.
     for (const std::string* channel : {&run.console, &run.printer}) {
-      for (char c : *channel) {
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\f') || c == 0x7F) {
-          return std::string(query) + ": a control character is shown";
-        }
+      for (const std::string& line : linesOf(*channel)) {
+        std::string text = line;
+        std::erase(text, '\f');
+        if (printableText(text) != text) return std::string(query) + ": a control character is shown";
       }
     }
+    // The console shows 8 lines of elements, the last one fixed; the
+    // printer lists 10 under its title, the last one naming the file. Found
+    // by their place, not by their text, which the file's own may hold.
     const std::string title = "\f              Comet Elements:\n\n";
     const std::string shown = "Angles of the ecliptic and equinox J2000.0\n";
-    const std::string listed = "Elements file:                   fuzz.txt\n";
-    const std::size_t console = run.console.find(shown), printer = run.printer.find(listed);
-    if (!startsWith(run.printer, title) || console == std::string::npos ||
-        printer == std::string::npos) {
+    const std::string listed = "         Elements file:                   fuzz.txt\n";
+    const std::size_t console = afterLines(run.console, 0, 7);
+    const std::size_t printer = afterLines(run.printer, title.size(), 9);
+    if (!startsWith(run.printer, title) || run.console.compare(console, shown.size(), shown) != 0 ||
+        run.printer.compare(printer, listed.size(), listed) != 0) {
       return std::string(query) + ": the elements are not shown or listed";
     }
     run.console.erase(0, console + shown.size());
@@ -122,6 +137,11 @@ inline std::string elementFileFault(const std::string& fileText) {
       const std::size_t header = csv ? 1 : 4;
       if (lines.size() != header + 7 || !lines.back().empty()) {
         return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
+      }
+      for (const std::string& line : lines) {
+        std::string text = line;
+        if (csv && !text.empty() && text.back() == '\r') text.pop_back();
+        if (printableText(text) != text) return std::string(query) + ": the table shows a control character";
       }
       for (std::size_t k = header; k < header + 6; ++k) {
         for (const char* bad : {"nan", "inf"}) {
