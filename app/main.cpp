@@ -14,7 +14,7 @@
 #include "app/driver.h"
 #include "app/ephemeris.h"
 #include "app/options.h"
-#include "runtime/printable.h"
+#include "text/printable.h"
 
 namespace {
 

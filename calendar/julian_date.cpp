@@ -1,6 +1,6 @@
 #include "calendar/julian_date.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -1,6 +1,6 @@
 #include "orbit/elliptic.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -61,6 +61,7 @@ CometElements toEquinox1950(const CometElements& elementsJ2000) {
   result.argOfPerihelion = toFloatAngle(argOfPerihelion / kDegree);
   result.ascendingNode = toFloatAngle(ascendingNode / kDegree);
   result.inclination = static_cast<float>(inclination / kDegree);
+  result.equinox = Equinox::B1950;
   return result;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -3,7 +3,7 @@
 #include "orbit/elliptic.h"
 #include "orbit/hyperbolic.h"
 #include "orbit/near_parabolic.h"
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

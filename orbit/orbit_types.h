@@ -3,19 +3,25 @@
 #include <array>
 
 #include "calendar/julian_date.h"
-#include "runtime/vector3.h"
+#include "core/vector3.h"
 
 namespace cometpos {
 
-// The comet's elements as typed; angles in degrees referred to the ecliptic
-// and mean equinox of 1950.0.
+// The ecliptic and mean equinox that angular elements refer to.
+enum class Equinox {
+  B1950,  // 1950.0, as the classic dialogue takes typed angles
+  J2000,  // J2000.0, as the Minor Planet Center and JPL publish them
+};
+
+// A comet's orbital elements, as typed or read from a file.
 struct CometElements {
-  JulianDate perihelionDate;       // time of perihelion passage
+  JulianDate perihelionDate;       // time of perihelion passage (TT)
   float perihelionDistance = 0.0f; // q, AU
   float eccentricity = 0.0f;       // e
   float argOfPerihelion = 0.0f;    // omega, degrees
   float ascendingNode = 0.0f;      // Omega, degrees
   float inclination = 0.0f;        // i, degrees
+  Equinox equinox = Equinox::B1950;  // what omega, Omega and i refer to
 };
 
 // A place in the orbit: true anomaly in radians (0..2pi once normalised) and

@@ -1,6 +1,6 @@
 #include "orbit/orientation.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -1,6 +1,6 @@
 #include "place/geocentric_place.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

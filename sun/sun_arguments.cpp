@@ -1,6 +1,6 @@
 #include "sun/sun_arguments.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

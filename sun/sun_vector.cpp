@@ -1,6 +1,6 @@
 #include "sun/sun_vector.h"
 
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/vector3.h"
+#include "core/vector3.h"
 #include "sun/sun_arguments.h"
 
 namespace cometpos {

@@ -22,7 +22,7 @@
 #include "orbit/orbit_solver.h"
 #include "orbit/orientation.h"
 #include "place/geocentric_place.h"
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 #include "sun/sun_vector.h"
 #include "tests/reference/sky_reference.h"
 #include "tests/reference/two_body.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/bench_cases.h"
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 
 namespace cometpos {
 namespace {

@@ -12,7 +12,7 @@
 #include "orbit/near_parabolic.h"
 #include "orbit/orbit_solver.h"
 #include "orbit/orientation.h"
-#include "runtime/facilities.h"
+#include "core/facilities.h"
 #include "tests/reference/two_body.h"
 
 namespace cometpos {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/channels.h"
-#include "runtime/printable.h"
-#include "runtime/facilities.h"
+#include "text/printable.h"
+#include "core/facilities.h"
 #include "tests/number_text_check.h"
 
 namespace cometpos {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ephemeris.h"
-#include "runtime/printable.h"
+#include "text/printable.h"
 #include "tests/dialogue.h"
 
 namespace cometpos::testing {

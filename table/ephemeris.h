@@ -6,9 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/date_position.h"
-#include "elements/mpc_file.h"
-#include "runtime/channels.h"
+#include "catalog/mpc_line.h"
+#include "text/channel.h"
 
 namespace cometpos {
 
@@ -27,21 +26,12 @@ inline constexpr std::int64_t kMaxEphemerisRows = 10000000;
 // billionth of a step of a row.
 std::int64_t ephemerisRows(const EphemerisRange& range);
 
-// The elongation in degrees, 0..180: the angle at the Earth between the Sun
-// (geocentric vector, AU) and the comet (heliocentric vector, AU), both in
-// one frame.
-float elongation(const Vector3& sun, const Vector3& comet);
-
-// The total magnitude m1 = H + 5 log10(delta) + 2.5 n log10(r): absolute
-// magnitude H, slope n, distances from the Earth and the Sun in AU.
-float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance);
-
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
 // Each date is computed by the dialogue's own per-date function from the
 // calendar date of its row. Stops early when the channel fails; false then.
-bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elementsFile,
+bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv);
 
 }  // namespace cometpos

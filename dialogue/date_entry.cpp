@@ -1,4 +1,4 @@
-#include "calendar/date_entry.h"
+#include "dialogue/date_entry.h"
 
 namespace cometpos {
 

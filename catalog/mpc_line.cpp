@@ -1,7 +1,7 @@
-#include "elements/mpc_file.h"
+#include "catalog/mpc_line.h"
 
-#include "runtime/channels.h"
-#include "runtime/printable.h"
+#include "text/number_parse.h"
+#include "text/printable.h"
 
 namespace cometpos {
 
@@ -23,22 +23,6 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
   return trimmed(line.substr(first - 1, length));
 }
 
-
-// Lower case, blanks trimmed, each run of blanks one blank: the form in
-// which names are compared.
-std::string folded(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : trimmed(text)) {
-    if (isBlank(c)) {
-      if (!result.empty() && result.back() != ' ') result += ' ';
-    } else {
-      result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-  }
-  return result;
-}
-
 // The number field without its leading zeros ("0012" -> "12"), or empty.
 std::string_view periodicNumber(std::string_view digits) {
   if (digits.empty()) return {};
@@ -51,7 +35,7 @@ std::string_view periodicNumber(std::string_view digits) {
 
 }  // namespace
 
-std::string publishedIn(const MpcComet& comet) {
+std::string publishedIn(const CometRecord& comet) {
   std::string source = comet.reference.empty() ? std::string("none") : comet.reference;
   if (!comet.epoch.empty()) source += ", epoch " + comet.epoch;
   return source;
@@ -66,8 +50,8 @@ MpcNames mpcNames(std::string_view line) {
   return names;
 }
 
-std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) {
-  MpcComet comet;
+std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* fault) {
+  CometRecord comet;
   // Each field with the values a comet can have (a bound is allowed, and
   // q must be above its lower one); anything beyond is no comet's.
   struct Number {
@@ -80,11 +64,11 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
       {15, 18, &comet.perihelion.year, "perihelion year", -9999.0f, 9999.0f},
       {20, 21, &comet.perihelion.month, "perihelion month", 1.0f, 12.0f},
       {23, 29, &comet.perihelion.day, "perihelion day", 0.0f, 32.0f},
-      {31, 39, &comet.perihelionDistance, "perihelion distance", 0.0f, 1000.0f},
-      {42, 49, &comet.eccentricity, "eccentricity", 0.0f, 1000.0f},
-      {52, 59, &comet.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
-      {62, 69, &comet.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
-      {72, 79, &comet.inclination, "inclination", -360.0f, 720.0f},
+      {31, 39, &comet.elements.perihelionDistance, "perihelion distance", 0.0f, 1000.0f},
+      {42, 49, &comet.elements.eccentricity, "eccentricity", 0.0f, 1000.0f},
+      {52, 59, &comet.elements.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
+      {62, 69, &comet.elements.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
+      {72, 79, &comet.elements.inclination, "inclination", -360.0f, 720.0f},
   };
   const auto failed = [fault](const std::string& why) {
     if (fault) *fault = why;
@@ -93,7 +77,7 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
   for (const Number& n : numbers) {
     const std::optional<float> value = parseNumber(field(line, n.first, n.last));
     if (!value) return failed(std::string(n.what) + " is not a number");
-    const bool above = n.value == &comet.perihelionDistance ? *value > n.lowest : *value >= n.lowest;
+    const bool above = n.value == &comet.elements.perihelionDistance ? *value > n.lowest : *value >= n.lowest;
     if (!above || !(*value <= n.highest)) return failed(std::string(n.what) + " is out of range");
     *n.value = *value;
   }
@@ -117,68 +101,10 @@ std::optional<MpcComet> parseMpcLine(std::string_view line, std::string* fault) 
   comet.name = printableText(field(line, 103, 158));
   comet.reference = printableText(field(line, 160));
   if (comet.name.empty()) return failed("the name is blank");
+  comet.elements.perihelionDate =
+      toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);
+  comet.elements.equinox = Equinox::J2000;
   return comet;
-}
-
-bool mpcQueryMatches(const MpcNames& names, std::string_view query) {
-  const std::string wanted = folded(query);
-  if (wanted.empty()) return false;
-  const std::string name = folded(names.name);
-  if (wanted == name) return true;
-  const std::size_t bracket = name.find(" (");
-  if (bracket != std::string::npos && wanted == name.substr(0, bracket)) return true;
-  if (names.number.empty()) return false;
-  const std::size_t slash = name.find('/');
-  if (slash != std::string::npos && wanted == name.substr(0, slash)) return true;
-  return wanted == folded(names.number);
-}
-
-MpcSearch findMpcComet(std::string_view fileText, std::string_view query) {
-  MpcSearch search;
-  const std::string wanted = folded(query);
-  std::vector<std::string> containing;
-  std::string_view chosen;
-  int lineNumber = 0;
-  for (std::size_t begin = 0; begin < fileText.size();) {
-    // A line ends at LF, CR LF or CR alone.
-    std::size_t end = fileText.find_first_of("\r\n", begin);
-    if (end == std::string_view::npos) end = fileText.size();
-    const std::string_view line = fileText.substr(begin, end - begin);
-    begin = end + 1;
-    if (end + 1 < fileText.size() && fileText[end] == '\r' && fileText[end + 1] == '\n') ++begin;
-    ++lineNumber;
-
-    const MpcNames names = mpcNames(line);
-    if (mpcQueryMatches(names, query)) {
-      search.names.push_back(names.name);
-      chosen = line;
-      search.lineNumber = lineNumber;
-    } else if (containing.size() < 10 && !wanted.empty() && !names.name.empty() &&
-               folded(names.name).find(wanted) != std::string::npos) {
-      containing.push_back(names.name);
-    }
-  }
-  if (search.names.empty()) {
-    search.result = MpcSearch::Result::NotFound;
-    search.names = std::move(containing);
-    search.lineNumber = 0;
-    return search;
-  }
-  if (search.names.size() > 1) {
-    search.result = MpcSearch::Result::Ambiguous;
-    search.lineNumber = 0;
-    return search;
-  }
-  std::string fault;
-  const std::optional<MpcComet> comet = parseMpcLine(chosen, &fault);
-  if (!comet) {
-    search.result = MpcSearch::Result::Malformed;
-    search.fault = fault;
-    return search;
-  }
-  search.result = MpcSearch::Result::Found;
-  search.comet = *comet;
-  return search;
 }
 
 }  // namespace cometpos

@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ephemeris.h"
 #include "calendar/civil_date.h"
-#include "runtime/channels.h"
-#include "runtime/printable.h"
+#include "table/ephemeris.h"
+#include "text/number_parse.h"
+#include "text/printable.h"
 
 namespace cometpos {
 
@@ -98,16 +98,15 @@ std::string unknownOptionError(std::string_view word) {
 
 }  // namespace
 
-ParsedArguments parseArguments(int argc, char** argv) {
-  ParsedArguments parsed;
-  RunOptions& o = parsed.options;
-  const auto usage = [&parsed](std::string error) {
-    parsed.action = ParsedArguments::Action::Usage;
-    parsed.error = std::move(error);
-    return parsed;
-  };
+Command parseArguments(int argc, char** argv) {
+  const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
-  bool fromGiven = false, toGiven = false, stepGiven = false;
+  bool fromGiven = false, toGiven = false, stepGiven = false, csv = false;
+  Equinox equinox = Equinox::B1950;
+  HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
+  std::optional<CometQuery> comet;
+  std::string elementsFile = CometQuery{}.elementsFile;
+  EphemerisRange range;
 
   // The value each option was first given: the same option again must
   // repeat it.
@@ -138,20 +137,20 @@ ParsedArguments parseArguments(int argc, char** argv) {
         if (value != "1950" && value != "2000") {
           return usage("--equinox takes 1950 or 2000, not '" + shown(value) + "'");
         }
-        o.equinox2000 = value == "2000";
+        equinox = value == "2000" ? Equinox::J2000 : Equinox::B1950;
         equinoxGiven = true;
         break;
       }
       case kComet:
         if (*optarg == '\0') return usage("--comet needs a name");
-        o.comet = optarg;
+        comet = CometQuery{optarg, {}};
         break;
       case kElements:
         if (*optarg == '\0') return usage("--elements needs a file name");
-        o.elementsFile = optarg;
+        elementsFile = optarg;
         elementsGiven = true;
         break;
-      case kHyperbolic: o.solveHyperbolas = true; break;
+      case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
       case kFrom:
       case kTo: {
         const std::optional<double> date = parseIsoDate(optarg);
@@ -160,7 +159,7 @@ ParsedArguments parseArguments(int argc, char** argv) {
           return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
                        shown(optarg) + "'");
         }
-        (c == kFrom ? o.from : o.to) = *date;
+        (c == kFrom ? range.from : range.to) = *date;
         (c == kFrom ? fromGiven : toGiven) = true;
         break;
       }
@@ -169,44 +168,36 @@ ParsedArguments parseArguments(int argc, char** argv) {
         if (!step || !(*step > 0.0) || !std::isfinite(*step)) {
           return usage("--step takes a positive number of days, not '" + shown(optarg) + "'");
         }
-        o.step = *step;
+        range.step = *step;
         stepGiven = true;
         break;
       }
-      case kCsv: o.csv = true; break;
+      case kCsv: csv = true; break;
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
   }
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
-  if (help) {
-    parsed.action = ParsedArguments::Action::Help;
-    return parsed;
-  }
-  if (version) {
-    parsed.action = ParsedArguments::Action::Version;
-    return parsed;
-  }
-  if (o.comet) {
+  if (help) return HelpCommand{};
+  if (version) return VersionCommand{};
+  if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
-    o.equinox2000 = true;
-    o.solveHyperbolas = true;
+    comet->elementsFile = elementsFile;
   } else if (elementsGiven) {
     return usage("--elements goes with --comet");
   }
-  o.table = fromGiven || toGiven;
-  if (o.table) {
-    if (!o.comet) return usage("a table (--from, --to) needs --comet");
+  if (fromGiven || toGiven) {
+    if (!comet) return usage("a table (--from, --to) needs --comet");
     if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
-    if (o.to < o.from) return usage("--to is before --from");
-    const std::int64_t rows = ephemerisRows({o.from, o.to, o.step});
-    if (rows > kMaxEphemerisRows) {
+    if (range.to < range.from) return usage("--to is before --from");
+    if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-  } else if (stepGiven || o.csv) {
-    return usage("--step and --csv go with --from and --to");
+    return TableCommand{*comet, range, csv};
   }
-  return parsed;
+  if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
+  return DialogueCommand{equinox, hyperbolas, std::nullopt};
 }
 
 }  // namespace cometpos

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "calendar/julian_date.h"
-#include "runtime/channels.h"
+#include "text/keyboard.h"
 
 namespace cometpos {
 

@@ -3,27 +3,25 @@
 #include <optional>
 #include <string>
 
-#include "elements/mpc_file.h"
+#include "catalog/mpc_line.h"
 #include "orbit/orbit_types.h"
-#include "runtime/channels.h"
+#include "position/prepared_orbit.h"
+#include "text/keyboard.h"
 
 namespace cometpos {
 
 // Where the elements of a run come from and how its dates are solved.
 struct RunSettings {
-  bool equinox2000 = false;      // the angles refer to the ecliptic and equinox of J2000.0
-  bool solveHyperbolas = false;  // hyperbolas far from perihelion are solved, not out of range
-  std::optional<MpcComet> comet;  // elements read from a file: the element prompts are skipped
-  std::string elementsFile;       // the file they were read from
+  Equinox typedEquinox = Equinox::B1950;  // what typed angles refer to
+  HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
+  std::optional<CometRecord> comet;  // elements read from a file: the element prompts are skipped
+  std::string elementsFile;          // the file they were read from, as it may be shown
 };
 
-// What lives for the whole run; fixed once the orientation is made.
+// What lives for the whole run; fixed once the elements are known.
 struct ProgramState {
-  NearParabolicTables tables;
-  CometElements elements;   // as typed (or read), angles of the equinox they were given in
-  float obliquity = 0.0f;   // radians, ecliptic of 1950.0
-  OrientationVectors orientation;
-  bool solveHyperbolas = false;
+  CometElements elements;  // as typed (or read), angles of the equinox they were given in
+  PreparedOrbit orbit;
 };
 
 // How a run ended.
@@ -38,12 +36,9 @@ enum class RunOutcome {
 // date is beyond what the arithmetic holds (both write "OUT OF RANGE").
 enum class DateOutcome { Reported, OutOfRange, BeyondArithmetic, InputEnded };
 
-// The element dialogue: perihelion date and the five elements; nothing when
-// the input ends first.
-std::optional<CometElements> enterElements(Io& io);
-
-// The elements of a comet read from a file, as the dialogue would hold them typed.
-CometElements elementsOf(const MpcComet& comet);
+// The element dialogue: perihelion date and the five elements, the angles
+// taken as of the equinox given; nothing when the input ends first.
+std::optional<CometElements> enterElements(Io& io, Equinox equinox = Equinox::B1950);
 
 // One requested date: asks for it, computes and reports its position, or
 // writes "OUT OF RANGE" when it has none.

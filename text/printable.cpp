@@ -1,4 +1,4 @@
-#include "runtime/printable.h"
+#include "text/printable.h"
 
 #include <cstdint>
 

@@ -2,12 +2,9 @@
 
 #include <ostream>
 
-#include "app/date_position.h"
-#include "app/report.h"
-#include "calendar/date_entry.h"
-#include "orbit/equinox.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orientation.h"
+#include "dialogue/date_entry.h"
+#include "dialogue/report.h"
+#include "dialogue/screen.h"
 
 namespace cometpos {
 
@@ -30,7 +27,7 @@ constexpr KnownText kPerihelionHeading = "Perihelion DATE:              ";
 
 // A comet read from a file, on the console: its name, then its elements
 // under the prompts that would have asked for them.
-void showCometElements(Channel& console, const MpcComet& comet, const CometElements& elements) {
+void showCometElements(Channel& console, const CometRecord& comet) {
   printString(console, comet.name);
   endLine(console);
   printText(console, kPerihelionHeading);
@@ -38,7 +35,7 @@ void showCometElements(Channel& console, const MpcComet& comet, const CometEleme
   endLine(console);
   for (const ElementPrompt& prompt : kElementPrompts) {
     printText(console, prompt.text);
-    printNumber(console, elements.*prompt.field);
+    printNumber(console, comet.elements.*prompt.field);
     endLine(console);
   }
   printText(console, "Angles of the ecliptic and equinox J2000.0");
@@ -47,7 +44,7 @@ void showCometElements(Channel& console, const MpcComet& comet, const CometEleme
 
 }  // namespace
 
-std::optional<CometElements> enterElements(Io& io) {
+std::optional<CometElements> enterElements(Io& io, Equinox equinox) {
   printText(io.console, kPerihelionHeading);
   endLine(io.console);
   const std::optional<EnteredDate> perihelion = enterDate(io);
@@ -55,23 +52,12 @@ std::optional<CometElements> enterElements(Io& io) {
 
   CometElements elements;
   elements.perihelionDate = perihelion->julian;
+  elements.equinox = equinox;
   for (const ElementPrompt& prompt : kElementPrompts) {
     const std::optional<float> value = inputNumber(io, prompt.text);
     if (!value) return std::nullopt;
     elements.*prompt.field = *value;
   }
-  return elements;
-}
-
-CometElements elementsOf(const MpcComet& comet) {
-  CometElements elements;
-  elements.perihelionDate =
-      toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);
-  elements.perihelionDistance = comet.perihelionDistance;
-  elements.eccentricity = comet.eccentricity;
-  elements.argOfPerihelion = comet.argOfPerihelion;
-  elements.ascendingNode = comet.ascendingNode;
-  elements.inclination = comet.inclination;
   return elements;
 }
 
@@ -82,17 +68,14 @@ DateOutcome handleRequestedDate(Io& io, const ProgramState& state) {
   const std::optional<EnteredDate> date = enterDate(io);
   if (!date) return DateOutcome::InputEnded;
 
-  const CometElements& elements = state.elements;
-  const std::optional<SkyPosition> position = positionOnDate(
-      state.tables, state.orientation, elements.eccentricity, elements.perihelionDistance,
-      elements.perihelionDate, date->julian, state.solveHyperbolas);
-  if (!position) {
+  const std::optional<DateGeometry> geometry = geometryAt(state.orbit, date->julian);
+  if (!geometry) {
     printText(io.console, "OUT OF RANGE");
     endLine(io.console);
-    const bool held = heldExactly(elements.perihelionDate) && heldExactly(date->julian);
+    const bool held = heldExactly(state.orbit.perihelion) && heldExactly(date->julian);
     return held ? DateOutcome::OutOfRange : DateOutcome::BeyondArithmetic;
   }
-  printPositionReport(io, *position, date->typed);
+  printPositionReport(io, geometry->place, date->typed);
   return DateOutcome::Reported;
 }
 
@@ -100,29 +83,25 @@ namespace {
 
 RunOutcome runDialogue(Io& io, const RunSettings& settings) {
   ProgramState state;
-  state.tables = loadNearParabolicTables();
-  state.solveHyperbolas = settings.solveHyperbolas;
-
   if (settings.comet) {
-    state.elements = elementsOf(*settings.comet);
-    showCometElements(io.console, *settings.comet, state.elements);
-    printCometListing(io.printer, *settings.comet, state.elements, settings.elementsFile);
+    state.elements = settings.comet->elements;
+    showCometElements(io.console, *settings.comet);
+    printCometListing(io.printer, *settings.comet, settings.elementsFile);
   } else {
-    const std::optional<CometElements> elements = enterElements(io);
+    const std::optional<CometElements> elements = enterElements(io, settings.typedEquinox);
     if (!elements) return RunOutcome::InputEnded;
     state.elements = *elements;
-    printElementListing(io.printer, state.elements, settings.equinox2000);
+    printElementListing(io.printer, state.elements);
   }
   for (int i = 0; i < 4; ++i) endLine(io.console);
-  const bool equinox2000 = settings.equinox2000 || settings.comet;
-  state.orientation = orientationVectors(
-      equinox2000 ? toEquinox1950(state.elements) : state.elements, state.obliquity);
+  state.orbit = prepareOrbit(state.elements, settings.hyperbolas);
 
   bool hinted = false;
   for (;;) {
     const DateOutcome outcome = handleRequestedDate(io, state);
     if (outcome == DateOutcome::InputEnded) return RunOutcome::InputEnded;
-    if (outcome == DateOutcome::OutOfRange && !hinted && !state.solveHyperbolas &&
+    if (outcome == DateOutcome::OutOfRange && !hinted &&
+        state.orbit.hyperbolas == HyperbolaPolicy::OutOfRange &&
         state.elements.eccentricity > 1.0f && state.elements.perihelionDistance > 0.0f &&
         io.diagnostics) {
       flushChannels(io);  // the advice comes after what the console shows of the date

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/driver.h"
-#include "app/report.h"
 #include "calendar/civil_date.h"
-#include "orbit/equinox.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orientation.h"
-#include "runtime/facilities.h"
+#include "place/place_parts.h"
+#include "place/sky_figures.h"
+#include "position/prepared_orbit.h"
+#include "text/number_format.h"
 
 namespace cometpos {
 
@@ -18,22 +16,6 @@ std::int64_t ephemerisRows(const EphemerisRange& range) {
   if (!(steps >= 0.0)) return 0;
   if (steps >= static_cast<double>(kMaxEphemerisRows)) return kMaxEphemerisRows + 1;
   return static_cast<std::int64_t>(steps) + 1;
-}
-
-float elongation(const Vector3& sun, const Vector3& comet) {
-  // The comet from the Earth, formed as the place is.
-  const Vector3 g{sun.x + comet.x, sun.y + comet.y, sun.z + comet.z};
-  const float dot = ((sun.x * g.x) + (sun.y * g.y)) + (sun.z * g.z);
-  const float cx = (sun.y * g.z) - (sun.z * g.y);
-  const float cy = (sun.z * g.x) - (sun.x * g.z);
-  const float cz = (sun.x * g.y) - (sun.y * g.x);
-  const float cross = squareRoot(((cx * cx) + (cy * cy)) + (cz * cz));
-  return arcTangent2(cross, dot) / (kPi / 180.0f);
-}
-
-float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance) {
-  return (absoluteMagnitude + (5.0f * commonLogarithm(earthDistance))) +
-         ((2.5f * slope) * commonLogarithm(sunDistance));
 }
 
 namespace {
@@ -61,7 +43,7 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
-void writeHeader(Channel& out, const MpcComet& comet, std::string_view elementsFile,
+void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                  bool magnitudes) {
   printString(out, comet.name);
   endLine(out);
@@ -141,12 +123,9 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
 
 }  // namespace
 
-bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elementsFile,
+bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv) {
-  const NearParabolicTables tables = loadNearParabolicTables();
-  const CometElements elements = elementsOf(comet);
-  float obliquity = 0.0f;
-  const OrientationVectors orientation = orientationVectors(toEquinox1950(elements), obliquity);
+  const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
 
   if (csv) {
@@ -160,12 +139,11 @@ bool writeEphemeris(Channel& out, const MpcComet& comet, std::string_view elemen
     const double days = range.from + static_cast<double>(k) * range.step;
     const CalendarDate date = calendarDateOf(days);
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
-    const std::optional<DateGeometry> g =
-        geometryOnDate(tables, orientation, elements.eccentricity, elements.perihelionDistance,
-                       elements.perihelionDate, julian, true);
+    const std::optional<DateGeometry> g = geometryAt(orbit, julian);
     std::optional<RowFigures> row;
     if (g) {
-      row = RowFigures{g->place, elongation(g->sun, g->comet), std::nullopt};
+      row = RowFigures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
+                      std::nullopt};
       if (magnitudes) {
         const float m1 = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
                                         g->place.earthDistance, g->place.sunDistance);

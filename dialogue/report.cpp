@@ -1,30 +1,11 @@
-#include "app/report.h"
+#include "dialogue/report.h"
 
 #include <iterator>
 #include <string>
 
-#include "runtime/facilities.h"
+#include "place/place_parts.h"
 
 namespace cometpos {
-
-RightAscensionParts formatRightAscension(float rightAscension) {
-  const float rounded = rightAscension + 0.00083333335f;  // a twentieth of a minute
-  RightAscensionParts parts;
-  parts.hours = floorOf(rounded);
-  const float minutes = (rounded - parts.hours) * 60.0f;
-  parts.minutes = floorOf(minutes * 10.0f) / 10.0f;
-  return parts;
-}
-
-DeclinationParts formatDeclination(float declination) {
-  const float sign = signOf(declination);
-  const float rounded = absOf(declination) + 0.008333334f;  // half an arc-minute
-  DeclinationParts parts;
-  parts.degrees = floorOf(rounded);
-  parts.arcMinutes = floorOf((rounded - parts.degrees) * 60.0f);
-  parts.signText = sign == -1.0f ? "-" : "+";
-  return parts;
-}
 
 namespace {
 
@@ -112,20 +93,19 @@ constexpr KnownText kEquinoxLabel = "Equinox of w, \u03A9 and i:           ";
 
 }  // namespace
 
-void printElementListing(Channel& printer, const CometElements& elements, bool equinox2000) {
+void printElementListing(Channel& printer, const CometElements& elements) {
   printListingTitle(printer);
   writeElementLines(printer, elements);
-  if (equinox2000) writeListingText(printer, kEquinoxLabel, "J2000.0");
+  if (elements.equinox == Equinox::J2000) writeListingText(printer, kEquinoxLabel, "J2000.0");
   endLine(printer);
   endLine(printer);
 }
 
-void printCometListing(Channel& printer, const MpcComet& comet, const CometElements& elements,
-                       std::string_view file) {
+void printCometListing(Channel& printer, const CometRecord& comet, std::string_view file) {
   printListingTitle(printer);
   writeListingText(printer, "", comet.name);
   writeListingText(printer, "Perihelion Date:                 ", formatCalendarDate(comet.perihelion));
-  writeElementLines(printer, elements);
+  writeElementLines(printer, comet.elements);
   writeListingText(printer, kEquinoxLabel, "J2000.0");
   writeListingText(printer, "Reference:                       ", publishedIn(comet));
   writeListingText(printer, "Elements file:                   ", file);

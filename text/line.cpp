@@ -1,0 +1,52 @@
+#include "text/line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/number_format.h"
+
+namespace cometpos {
+
+void Line::put(std::string_view text, int textColumns) {
+  const std::size_t room = kCapacity - size;
+  if (text.size() > room) {
+    text = text.substr(0, room);
+    textColumns = columnsOf(text);
+  }
+  std::memcpy(bytes + size, text.data(), text.size());
+  size += text.size();
+  columns += textColumns;
+}
+
+Line& Line::operator<<(KnownText text) {
+  put(text.bytes, text.columns);
+  return *this;
+}
+
+Line& Line::operator<<(float value) {
+  char text[kNumberTextSize];
+  const std::size_t n = formatNumber(value, text);
+  put({text, n}, static_cast<int>(n));
+  return *this;
+}
+
+Line& Line::add(std::string_view text) {
+  put(text, columnsOf(text));
+  return *this;
+}
+
+Line& Line::addAscii(std::string_view text) {
+  put(text, static_cast<int>(text.size()));
+  return *this;
+}
+
+Line& Line::blanks(int count) {
+  if (count <= 0) return *this;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), kCapacity - size);
+  std::memset(bytes + size, ' ', n);
+  size += n;
+  columns += static_cast<int>(n);
+  return *this;
+}
+
+}  // namespace cometpos

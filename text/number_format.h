@@ -1,0 +1,34 @@
+// Numbers as text, written exactly from their binary value in integer
+// arithmetic: "%.7g" as the dialogue prints, fixed decimals and seven
+// significant digits as tables print.
+#pragma once
+
+#include <cstddef>
+
+namespace cometpos {
+
+// The longest text formatNumber gives.
+inline constexpr std::size_t kNumberTextSize = 16;
+
+// Writes the text printNumber writes for a value into `text` (at least
+// kNumberTextSize bytes); gives its length.
+std::size_t formatNumber(float value, char* text);
+
+// The longest decimals formatFixed writes exactly, and its longest text.
+inline constexpr int kFixedDecimals = 10;
+inline constexpr std::size_t kFixedTextSize = 40;
+
+// Writes what "%.*f" writes for the value with the decimals (a minus sign
+// for any negative value, also when it rounds to zero) into `text` (at least
+// kFixedTextSize bytes); gives its length. Writes nothing and gives 0 for a
+// value it cannot write so: not finite, of magnitude 9.2e18 or more, or
+// decimals outside 0..kFixedDecimals.
+std::size_t formatFixed(double value, int decimals, char* text);
+
+// Writes the value in plain decimal notation (no exponent) rounded to seven
+// significant digits, zeros after the point kept, into `text` (at least
+// kFixedTextSize bytes); gives its length, 0 (nothing written) for a value
+// that is not finite or of magnitude 9.2e18 or more.
+std::size_t formatSevenDigits(float value, char* text);
+
+}  // namespace cometpos
