@@ -168,37 +168,44 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   transfer.progressLabel = "downloading " + printableText(request.url, 60);
   char curlMessage[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, curlMessage);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // Every option must take: a libcurl that refused the protocol list would
+  // otherwise follow any protocol.
+  bool setUp = true;
+  const auto set = [&](CURLoption option, auto value) {
+    setUp = setUp && curl_easy_setopt(handle, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, request.url.c_str());
+  set(CURLOPT_ERRORBUFFER, curlMessage);
+  set(CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS,
-                   static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  set(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  set(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, "cometpos/" COMETPOS_VERSION);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.transferTimeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-  curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, maxRedirects);
+  set(CURLOPT_USERAGENT, "cometpos/" COMETPOS_VERSION);
+  set(CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+  set(CURLOPT_TIMEOUT, request.transferTimeoutSeconds);
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+  set(CURLOPT_FILETIME, 1L);
+  set(CURLOPT_WRITEFUNCTION, receiveBody);
+  set(CURLOPT_WRITEDATA, &transfer);
   if (progress != nullptr) {
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, drawProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, drawProgress);
+    set(CURLOPT_XFERINFODATA, &transfer);
   }
   if (request.conditional) {
     if (const auto since = modificationTimeUnixSeconds(request.destination)) {
-      curl_easy_setopt(handle, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
-      curl_easy_setopt(handle, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(*since));
+      set(CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
+      set(CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(*since));
     }
   }
+
+  if (!setUp) return failed(request.url, "cannot set up libcurl");
 
   const CURLcode code = curl_easy_perform(handle);
   if (progress != nullptr && transfer.drawnBytes >= 0) *progress << '\n' << std::flush;
