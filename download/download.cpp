@@ -1,0 +1,245 @@
+#include "download/download.h"
+
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "files/files.h"
+
+#ifndef COMETPOS_VERSION
+#error "COMETPOS_VERSION must be defined by the build"
+#endif
+
+namespace cometpos {
+
+namespace {
+
+constexpr long maxRedirects = 5;
+
+// curl_global_init exactly once per process; its result for every caller.
+CURLcode initialiseCurl() {
+  static std::once_flag once;
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return result;
+}
+
+struct CurlHandle {
+  CURL* handle = curl_easy_init();
+  CurlHandle() = default;
+  ~CurlHandle() {
+    if (handle != nullptr) curl_easy_cleanup(handle);
+  }
+  CurlHandle(const CurlHandle&) = delete;
+  CurlHandle& operator=(const CurlHandle&) = delete;
+};
+
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t mebibyte = 1024u * 1024u;
+  if (bytes >= mebibyte && bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string kibText(curl_off_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
+
+// What the callbacks share during one transfer.
+struct Transfer {
+  CURL* handle = nullptr;
+  std::size_t maxBytes = 0;
+  std::string body;
+  bool tooLarge = false;
+  bool refusedStatus = false;  // a body arrived with a status other than 200 or a redirect
+  std::ostream* progress = nullptr;
+  std::string progressLabel;
+  curl_off_t drawnBytes = -1;
+  std::size_t drawnLength = 0;
+};
+
+std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* user) {
+  Transfer& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 300 && status < 400) return length;  // the body of a redirect, not kept
+  if (status != 200) {
+    transfer.refusedStatus = true;
+    return 0;  // ends the transfer; the status is reported afterwards
+  }
+  // A chunked response announces no length: the limit is counted here too.
+  if (length > transfer.maxBytes - transfer.body.size()) {
+    transfer.tooLarge = true;
+    return 0;
+  }
+  transfer.body.append(data, length);
+  return length;
+}
+
+int drawProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  Transfer& transfer = *static_cast<Transfer*>(user);
+  constexpr curl_off_t step = 64 * 1024;
+  const bool finished = total > 0 && now == total;
+  if (now <= 0 || now == transfer.drawnBytes) return 0;
+  if (!finished && transfer.drawnBytes >= 0 && now - transfer.drawnBytes < step) return 0;
+  std::string line = transfer.progressLabel + ": " + kibText(now);
+  if (total > 0) line += " of " + kibText(total);
+  const std::size_t length = line.size();
+  if (length < transfer.drawnLength) line.append(transfer.drawnLength - length, ' ');
+  *transfer.progress << '\r' << line << std::flush;
+  transfer.drawnBytes = now;
+  transfer.drawnLength = length;
+  return 0;
+}
+
+FetchResult failed(const std::string& url, std::string_view what) {
+  FetchResult result;
+  result.status = FetchResult::Failed;
+  result.error = "cannot download " + printableText(url) + ": " + printableText(what, 400);
+  return result;
+}
+
+// The one-line reason of a transfer that curl ended with `code`.
+std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfer,
+                            const FetchRequest& request, const char* curlMessage) {
+  switch (code) {
+    case CURLE_FILESIZE_EXCEEDED:
+      return "larger than " + sizeText(request.maxBytes);
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t connected = 0;
+      curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+      if (connected == 0) {
+        const long limit = request.connectTimeoutSeconds < request.transferTimeoutSeconds
+                               ? request.connectTimeoutSeconds
+                               : request.transferTimeoutSeconds;
+        return "no connection within " + std::to_string(limit) + " s";
+      }
+      return "timed out after " + std::to_string(request.transferTimeoutSeconds) + " s";
+    }
+    case CURLE_PARTIAL_FILE: {
+      curl_off_t announced = -1;
+      curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      std::string text = "transfer cut short after " + std::to_string(transfer.body.size());
+      if (announced >= 0) text += " of " + std::to_string(announced);
+      return text + " bytes";
+    }
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "more than " + std::to_string(maxRedirects) + " redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return std::string("only http and https are allowed (") + curlMessage + ")";
+    default: {
+      std::string text = curl_easy_strerror(code);
+      if (curlMessage[0] != '\0') text += std::string(" (") + curlMessage + ")";
+      return text;
+    }
+  }
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text, std::size_t maxLength) {
+  std::string shown;
+  shown.reserve(text.size() < maxLength ? text.size() : maxLength + 3);
+  for (const char c : text) {
+    if (shown.size() == maxLength) {
+      shown += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte >= 0x20 && byte < 0x7f ? c : '?';
+  }
+  return shown;
+}
+
+FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
+                        std::ostream* progress) {
+  if (initialiseCurl() != CURLE_OK) return failed(request.url, "cannot initialise libcurl");
+  CurlHandle curl;
+  if (curl.handle == nullptr) return failed(request.url, "cannot initialise libcurl");
+  CURL* const handle = curl.handle;
+
+  // Created first: a folder that cannot be written fails before any transfer.
+  TemporaryFile file;
+  std::string fileError;
+  if (!file.create(request.destination, fileError)) return failed(request.url, fileError);
+
+  Transfer transfer;
+  transfer.handle = handle;
+  transfer.maxBytes = request.maxBytes;
+  transfer.progress = progress;
+  transfer.progressLabel = "downloading " + printableText(request.url, 60);
+  char curlMessage[CURL_ERROR_SIZE] = {};
+
+  // Every option must take: a libcurl that refused the protocol list would
+  // otherwise follow any protocol.
+  bool setUp = true;
+  const auto set = [&](CURLoption option, auto value) {
+    setUp = setUp && curl_easy_setopt(handle, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, request.url.c_str());
+  set(CURLOPT_ERRORBUFFER, curlMessage);
+  set(CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  set(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  set(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, maxRedirects);
+  set(CURLOPT_USERAGENT, "cometpos/" COMETPOS_VERSION);
+  set(CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+  set(CURLOPT_TIMEOUT, request.transferTimeoutSeconds);
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+  set(CURLOPT_FILETIME, 1L);
+  set(CURLOPT_WRITEFUNCTION, receiveBody);
+  set(CURLOPT_WRITEDATA, &transfer);
+  if (progress != nullptr) {
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, drawProgress);
+    set(CURLOPT_XFERINFODATA, &transfer);
+  }
+  if (request.conditional) {
+    if (const auto since = modificationTimeUnixSeconds(request.destination)) {
+      set(CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
+      set(CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(*since));
+    }
+  }
+
+  if (!setUp) return failed(request.url, "cannot set up libcurl");
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (progress != nullptr && transfer.drawnBytes >= 0) *progress << '\n' << std::flush;
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+
+  if (transfer.tooLarge) return failed(request.url, "larger than " + sizeText(request.maxBytes));
+  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.refusedStatus))
+    return failed(request.url, transferFailure(handle, code, transfer, request, curlMessage));
+
+  // Not modified: a 304, or a 200 whose Last-Modified is not newer (curl then
+  // stops the transfer itself).
+  long conditionUnmet = 0;
+  curl_easy_getinfo(handle, CURLINFO_CONDITION_UNMET, &conditionUnmet);
+  if (status == 304 || (request.conditional && conditionUnmet != 0)) {
+    FetchResult result;
+    result.status = FetchResult::NotModified;
+    return result;
+  }
+  if (status != 200) return failed(request.url, "HTTP status " + std::to_string(status));
+
+  if (const auto rejection = check(transfer.body)) return failed(request.url, *rejection);
+
+  curl_off_t serverTime = -1;
+  curl_easy_getinfo(handle, CURLINFO_FILETIME_T, &serverTime);
+  if (!file.append(transfer.body, fileError) ||
+      (serverTime >= 0 && !file.setModificationTime(serverTime, fileError)) ||
+      !file.commit(fileError))
+    return failed(request.url, fileError);
+
+  FetchResult result;
+  result.status = FetchResult::Updated;
+  result.bytes = transfer.body.size();
+  return result;
+}
+
+}  // namespace cometpos

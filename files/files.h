@@ -1,0 +1,87 @@
+// Files on the local disk: reading a file that may be anything the user
+// named, replacing a file so that a reader sees either the whole old or the
+// whole new content, and the folder where downloaded data is kept.
+//
+// Every routine that can fail returns false (or nothing) and sets `error` to
+// one line naming what failed and why (strerror of the failing call), for
+// example "cannot create a file beside /x/y.txt: Permission denied".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cometpos {
+
+// The whole content of `path`, at most `maxBytes` bytes. The file is opened
+// with O_RDONLY | O_NONBLOCK | O_CLOEXEC, so that opening a FIFO or a device
+// never waits, and refused unless fstat reports a regular file; the path
+// "/dev/stdin" is accepted whatever it is (a pipe, a terminal). Reading then
+// proceeds with blocking reads. A file longer than `maxBytes` is refused
+// ("too large"). On failure `content` is left empty.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& content,
+                     std::string& error);
+
+// The modification time of `path` (following a symbolic link), in whole
+// seconds since 1970-01-01 00:00:00 UTC; nothing when it cannot be read
+// (most often: no such file).
+std::optional<std::int64_t> modificationTimeUnixSeconds(const std::string& path);
+
+// A temporary file in the same folder as a target path, that either becomes
+// the target in one rename or disappears. Its name is unique (created with
+// O_EXCL, never following a link), its mode that of the existing target when
+// there is one, else 0644 less the umask. The destructor removes the file
+// unless it was committed.
+class TemporaryFile {
+public:
+  TemporaryFile() = default;
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Creates the temporary file beside `target` (any file open before is
+  // abandoned first).
+  bool create(const std::string& target, std::string& error);
+  // Writes all of `bytes` at the end of the file (short writes and EINTR
+  // retried).
+  bool append(std::string_view bytes, std::string& error);
+  // Sets the modification (and access) time of the file, in whole seconds
+  // since 1970-01-01 00:00:00 UTC.
+  bool setModificationTime(std::int64_t unixSeconds, std::string& error);
+  // fsync, close, rename over the target, fsync of the folder. On a failure
+  // before the rename the temporary file is removed and the target left as
+  // it was; when only the final fsync of the folder fails the target has
+  // already been replaced (the error says so).
+  bool commit(std::string& error);
+  // Closes and removes the temporary file; nothing when there is none.
+  void abandon();
+
+  // The temporary file's path; empty when none is open.
+  const std::string& path() const { return path_; }
+
+private:
+  int fd_ = -1;
+  std::string path_;
+  std::string target_;
+};
+
+// Replaces the content of `path` by `content`: a temporary file beside it,
+// written, fsynced, renamed over `path`, then the folder fsynced. On any
+// failure before the rename the temporary file is removed and the old file
+// (or its absence) is left as it was.
+bool replaceFileAtomically(const std::string& path, std::string_view content, std::string& error);
+
+// The folder of cometpos's downloaded data: "$XDG_DATA_HOME/cometpos" when
+// XDG_DATA_HOME is set, non-empty and absolute, else
+// "$HOME/.local/share/cometpos" when HOME is set, non-empty and absolute,
+// else nothing. The arguments are the two variables' values (nullptr when
+// unset); the routine reads no environment itself.
+std::optional<std::string> dataFolder(const char* xdgDataHome, const char* home);
+
+// Creates `path` and every missing folder above it (mode 0755 less the
+// umask), as `mkdir -p` does. True when it exists as a folder at the end.
+bool makeFolders(const std::string& path, std::string& error);
+
+}  // namespace cometpos
