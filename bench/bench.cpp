@@ -10,6 +10,7 @@
 
 #include "bench/bench_cases.h"
 #include "orbit/elliptic.h"
+#include "orbit/near_parabolic.h"
 #include "place/geocentric_place.h"
 #include "sun/sun_vector.h"
 
@@ -46,9 +47,7 @@ void sessionDates(benchmark::State& state) {
   unsigned i = 0;
   for (auto _ : state) {
     const JulianDate requested = toJulianDate(1985.0f, 2.0f, bench::sessionDay(i++));
-    benchmark::DoNotOptimize(positionOnDate(p.tables, p.orientation, p.elements.eccentricity,
-                                            p.elements.perihelionDistance,
-                                            p.elements.perihelionDate, requested));
+    benchmark::DoNotOptimize(geometryAt(p.orbit, requested));
   }
 }
 BENCHMARK(sessionDates);

@@ -2,9 +2,9 @@
 // mathematical function calls.
 #pragma once
 
-#include "app/date_position.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orientation.h"
+#include <optional>
+
+#include "position/prepared_orbit.h"
 
 namespace cometpos::bench {
 
@@ -29,30 +29,30 @@ inline float sessionDay(unsigned i) { return static_cast<float>(9 + i % 730) + 0
 
 // Everything prepared once per run for one case.
 struct PreparedCase {
-  NearParabolicTables tables;
-  OrientationVectors orientation;
-  CometElements elements;
+  PreparedOrbit orbit;
   JulianDate requested;
 };
 
+inline CometElements elementsOf(const DateCase& c) {
+  CometElements elements;
+  elements.perihelionDate = toJulianDate(c.perihelion[0], c.perihelion[1], c.perihelion[2]);
+  elements.perihelionDistance = c.q;
+  elements.eccentricity = c.e;
+  elements.argOfPerihelion = c.w;
+  elements.ascendingNode = c.node;
+  elements.inclination = c.i;
+  return elements;
+}
+
 inline PreparedCase prepare(const DateCase& c) {
-  PreparedCase p;
-  p.tables = loadNearParabolicTables();
-  p.elements.perihelionDate = toJulianDate(c.perihelion[0], c.perihelion[1], c.perihelion[2]);
-  p.elements.perihelionDistance = c.q;
-  p.elements.eccentricity = c.e;
-  p.elements.argOfPerihelion = c.w;
-  p.elements.ascendingNode = c.node;
-  p.elements.inclination = c.i;
-  float obliquity = 0;
-  p.orientation = orientationVectors(p.elements, obliquity);
-  p.requested = toJulianDate(c.requested[0], c.requested[1], c.requested[2]);
-  return p;
+  return {prepareOrbit(elementsOf(c), HyperbolaPolicy::OutOfRange),
+          toJulianDate(c.requested[0], c.requested[1], c.requested[2])};
 }
 
 inline std::optional<SkyPosition> position(const PreparedCase& p) {
-  return positionOnDate(p.tables, p.orientation, p.elements.eccentricity,
-                        p.elements.perihelionDistance, p.elements.perihelionDate, p.requested);
+  const std::optional<DateGeometry> geometry = geometryAt(p.orbit, p.requested);
+  if (!geometry) return std::nullopt;
+  return geometry->place;
 }
 
 // Sine, cosine, arctangent, square root and power calls for one date of each

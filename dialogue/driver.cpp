@@ -1,4 +1,4 @@
-#include "app/driver.h"
+#include "dialogue/driver.h"
 
 #include <ostream>
 

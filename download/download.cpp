@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "files/files.h"
+#include "text/printable.h"
 
 #ifndef COMETPOS_VERSION
 #error "COMETPOS_VERSION must be defined by the build"
@@ -93,7 +94,7 @@ int drawProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_
 FetchResult failed(const std::string& url, std::string_view what) {
   FetchResult result;
   result.status = FetchResult::Failed;
-  result.error = "cannot download " + printableText(url) + ": " + printableText(what, 400);
+  result.error = "cannot download " + quotedText(url) + ": " + quotedText(what, 400);
   return result;
 }
 
@@ -135,20 +136,6 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
 
 }  // namespace
 
-std::string printableText(std::string_view text, std::size_t maxLength) {
-  std::string shown;
-  shown.reserve(text.size() < maxLength ? text.size() : maxLength + 3);
-  for (const char c : text) {
-    if (shown.size() == maxLength) {
-      shown += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte >= 0x20 && byte < 0x7f ? c : '?';
-  }
-  return shown;
-}
-
 FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
                         std::ostream* progress) {
   if (initialiseCurl() != CURLE_OK) return failed(request.url, "cannot initialise libcurl");
@@ -165,7 +152,7 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   transfer.handle = handle;
   transfer.maxBytes = request.maxBytes;
   transfer.progress = progress;
-  transfer.progressLabel = "downloading " + printableText(request.url, 60);
+  transfer.progressLabel = "downloading " + quotedText(request.url, 60);
   char curlMessage[CURL_ERROR_SIZE] = {};
 
   // Every option must take: a libcurl that refused the protocol list would

@@ -59,8 +59,4 @@ struct FetchResult {
 FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
                         std::ostream* progress);
 
-// `text` with every byte outside printable ASCII (0x20 to 0x7e) replaced by
-// '?' and, beyond `maxLength` bytes, cut and ended with "...".
-std::string printableText(std::string_view text, std::size_t maxLength = 200);
-
 }  // namespace cometpos

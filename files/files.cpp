@@ -57,23 +57,23 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = failure("cannot open", path, errno);
+    error = std::strerror(errno);
     return false;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
-    error = failure("cannot examine", path, errno);
+    error = std::strerror(errno);
     ::close(fd);
     return false;
   }
   if (!S_ISREG(status.st_mode) && path != "/dev/stdin") {
-    error = "cannot read " + path + ": not a regular file";
+    error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     ::close(fd);
     return false;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = failure("cannot read", path, errno);
+    error = std::strerror(errno);
     ::close(fd);
     return false;
   }
@@ -85,7 +85,7 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
     const ssize_t got = ::read(fd, buffer, request);
     if (got < 0) {
       if (errno == EINTR) continue;
-      error = failure("cannot read", path, errno);
+      error = std::strerror(errno);
       content.clear();
       ::close(fd);
       return false;
@@ -93,8 +93,7 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
     if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
     if (content.size() > maxBytes) {
-      error = "cannot read " + path + ": too large (more than " + std::to_string(maxBytes) +
-              " bytes)";
+      error = "too large (more than " + std::to_string(maxBytes) + " bytes)";
       content.clear();
       ::close(fd);
       return false;

@@ -20,7 +20,9 @@ namespace cometpos {
 // never waits, and refused unless fstat reports a regular file; the path
 // "/dev/stdin" is accepted whatever it is (a pipe, a terminal). Reading then
 // proceeds with blocking reads. A file longer than `maxBytes` is refused
-// ("too large"). On failure `content` is left empty.
+// ("too large"). On failure `content` is left empty and `error` says why
+// without naming the file (the caller names it as it may be shown):
+// strerror's text, "not a regular file" or "too large (more than N bytes)".
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& content,
                      std::string& error);
 

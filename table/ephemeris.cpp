@@ -1,4 +1,4 @@
-#include "app/ephemeris.h"
+#include "table/ephemeris.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/date_position.h"
-#include "app/ephemeris.h"
-#include "elements/mpc_file.h"
+#include "position/prepared_orbit.h"
+#include "table/ephemeris.h"
+#include "catalog/mpc_query.h"
 #include "orbit/equinox.h"
 #include "orbit/near_parabolic.h"
 #include "tests/dialogue.h"
@@ -99,12 +99,13 @@ Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDa
 
 void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTables& tables,
              ClassFigures& figures) {
-  float obliquity = 0;
-  const OrientationVectors o = orientationVectors(
-      orbit.equinox2000 ? toEquinox1950(orbit.program) : orbit.program, obliquity);
-  const auto p = positionOnDate(tables, o, orbit.program.eccentricity,
-                                orbit.program.perihelionDistance, orbit.program.perihelionDate,
-                                toJulianDate(date.year, date.month, date.day), orbit.hyperbolic);
+  CometElements elements = orbit.program;
+  elements.equinox = orbit.equinox2000 ? Equinox::J2000 : Equinox::B1950;
+  PreparedOrbit prepared = prepareOrbit(elements, orbit.hyperbolic ? HyperbolaPolicy::Solve
+                                                                   : HyperbolaPolicy::OutOfRange);
+  prepared.tables = tables;
+  const auto g = geometryAt(prepared, toJulianDate(date.year, date.month, date.day));
+  const std::optional<SkyPosition> p = g ? std::optional<SkyPosition>(g->place) : std::nullopt;
   if (!p) {
     ++figures.none;
     return;
@@ -364,11 +365,11 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
   for (const Apparition& a : apparitions) {
     const MpcSearch found = findMpcComet(file, a.name);
     ASSERT_EQ(found.result, MpcSearch::Result::Found) << a.name;
-    const MpcComet& c = found.comet;
+    const CometRecord& c = found.comet;
     const TypedDate perihelion = typedDate(static_cast<int>(c.perihelion.year),
                                            static_cast<int>(c.perihelion.month), c.perihelion.day);
-    const Orbit orbit = makeOrbit(c.perihelionDistance, c.eccentricity, c.argOfPerihelion,
-                                  c.ascendingNode, c.inclination, perihelion, true);
+    const Orbit orbit = makeOrbit(c.elements.perihelionDistance, c.elements.eccentricity, c.elements.argOfPerihelion,
+                                  c.elements.ascendingNode, c.elements.inclination, perihelion, true);
     for (double jd = a.first.jd; jd <= a.last.jd; jd += 5) {
       measure(orbit, typedDateNear(jd), tables, classes[c.name]);
     }
@@ -387,22 +388,24 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
 // comet opposite the Sun, one beyond it near conjunction, and 12P without its
 // magnitudes (no m1), each for ten days about 2024 March 20.
 TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
-  MpcComet opposite;
+  CometRecord opposite;
   opposite.perihelion = {2024, 3, 20};
-  opposite.perihelionDistance = 2.0f;
-  opposite.argOfPerihelion = 180.0f;  // heliocentric longitude 180: the Earth's that day
+  opposite.elements.perihelionDate = toJulianDate(2024, 3, 20);
+  opposite.elements.equinox = Equinox::J2000;
+  opposite.elements.perihelionDistance = 2.0f;
+  opposite.elements.argOfPerihelion = 180.0f;  // heliocentric longitude 180: the Earth's that day
   opposite.absoluteMagnitude = 8.0f;
   opposite.slope = 4.0f;
   opposite.name = "opposite";
-  MpcComet conjunction = opposite;
-  conjunction.argOfPerihelion = 0.0f;  // beyond the Sun
-  conjunction.inclination = 2.0f;
+  CometRecord conjunction = opposite;
+  conjunction.elements.argOfPerihelion = 0.0f;  // beyond the Sun
+  conjunction.elements.inclination = 2.0f;
   conjunction.name = "conjunction";
-  MpcComet plain = findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
+  CometRecord plain = findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
   plain.absoluteMagnitude.reset();
   plain.slope.reset();
   struct Case {
-    const MpcComet& comet;
+    const CometRecord& comet;
     double lowest, highest;  // where its elongation lies, degrees
   };
   for (const Case& c : {Case{opposite, 165, 180}, Case{conjunction, 0, 10}, Case{plain, 20, 40}}) {
@@ -421,9 +424,9 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
       if (!c.comet.absoluteMagnitude) {
         EXPECT_EQ(record.substr(record.size() - 2), ",\r");  // no m1
       }
-      const reference::Elements exact{c.comet.perihelionDistance, c.comet.eccentricity,
-                                      c.comet.argOfPerihelion, c.comet.ascendingNode,
-                                      c.comet.inclination,
+      const reference::Elements exact{c.comet.elements.perihelionDistance, c.comet.elements.eccentricity,
+                                      c.comet.elements.argOfPerihelion, c.comet.elements.ascendingNode,
+                                      c.comet.elements.inclination,
                                       typedDate(static_cast<int>(c.comet.perihelion.year),
                                                 static_cast<int>(c.comet.perihelion.month),
                                                 c.comet.perihelion.day).jd,

@@ -1,11 +1,10 @@
 // A whole run of the dialogue in memory: typed lines in, both channels out.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "app/driver.h"
+#include "dialogue/driver.h"
+#include "tests/test_files.h"
 
 namespace cometpos::testing {
 
@@ -19,13 +18,6 @@ inline Transcript runScript(const std::string& typed, const RunSettings& setting
   Io io = memoryIo(typed);
   const RunOutcome outcome = runProgram(io, settings);
   return {io.console.pending, io.printer.pending, outcome};
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // The retrograde comet of 1986 and three requested dates, answered Y, y, N.

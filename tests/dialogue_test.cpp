@@ -197,7 +197,7 @@ TEST(Dialogue, ElementsReadFromAFile) {
   RunSettings settings;
   settings.comet = findMpcComet(readFile(file), "12P").comet;
   settings.elementsFile = "CometEls.txt";
-  settings.equinox2000 = settings.solveHyperbolas = true;
+  settings.hyperbolas = HyperbolaPolicy::Solve;
   const Transcript run = runScript("2024\n4\n1\nN\n", settings);
   EXPECT_EQ(run.outcome, RunOutcome::Completed);
   EXPECT_EQ(run.console.substr(0, run.console.find("RIGHT")),
@@ -227,7 +227,7 @@ TEST(Dialogue, ElementsReadFromAFile) {
 
   // The same elements typed, with --equinox 2000: the same report.
   RunSettings typed;
-  typed.equinox2000 = true;
+  typed.typedEquinox = Equinox::J2000;
   const Transcript byHand = runScript(
       "2024\n4\n21.1247\n0.780788\n0.954566\n198.9883\n255.8559\n74.1918\n2024\n4\n1\nN\n", typed);
   EXPECT_EQ(byHand.console.substr(byHand.console.find("RIGHT")), run.console.substr(run.console.find("RIGHT")));
@@ -250,7 +250,7 @@ TEST(Dialogue, HyperbolaOutOfRangeIsExplainedOnce) {
   EXPECT_EQ(io.console.pending, runScript(typed).console);  // the console is the same as without it
 
   RunSettings hyperbolic;
-  hyperbolic.solveHyperbolas = true;
+  hyperbolic.hyperbolas = HyperbolaPolicy::Solve;
   const Transcript solved = runScript(typed, hyperbolic);
   EXPECT_EQ(count(solved.console, "OUT OF RANGE"), 0u);
   EXPECT_EQ(count(solved.console, "RIGHT ASCENSION"), 2u);

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ephemeris.h"
+#include "table/ephemeris.h"
 #include "calendar/civil_date.h"
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
@@ -21,11 +21,11 @@ namespace {
 
 const std::string kSampleFile = COMETPOS_TEST_DATA "/CometEls_sample.txt";
 
-MpcComet sampleComet(const char* name) {
+CometRecord sampleComet(const char* name) {
   return findMpcComet(testing::readFile(kSampleFile), name).comet;
 }
 
-std::string table(const MpcComet& comet, const char* from, const char* to, double step, bool csv) {
+std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv) {
   Channel out;
   EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, csv));
   return out.pending;
@@ -43,7 +43,7 @@ std::vector<std::string> words(const std::string& line) {
 TEST(Ephemeris, RowsAreTheDialoguesReports) {
   for (const char* name : {"12P", "2I", "C/2020 F3"}) {
     SCOPED_TRACE(name);
-    const MpcComet comet = sampleComet(name);
+    const CometRecord comet = sampleComet(name);
     const double from = *parseIsoDate("2020-03-01T06:30"), step = 97.3;
     std::vector<std::string> lines = testing::linesOf(table(comet, "2020-03-01T06:30", "2024-06-01", step, false));
     lines.erase(lines.begin(), lines.begin() + 4);  // the header
@@ -52,7 +52,7 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
 
     RunSettings settings;
     settings.comet = comet;
-    settings.equinox2000 = settings.solveHyperbolas = true;
+    settings.hyperbolas = HyperbolaPolicy::Solve;
     std::string typed;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const CalendarDate date = calendarDateOf(from + static_cast<double>(k) * step);
@@ -89,7 +89,7 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
 // The dates of the rows: from, from + step, ... and to itself when a step
 // ends on it; minutes as typed, days running on across months and years.
 TEST(Ephemeris, DatesOfTheRows) {
-  const MpcComet comet = sampleComet("12P");
+  const CometRecord comet = sampleComet("12P");
   std::vector<std::string> lines =
       testing::linesOf(table(comet, "2023-12-31T22:00", "2024-01-01T02:00", 1.0 / 24, true));
   const char* const expected[] = {"2023-12-31T22:00,2460310.41667", "2023-12-31T23:00,2460310.45833",
@@ -117,15 +117,15 @@ TEST(Ephemeris, CsvRecords) {
   std::string noMagnitude = testing::readFile(kSampleFile);
   const std::size_t line = noMagnitude.find("0012P");
   noMagnitude.replace(line + 91, 9, 9, ' ');
-  const MpcComet plain = findMpcComet(noMagnitude, "12P").comet;
+  const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
   ASSERT_FALSE(plain.absoluteMagnitude);
   const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true));
   EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
   const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false);
   EXPECT_EQ(text.find("m1"), std::string::npos);
   // A hyperbola whose figures cannot be formed at that date.
-  MpcComet absurd = plain;
-  absurd.perihelionDistance = -1;
+  CometRecord absurd = plain;
+  absurd.elements.perihelionDistance = -1;
   const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true));
   EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
   EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false).find("2024-04-01 00:00    OUT OF RANGE\n"),
@@ -136,7 +136,7 @@ TEST(Ephemeris, CsvRecords) {
 // whole and in its form or left out ("-" in text, empty in CSV), never a
 // half-written number, inf or nan, and text columns keep a blank between them.
 TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
-  const MpcComet pons = sampleComet("12P");
+  const CometRecord pons = sampleComet("12P");
   struct Case {
     const char* what;
     float h, n, q;
@@ -150,10 +150,10 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MpcComet comet = pons;
+    CometRecord comet = pons;
     comet.absoluteMagnitude = c.h;
     comet.slope = c.n;
-    comet.perihelionDistance = c.q;
+    comet.elements.perihelionDistance = c.q;
     const std::string from = c.n > 50 ? "2074-01-01" : "2024-04-01";
     const std::string csv = table(comet, from.c_str(), from.c_str(), 1, true);
     const std::vector<std::string> rows = testing::linesOf(csv);
@@ -170,9 +170,9 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
   // Distances of every size: the text row keeps its columns apart.
   for (float q : {1e-45f, 1e-30f, 3e-4f, 1e19f, 3e38f}) {
     SCOPED_TRACE(q);
-    MpcComet comet = pons;
-    comet.perihelionDistance = q;
-    comet.eccentricity = 1.5f;
+    CometRecord comet = pons;
+    comet.elements.perihelionDistance = q;
+    comet.elements.eccentricity = 1.5f;
     const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[4];
     if (row.find("OUT OF RANGE") != std::string::npos) continue;
     const std::vector<std::string> fields = words(row);
@@ -180,36 +180,6 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     const std::string csv = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, true))[1];
     EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 7) << csv;
     EXPECT_EQ(csv.find('\0'), std::string::npos);
-  }
-}
-
-// The elongation and the magnitude against the same formulas in double.
-TEST(Ephemeris, ElongationAndMagnitudeFormulas) {
-  std::mt19937 random(3);
-  std::uniform_real_distribution<double> coordinate(-3, 3);
-  for (int n = 0; n < 10000; ++n) {
-    const Vector3 sun{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
-                      static_cast<float>(coordinate(random))};
-    const Vector3 comet{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
-                        static_cast<float>(coordinate(random))};
-    const double s[3] = {sun.x, sun.y, sun.z};
-    const double g[3] = {s[0] + comet.x, s[1] + comet.y, s[2] + comet.z};
-    const double cosine = (s[0] * g[0] + s[1] * g[1] + s[2] * g[2]) /
-                          (std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) *
-                           std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]));
-    const double expected = std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180 / M_PI;
-    ASSERT_NEAR(elongation(sun, comet), expected, 1e-3) << n;
-  }
-  const Vector3 sun{1, 0, 0};
-  EXPECT_NEAR(elongation(sun, {1, 0, 0}), 0.0, 1e-6);     // beyond the Sun
-  EXPECT_NEAR(elongation(sun, {-2, 0, 0}), 180.0, 1e-5);  // opposite it
-  EXPECT_NEAR(elongation(sun, {-1, 1, 0}), 90.0, 1e-5);
-  for (const auto& [h, slope, delta, r] : {std::tuple{5.0f, 6.0f, 1.611f, 0.868f},
-                                           std::tuple{-2.0f, 4.0f, 43.27f, 43.62f},
-                                           std::tuple{11.0f, 4.0f, 0.2f, 3.5f}}) {
-    const double expected = h + 5 * std::log10(static_cast<double>(delta)) +
-                            2.5 * slope * std::log10(static_cast<double>(r));
-    EXPECT_NEAR(totalMagnitude(h, slope, delta, r), expected, 2e-5);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/date_position.h"
+#include "position/prepared_orbit.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orientation.h"
 
@@ -46,10 +46,9 @@ TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
     in >> bar;
     std::string first;
     in >> first;
-    float obliquity = 0;
-    const OrientationVectors o = orientationVectors(el, obliquity);
-    const auto position = positionOnDate(tables, o, el.eccentricity, el.perihelionDistance,
-                                         el.perihelionDate, toJulianDate(y, m, d));
+    const auto geometry = geometryAt(prepareOrbit(el, HyperbolaPolicy::OutOfRange), toJulianDate(y, m, d));
+    const std::optional<SkyPosition> position =
+        geometry ? std::optional<SkyPosition>(geometry->place) : std::nullopt;
     ++cases;
     if (first == "none") {
       EXPECT_FALSE(position) << line;

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/channels.h"
+#include "text/keyboard.h"
+#include "text/number_format.h"
+#include "text/number_parse.h"
 
 namespace cometpos::testing {
 

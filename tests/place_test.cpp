@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "place/geocentric_place.h"
+#include "place/sky_figures.h"
 
 namespace cometpos {
 namespace {
@@ -64,6 +68,36 @@ TEST(GeocentricPlace, ZeroDivisors) {
   EXPECT_EQ(south.rightAscension, 18.0f);
   EXPECT_EQ(geocentricPlace({0.0f, 0.0f, 1e-25f}, {}, 1.0f).declination, 90.0f);
   EXPECT_EQ(geocentricPlace({0.0f, 0.0f, -1e-25f}, {}, 1.0f).declination, -90.0f);
+}
+
+// The elongation and the magnitude against the same formulas in double.
+TEST(SkyFigures, ElongationAndMagnitudeFormulas) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> coordinate(-3, 3);
+  for (int n = 0; n < 10000; ++n) {
+    const Vector3 sun{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
+                      static_cast<float>(coordinate(random))};
+    const Vector3 comet{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)),
+                        static_cast<float>(coordinate(random))};
+    const double s[3] = {sun.x, sun.y, sun.z};
+    const double g[3] = {s[0] + comet.x, s[1] + comet.y, s[2] + comet.z};
+    const double cosine = (s[0] * g[0] + s[1] * g[1] + s[2] * g[2]) /
+                          (std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) *
+                           std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]));
+    const double expected = std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180 / M_PI;
+    ASSERT_NEAR(elongation(sun, comet), expected, 1e-3) << n;
+  }
+  const Vector3 sun{1, 0, 0};
+  EXPECT_NEAR(elongation(sun, {1, 0, 0}), 0.0, 1e-6);     // beyond the Sun
+  EXPECT_NEAR(elongation(sun, {-2, 0, 0}), 180.0, 1e-5);  // opposite it
+  EXPECT_NEAR(elongation(sun, {-1, 1, 0}), 90.0, 1e-5);
+  for (const auto& [h, slope, delta, r] : {std::tuple{5.0f, 6.0f, 1.611f, 0.868f},
+                                           std::tuple{-2.0f, 4.0f, 43.27f, 43.62f},
+                                           std::tuple{11.0f, 4.0f, 0.2f, 3.5f}}) {
+    const double expected = h + 5 * std::log10(static_cast<double>(delta)) +
+                            2.5 * slope * std::log10(static_cast<double>(r));
+    EXPECT_NEAR(totalMagnitude(h, slope, delta, r), expected, 2e-5);
+  }
 }
 
 }  // namespace

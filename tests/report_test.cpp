@@ -3,7 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/report.h"
+#include "dialogue/report.h"
+#include "place/place_parts.h"
 
 namespace cometpos {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/date_position.h"
+#include "position/prepared_orbit.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orientation.h"
 #include "tests/transcript_checks.h"
@@ -74,12 +74,10 @@ TEST(Robustness, SweepOfOrbitsAndDates) {
     const float rm = pick(uniform(-2, 15));
     const float rd = pick(uniform(-40, 70));
     const JulianDate requested = toJulianDate(ry, rm, rd);
-    float obliquity = 0;
-    const OrientationVectors o = orientationVectors(el, obliquity);
     // Classic, and with hyperbolas solved at every date.
-    for (bool hyperbolic : {false, true}) {
-      const auto p = positionOnDate(tables, o, el.eccentricity, el.perihelionDistance,
-                                    el.perihelionDate, requested, hyperbolic);
+    for (HyperbolaPolicy hyperbolas : {HyperbolaPolicy::OutOfRange, HyperbolaPolicy::Solve}) {
+      const auto g = geometryAt(prepareOrbit(el, hyperbolas), requested);
+      const std::optional<SkyPosition> p = g ? std::optional<SkyPosition>(g->place) : std::nullopt;
       if (!p) {
         ++none;
         continue;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ephemeris.h"
+#include "catalog/mpc_query.h"
+#include "table/ephemeris.h"
 #include "text/printable.h"
 #include "tests/dialogue.h"
 
@@ -81,7 +82,8 @@ inline std::string dialogueFault(const std::string& typed) {
   std::string fault = transcriptFault(runScript(typed));
   if (!fault.empty()) return "classic: " + fault;
   RunSettings settings;
-  settings.equinox2000 = settings.solveHyperbolas = true;
+  settings.typedEquinox = Equinox::J2000;
+  settings.hyperbolas = HyperbolaPolicy::Solve;
   fault = transcriptFault(runScript(typed, settings));
   return fault.empty() ? "" : "--equinox 2000 --hyperbolic: " + fault;
 }
@@ -98,7 +100,7 @@ inline std::string elementFileFault(const std::string& fileText) {
     RunSettings settings;
     settings.comet = found.comet;
     settings.elementsFile = "fuzz.txt";
-    settings.equinox2000 = settings.solveHyperbolas = true;
+    settings.hyperbolas = HyperbolaPolicy::Solve;
     Transcript run = runScript("2024\n4\n1\nY\n1990\n1\n1\nY\n2100\n12\n31.5\nN\n", settings);
     // The file's own texts may hold anything but control characters; what
     // follows them is checked as any transcript.

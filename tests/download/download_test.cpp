@@ -250,8 +250,6 @@ TEST_F(DownloadTest, MessagesShowNoControlCharacters) {
   EXPECT_EQ(result.status, FetchResult::Failed);
   EXPECT_NE(result.error.find("/status/404??[2J"), std::string::npos) << result.error;
   for (const char c : result.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u);
-  EXPECT_EQ(printableText("a\tb\x7f\xc3\xa9"), "a?b???");
-  EXPECT_EQ(printableText("abcdef", 3), "abc...");
 }
 
 TEST_F(DownloadTest, SendsItsUserAgentAndDrawsProgressOnOneLine) {

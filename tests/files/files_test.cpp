@@ -147,14 +147,14 @@ TEST_F(FilesTest, ReadTakesRegularFilesUpToTheLimitOnly) {
   EXPECT_EQ(content, "12345");
 
   EXPECT_FALSE(readRegularFile(target_, 4, content, error));
-  EXPECT_EQ(error, "cannot read " + target_.string() + ": too large (more than 4 bytes)");
+  EXPECT_EQ(error, "too large (more than 4 bytes)");
   EXPECT_EQ(content, "");
 
   EXPECT_FALSE(readRegularFile(folder_, 100, content, error));
-  EXPECT_EQ(error, "cannot read " + folder_.string() + ": not a regular file");
+  EXPECT_EQ(error, "Is a directory");
 
   EXPECT_FALSE(readRegularFile(folder_ / "none", 100, content, error));
-  EXPECT_EQ(error, "cannot open " + (folder_ / "none").string() + ": No such file or directory");
+  EXPECT_EQ(error, "No such file or directory");
 
   // A FIFO nobody writes to: refused at once instead of waiting for a writer.
   const fs::path fifo = folder_ / "fifo";
@@ -162,7 +162,7 @@ TEST_F(FilesTest, ReadTakesRegularFilesUpToTheLimitOnly) {
   alarm(10);  // a blocking open would end the test here
   EXPECT_FALSE(readRegularFile(fifo, 100, content, error));
   alarm(0);
-  EXPECT_EQ(error, "cannot read " + fifo.string() + ": not a regular file");
+  EXPECT_EQ(error, "not a regular file");
 }
 
 TEST_F(FilesTest, ReadTakesStandardInputWhateverItIs) {

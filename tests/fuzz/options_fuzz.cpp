@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ephemeris.h"
-#include "app/options.h"
+#include "table/ephemeris.h"
+#include "cli/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words{"cometpos"};

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/channels.h"
+#include "text/keyboard.h"
+#include "text/number_format.h"
+#include "text/number_parse.h"
 #include "text/printable.h"
 #include "core/facilities.h"
 #include "tests/number_text_check.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "elements/mpc_file.h"
-#include "tests/dialogue.h"
+#include "catalog/mpc_query.h"
+#include "tests/test_files.h"
 
 namespace cometpos {
 namespace {
@@ -20,16 +20,16 @@ std::string sampleLine(const std::string& name) {
 }
 
 TEST(MpcLine, EveryFieldOfALine) {
-  const std::optional<MpcComet> c = parseMpcLine(sampleLine("12P/Pons-Brooks"));
+  const std::optional<CometRecord> c = parseMpcLine(sampleLine("12P/Pons-Brooks"));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->perihelion.year, 2024.0f);
   EXPECT_EQ(c->perihelion.month, 4.0f);
   EXPECT_EQ(c->perihelion.day, 21.1247f);
-  EXPECT_EQ(c->perihelionDistance, 0.780788f);
-  EXPECT_EQ(c->eccentricity, 0.954566f);
-  EXPECT_EQ(c->argOfPerihelion, 198.9883f);
-  EXPECT_EQ(c->ascendingNode, 255.8559f);
-  EXPECT_EQ(c->inclination, 74.1918f);
+  EXPECT_EQ(c->elements.perihelionDistance, 0.780788f);
+  EXPECT_EQ(c->elements.eccentricity, 0.954566f);
+  EXPECT_EQ(c->elements.argOfPerihelion, 198.9883f);
+  EXPECT_EQ(c->elements.ascendingNode, 255.8559f);
+  EXPECT_EQ(c->elements.inclination, 74.1918f);
   EXPECT_EQ(c->epoch, "20240907");
   EXPECT_EQ(c->absoluteMagnitude, 5.0f);
   EXPECT_EQ(c->slope, 6.0f);
@@ -102,19 +102,19 @@ TEST(MpcLine, ShortBlankAndBadFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string fault;
-    const std::optional<MpcComet> comet = parseMpcLine(c.line, &fault);
+    const std::optional<CometRecord> comet = parseMpcLine(c.line, &fault);
     EXPECT_EQ(comet.has_value(), c.parses) << fault;
     if (!c.parses) {
       EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
     }
   }
   // The file's texts reach a terminal: nothing in them may act on it.
-  const std::optional<MpcComet> hostile =
+  const std::optional<CometRecord> hostile =
       parseMpcLine(with(103, "C/2099 \xC2\x9B" "2J\x9D\xE2\x80\xAEX\xE2\x81\xA6\xFF\xC0\xAF" "\xCA\xBB"));
   ASSERT_TRUE(hostile);
   // One '?' for each forbidden character or stray byte; the okina stays.
   EXPECT_EQ(hostile->name, "C/2099 ?2J??X????\xCA\xBB");
-  const std::optional<MpcComet> noMagnitude = parseMpcLine(blanked(92, 100));
+  const std::optional<CometRecord> noMagnitude = parseMpcLine(blanked(92, 100));
   EXPECT_FALSE(noMagnitude->absoluteMagnitude);
   EXPECT_FALSE(noMagnitude->slope);
   EXPECT_EQ(parseMpcLine(blanked(82, 89))->epoch, "");
