@@ -20,7 +20,10 @@ struct JulianDate {
 };
 
 // Julian date of a proleptic Gregorian calendar date (year, month, day as
-// typed; day from midnight). Single precision throughout; whole is exact for
+// typed; day from midnight), by the closed integer formula of Van Flandern
+// and Pulkkinen (ApJS 41, 391, 1979): 367 Y less the leap days of the
+// 1.75-day scheme, the Gregorian century correction and 275 M / 9, each
+// truncated. Single precision throughout; whole is exact for
 // whole years -45714..41221, months 1..12 and days 0..<32. No value is refused:
 // fractional years and months and months outside 1..12 go through the same steps.
 JulianDate toJulianDate(float year, float month, float day);

@@ -36,7 +36,10 @@ bool mpcQueryMatches(const MpcNames& names, std::string_view query) {
   if (names.number.empty()) return false;
   const std::size_t slash = name.find('/');
   if (slash != std::string::npos && wanted == name.substr(0, slash)) return true;
-  return wanted == folded(names.number);
+  // The number with its letter names the comet, not its fragments ("73P"
+  // is not "73P-B/...").
+  const std::string number = folded(names.number);
+  return wanted == number && (slash == std::string::npos || name.substr(0, slash) == number);
 }
 
 

@@ -11,7 +11,8 @@ namespace cometpos {
 
 // True when the query names the comet: case-insensitive, runs of blanks as
 // one, equal to the whole name field, to the designation (the name before
-// " (", or, numbered, before the "/"), or to the number with its letter.
+// " (", or, numbered, before the "/"), or to the number with its letter
+// (which names the comet, not its fragments: "73P" is not "73P-B").
 bool mpcQueryMatches(const MpcNames& names, std::string_view query);
 
 // What a search of a whole file found.

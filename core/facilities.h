@@ -3,9 +3,14 @@
 // Every stored quantity is an IEEE binary32 float and every operation is
 // rounded to float before the next one uses it. The mathematical functions
 // take the float argument widened to double, call the double library
-// function and round the result once to float: this gives the correctly
-// rounded float result on every platform, which the float overloads
-// (sinf, powf, ...) do not promise.
+// function and round the result once to float. For the square root that is
+// the correctly rounded float on every platform (the double root of a float
+// rounds correctly). For sine, cosine, arctangent, power and the others it
+// is the correctly rounded float wherever the double library is correctly
+// rounded, or its result is not within its own error of a point halfway
+// between two floats: so it is with glibc here, where the golden positions
+// and every test's exact figures hold. The float overloads (sinf, powf,
+// ...) promise less.
 #pragma once
 
 #include <cfloat>

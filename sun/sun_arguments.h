@@ -21,7 +21,10 @@ struct SunArguments {
 // degrees [0, 360): n revolutions per century, T in centuries.
 float revolutionAngle(float revolutionsPerCentury, float centuries);
 
-// Mean arguments for a date (taken as given, no time-scale correction).
+// Mean arguments for a date (taken as given, no time-scale correction): the
+// Julian centuries from JD 2415020.0 (1900 January 0.5) and the mean angles
+// as linear functions of them, each formed by revolutionAngle so that the
+// whole revolutions never enter a float.
 SunArguments sunArguments(JulianDate date);
 
 }  // namespace cometpos

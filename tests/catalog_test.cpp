@@ -138,13 +138,18 @@ TEST(MpcSearch, MatchingRules) {
       {"12p", Result::Found, "12P/Pons-Brooks", 1},
       {"2I", Result::Found, "2I/Borisov", 1},
       {"C/2019 Y4-B", Result::Found, "C/2019 Y4-B (ATLAS)", 1},
+      {"73P", Result::Found, "73P/Schwassmann-Wachmann", 1},
+      {"73P-B", Result::Found, "73P-B/Schwassmann-Wachmann", 1},
+      {"73p-b/schwassmann-wachmann", Result::Found, "73P-B/Schwassmann-Wachmann", 1},
+      {"73P-C", Result::NotFound, nullptr, 0},
+      {"Schwassmann-Wachmann", Result::NotFound, "73P/Schwassmann-Wachmann", 2},
       {"Halley", Result::NotFound, "1P/Halley", 1},
       {"atlas", Result::NotFound, "C/2019 Y4-A (ATLAS)", 3},
       {"C/2019 Y4", Result::NotFound, "C/2019 Y4-A (ATLAS)", 2},
       {"1", Result::NotFound, "C/2019 Y4-A (ATLAS)", 6},
       {"3I", Result::NotFound, nullptr, 0},
       {"", Result::NotFound, nullptr, 0},
-      {"P", Result::NotFound, "1P/Halley", 3},
+      {"P", Result::NotFound, "1P/Halley", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

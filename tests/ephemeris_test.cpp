@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "place/sky_figures.h"
+#include "position/prepared_orbit.h"
 #include "table/ephemeris.h"
 #include "calendar/civil_date.h"
 #include "tests/dialogue.h"
@@ -82,6 +84,66 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
       EXPECT_EQ(row[5], r[9] + "'");                                     // arc-minutes
       EXPECT_EQ(row[6], r[15]);                                          // from the Earth, AU
       EXPECT_EQ(row[7], r[20]);                                          // from the Sun, AU
+    }
+  }
+}
+
+// The example of README.md after "$ " and the command, up to its closing fence.
+std::string readmeExample(const std::string& command) {
+  const std::string readme = testing::readFile(COMETPOS_TEST_DATA "/../../README.md");
+  const std::size_t at = readme.find("$ " + command + "\n");
+  if (at == std::string::npos) return "not in README: " + command;
+  const std::size_t begin = at + command.size() + 3;
+  return readme.substr(begin, readme.find("```", begin) - begin);
+}
+
+// The text table's layout and header, and the CSV, byte for byte as the
+// committed transcripts and README's examples show them.
+TEST(Ephemeris, TranscriptsAndReadmeExamples) {
+  const CometRecord comet = sampleComet("12P");
+  const std::string file = "tests/data/CometEls_sample.txt";
+  Channel text, csv;
+  ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5}, false));
+  ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25}, true));
+  EXPECT_EQ(text.pending, testing::readFile(COMETPOS_TEST_DATA "/table_12P.txt"));
+  EXPECT_EQ(csv.pending, testing::readFile(COMETPOS_TEST_DATA "/table_12P.csv"));
+  const std::string command = "cometpos --comet 12P --elements " + file;
+  EXPECT_EQ(readmeExample(command + " --from 2024-04-01 --to 2024-04-30 --step 5"), text.pending);
+  std::string unix = csv.pending;
+  std::erase(unix, '\r');
+  EXPECT_EQ(readmeExample(command + " --from 2024-04-21 --to 2024-04-22 --step 0.25 --csv"), unix);
+}
+
+// Every figure of a row is the geometry's of its date: CSV to its decimals,
+// the text table's m1 to its tenth.
+TEST(Ephemeris, FiguresAreTheGeometrys) {
+  for (const char* name : {"12P", "C/2023 A3", "2I"}) {
+    SCOPED_TRACE(name);
+    const CometRecord comet = sampleComet(name);
+    const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
+    const double from = *parseIsoDate("2023-06-01"), step = 37.25;
+    const std::vector<std::string> csv = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, true));
+    const std::vector<std::string> text = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, false));
+    ASSERT_EQ(csv.size() + 3, text.size());
+    for (std::size_t k = 1; k + 1 < csv.size(); ++k) {
+      SCOPED_TRACE(csv[k]);
+      const CalendarDate date = calendarDateOf(from + static_cast<double>(k - 1) * step);
+      const std::optional<DateGeometry> g = geometryAt(orbit, toJulianDate(date.year, date.month, date.day));
+      ASSERT_TRUE(g);
+      double jd, ra, dec, delta, r, elong, m1;
+      ASSERT_EQ(std::sscanf(csv[k].c_str(), "%*16c,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &jd, &ra, &dec, &delta,
+                            &r, &elong, &m1), 7);
+      EXPECT_NEAR(ra, static_cast<double>(g->place.rightAscension) * 15.0, 5.1e-6);
+      EXPECT_NEAR(dec, static_cast<double>(g->place.declination), 5.1e-6);
+      EXPECT_NEAR(delta, static_cast<double>(g->place.earthDistance), 5e-7 * delta);
+      EXPECT_NEAR(r, static_cast<double>(g->place.sunDistance), 5e-7 * r);
+      const float elongationDeg = elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950);
+      EXPECT_NEAR(elong, static_cast<double>(elongationDeg), 5.1e-6);
+      const float magnitude = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                             g->place.earthDistance, g->place.sunDistance);
+      EXPECT_NEAR(m1, static_cast<double>(magnitude), 0.0051);
+      const std::vector<std::string> row = words(text[k + 3]);
+      EXPECT_NEAR(std::stod(row.back()), static_cast<double>(magnitude), 0.051);
     }
   }
 }

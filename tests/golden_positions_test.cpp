@@ -26,7 +26,6 @@ float readFloat(std::istream& in) {
 TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
   std::ifstream file(COMETPOS_TEST_DATA "/golden_positions.txt");
   ASSERT_TRUE(file) << "missing golden_positions.txt";
-  const NearParabolicTables tables = loadNearParabolicTables();
   std::string line;
   int cases = 0, positions = 0;
   while (std::getline(file, line)) {

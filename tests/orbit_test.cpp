@@ -158,15 +158,26 @@ TEST_F(OrbitTest, ParabolaFollowsBarkersEquation) {
   }
 }
 
-// The pass limit ends every call, whatever the input.
+// The pass limit ends every call, whatever the input; for orbits a comet
+// can have (q from 1e-3 to 1000 AU, e up to 1000, within 1e6 days) the
+// series gives a finite point or no point. Beyond, it may give figures that
+// are not finite, which the per-date function refuses.
 TEST_F(OrbitTest, NearParabolicAlwaysEnds) {
-  for (float e : {0.95f, 0.999999f, 1.0f, 1.000001f, 5.0f, 1e30f}) {
+  int points = 0;
+  for (float e : {0.95f, 0.999999f, 1.0f, 1.000001f, 5.0f, 1000.0f, 1e30f}) {
     for (float t : {-1e30f, -1e6f, -1e-30f, 1e-30f, 3.0f, 1e6f, 1e30f}) {
-      for (float q : {1e-30f, 1e-3f, 1.0f, 100.0f, 1e30f}) {
-        (void)solveNearParabolic(e, q, t, tables);
+      for (float q : {1e-30f, 1e-3f, 1.0f, 100.0f, 1000.0f, 1e30f}) {
+        SCOPED_TRACE(::testing::Message() << "e " << e << " t " << t << " q " << q);
+        const std::optional<OrbitPoint> series = solveNearParabolic(e, q, t, tables);
+        const bool cometLike = q >= 1e-3f && q <= 1000.0f && e <= 1000.0f && std::fabs(t) <= 1e6f;
+        if (!series || !cometLike) continue;
+        ++points;
+        EXPECT_TRUE(std::isfinite(series->trueAnomaly));
+        EXPECT_TRUE(std::isfinite(series->radius) && series->radius > 0.0f) << series->radius;
       }
     }
   }
+  EXPECT_GT(points, 20);  // near perihelion the series answers
 }
 
 // The hyperbolic method against two-body motion, e from 1.001 to 10, q from
@@ -231,14 +242,25 @@ TEST_F(OrbitTest, HyperbolicHandOverIsContinuous) {
   }
 }
 
-// Non-finite arguments give no point, never a loop or a fault.
+// Absurd arguments end, never in a loop or a fault: a finite point where
+// one exists, figures that are not finite where none does.
 TEST_F(OrbitTest, HyperbolicMethodWithAbsurdArguments) {
   const float inf = std::numeric_limits<float>::infinity();
-  for (const auto& [e, q, t] : {std::tuple{1.5f, 1.0f, inf}, std::tuple{inf, 1.0f, 100.0f},
-                                std::tuple{1.5f, 1e-30f, 1e30f}, std::tuple{1.0000001f, 1.0f, 3e4f}}) {
-    const OrbitPoint point = solveHyperbolic(e, q, t);
-    if (std::isfinite(point.trueAnomaly)) {
-      EXPECT_TRUE(std::isfinite(point.radius) && point.radius > 0.0f) << e << " " << q << " " << t;
+  const struct {
+    float e, q, t;
+    bool finite;
+  } cases[] = {
+      {1.5f, 1.0f, inf, false},        {inf, 1.0f, 100.0f, false},
+      {1.5f, 1e-30f, 1e30f, false},    {1.0000001f, 1.0f, 3e4f, true},
+      {1000.0f, 1e-3f, 7305.0f, true}, {1.5f, 1000.0f, -7305.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "e " << c.e << " q " << c.q << " t " << c.t);
+    const OrbitPoint point = solveHyperbolic(c.e, c.q, c.t);
+    const bool finite = std::isfinite(point.trueAnomaly) && std::isfinite(point.radius);
+    EXPECT_EQ(finite, c.finite) << point.trueAnomaly << " " << point.radius;
+    if (finite) {
+      EXPECT_GT(point.radius, 0.0f);
     }
   }
 }

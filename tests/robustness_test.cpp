@@ -48,7 +48,6 @@ TEST(Robustness, TranscriptCheckSeesFaults) {
 // Random orbits and dates far beyond any sensible range, and extreme typed
 // values: each date has no position or one with its figures in range.
 TEST(Robustness, SweepOfOrbitsAndDates) {
-  const NearParabolicTables tables = loadNearParabolicTables();
   std::mt19937 random(20261222);
   const auto uniform = [&](double lo, double hi) {
     return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(random));
