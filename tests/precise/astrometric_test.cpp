@@ -203,6 +203,39 @@ TEST(AstrometricPlace, NoPlaceForAnInvalidOrbit) {
   EXPECT_FALSE(astrometricPlace(prepareOrbit({tt, 1.0, 0.5, 0, 0, 0}), {2451545.0, 1e300}, obs));
 }
 
+TEST(AstrometricPlace, FrozenValuesAgreeAcrossCompilersAndOptimisation) {
+  // Places computed once (g++ -O2) and written to 17 digits: every build,
+  // clang++ -O0 included, must give them to 1e-12 relative.
+  struct Frozen {
+    EclipticJ2000Elements el;
+    TwoPartJd tt;
+    double ra, dec, delta, r, tau;
+  };
+  const Frozen frozen[] = {
+      {{{2400000.5, 58005.4886}, 0.255916, 1.201133, 241.8105, 24.5969, 122.7417}, {2400000.5, 58051.25},
+       0.050963406631657639, 0.082211362643369867, 0.40499122145474176, 1.3667089418598179,
+       0.0023390342236534419},
+      {{{2400000.5, 58825.5489}, 2.006548, 3.356476, 209.1244, 308.1481, 44.0526}, {2400000.5, 58818.0},
+       2.9479086192021571, -0.21928640041391159, 2.0485266331865875, 2.01358533792851,
+       0.011831303122406047},
+      {{{2451545.0, 0.0}, 0.5, 1.0, 111.8, 58.1, 162.2}, {2451545.0, 100.25}, 2.8623997058884876,
+       -0.37205829896952242, 1.0975469527887998, 1.9933717379198279, 0.0063389025454445285},
+      {{{2451545.0, 3000.5}, 0.3, 1.0 + 1e-8, 10.0, 200.0, 80.0}, {2451545.0, 2990.0}, 6.2250119005033069,
+       -0.51392837179774653, 0.84686226075197468, 0.43672087303197704, 0.0048910685111752065},
+      {{{2433282.5, 0.0}, 2.5, 0.2, 300.0, 10.0, 5.0}, {2433282.5, 5000.125}, 2.3901601599639157,
+       0.35618496398702104, 4.5375303213341169, 3.7458631412451635, 0.026206589550316413},
+  };
+  for (const Frozen& f : frozen) {
+    const auto p = astrometricPlace(prepareOrbit(f.el), f.tt, geocentricObserver(earthAt(f.tt)));
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->raRad, f.ra, 1e-12 * f.ra);
+    EXPECT_NEAR(p->decRad, f.dec, 1e-12 * std::fabs(f.dec));
+    EXPECT_NEAR(p->deltaAu, f.delta, 1e-12 * f.delta);
+    EXPECT_NEAR(p->rAu, f.r, 1e-12 * f.r);
+    EXPECT_NEAR(p->lightTimeDays, f.tau, 1e-12 * f.tau);
+  }
+}
+
 TEST(TotalMagnitude, FollowsTheLogarithmicLaw) {
   struct Row {
     double h, n, delta, r, m;
