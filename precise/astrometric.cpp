@@ -57,6 +57,10 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
       return p;
     }
     tau -= step;
+    // The universal anomaly moves by ds = dt / r: start the next solution there.
+    anomaly += step / std::sqrt(comet->position[0] * comet->position[0] +
+                                   comet->position[1] * comet->position[1] +
+                                   comet->position[2] * comet->position[2]);
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@ namespace cometpos::precise {
 namespace {
 
 using E = EarthEphemeris;
+constexpr int kN = E::kCoefficients;
 
 EarthState fromPv(const double pvh[2][3], const double pvb[2][3]) {
   EarthState s;
@@ -21,55 +22,101 @@ EarthState fromPv(const double pvh[2][3], const double pvb[2][3]) {
   return s;
 }
 
-// The Chebyshev points of [-1, 1] used as nodes: x_k = cos(pi (k + 1/2) / n).
-double node(int k) {
-  return std::cos(ERFA_DPI * (static_cast<double>(k) + 0.5) / static_cast<double>(E::kNodes));
-}
-
+// Fits the segment [startJd, startJd + kSpanDays]: at the Chebyshev points
+// x_k = cos(pi (k + 1/2) / kNodes) the series of each position takes
+// eraEpv00's value and its derivative eraEpv00's velocity, 2 kNodes
+// conditions for 2 kNodes coefficients, solved by Gaussian elimination with
+// partial pivoting; the velocities' series are the derivatives of the
+// positions' series.
 void buildSegment(E& eph, double startJd) {
-  double values[E::kNodes][12];
+  const double daysPerUnit = 0.5 * E::kSpanDays;  // dt/dx
+  double a[kN][kN];
+  double b[kN][6];  // helio x, y, z, bary x, y, z
   for (int k = 0; k < E::kNodes; ++k) {
+    const double x = std::cos(ERFA_DPI * (static_cast<double>(k) + 0.5) / static_cast<double>(E::kNodes));
     double pvh[2][3], pvb[2][3];
-    (void)eraEpv00(startJd, 0.5 * E::kSpanDays * (1.0 + node(k)), pvh, pvb);
+    (void)eraEpv00(startJd, daysPerUnit * (1.0 + x), pvh, pvb);
+    // T_j(x) and T_j'(x) by their recurrences.
+    double t0 = 1.0, t1 = x, d0 = 0.0, d1 = 1.0;
+    for (int j = 0; j < kN; ++j) {
+      double t, d;
+      if (j == 0) {
+        t = 1.0;
+        d = 0.0;
+      } else if (j == 1) {
+        t = x;
+        d = 1.0;
+      } else {
+        t = 2.0 * x * t1 - t0;
+        d = 2.0 * t1 + 2.0 * x * d1 - d0;
+        t0 = t1;
+        t1 = t;
+        d0 = d1;
+        d1 = d;
+      }
+      a[2 * k][j] = t;
+      a[2 * k + 1][j] = d / daysPerUnit;
+    }
     for (int i = 0; i < 3; ++i) {
-      values[k][i] = pvh[0][i];
-      values[k][3 + i] = pvh[1][i];
-      values[k][6 + i] = pvb[0][i];
-      values[k][9 + i] = pvb[1][i];
+      b[2 * k][i] = pvh[0][i];
+      b[2 * k][3 + i] = pvb[0][i];
+      b[2 * k + 1][i] = pvh[1][i];
+      b[2 * k + 1][3 + i] = pvb[1][i];
     }
   }
-  // c_j = (2 / n) sum_k f(x_k) T_j(x_k), T_j(x_k) = cos(j pi (k + 1/2) / n).
-  for (int c = 0; c < 12; ++c) {
-    for (int j = 0; j < E::kNodes; ++j) eph.coefficients[c][j] = 0.0;
-  }
-  for (int k = 0; k < E::kNodes; ++k) {
-    const double theta = ERFA_DPI * (static_cast<double>(k) + 0.5) / static_cast<double>(E::kNodes);
-    for (int j = 0; j < E::kNodes; ++j) {
-      const double t = std::cos(static_cast<double>(j) * theta);
-      for (int c = 0; c < 12; ++c) eph.coefficients[c][j] += values[k][c] * t;
+  for (int col = 0; col < kN; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < kN; ++row) {
+      if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+    }
+    if (pivot != col) {
+      for (int j = 0; j < kN; ++j) std::swap(a[col][j], a[pivot][j]);
+      for (int j = 0; j < 6; ++j) std::swap(b[col][j], b[pivot][j]);
+    }
+    for (int row = col + 1; row < kN; ++row) {
+      const double f = a[row][col] / a[col][col];
+      for (int j = col; j < kN; ++j) a[row][j] -= f * a[col][j];
+      for (int j = 0; j < 6; ++j) b[row][j] -= f * b[col][j];
     }
   }
-  for (int c = 0; c < 12; ++c) {
-    for (int j = 0; j < E::kNodes; ++j) eph.coefficients[c][j] *= 2.0 / static_cast<double>(E::kNodes);
-    eph.coefficients[c][0] *= 0.5;
+  for (int row = kN - 1; row >= 0; --row) {
+    for (int j = 0; j < 6; ++j) {
+      double s = b[row][j];
+      for (int i = row + 1; i < kN; ++i) s -= a[row][i] * b[i][j];
+      b[row][j] = s / a[row][row];
+    }
+  }
+  // Positions, then the derivative series: d_{j-1} = d_{j+1} + 2 j c_j, d_0 halved.
+  const int component[6] = {0, 1, 2, 6, 7, 8};  // where each position goes; its velocity at +3
+  for (int m = 0; m < 6; ++m) {
+    const int c = component[m];
+    for (int j = 0; j < kN; ++j) eph.coefficients[j][c] = b[j][m];
+    double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
+    eph.coefficients[kN - 1][c + 3] = 0.0;
+    for (int j = kN - 1; j >= 1; --j) {
+      const double d = next2 + 2.0 * static_cast<double>(j) * b[j][m];  // d_{j-1}
+      eph.coefficients[j - 1][c + 3] = d / daysPerUnit;
+      next2 = next1;
+      next1 = d;
+    }
+    eph.coefficients[0][c + 3] *= 0.5;
   }
   eph.segmentStartJd = startJd;
   eph.haveSegment = true;
 }
 
-// Clenshaw's sum of the twelve series at x in [-1, 1].
+// Clenshaw's sum of the twelve series at x in [-1, 1], side by side.
 EarthState evaluate(const E& eph, double x) {
-  double out[12];
-  for (int c = 0; c < 12; ++c) {
-    const double* a = eph.coefficients[c];
-    double b1 = 0.0, b2 = 0.0;
-    for (int j = E::kDegree; j >= 1; --j) {
-      const double t = 2.0 * x * b1 - b2 + a[j];
-      b2 = b1;
-      b1 = t;
+  double b1[12] = {}, b2[12] = {};
+  for (int j = kN - 1; j >= 1; --j) {
+    for (int c = 0; c < 12; ++c) {
+      const double t = 2.0 * x * b1[c] - b2[c] + eph.coefficients[j][c];
+      b2[c] = b1[c];
+      b1[c] = t;
     }
-    out[c] = x * b1 - b2 + a[0];
   }
+  double out[12];
+  for (int c = 0; c < 12; ++c) out[c] = x * b1[c] - b2[c] + eph.coefficients[0][c];
   EarthState s;
   for (int i = 0; i < 3; ++i) {
     s.heliocentricPosition[i] = out[i];

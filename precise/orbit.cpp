@@ -148,13 +148,17 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
   }
 
   double c2 = 0.5, c3 = 1.0 / 6.0;
+  bool stumpffOfS = false;  // c2, c3 already belong to s
   if (target > 0.0) {
     constexpr double kOrder = 5.0;  // Laguerre's n, as Conway advises
     for (int iteration = 0; iteration < 100; ++iteration) {
       const double z = beta * s * s;
       stumpff(z, c2, c3);
       const double f = q * s + mu * e * s * s * s * c3 - target;
-      if (f == 0.0) break;
+      if (f == 0.0) {
+        stumpffOfS = true;
+        break;
+      }
       // NaN or infinite f (overflow far out on a hyperbola) counts as too large.
       if (f < 0.0) {
         lo = s;
@@ -172,7 +176,7 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
         next = 0.5 * (lo + hi);
       }
       if (std::fabs(next - s) <= 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(s)) {
-        s = next;
+        stumpffOfS = true;  // s is within 4 ulp: keep it, with its c2, c3
         break;
       }
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
@@ -184,7 +188,7 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
   }
   s *= sign;
   const double z = beta * s * s;
-  stumpff(z, c2, c3);
+  if (!stumpffOfS) stumpff(z, c2, c3);  // even in s: the sign does not matter
   const double g1 = s * (1.0 - z * c3);
   const double g2 = s * s * c2;
   const double g0 = 1.0 - z * c2;

@@ -63,9 +63,12 @@ void BM_EraEpv00(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Hourly (two months) and daily (two years) tables for each comet.
-BENCHMARK(BM_PreciseTable)->ArgsProduct({{0, 1, 2}, {60}, {24 * 60}})->ArgsProduct({{0, 1, 2}, {1440}, {730}});
-BENCHMARK(BM_PreciseTableDirectEarth)->Args({0, 60, 24 * 60})->Args({0, 1440, 730});
+// Hourly (a year), every ten minutes (a month) and daily (two years) tables.
+BENCHMARK(BM_PreciseTable)
+    ->ArgsProduct({{0, 1, 2}, {60}, {24 * 365}})
+    ->ArgsProduct({{0}, {10}, {6 * 24 * 30}})
+    ->ArgsProduct({{0, 1, 2}, {1440}, {730}});
+BENCHMARK(BM_PreciseTableDirectEarth)->Args({0, 60, 24 * 365})->Args({0, 1440, 730});
 BENCHMARK(BM_AstrometricPlaceOnly)->DenseRange(0, 2);
 BENCHMARK(BM_EraEpv00);
 

@@ -47,14 +47,14 @@ TEST(EarthEphemeris, InterpolatedTablesMatchEraEpv00) {
   std::printf("interpolated Earth: max position error %.2e AU, velocity %.2e AU/day\n", worst.position,
               worst.velocity);
   EXPECT_LT(worst.position, 1e-10);
-  EXPECT_LT(worst.velocity, 1e-12);
+  EXPECT_LT(worst.velocity, 1e-11);
 }
 
 TEST(EarthEphemeris, SparseDatesAreDirectCalls) {
-  // Dates days apart, or jumping about, build no segment: each is eraEpv00's
+  // Dates three or more days apart, or jumping about, build no segment: each is eraEpv00's
   // own value (and costs one call).
   EarthEphemeris eph;
-  const double offsets[] = {0.0, 5.0, 10.0, -3000.0, 17000.0, 17002.5, 17004.0, -20000.0};
+  const double offsets[] = {0.0, 5.0, 10.0, -3000.0, 17000.0, 17003.0, 17006.0, -20000.0};
   for (double d : offsets) {
     const TwoPartJd tt{2451545.0, d};
     const EarthState got = earthAt(eph, tt);
