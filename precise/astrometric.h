@@ -19,8 +19,9 @@ struct ObserverState {
   double sunBarycentricVelocity[3] = {0.0, 0.0, 0.0}; // Sun, AU/day
 };
 
-// An observer at the Earth's centre: the Earth's barycentric position and
-// velocity, and the Sun's as the barycentric minus the heliocentric Earth.
+// An observer at the Earth's centre: the Earth's barycentric position (AU)
+// and velocity (AU/day), and the Sun's as the barycentric minus the
+// heliocentric Earth; BCRS, at the Earth's date.
 ObserverState geocentricObserver(const EarthState& earth);
 
 // The comet's astrometric place.

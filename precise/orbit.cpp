@@ -83,12 +83,12 @@ PreparedOrbit prepareOrbit(const EclipticJ2000Elements& el) {
   // Ecliptic to equator: a rotation about the x axis by -eps.
   const double eps = eraObl80(ERFA_DJ00, 0.0);
   const double ce = std::cos(eps), se = std::sin(eps);
-  o.p[0] = pe[0];
-  o.p[1] = ce * pe[1] - se * pe[2];
-  o.p[2] = se * pe[1] + ce * pe[2];
-  o.qv[0] = qe[0];
-  o.qv[1] = ce * qe[1] - se * qe[2];
-  o.qv[2] = se * qe[1] + ce * qe[2];
+  o.pJ2000Equatorial[0] = pe[0];
+  o.pJ2000Equatorial[1] = ce * pe[1] - se * pe[2];
+  o.pJ2000Equatorial[2] = se * pe[1] + ce * pe[2];
+  o.qJ2000Equatorial[0] = qe[0];
+  o.qJ2000Equatorial[1] = ce * qe[1] - se * qe[2];
+  o.qJ2000Equatorial[2] = se * qe[1] + ce * qe[2];
 
   o.mu = kGaussianConstant * kGaussianConstant;
   o.beta = o.mu * (1.0 - el.e) / el.q;
@@ -201,8 +201,8 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
 
   StateVector sv;
   for (int i = 0; i < 3; ++i) {
-    sv.position[i] = x * o.p[i] + y * o.qv[i];
-    sv.velocity[i] = vx * o.p[i] + vy * o.qv[i];
+    sv.position[i] = x * o.pJ2000Equatorial[i] + y * o.qJ2000Equatorial[i];
+    sv.velocity[i] = vx * o.pJ2000Equatorial[i] + vy * o.qJ2000Equatorial[i];
   }
   for (int i = 0; i < 3; ++i) {
     if (!finite(sv.position[i]) || !finite(sv.velocity[i])) return std::nullopt;

@@ -29,8 +29,10 @@ struct PreparedOrbit {
   TwoPartJd perihelionTt;         // TT Julian date of perihelion
   double q = 0.0;                 // perihelion distance, AU
   double e = 0.0;                 // eccentricity
-  double p[3] = {0.0, 0.0, 0.0};  // unit vector to perihelion, mean equator and equinox J2000.0
-  double qv[3] = {0.0, 0.0, 0.0}; // unit vector 90 degrees ahead in the orbit plane, same frame
+  // Unit vectors to perihelion (P) and 90 degrees ahead of it in the orbit
+  // plane (Q), on the mean equator and equinox J2000.0.
+  double pJ2000Equatorial[3] = {0.0, 0.0, 0.0};
+  double qJ2000Equatorial[3] = {0.0, 0.0, 0.0};
   double mu = 0.0;                // k^2, AU^3 day^-2
   double beta = 0.0;              // mu (1 - e) / q = mu / a, AU^2 day^-2 (0 for a parabola)
   double angularMomentum = 0.0;   // sqrt(mu q (1 + e)), AU^2 day^-1
@@ -73,8 +75,11 @@ PreparedOrbit prepareOrbit(const EclipticJ2000Elements& elements);
 // unique; it is found by Laguerre's method (Conway, Celest. Mech. 39, 199,
 // 1986) kept inside a shrinking bracket, at most 100 iterations, to full
 // double precision. Elliptic dates are first reduced to within half a period.
-// Accuracy: a few units in the last place of the position for the orbits and
-// dates tested (to 20 years from perihelion, e up to 10).
+// Accuracy, against the Kepler equation of each conic solved in long double
+// (e from 0 to 10, q from 0.01 to 30 AU, up to 20 years from perihelion): 1e-13
+// relative, plus what the 1e-16 relative rounding of t - T (and of the period)
+// moves the comet, |v| 1e-16 |t - T|: at most 3.6e-11 relative, after 20000
+// revolutions of a 0.01 AU orbit.
 //
 // No result for an invalid orbit, a non-finite date, a date more than 1e8
 // days from perihelion, or a solution that is not finite.

@@ -61,6 +61,7 @@ LD solveIncreasing(F f, D df, LD lo, LD hi, LD start) {
 
 // Real root of a s + b s^3 = m (a, b > 0), the start for near-parabolic orbits.
 inline LD cubicStart(LD a, LD b, LD m) {
+  if (b == 0.0L) return m / a;  // the circle: E = M
   const LD p = a / b, r = m / b;  // s^3 + p s = r
   const LD k = std::sqrt(p / 3.0L);
   return 2.0L * k * std::sinh(std::asinh(r / (2.0L * k * k * k)) / 3.0L);
