@@ -1,0 +1,86 @@
+#include "precise/astrometric.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+#include <limits>
+
+namespace cometpos::precise {
+
+ObserverState geocentricObserver(const EarthState& earth) {
+  ObserverState o;
+  for (int i = 0; i < 3; ++i) {
+    o.barycentricPosition[i] = earth.barycentricPosition[i];
+    o.barycentricVelocity[i] = earth.barycentricVelocity[i];
+    o.sunBarycentricPosition[i] = earth.barycentricPosition[i] - earth.heliocentricPosition[i];
+    o.sunBarycentricVelocity[i] = earth.barycentricVelocity[i] - earth.heliocentricVelocity[i];
+  }
+  return o;
+}
+
+std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
+                                                 const ObserverState& obs) {
+  const double dt = daysFromPerihelion(orbit, tt);
+  double anomaly = std::numeric_limits<double>::quiet_NaN();
+  double tau = 0.0;
+  for (int iteration = 0; iteration < 10; ++iteration) {
+    const std::optional<StateVector> comet =
+        heliocentricJ2000EquatorialAfterPerihelion(orbit, dt - tau, anomaly);
+    if (!comet) return std::nullopt;
+    double d[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+      d[i] = obs.sunBarycentricPosition[i] - tau * obs.sunBarycentricVelocity[i] + comet->position[i] -
+             obs.barycentricPosition[i];
+      v[i] = obs.sunBarycentricVelocity[i] + comet->velocity[i];
+    }
+    const double delta = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(delta > 0.0) || !std::isfinite(delta)) return std::nullopt;
+    // g(tau) = tau - delta(tau) / c, g'(tau) = 1 + (d . v) / (delta c).
+    const double g = tau - delta / ERFA_DC;
+    const double slope = 1.0 + (d[0] * v[0] + d[1] * v[1] + d[2] * v[2]) / (delta * ERFA_DC);
+    const double step = g / slope;
+    if (std::fabs(step) < 1e-12) {
+      AstrometricPlace p;
+      p.deltaAu = delta;
+      p.lightTimeDays = tau;
+      for (int i = 0; i < 3; ++i) {
+        p.direction[i] = d[i] / delta;
+        p.heliocentric[i] = comet->position[i];
+      }
+      p.rAu = std::sqrt(comet->position[0] * comet->position[0] + comet->position[1] * comet->position[1] +
+                        comet->position[2] * comet->position[2]);
+      double ra, dec;
+      eraC2s(d, &ra, &dec);
+      p.raRad = eraAnp(ra);
+      p.decRad = dec;
+      return p;
+    }
+    tau -= step;
+    // The universal anomaly moves by ds = dt / r: start the next solution there.
+    anomaly += step / std::sqrt(comet->position[0] * comet->position[0] +
+                                   comet->position[1] * comet->position[1] +
+                                   comet->position[2] * comet->position[2]);
+  }
+  return std::nullopt;
+}
+
+double elongationDeg(const AstrometricPlace& place, const ObserverState& obs) {
+  double sun[3];
+  for (int i = 0; i < 3; ++i) sun[i] = obs.sunBarycentricPosition[i] - obs.barycentricPosition[i];
+  double dir[3] = {place.direction[0], place.direction[1], place.direction[2]};
+  return eraSepp(sun, dir) * ERFA_DR2D;
+}
+
+double phaseAngleDeg(const AstrometricPlace& place) {
+  // From the comet: the Sun at -heliocentric, the observer at -direction.
+  double h[3] = {place.heliocentric[0], place.heliocentric[1], place.heliocentric[2]};
+  double dir[3] = {place.direction[0], place.direction[1], place.direction[2]};
+  return eraSepp(h, dir) * ERFA_DR2D;
+}
+
+double totalMagnitude(double h, double n, double deltaAu, double rAu) {
+  return h + 5.0 * std::log10(deltaAu) + 2.5 * n * std::log10(rAu);
+}
+
+}  // namespace cometpos::precise

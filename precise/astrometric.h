@@ -1,0 +1,71 @@
+// The astrometric place of a comet: its direction and distance from an
+// observer, corrected for light time only.
+#pragma once
+
+#include <optional>
+
+#include "precise/earth.h"
+#include "precise/orbit.h"
+#include "timescale/instant.h"
+
+namespace cometpos::precise {
+
+// Where the observer is at the date of observation t: BCRS positions (AU) and
+// velocities (AU/day) of the observer and of the Sun.
+struct ObserverState {
+  double barycentricPosition[3] = {0.0, 0.0, 0.0};    // observer, AU
+  double barycentricVelocity[3] = {0.0, 0.0, 0.0};    // observer, AU/day (for a later aberration)
+  double sunBarycentricPosition[3] = {0.0, 0.0, 0.0}; // Sun, AU
+  double sunBarycentricVelocity[3] = {0.0, 0.0, 0.0}; // Sun, AU/day
+};
+
+// An observer at the Earth's centre: the Earth's barycentric position (AU)
+// and velocity (AU/day), and the Sun's as the barycentric minus the
+// heliocentric Earth; BCRS, at the Earth's date.
+ObserverState geocentricObserver(const EarthState& earth);
+
+// The comet's astrometric place.
+struct AstrometricPlace {
+  double raRad = 0.0;               // right ascension, radians, 0 <= RA < 2 pi (ICRS)
+  double decRad = 0.0;              // declination, radians (ICRS)
+  double deltaAu = 0.0;             // observer at t to comet at t - tau, AU
+  double rAu = 0.0;                 // Sun to comet at t - tau, AU
+  double lightTimeDays = 0.0;       // tau, days
+  double direction[3] = {0.0, 0.0, 0.0};     // unit vector observer to comet, ICRS
+  double heliocentric[3] = {0.0, 0.0, 0.0};  // Sun to comet at t - tau, AU, ICRS axes
+};
+
+// The astrometric place of the comet at the TT date tt seen by the observer.
+//
+// The comet is taken where it was when the light left it, at t - tau: its
+// barycentric position is the Sun's barycentric position at t - tau plus its
+// heliocentric two-body vector at t - tau; the Sun's at t - tau is
+// extrapolated linearly from its position and velocity at t (its barycentric
+// acceleration is below 1e-8 AU/day^2, so the error is under 5e-11 AU for a
+// light time of a day, 2e-6 AU at 20 light-days, 4000 AU away). The light
+// time solves tau = |comet(t - tau) - observer(t)| / c by Newton's method with
+// the comet's velocity (at most 10 steps, stopping when a step is below 1e-12
+// day). No aberration and no light deflection are applied: this is the
+// place of astrometric ephemerides (the Minor Planet Center's and JPL's),
+// referred to the ICRS (taken as the mean equator and equinox J2000.0).
+//
+// No result when the orbit gives none at some t - tau, or the light time
+// does not converge.
+std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
+                                                 const ObserverState& observer);
+
+// The elongation: the angle at the observer between the Sun (geometric, at t;
+// its motion during the 8 minutes of its light time moves it by under 0.01")
+// and the comet's astrometric place. Degrees, 0 to 180.
+double elongationDeg(const AstrometricPlace& place, const ObserverState& observer);
+
+// The phase angle: the angle at the comet between the Sun and the observer.
+// Degrees, 0 to 180.
+double phaseAngleDeg(const AstrometricPlace& place);
+
+// The total magnitude m1 = H + 5 log10(delta) + 2.5 n log10(r), the usual
+// law of a comet's brightness (H the absolute magnitude, n the activity
+// exponent; delta and r in AU, both > 0 or the result is not finite).
+double totalMagnitude(double h, double n, double deltaAu, double rAu);
+
+}  // namespace cometpos::precise

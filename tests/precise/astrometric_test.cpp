@@ -1,0 +1,248 @@
+// Astrometric places against a reference built here: the comet by the
+// per-conic Kepler equations in long double, the Earth and the Sun by
+// eraEpv00 at every date needed (the Sun at t - tau itself, not extrapolated),
+// and the light time by plain fixed-point iteration.
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "precise/astrometric.h"
+#include "tests/precise/kepler_reference.h"
+
+namespace cometpos::precise {
+namespace {
+
+using test::LD;
+using test::Vec3L;
+
+struct ReferencePlace {
+  Vec3L d;  // observer to comet, AU
+  Vec3L helio;
+  LD delta, r, tau;
+};
+
+constexpr LD kLightDaysPerAu = 149597870700.0L / (299792458.0L * 86400.0L);
+
+ReferencePlace referencePlace(const test::ReferenceElements& el, TwoPartJd perihelion, TwoPartJd t) {
+  double pvh[2][3], pvb[2][3];
+  (void)eraEpv00(t.jd1, t.jd2, pvh, pvb);
+  const Vec3L earth{pvb[0][0], pvb[0][1], pvb[0][2]};
+  const LD dt = (static_cast<LD>(t.jd1) - perihelion.jd1) + (static_cast<LD>(t.jd2) - perihelion.jd2);
+  ReferencePlace p{};
+  LD tau = 0.0L;
+  for (int i = 0; i < 100; ++i) {
+    p.helio = test::referenceHeliocentric(el, dt - tau);
+    (void)eraEpv00(t.jd1, t.jd2 - static_cast<double>(tau), pvh, pvb);
+    const Vec3L sun{static_cast<LD>(pvb[0][0]) - pvh[0][0], static_cast<LD>(pvb[0][1]) - pvh[0][1],
+                    static_cast<LD>(pvb[0][2]) - pvh[0][2]};
+    p.d = test::sub({sun.x + p.helio.x, sun.y + p.helio.y, sun.z + p.helio.z}, earth);
+    p.delta = test::norm(p.d);
+    const LD next = p.delta * kLightDaysPerAu;
+    const bool done = std::fabs(next - tau) < 1e-15L;
+    p.tau = tau;
+    tau = next;
+    if (done) break;
+  }
+  p.r = test::norm(p.helio);
+  return p;
+}
+
+TwoPartJd calendarTt(int year, int month, double day) {
+  double d1, d2;
+  EXPECT_EQ(eraCal2jd(year, month, 1, &d1, &d2), 0);
+  return {d1, d2 + day - 1.0};
+}
+
+// Worst and median errors of a set of places.
+struct Tally {
+  std::vector<double> arcsec;
+  double delta = 0.0, r = 0.0, elongationError = 0.0, phaseError = 0.0;
+
+  void add(const AstrometricPlace& got, const ReferencePlace& ref, const ObserverState& obs,
+           const std::string& what) {
+    const Vec3L dir{got.direction[0], got.direction[1], got.direction[2]};
+    const double angle = static_cast<double>(test::angleBetween(dir, ref.d)) * ERFA_DR2AS;
+    const double dDelta = static_cast<double>(std::fabs(got.deltaAu - ref.delta) / ref.delta);
+    const double dR = static_cast<double>(std::fabs(got.rAu - ref.r) / ref.r);
+    // The same place from RA and Dec.
+    double fromRaDec[3];
+    eraS2c(got.raRad, got.decRad, fromRaDec);
+    const double angleRaDec = static_cast<double>(test::angleBetween(
+                                  {fromRaDec[0], fromRaDec[1], fromRaDec[2]}, ref.d)) * ERFA_DR2AS;
+    const Vec3L sun{static_cast<LD>(obs.sunBarycentricPosition[0]) - obs.barycentricPosition[0],
+                    static_cast<LD>(obs.sunBarycentricPosition[1]) - obs.barycentricPosition[1],
+                    static_cast<LD>(obs.sunBarycentricPosition[2]) - obs.barycentricPosition[2]};
+    const double elongation = static_cast<double>(test::angleBetween(sun, ref.d)) * ERFA_DR2D;
+    const double phase = static_cast<double>(test::angleBetween(ref.helio, ref.d)) * ERFA_DR2D;
+    EXPECT_LT(angle, 0.1) << what;
+    EXPECT_LT(angleRaDec, 0.1) << what;
+    EXPECT_LT(dDelta, 1e-9) << what;
+    EXPECT_LT(dR, 1e-9) << what;
+    EXPECT_NEAR(got.lightTimeDays, static_cast<double>(ref.tau), 1e-11 + 1e-9 * got.lightTimeDays) << what;
+    EXPECT_GE(got.raRad, 0.0) << what;
+    EXPECT_LT(got.raRad, ERFA_D2PI) << what;
+    arcsec.push_back(angle);
+    delta = std::fmax(delta, dDelta);
+    r = std::fmax(r, dR);
+    elongationError = std::fmax(elongationError, std::fabs(elongationDeg(got, obs) - elongation));
+    phaseError = std::fmax(phaseError, std::fabs(phaseAngleDeg(got) - phase));
+  }
+
+  void report(const char* name) {
+    std::sort(arcsec.begin(), arcsec.end());
+    std::printf("%s: %zu places, angle median %.2e\" max %.2e\", max relative delta %.2e, r %.2e, "
+                "elongation %.1e deg, phase %.1e deg\n",
+                name, arcsec.size(), arcsec[arcsec.size() / 2], arcsec.back(), delta, r, elongationError,
+                phaseError);
+    EXPECT_LT(elongationError, 1e-6);
+    EXPECT_LT(phaseError, 1e-6);
+  }
+};
+
+struct Comet {
+  const char* name;
+  EclipticJ2000Elements el;
+};
+
+// One place of the comet at tt, from the Earth's centre, into the tally.
+void check(const Comet& c, TwoPartJd tt, Tally& tally) {
+  const PreparedOrbit orbit = prepareOrbit(c.el);
+  const ObserverState obs = geocentricObserver(earthAt(tt));
+  const auto got = astrometricPlace(orbit, tt, obs);
+  const std::string what = std::string(c.name) + " at JD " + std::to_string(tt.jd1 + tt.jd2);
+  ASSERT_TRUE(got) << what;
+  const test::ReferenceElements ref{c.el.q, c.el.e, c.el.argPerihelionDeg, c.el.ascendingNodeDeg,
+                                    c.el.inclinationDeg};
+  tally.add(*got, referencePlace(ref, c.el.perihelionTt, tt), obs, what);
+}
+
+TEST(AstrometricPlace, MatchesReferenceOverOrbitsAndDates) {
+  // Each eccentricity class (the borders of the parabola included) at q from
+  // 0.01 to 30 AU, perihelia from 1920 to 2080, dates to 20 years away.
+  const double es[] = {0.0, 0.5, 0.97, 1.0 - 1e-8, 1.0, 1.0 + 1e-8, 1.5, 4.0, 10.0};
+  const double qs[] = {0.01, 0.5, 1.0, 3.0, 30.0};
+  const double dts[] = {-7300.0, -500.0, -20.0, -0.4, 0.0, 3.0, 60.0, 2000.0, 7300.0};
+  Tally tally;
+  int n = 0;
+  for (double e : es) {
+    for (double q : qs) {
+      for (double dt : dts) {
+        const TwoPartJd perihelion{2422000.5, std::fmod(n * 4567.89, 58000.0)};
+        const Comet c{"table", {perihelion, q, e, (n * 47) % 360 + 0.3, (n * 113) % 360 + 0.7,
+                                (n * 29) % 180 + 0.1}};
+        check(c, TwoPartJd{perihelion.jd1, perihelion.jd2 + dt}, tally);
+        ++n;
+      }
+    }
+  }
+  tally.report("orbit table");
+}
+
+TEST(AstrometricPlace, InterstellarObjectsThroughTheirObservedMonths) {
+  const Comet comets[] = {
+      {"1I/'Oumuamua", {calendarTt(2017, 9, 9.4886), 0.255916, 1.201133, 241.8105, 24.5969, 122.7417}},
+      {"2I/Borisov", {calendarTt(2019, 12, 8.5489), 2.006548, 3.356476, 209.1244, 308.1481, 44.0526}},
+      {"3I/ATLAS", {calendarTt(2025, 10, 29.48), 1.357, 6.14, 128.01, 322.16, 175.11}},
+  };
+  const TwoPartJd first[] = {calendarTt(2017, 10, 14.0), calendarTt(2019, 8, 30.0), calendarTt(2025, 7, 1.0)};
+  const int days[] = {80, 400, 280};
+  Tally tally;
+  for (int k = 0; k < 3; ++k) {
+    for (int d = 0; d < days[k]; ++d) check(comets[k], {first[k].jd1, first[k].jd2 + d + 0.25}, tally);
+  }
+  tally.report("interstellar objects");
+}
+
+TEST(AstrometricPlace, CometPassingAHundredthOfAnAuFromTheEarth) {
+  // A comet at perihelion 0.01 AU from the Earth at t0: its perihelion point
+  // is the Earth's heliocentric position plus 0.01 AU, on the J2000 ecliptic.
+  const TwoPartJd t0 = calendarTt(2024, 3, 20.25);
+  double pvh[2][3], pvb[2][3];
+  (void)eraEpv00(t0.jd1, t0.jd2, pvh, pvb);
+  const Vec3L earthEcliptic = test::rotateX({pvh[0][0], pvh[0][1], pvh[0][2]}, -test::kObliquityJ2000L);
+  const Vec3L offset{0.3L, -0.5L, 0.81L};
+  const LD scale = 0.01L / test::norm(offset);
+  const Vec3L perihelion{earthEcliptic.x + scale * offset.x, earthEcliptic.y + scale * offset.y,
+                         earthEcliptic.z + scale * offset.z};
+  const LD q = test::norm(perihelion);
+  const Vec3L p{perihelion.x / q, perihelion.y / q, perihelion.z / q};
+  Vec3L w = test::cross(p, {0.0L, 0.6L, 1.0L});
+  const LD wn = test::norm(w);
+  w = {w.x / wn, w.y / wn, w.z / wn};
+  const LD inc = std::acos(w.z);
+  const LD node = std::atan2(w.x, -w.y);
+  const Vec3L toNode{std::cos(node), std::sin(node), 0.0L};
+  const LD omega = std::atan2(test::dot(p, test::cross(w, toNode)), test::dot(p, toNode));
+  const LD r2d = 180.0L / test::kPiL;
+  const Comet comet{"close approach",
+                    {t0, static_cast<double>(q), 0.95, static_cast<double>(omega * r2d),
+                     static_cast<double>(node * r2d), static_cast<double>(inc * r2d)}};
+  Tally tally;
+  double closest = 1.0;
+  for (int h = -48; h <= 48; ++h) {
+    const TwoPartJd tt{t0.jd1, t0.jd2 + h / 24.0};
+    check(comet, tt, tally);
+    const auto place = astrometricPlace(prepareOrbit(comet.el), tt, geocentricObserver(earthAt(tt)));
+    ASSERT_TRUE(place);
+    closest = std::fmin(closest, place->deltaAu);
+  }
+  EXPECT_LT(closest, 0.0101);
+  tally.report("close approach");
+}
+
+TEST(AstrometricPlace, NoPlaceForAnInvalidOrbit) {
+  const TwoPartJd tt{2451545.0, 0.0};
+  const ObserverState obs = geocentricObserver(earthAt(tt));
+  EXPECT_FALSE(astrometricPlace(prepareOrbit({tt, -1.0, 0.5, 0, 0, 0}), tt, obs));
+  EXPECT_FALSE(astrometricPlace(prepareOrbit({tt, 1.0, 0.5, 0, 0, 0}), {2451545.0, 1e300}, obs));
+}
+
+TEST(AstrometricPlace, FrozenValuesAgreeAcrossCompilersAndOptimisation) {
+  // Places computed once (g++ -O2) and written to 17 digits: every build,
+  // clang++ -O0 included, must give them to 1e-12 relative.
+  struct Frozen {
+    EclipticJ2000Elements el;
+    TwoPartJd tt;
+    double ra, dec, delta, r, tau;
+  };
+  const Frozen frozen[] = {
+      {{{2400000.5, 58005.4886}, 0.255916, 1.201133, 241.8105, 24.5969, 122.7417}, {2400000.5, 58051.25},
+       0.050963406631657639, 0.082211362643369867, 0.40499122145474176, 1.3667089418598179,
+       0.0023390342236534419},
+      {{{2400000.5, 58825.5489}, 2.006548, 3.356476, 209.1244, 308.1481, 44.0526}, {2400000.5, 58818.0},
+       2.9479086192021571, -0.21928640041391159, 2.0485266331865875, 2.01358533792851,
+       0.011831303122406047},
+      {{{2451545.0, 0.0}, 0.5, 1.0, 111.8, 58.1, 162.2}, {2451545.0, 100.25}, 2.8623997058884876,
+       -0.37205829896952242, 1.0975469527887998, 1.9933717379198279, 0.0063389025454445285},
+      {{{2451545.0, 3000.5}, 0.3, 1.0 + 1e-8, 10.0, 200.0, 80.0}, {2451545.0, 2990.0}, 6.2250119005033069,
+       -0.51392837179774653, 0.84686226075197468, 0.43672087303197704, 0.0048910685111752065},
+      {{{2433282.5, 0.0}, 2.5, 0.2, 300.0, 10.0, 5.0}, {2433282.5, 5000.125}, 2.3901601599639157,
+       0.35618496398702104, 4.5375303213341169, 3.7458631412451635, 0.026206589550316413},
+  };
+  for (const Frozen& f : frozen) {
+    const auto p = astrometricPlace(prepareOrbit(f.el), f.tt, geocentricObserver(earthAt(f.tt)));
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->raRad, f.ra, 1e-12 * f.ra);
+    EXPECT_NEAR(p->decRad, f.dec, 1e-12 * std::fabs(f.dec));
+    EXPECT_NEAR(p->deltaAu, f.delta, 1e-12 * f.delta);
+    EXPECT_NEAR(p->rAu, f.r, 1e-12 * f.r);
+    EXPECT_NEAR(p->lightTimeDays, f.tau, 1e-12 * f.tau);
+  }
+}
+
+TEST(TotalMagnitude, FollowsTheLogarithmicLaw) {
+  struct Row {
+    double h, n, delta, r, m;
+  };
+  const Row rows[] = {{5.0, 4.0, 1.0, 1.0, 5.0}, {5.0, 4.0, 10.0, 0.1, 0.0}, {8.5, 2.0, 0.01, 100.0, 8.5}};
+  for (const Row& row : rows) EXPECT_NEAR(totalMagnitude(row.h, row.n, row.delta, row.r), row.m, 1e-14);
+}
+
+}  // namespace
+}  // namespace cometpos::precise
