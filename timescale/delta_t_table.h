@@ -1,0 +1,28 @@
+// The measured ΔT tables compiled into the program (generated at build time
+// from timescale/data/ by delta_t_table_generator). Internal to delta_t.cpp.
+#pragma once
+
+#include <cstddef>
+
+namespace cometpos::delta_t_table {
+
+// IERS values (finals2000A.all, 1973-01-02 to 2023-09-16, the last year
+// predicted), resampled on a uniform grid: kDailySeconds[i] is TT - UT1 in
+// seconds at the TT Julian date kDailyFirstTtJd + i * kDailyStepDays.
+extern const double kDailyFirstTtJd;
+extern const double kDailyStepDays;
+extern const std::size_t kDailyCount;
+extern const double kDailySeconds[];
+
+// Morrison, Stephenson, Hohenkerk & Zawilski (2021) Table S15: from year
+// `from` to year `to`, Delta T = a[0] + a[1] t + a[2] t^2 + a[3] t^3 seconds,
+// t = (year - from) / (to - from). Contiguous and ascending.
+struct SplineSegment {
+  double from;
+  double to;
+  double a[4];
+};
+extern const std::size_t kSplineCount;
+extern const SplineSegment kSpline[];
+
+}  // namespace cometpos::delta_t_table
