@@ -15,7 +15,6 @@ ObserverFrame prepareObserverFrame(ObserverCache& cache, const Instant& instant,
   ObserverFrame frame;
   frame.instant = instant;
   const CelestialPole pole = celestialPole(cache.pole, instant.tt);
-  frame.site = siteGcrs(cache.site, instant, pole);
   double ebpv[2][3], ehp[3];
   for (int i = 0; i < 3; ++i) {
     ebpv[0][i] = earthBarycentricPv[0][i];
@@ -27,6 +26,13 @@ ObserverFrame prepareObserverFrame(ObserverCache& cache, const Instant& instant,
   const double sp = eraSp00(instant.tt.jd1, instant.tt.jd2);
   eraApco(instant.tt.jd1, instant.tt.jd2, ebpv, ehp, pole.x, pole.y, pole.s, theta, cache.site.longitudeEastRad,
           cache.site.latitudeRad, cache.site.heightM, 0.0, 0.0, sp, 0.0, 0.0, &frame.astrom);
+  // The site as eraApco placed it (what siteGcrs gives, to 1e-5 m and 1e-9 m/s):
+  // the observer's barycentric position and velocity less the Earth's.
+  constexpr double lightDaysPerAuPerDay = ERFA_AULT / ERFA_DAYSEC;
+  for (int i = 0; i < 3; ++i) {
+    frame.site.positionAu[i] = frame.astrom.eb[i] - ebpv[0][i];
+    frame.site.velocityAuPerDay[i] = frame.astrom.v[i] / lightDaysPerAuPerDay - ebpv[1][i];
+  }
   return frame;
 }
 

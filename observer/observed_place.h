@@ -31,8 +31,8 @@ struct ObserverFrame {
 
 // The frame at the instant from the Earth's barycentric position and velocity
 // (AU, AU/day) and heliocentric position (AU), BCRS axes, at instant.tt (TDB
-// taken as TT): eraApco with the pole from the cache (one day's nodes,
-// interpolated: error a few mas), theta = eraEra00(ut1), s' = eraSp00(tt), no
+// taken as TT): eraApco with the pole from the cache (nodes every 2 days,
+// interpolated: error 3 mas), theta = eraEra00(ut1), s' = eraSp00(tt), no
 // polar motion, refraction constants zero.
 ObserverFrame prepareObserverFrame(ObserverCache& cache, const Instant& instant, const double earthBarycentricPv[2][3],
                                    const double earthHeliocentricAu[3]);

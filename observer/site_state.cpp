@@ -13,22 +13,61 @@ CelestialPole celestialPole(TwoPartJd tt) {
   return pole;
 }
 
+namespace {
+
+constexpr double kXyNodeDays = 2.0;
+constexpr double kSNodeDays = 32.0;
+
+// X, Y of the CIP from IAU 2006 precession and IAU 2000B nutation.
+void poleXy2000b(double day, double xy[2]) {
+  double gamb = 0.0, phib = 0.0, psib = 0.0, epsa = 0.0, dpsi = 0.0, deps = 0.0;
+  eraPfw06(ERFA_DJ00, day, &gamb, &phib, &psib, &epsa);
+  eraNut00b(ERFA_DJ00, day, &dpsi, &deps);
+  eraFw2xy(gamb, phib, psib + dpsi, epsa + deps, &xy[0], &xy[1]);
+}
+
+// s + XY/2, the smooth part of the CIO locator.
+double smoothCioLocator(double day) {
+  double xy[2];
+  poleXy2000b(day, xy);
+  return eraS06(ERFA_DJ00, day, xy[0], xy[1]) + xy[0] * xy[1] / 2.0;
+}
+
+}  // namespace
+
 CelestialPole celestialPole(CelestialPoleCache& cache, TwoPartJd tt) {
   const double day = (tt.jd1 - ERFA_DJ00) + tt.jd2;
-  const double k = std::floor(day);
-  if (k != cache.nodeDay) {
-    if (k == cache.nodeDay + 1.0) {
-      cache.first = cache.second;
+  const double j = std::floor(day / kXyNodeDays);
+  if (j != cache.xyNode) {
+    if (j == cache.xyNode + 1.0) {
+      for (int n = 0; n < 3; ++n) {
+        cache.xy[n][0] = cache.xy[n + 1][0];
+        cache.xy[n][1] = cache.xy[n + 1][1];
+      }
+      poleXy2000b((j + 2.0) * kXyNodeDays, cache.xy[3]);
     } else {
-      cache.first = celestialPole(TwoPartJd{ERFA_DJ00, k});
+      for (int n = 0; n < 4; ++n) poleXy2000b((j - 1.0 + n) * kXyNodeDays, cache.xy[n]);
     }
-    cache.second = celestialPole(TwoPartJd{ERFA_DJ00, k + 1.0});
-    cache.nodeDay = k;
+    cache.xyNode = j;
   }
-  const double f = day - k;
-  return CelestialPole{cache.first.x + f * (cache.second.x - cache.first.x),
-                       cache.first.y + f * (cache.second.y - cache.first.y),
-                       cache.first.s + f * (cache.second.s - cache.first.s)};
+  const double m = std::floor(day / kSNodeDays);
+  if (m != cache.sNode) {
+    cache.sxyFirst = m == cache.sNode + 1.0 ? cache.sxySecond : smoothCioLocator(m * kSNodeDays);
+    cache.sxySecond = smoothCioLocator((m + 1.0) * kSNodeDays);
+    cache.sNode = m;
+  }
+  // Lagrange's cubic through nodes 0..3, at u in [1, 2).
+  const double u = day / kXyNodeDays - j + 1.0;
+  const double w[4] = {-(u - 1.0) * (u - 2.0) * (u - 3.0) / 6.0, u * (u - 2.0) * (u - 3.0) / 2.0,
+                       -u * (u - 1.0) * (u - 3.0) / 2.0, u * (u - 1.0) * (u - 2.0) / 6.0};
+  CelestialPole pole;
+  for (int n = 0; n < 4; ++n) {
+    pole.x += w[n] * cache.xy[n][0];
+    pole.y += w[n] * cache.xy[n][1];
+  }
+  const double g = day / kSNodeDays - m;
+  pole.s = cache.sxyFirst + g * (cache.sxySecond - cache.sxyFirst) - pole.x * pole.y / 2.0;
+  return pole;
 }
 
 SiteState siteGcrs(const Site& site, const Instant& instant, const CelestialPole& pole) {

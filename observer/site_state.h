@@ -25,17 +25,25 @@ struct CelestialPole {
 // The pole at the TT date tt: eraXys06a (tens of microseconds).
 CelestialPole celestialPole(TwoPartJd tt);
 
-// Nodes of the pole one TT day apart (at 2451545.0 + k), refreshed as the
-// dates move; the state of one table's computation. Not shared between threads.
+// The pole's nodes held for one table's computation, refreshed as the dates
+// move: X and Y every 2 TT days (at J2000 + 2 j days), s + XY/2 (smooth, unlike
+// s) every 32 days. Not shared between threads.
 struct CelestialPoleCache {
-  double nodeDay = -1e300;  // k of the first node held (days from J2000 TT)
-  CelestialPole first, second;
+  double xyNode = -1e300;  // j of the second of the four X, Y nodes held
+  double xy[4][2] = {};
+  double sNode = -1e300;  // m of the first s node held (at J2000 + 32 m days)
+  double sxyFirst = 0.0, sxySecond = 0.0;
 };
 
-// The pole at tt by linear interpolation between the day's nodes, computing
-// them (two eraXys06a calls, one when moving to the next day) when tt leaves
-// the day held. Interpolation error below 0.01 mas in X, Y and s (the largest
-// nutation term shorter than a month, 13.7 d, has 0.09" in X).
+// The pole at tt by interpolation (cubic through the four X, Y nodes around
+// tt, linear in s + XY/2) between nodes computed, when tt leaves the ones held,
+// from IAU 2006 precession (eraPfw06) and IAU 2000B nutation (eraNut00b),
+// combined as eraPnm06a combines them (eraFw2xy), s from eraS06. A node costs
+// about 3 us (eraXys06a: 40-50 us): a table one row a day pays one node every
+// second row, a table one row a minute one node in 2880 rows.
+// Error against eraXys06a (IAU 2006/2000A), measured 1900-2100: at most
+// 3.1 mas in X and Y (the 2000B nutation 1.2 mas, the rest the interpolation,
+// mostly of the 13.7-day nutation term), 0.02 mas in s.
 CelestialPole celestialPole(CelestialPoleCache& cache, TwoPartJd tt);
 
 // The site at the instant, given the pole at instant.tt: eraPvtob with the

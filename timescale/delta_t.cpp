@@ -9,16 +9,17 @@
 namespace cometpos {
 namespace {
 
-using delta_t_table::kDailyCount;
-using delta_t_table::kDailyFirstTtJd;
-using delta_t_table::kDailySeconds;
-using delta_t_table::kDailyStepDays;
+using delta_t_table::kMeasuredCount;
+using delta_t_table::kMeasuredFirstTtJd;
+using delta_t_table::kMeasuredSeconds;
+using delta_t_table::kMeasuredStepDays;
 using delta_t_table::kSpline;
 using delta_t_table::kSplineCount;
 
 constexpr double kJ2000 = 2451545.0;
 constexpr double kDaysPerYear = 365.25;
-// Width of the cubics joining the measured values to the long-term parabola.
+// Width of the cubics joining the splines and the measured values to the
+// long-term parabola.
 constexpr double kJoinYears = 800.0;
 
 double yearOf(double jd) { return 2000.0 + (jd - kJ2000) / kDaysPerYear; }
@@ -33,17 +34,21 @@ ValueSlope parabola(double year) {
   return {-320.0 + 32.5 * u * u, 0.65 * u};
 }
 
-// The spline segment holding year (clamped to the table), its value and slope.
-ValueSlope spline(double year, std::size_t* segment = nullptr) {
+ValueSlope segmentAt(std::size_t i, double year) {
+  const auto& s = kSpline[i];
+  const double width = s.to - s.from;
+  const double t = (year - s.from) / width;
+  const double* a = s.a;
+  return {a[0] + t * (a[1] + t * (a[2] + t * a[3])), (a[1] + t * (2.0 * a[2] + t * 3.0 * a[3])) / width};
+}
+
+// The index of the spline segment with from <= year < to (the first or the
+// last segment outside the table).
+std::size_t segmentOf(double year) {
   const auto* end = kSpline + kSplineCount;
   const auto* s = std::upper_bound(kSpline, end, year,
                                    [](double y, const delta_t_table::SplineSegment& g) { return y < g.to; });
-  if (s == end) --s;
-  if (segment != nullptr) *segment = static_cast<std::size_t>(s - kSpline);
-  const double width = s->to - s->from;
-  const double t = (year - s->from) / width;
-  const double* a = s->a;
-  return {a[0] + t * (a[1] + t * (a[2] + t * a[3])), (a[1] + t * (2.0 * a[2] + t * 3.0 * a[3])) / width};
+  return s == end ? kSplineCount - 1 : static_cast<std::size_t>(s - kSpline);
 }
 
 // The cubic with the given values and slopes at x0 and x1, at x.
@@ -55,51 +60,52 @@ double hermite(double x, double x0, ValueSlope p0, double x1, ValueSlope p1) {
          (-2.0 * t3 + 3.0 * t2) * p1.value + (t3 - t2) * h * p1.slope;
 }
 
-double dailyLastJd() { return kDailyFirstTtJd + kDailyStepDays * static_cast<double>(kDailyCount - 1); }
+double measuredLastJd() { return kMeasuredFirstTtJd + kMeasuredStepDays * static_cast<double>(kMeasuredCount - 1); }
 
 double measured(double jd) {
-  const double x = (jd - kDailyFirstTtJd) / kDailyStepDays;
-  const auto i = std::min(static_cast<std::size_t>(std::max(x, 0.0)), kDailyCount - 2);
+  const double x = (jd - kMeasuredFirstTtJd) / kMeasuredStepDays;
+  const auto i = std::min(static_cast<std::size_t>(std::max(x, 0.0)), kMeasuredCount - 2);
   const double f = x - static_cast<double>(i);
-  return kDailySeconds[i] + f * (kDailySeconds[i + 1] - kDailySeconds[i]);
+  return kMeasuredSeconds[i] + f * (kMeasuredSeconds[i + 1] - kMeasuredSeconds[i]);
 }
 
 }  // namespace
 
 double deltaTSeconds(double jd) {
   if (!std::isfinite(jd)) return jd;
+  const double lastJd = measuredLastJd();
+  if (jd >= kMeasuredFirstTtJd && jd <= lastJd) return measured(jd);
   const double year = yearOf(jd);
-  const double firstYear = yearOf(kDailyFirstTtJd);
-  const double lastJd = dailyLastJd();
-  if (jd >= kDailyFirstTtJd && jd <= lastJd) return measured(jd);
 
-  if (year > firstYear) {
+  if (jd > lastJd) {
     // The future: from the last value with the last year's drift into the parabola.
     const double lastYear = yearOf(lastJd);
-    const auto back = static_cast<std::size_t>(kDaysPerYear / kDailyStepDays + 0.5);
-    const double drift = (kDailySeconds[kDailyCount - 1] - kDailySeconds[kDailyCount - 1 - back]) /
-                         (static_cast<double>(back) * kDailyStepDays / kDaysPerYear);
+    const auto back = static_cast<std::size_t>(kDaysPerYear / kMeasuredStepDays + 0.5);
+    const double drift = (kMeasuredSeconds[kMeasuredCount - 1] - kMeasuredSeconds[kMeasuredCount - 1 - back]) /
+                         (static_cast<double>(back) * kMeasuredStepDays / kDaysPerYear);
     const double joinYear = lastYear + kJoinYears;
     if (year >= joinYear) return parabola(year).value;
-    return hermite(year, lastYear, {kDailySeconds[kDailyCount - 1], drift}, joinYear, parabola(joinYear));
+    return hermite(year, lastYear, {kMeasuredSeconds[kMeasuredCount - 1], drift}, joinYear, parabola(joinYear));
   }
 
   const double splineFirst = kSpline[0].from;
   if (year < splineFirst - kJoinYears) return parabola(year).value;
   if (year < splineFirst) {
     return hermite(year, splineFirst - kJoinYears, parabola(splineFirst - kJoinYears), splineFirst,
-                   spline(splineFirst));
+                   segmentAt(0, splineFirst));
   }
 
-  // The splines; the segment that holds the start of the IERS series takes a
-  // linear correction, zero at its start, meeting the series at its first day.
-  std::size_t lastSegment = 0;
-  const double atFirst = spline(firstYear, &lastSegment).value;
-  std::size_t segment = 0;
-  const double value = spline(year, &segment).value;
-  if (segment != lastSegment) return value;
+  // The splines. The segment ending where the measured values start (or
+  // holding that date) takes a linear correction, zero at its start, that
+  // meets the first measured value.
+  const double measuredYear = yearOf(kMeasuredFirstTtJd);
+  const std::size_t joining = segmentOf(std::nextafter(measuredYear, -1e9));
+  const std::size_t segment = segmentOf(year);
+  const double value = segmentAt(segment, year).value;
+  if (segment != joining) return value;
   const double from = kSpline[segment].from;
-  return value + (kDailySeconds[0] - atFirst) * (year - from) / (firstYear - from);
+  const double miss = kMeasuredSeconds[0] - segmentAt(segment, measuredYear).value;
+  return value + miss * (year - from) / (measuredYear - from);
 }
 
 Instant instantFromUt(TwoPartJd ut1) {

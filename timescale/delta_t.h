@@ -13,20 +13,24 @@ namespace cometpos {
 //   before -1520   the long-term parabola of Stephenson, Morrison & Hohenkerk
 //                  (2016, Proc. R. Soc. A 472, 20160404):
 //                  -320 + 32.5 u^2 s, u = (year - 1825) / 100;
-//   -1520 .. -720  a cubic matching the parabola and the spline below in
-//                  value and slope at both ends;
-//   -720 .. 1973   the cubic splines of Morrison, Stephenson, Hohenkerk &
-//                  Zawilski (2021, Table S15), the last segment's linear term
-//                  adjusted to meet the IERS series at its first day;
-//   1973-01-02 .. 2023-09-16  the IERS values (finals2000A.all, the last
-//                  year of it predicted), linearly interpolated on a 5-day grid;
+//   -1520 .. -720  a cubic matching the parabola and the splines in value and
+//                  slope at both ends;
+//   -720 .. 1956   the cubic splines of Morrison, Stephenson, Hohenkerk &
+//                  Zawilski (2021, Proc. R. Soc. A 477, 20200776, Table S15),
+//                  the 1953-1956 segment's linear term adjusted to meet the
+//                  measured values;
+//   1956.0 .. 2023-09-16  measured values, linearly interpolated on a 5-day
+//                  grid: USNO's half-yearly series to 1973, then the IERS
+//                  daily series (finals2000A.all, the last year predicted);
 //   2023-09-16 .. +800 years  a cubic starting from the last IERS value with
-//                  the slope of its last year (a linear drift at first),
+//                  the slope of its last year (a linear drift at first) and
 //                  meeting the parabola in value and slope;
 //   beyond         the parabola.
-// Continuous everywhere. Accuracy: the IERS values' (~0.1 ms) where measured;
-// the splines follow the measured values within about 0.4 s since 1955; the
-// future is a guess that grows by seconds in a decade.
+// Continuous everywhere (timescale/data/README.md gives the sources).
+// Accuracy: the measured values' where there are any (0.1 ms since 1973,
+// 0.01 s before); the splines follow the observations within about a second
+// in the 19th century, more before; the future is a guess that grows by
+// seconds in a decade. Infinite or NaN jd is returned as it is.
 double deltaTSeconds(double jd);
 
 // The instant of a UT1 Julian date, TT = UT1 + ΔT(UT1).

@@ -14,16 +14,16 @@ struct Measured {
   const char* source;
 };
 
-// 1962-1972: USNO historic_deltat.data (half-yearly, from the IERS), as Skyfield
-// carries it in historic_deltat.npy; the program has only the Morrison et al.
-// splines there. 1975-2023: IERS finals2000A.all (Skyfield's iers.npz), from
-// timescale/data/delta_t_daily.txt, taken off the program's 5-day grid.
+// 1962-1972: USNO historic_deltat.data (half-yearly, IERS values), as Skyfield
+// carries it in historic_deltat.npy (timescale/data/delta_t_usno_historic.txt).
+// 1975-2023: IERS finals2000A.all (Skyfield's iers.npz), from
+// timescale/data/delta_t_daily.txt. Both taken off the program's 5-day grid.
 constexpr Measured kMeasured[] = {
-    {2437665.5, 33.992, 1.0, "USNO 1962-01-01"},
-    {2438761.5, 35.738, 1.0, "USNO 1965-01-01"},
-    {2439856.5, 38.291, 1.0, "USNO 1968-01-01"},
-    {2440587.5, 40.182, 1.0, "USNO 1970-01-01"},
-    {2441317.5, 42.227, 1.0, "USNO 1972-01-01"},
+    {2437665.5, 33.992, 0.01, "USNO 1962-01-01"},
+    {2438761.5, 35.738, 0.01, "USNO 1965-01-01"},
+    {2439856.5, 38.291, 0.01, "USNO 1968-01-01"},
+    {2440587.5, 40.182, 0.01, "USNO 1970-01-01"},
+    {2441317.5, 42.227, 0.01, "USNO 1972-01-01"},
     {2442413.50053454, 45.4761380, 0.01, "IERS 1975-01-01"},
     {2446066.50062713, 54.3427024, 0.01, "IERS 1985-01-01"},
     {2447893.50066185, 56.8573245, 0.01, "IERS 1990-01-01"},
@@ -46,12 +46,13 @@ TEST(DeltaT, FollowsMeasuredValues) {
 // rate in a day (under 0.1 s/day everywhere after -1500).
 TEST(DeltaT, ContinuousAcrossTheJoins) {
   const double joins[] = {
-      2441684.5,                             // the IERS series starts
-      2460203.5,                             // the IERS series ends
+      2435473.5,                                // the measured values start (1956.0)
+      2451545.0 + (1953.0 - 2000.0) * 365.25,   // the spline segment adjusted to them starts
+      2441684.5,                                // the IERS daily series takes over (1973)
+      2460203.5,                                // the measured values end
+      2460203.5 + 800.0 * 365.25,               // the future's cubic meets the parabola
       2451545.0 + (-720.0 - 2000.0) * 365.25,   // the splines start
       2451545.0 + (-1520.0 - 2000.0) * 365.25,  // the parabola ends in the past
-      2460203.5 + 800.0 * 365.25,            // the future join meets the parabola
-      2451545.0 + (1971.0 - 2000.0) * 365.25,   // the spline segment adjusted to the series
   };
   for (double join : joins) {
     double previous = deltaTSeconds(join - 40.0);

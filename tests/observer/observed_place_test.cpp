@@ -88,17 +88,24 @@ TEST(SiteGcrs, AgreesWithTheCelestialToTerrestrialMatrix) {
   }
 }
 
-TEST(CelestialPoleCache, InterpolatesWithinAFewMilliarcseconds) {
-  CelestialPoleCache cache;
-  double worst = 0.0;
-  for (double hour = 0.0; hour < 24.0 * 60.0; hour += 1.37) {
-    const TwoPartJd tt{2460310.5, hour / 24.0};
-    const CelestialPole exact = celestialPole(tt);
-    const CelestialPole cached = celestialPole(cache, tt);
-    worst = std::max({worst, std::fabs(cached.x - exact.x), std::fabs(cached.y - exact.y),
-                      std::fabs(cached.s - exact.s)});
+TEST(CelestialPoleCache, WithinFourMilliarcsecondsOfIau2006_2000A) {
+  // Runs of rows a minute, an hour and 1.3 days apart at dates 1900-2100.
+  const double steps[] = {1.0 / 1440.0, 1.0 / 24.0, 1.3};
+  for (double start = -36525.0; start <= 36525.0; start += 9131.25) {
+    for (double step : steps) {
+      CelestialPoleCache cache;
+      double worstXy = 0.0, worstS = 0.0;
+      for (int row = 0; row < 40; ++row) {
+        const TwoPartJd tt{2451545.0, start + 0.123 + step * row};
+        const CelestialPole exact = celestialPole(tt);
+        const CelestialPole cached = celestialPole(cache, tt);
+        worstXy = std::max({worstXy, std::fabs(cached.x - exact.x), std::fabs(cached.y - exact.y)});
+        worstS = std::max(worstS, std::fabs(cached.s - exact.s));
+      }
+      EXPECT_LT(worstXy, 0.004 * kArcsec) << start << " " << step;
+      EXPECT_LT(worstS, 0.0002 * kArcsec) << start << " " << step;
+    }
   }
-  EXPECT_LT(worst, 0.005 * kArcsec);
 }
 
 // Star-like directions spread over the sky (ICRS, degrees).

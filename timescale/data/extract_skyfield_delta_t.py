@@ -8,6 +8,9 @@ Source: the arrays Debian's python3-skyfield ships in
               file finals2000A.all (1973-01-02 onwards; the last year of it is
               the IERS prediction). The TT Julian date of day i is
               tt_jd_minus_arange[i] + i; Delta T is delta_t_1e7[i] / 1e7 s.
+  historic_deltat.npy  2 x N: TT Julian dates and Delta T (s), half-yearly
+              1657-1984: the USNO file historic_deltat.data (IERS values since
+              1955, older ones from the literature it cites).
   delta_t.npz Table-S15.2020.txt: the cubic splines of Morrison, Stephenson,
               Hohenkerk and Zawilski (2021), Addendum 2020 to "Measurement of
               the Earth's rotation: 720 BC to AD 2015", Proc. R. Soc. A 477,
@@ -16,6 +19,7 @@ Source: the arrays Debian's python3-skyfield ships in
 Written (run from this folder: python3 extract_skyfield_delta_t.py [DIR]):
 
   delta_t_daily.txt   "TT_JD DELTA_T_S", one line a day, values as stored
+  delta_t_usno_historic.txt "TT_JD DELTA_T_S", half-yearly, as stored
   delta_t_s15_2020.txt "K_I K_I1 A0 A1 A2 A3": Delta T = a0 + a1 t + a2 t^2
                        + a3 t^3 s, t = (year - K_i) / (K_i+1 - K_i), as the
                        table is published.
@@ -59,6 +63,8 @@ def main():
     with zipfile.ZipFile(os.path.join(source, 'iers.npz')) as z:
         tt = read_npy(z.read('tt_jd_minus_arange.npy'))
         dt = read_npy(z.read('delta_t_1e7.npy'))
+    with open(os.path.join(source, 'historic_deltat.npy'), 'rb') as f:
+        historic = read_npy(f.read())
     with zipfile.ZipFile(os.path.join(source, 'delta_t.npz')) as z:
         s15 = read_npy(z.read('Table-S15.2020.txt.npy'))
 
@@ -67,6 +73,12 @@ def main():
         out.write('# via python3-skyfield data/iers.npz; written by extract_skyfield_delta_t.py\n')
         for i, (t, d) in enumerate(zip(tt, dt)):
             out.write('%.8f %.7f\n' % (t + i, round(d / 1e7, 7)))
+
+    with open('delta_t_usno_historic.txt', 'w') as out:
+        out.write('# TT_JD DELTA_T_S (TT - UT1, seconds), half-yearly; USNO historic_deltat.data\n')
+        out.write('# via python3-skyfield data/historic_deltat.npy; written by extract_skyfield_delta_t.py\n')
+        for t, d in zip(historic[0], historic[1]):
+            out.write('%.1f %r\n' % (t, round(d, 4)))
 
     with open('delta_t_s15_2020.txt', 'w') as out:
         out.write('# K_I K_I1 A0 A1 A2 A3: Delta T = a0 + a1 t + a2 t^2 + a3 t^3 s,\n')
