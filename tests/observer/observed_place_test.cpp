@@ -123,6 +123,10 @@ TEST(ObservedPlace, AgreesWithEraAtco13) {
       double pvh[2][3], pvb[2][3];
       eraEpv00(t.tt.jd1, t.tt.jd2, pvh, pvb);
       const ObserverFrame frame = prepareObserverFrame(cache, t, pvb, pvh[0]);
+      double siteM[3], siteError[3];
+      referenceSiteGcrsM(site, t, siteM);
+      for (int i = 0; i < 3; ++i) siteError[i] = frame.site.positionAu[i] * ERFA_DAU - siteM[i];
+      EXPECT_LT(eraPm(siteError), 1.0) << sc.latitudeDeg << " " << utc << " frame's site";
       for (const auto& d : kDirections) {
         const double rc = d[0] * kDegree, dc = d[1] * kDegree;
         double aob, zob, hob, dob, rob, eo;
@@ -131,7 +135,7 @@ TEST(ObservedPlace, AgreesWithEraAtco13) {
         const HorizontalPlace place = observedPlace(frame, rc, dc);
         const double separation = eraSeps(place.azimuthRad, place.geometricAltitudeRad, aob, ERFA_DPI / 2.0 - zob);
         worst = std::max(worst, separation);
-        EXPECT_LT(separation, 0.02 * kArcsec) << sc.latitudeDeg << " " << utc << " " << d[0];
+        EXPECT_LT(separation, 0.01 * kArcsec) << sc.latitudeDeg << " " << utc << " " << d[0];
         EXPECT_GE(place.azimuthRad, 0.0);
         EXPECT_LT(place.azimuthRad, 2.0 * ERFA_DPI);
         EXPECT_EQ(place.refractionRad, refractionRad(place.geometricAltitudeRad));
@@ -139,8 +143,7 @@ TEST(ObservedPlace, AgreesWithEraAtco13) {
       }
       // The Sun: its direction from the site through the same reference (the
       // Sun's deflection of its own light is nil).
-      double siteM[3], sun[3];
-      referenceSiteGcrsM(site, t, siteM);
+      double sun[3];
       for (int i = 0; i < 3; ++i) sun[i] = -(pvh[0][i] + siteM[i] / ERFA_DAU);
       double rs, ds, aob, zob, hob, dob, rob, eo;
       eraC2s(sun, &rs, &ds);
@@ -148,7 +151,7 @@ TEST(ObservedPlace, AgreesWithEraAtco13) {
                 0.0, 0.0, 10.0, 0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
       const HorizontalPlace sunPlace = observedSun(frame);
       EXPECT_LT(eraSeps(sunPlace.azimuthRad, sunPlace.geometricAltitudeRad, aob, ERFA_DPI / 2.0 - zob),
-                0.02 * kArcsec)
+                0.01 * kArcsec)
           << sc.latitudeDeg << " " << utc << " Sun";
     }
   }
