@@ -1,5 +1,5 @@
 // The site's position and velocity in the GCRS, and the celestial pole that
-// the Earth's orientation needs, computed once a day and interpolated.
+// the Earth's orientation needs, exact or from nodes a few days apart.
 #pragma once
 
 #include "observer/site.h"
