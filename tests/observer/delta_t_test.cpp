@@ -1,0 +1,86 @@
+#include "timescale/delta_t.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cometpos {
+namespace {
+
+struct Measured {
+  double jd;         // TT
+  double seconds;    // TT - UT1
+  double tolerance;  // s
+  const char* source;
+};
+
+// 1962-1972: USNO historic_deltat.data (half-yearly, IERS values), as Skyfield
+// carries it in historic_deltat.npy (timescale/data/delta_t_usno_historic.txt).
+// 1975-2023: IERS finals2000A.all (Skyfield's iers.npz), from
+// timescale/data/delta_t_daily.txt. Both taken off the program's 5-day grid.
+constexpr Measured kMeasured[] = {
+    {2437665.5, 33.992, 0.01, "USNO 1962-01-01"},
+    {2438761.5, 35.738, 0.01, "USNO 1965-01-01"},
+    {2439856.5, 38.291, 0.01, "USNO 1968-01-01"},
+    {2440587.5, 40.182, 0.01, "USNO 1970-01-01"},
+    {2441317.5, 42.227, 0.01, "USNO 1972-01-01"},
+    {2442413.50053454, 45.4761380, 0.01, "IERS 1975-01-01"},
+    {2446066.50062713, 54.3427024, 0.01, "IERS 1985-01-01"},
+    {2447893.50066185, 56.8573245, 0.01, "IERS 1990-01-01"},
+    {2451545.50074287, 63.8293987, 0.01, "IERS 2000-01-01"},
+    {2455198.50076602, 66.0705546, 0.01, "IERS 2010-01-01"},
+    {2457388.50078917, 68.1024205, 0.01, "IERS 2016-01-01"},
+    {2458850.50080074, 69.3616274, 0.01, "IERS 2020-01-01"},
+    {2459947.50080074, 69.1914789, 0.01, "IERS 2023-01-01"},
+    {2460203.50080074, 69.0775622, 0.01, "IERS 2023-09-16, last day"},
+};
+
+TEST(DeltaT, FollowsMeasuredValues) {
+  for (const auto& m : kMeasured) {
+    EXPECT_NEAR(deltaTSeconds(m.jd), m.seconds, m.tolerance) << m.source;
+    EXPECT_NEAR(deltaTSeconds(m.jd - m.seconds / 86400.0), m.seconds, m.tolerance) << m.source << " by UT1";
+  }
+}
+
+// Where one piece hands over to the next, ΔT moves by no more than its own
+// rate in a day (under 0.1 s/day everywhere after -1500).
+TEST(DeltaT, ContinuousAcrossTheJoins) {
+  const double joins[] = {
+      2435473.5,                                // the measured values start (1956.0)
+      2451545.0 + (1953.0 - 2000.0) * 365.25,   // the spline segment adjusted to them starts
+      2441684.5,                                // the IERS daily series takes over (1973)
+      2460203.5,                                // the measured values end
+      2460203.5 + 800.0 * 365.25,               // the future's cubic meets the parabola
+      2451545.0 + (-720.0 - 2000.0) * 365.25,   // the splines start
+      2451545.0 + (-1520.0 - 2000.0) * 365.25,  // the parabola ends in the past
+  };
+  for (double join : joins) {
+    double previous = deltaTSeconds(join - 40.0);
+    for (double jd = join - 39.0; jd <= join + 40.0; jd += 1.0) {
+      const double now = deltaTSeconds(jd);
+      EXPECT_LT(std::fabs(now - previous), 0.1) << "at JD " << jd;
+      previous = now;
+    }
+  }
+}
+
+TEST(DeltaT, NearFutureContinuesTheMeasuredDrift) {
+  // Ten years on the guess stays within a few seconds of today's 69 s (the
+  // Espenak-Meeus polynomial for 2005-2050 gives about 75 s for 2033).
+  const double in2033 = 2451545.0 + 33.0 * 365.25;
+  EXPECT_NEAR(deltaTSeconds(in2033), 69.0, 4.0);
+  // Far from any data: the long-term parabola -320 + 32.5 u^2, u = (y - 1825)/100.
+  const double year = -4000.0, u = (year - 1825.0) / 100.0;
+  EXPECT_NEAR(deltaTSeconds(2451545.0 + (year - 2000.0) * 365.25), -320.0 + 32.5 * u * u, 1e-6);
+}
+
+TEST(DeltaT, InstantFromUtAddsDeltaT) {
+  const TwoPartJd ut1{2451545.0, 0.25};
+  const Instant instant = instantFromUt(ut1);
+  EXPECT_EQ(instant.ut1.jd1, ut1.jd1);
+  EXPECT_EQ(instant.ut1.jd2, ut1.jd2);
+  EXPECT_NEAR((instant.tt.jd1 - ut1.jd1 + instant.tt.jd2 - ut1.jd2) * 86400.0, 63.83, 0.01);
+}
+
+}  // namespace
+}  // namespace cometpos
