@@ -1,4 +1,5 @@
-// Writes a sample finder chart and brightness graph into a folder, for the
+// Writes sample finder charts (four months, a year, by the north pole) and
+// a brightness graph into a folder, for the
 // render check in a browser: chart_samples DIR
 #include <fstream>
 #include <iostream>
@@ -14,10 +15,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const std::string chart = finderChartSvg(samples::track(120, 70, 12, 40, 30), samples::chartOptions());
+  const std::string year = finderChartSvg(samples::track(366, 40, -20, 60, 40), samples::chartOptions());
+  const std::string pole = finderChartSvg(samples::track(60, 10, 84, 200, 4), samples::chartOptions());
   GraphOptions graphOptions;
   graphOptions.titleLines = {"C/2026 A1 (Example)", "Brightness and elongation, 2026"};
   const std::string graph = brightnessGraphSvg(samples::graph(120), graphOptions);
-  for (const auto& [name, text] : {std::pair{"chart.svg", &chart}, std::pair{"graph.svg", &graph}}) {
+  for (const auto& [name, text] : {std::pair{"chart.svg", &chart}, std::pair{"year.svg", &year}, std::pair{"pole.svg", &pole},
+                                  std::pair{"graph.svg", &graph}}) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << *text;
     if (!out) {

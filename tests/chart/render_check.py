@@ -111,7 +111,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     subprocess.run([samples, out_dir], check=True)
     failures = []
-    for name in ("chart", "graph"):
+    for name in ("chart", "year", "pole", "graph"):
         svg = os.path.abspath(os.path.join(out_dir, name + ".svg"))
         png = os.path.join(out_dir, name + ".png")
         if os.path.exists(png):
