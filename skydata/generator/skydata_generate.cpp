@@ -243,11 +243,12 @@ struct Json {
   double number = 0;
   std::string string;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<std::string> keys;  // an object's members: keys[i] names values[i]
+  std::vector<Json> values;
 
   const Json* member(std::string_view key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return &v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &values[i];
     }
     return nullptr;
   }
@@ -301,7 +302,8 @@ class JsonReader {
         skipSpace();
         std::string key = parseString();
         if (!consume(':')) fail("expected ':'");
-        value.members.emplace_back(std::move(key), parseValue(depth + 1));
+        value.keys.push_back(std::move(key));
+        value.values.push_back(parseValue(depth + 1));
       } while (consume(','));
       if (!consume('}')) fail("expected '}'");
     } else if (c == '[') {
