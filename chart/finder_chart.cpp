@@ -232,17 +232,28 @@ std::vector<Mark> chooseMarks(const std::vector<TrackPoint>& track, const std::v
     }
     double nx = dy, ny = -dx;  // perpendicular
     if (ny > 0.2 || (std::fabs(ny) <= 0.2 && nx < 0)) nx = -nx, ny = -ny;  // prefer above/right
-    const double gap = 7.0;
-    mark.labelX = mark.at.x + nx * gap;
-    mark.labelY = mark.at.y + ny * gap + 0.35 * fontSize;
-    mark.anchor = nx > 0.35 ? "start" : nx < -0.35 ? "end" : "middle";
-    if (!mark.magnitudeText.empty() && ny <= 0.35) mark.labelY -= fontSize * 1.1;  // above the point: the second line goes where the first would be
-    Box box = textBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
-    if (!mark.magnitudeText.empty()) {
-      const Box second = textBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
-      box = {std::min(box.left, second.left), box.top, std::max(box.right, second.right), second.bottom};
+    const auto place = [&](double ox, double oy) {
+      const double gap = 7.0;
+      mark.labelX = mark.at.x + ox * gap;
+      mark.labelY = mark.at.y + oy * gap + 0.35 * fontSize;
+      mark.anchor = ox > 0.35 ? "start" : ox < -0.35 ? "end" : "middle";
+      // Above or beside the point, a second line goes where the first would be.
+      if (!mark.magnitudeText.empty() && oy <= 0.35) mark.labelY -= fontSize * 1.1;
+      Box box = textBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
+      if (!mark.magnitudeText.empty()) {
+        const Box second =
+            textBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
+        box = {std::min(box.left, second.left), box.top, std::max(box.right, second.right), second.bottom};
+      }
+      mark.box = {box.left - 1.5, box.top - 1.5, box.right + 1.5, box.bottom + 1.5};
+      return mark.box.left >= frame.left && mark.box.right <= frame.right && mark.box.top >= frame.top &&
+             mark.box.bottom <= frame.bottom;
+    };
+    // The other side of the track when the label would run out of the frame.
+    if (!place(nx, ny)) {
+      const Mark first = mark;
+      if (!place(-nx, -ny)) mark = first;
     }
-    mark.box = {box.left - 1.5, box.top - 1.5, box.right + 1.5, box.bottom + 1.5};
     return mark;
   };
   const auto build = [&](std::size_t step) {
@@ -271,6 +282,8 @@ std::vector<Mark> chooseMarks(const std::vector<TrackPoint>& track, const std::v
   static constexpr std::array<std::size_t, 18> kSteps{1,  2,  3,  4,   5,   7,   10,  14,  15,
                                                      20, 30, 50, 60, 100, 200, 500, 1000, 10000};
   for (std::size_t step : kSteps) {
+    // More labels than a page can hold apart: no need to try them.
+    if ((inside.size() - 1) / step > 1500) continue;
     std::vector<Mark> marks = build(step);
     if (fits(marks)) return marks;
     // The last mark may crowd the regular one before it: drop that one.

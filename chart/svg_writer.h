@@ -30,7 +30,8 @@ void appendEscaped(std::string& out, std::string_view text);
 std::string displayText(std::string_view text);
 
 // An attribute value: a coordinate (0.1 px), an exact number, an integer or
-// a text (escaped).
+// a text (escaped). A text value refers to the caller's characters: build
+// it within the call that writes it.
 struct SvgValue {
   enum class Kind { Coordinate, Exact, Integer, Text } kind;
   double number = 0;

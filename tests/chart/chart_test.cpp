@@ -214,7 +214,7 @@ void expectLabelsApart(const Document& doc) {
   }
 }
 
-TEST(SvgWriter, NumbersAreTenthsInAnyLocale) {
+TEST(SvgWriter, NumbersAreTenths) {
   const std::pair<double, const char*> cases[] = {
       {0, "0"},          {0.04, "0"},       {-0.04, "0"},     {0.05, "0.1"},      {-1.26, "-1.3"},
       {12.34, "12.3"},   {1e6 + 0.25, "1000000.3"}, {-7, "-7"}, {NAN, "0"},        {INFINITY, "0"}};
@@ -355,6 +355,17 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
   ASSERT_TRUE(empty.wellFormed);
   EXPECT_TRUE(empty.withClass("track").empty());
   expectStarsInPlace(empty);
+}
+
+TEST(FinderChart, ManyPointsAreThinnedToReadableMarks) {
+  const auto track = samples::track(20000, 100, -10, 50, 30);
+  const Document doc = parse(finderChartSvg(track, samples::chartOptions()));
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  expectTrackInPlace(doc, track);
+  expectLabelsApart(doc);
+  const auto marks = doc.withClass("track-mark");
+  EXPECT_GE(marks.size(), 2u);
+  EXPECT_LE(marks.size(), 100u);
 }
 
 TEST(FinderChart, FaintLimitAndPageSize) {
