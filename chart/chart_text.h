@@ -1,0 +1,56 @@
+#pragma once
+// Helpers shared by the chart and the graph: text cut to a length, its
+// estimated width, and a set of boxes already taken by labels.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cometpos::chart {
+
+// The text as shown (see displayText), cut to at most maxCodePoints
+// characters, with "..." when cut.
+std::string shownText(std::string_view text, std::size_t maxCodePoints);
+
+// Number of characters (UTF-8 code points) of a shown text.
+std::size_t codePointCount(std::string_view shown);
+
+// The width of a shown text at a font size, px: a generous estimate for
+// sans-serif fonts (0.6 em per character), so that boxes built from it
+// hold the drawn text.
+double textWidthPx(std::string_view shown, double fontSizePx);
+
+// A number with a fixed count of decimals, locale-independent
+// (std::to_chars); "-0.0" is written "0.0".
+std::string fixedText(double value, int decimals);
+
+// Whether a label has the form "YYYY-MM-DDT00:00".
+bool isMidnightLabel(std::string_view label);
+
+// A date label as shown at a mark or tick: "YYYY-MM-DDTHH:MM" becomes
+// "YYYY-MM-DD HH:MM", or "YYYY-MM-DD" when dropMidnight; other texts are
+// shown as they are, cut at 24 characters.
+std::string dateText(std::string_view label, bool dropMidnight);
+
+struct Box {
+  double left, top, right, bottom;
+};
+
+bool overlaps(const Box& a, const Box& b);
+
+// The box of a text drawn at (x, y) baseline, anchored at "start", "middle"
+// or "end".
+Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor);
+
+class LabelSpace {
+ public:
+  bool isFree(const Box& box) const;
+  void take(const Box& box) { boxes_.push_back(box); }
+  // Takes the box if it is free; tells whether it did.
+  bool tryTake(const Box& box);
+
+ private:
+  std::vector<Box> boxes_;
+};
+
+}  // namespace cometpos::chart

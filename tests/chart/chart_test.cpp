@@ -1,0 +1,450 @@
+// The SVG writer, the finder chart and the brightness graph, read back by a
+// real XML parser (expat): places against the projection's formula, marks
+// against their points, escaping of untrusted text, the curves' vertices.
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/brightness_graph.h"
+#include "chart/finder_chart.h"
+#include "chart/svg_writer.h"
+#include "sample_tracks.h"
+#include "skydata/sky_catalogue.h"
+
+namespace {
+
+using namespace cometpos::chart;
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+  std::string text;
+  double number(const std::string& key) const {
+    const auto it = attributes.find(key);
+    EXPECT_NE(it, attributes.end()) << name << " has no " << key;
+    return it == attributes.end() ? NAN : std::stod(it->second);
+  }
+  bool hasClass(const std::string& c) const {
+    const auto it = attributes.find("class");
+    return it != attributes.end() && it->second == c;
+  }
+};
+
+struct Document {
+  bool wellFormed = false;
+  std::string error;
+  std::vector<Element> elements;  // in document order
+  std::vector<Element> withClass(const std::string& c) const {
+    std::vector<Element> out;
+    for (const Element& e : elements) {
+      if (e.hasClass(c)) out.push_back(e);
+    }
+    return out;
+  }
+};
+
+Document parse(const std::string& svg) {
+  Document doc;
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  struct State {
+    Document* doc;
+    std::vector<std::size_t> open;
+  } state{&doc, {}};
+  XML_SetUserData(parser, &state);
+  XML_SetElementHandler(
+      parser,
+      [](void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* s = static_cast<State*>(data);
+        Element e{name, {}, {}};
+        for (int i = 0; attributes[i]; i += 2) e.attributes[attributes[i]] = attributes[i + 1];
+        s->open.push_back(s->doc->elements.size());
+        s->doc->elements.push_back(std::move(e));
+      },
+      [](void* data, const XML_Char*) { static_cast<State*>(data)->open.pop_back(); });
+  XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+    auto* s = static_cast<State*>(data);
+    if (!s->open.empty()) s->doc->elements[s->open.back()].text.append(text, static_cast<std::size_t>(length));
+  });
+  doc.wellFormed = XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1) == XML_STATUS_OK;
+  if (!doc.wellFormed) {
+    doc.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                std::to_string(XML_GetCurrentLineNumber(parser));
+  }
+  XML_ParserFree(parser);
+  return doc;
+}
+
+// The projection as the chart's hooks describe it, written out here.
+struct Hooks {
+  double ra0, dec0, cx, cy, scale;
+  double left, top, right, bottom;
+
+  void place(double ra, double dec, double& x, double& y) const {
+    const double dra = ra - ra0;
+    const double d = 1 + std::sin(dec0) * std::sin(dec) + std::cos(dec0) * std::cos(dec) * std::cos(dra);
+    const double X = 2 * std::cos(dec) * std::sin(dra) / d;
+    const double Y = 2 * (std::cos(dec0) * std::sin(dec) - std::sin(dec0) * std::cos(dec) * std::cos(dra)) / d;
+    x = cx - scale * X;
+    y = cy - scale * Y;
+  }
+  double fieldDeg() const { return 4 * std::atan((right - left) / 2 / scale / 2) / kDeg; }
+};
+
+Hooks hooks(const Document& doc) {
+  Hooks h{};
+  EXPECT_FALSE(doc.elements.empty());
+  if (doc.elements.empty()) return h;
+  const Element& root = doc.elements.front();
+  EXPECT_EQ(root.name, "svg");
+  EXPECT_EQ(root.attributes.at("data-projection"), "stereographic");
+  h.ra0 = root.number("data-ra0-deg") * kDeg;
+  h.dec0 = root.number("data-dec0-deg") * kDeg;
+  h.cx = root.number("data-cx");
+  h.cy = root.number("data-cy");
+  h.scale = root.number("data-scale");
+  const auto frames = doc.withClass("frame");
+  EXPECT_EQ(frames.size(), 1u);
+  if (frames.empty()) return h;
+  h.left = frames[0].number("x");
+  h.top = frames[0].number("y");
+  h.right = h.left + frames[0].number("width");
+  h.bottom = h.top + frames[0].number("height");
+  return h;
+}
+
+std::vector<std::pair<double, double>> vertices(const Element& polyline) {
+  std::vector<std::pair<double, double>> out;
+  std::istringstream in(polyline.attributes.at("points"));
+  std::string pair;
+  while (in >> pair) {
+    const auto comma = pair.find(',');
+    out.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
+  }
+  return out;
+}
+
+// Every star where the formula puts it, inside the frame, and every
+// catalogue star that falls well inside the frame drawn.
+void expectStarsInPlace(const Document& doc, double limitingMag = 6.5) {
+  const Hooks h = hooks(doc);
+  std::map<int, const cometpos::sky::CatalogueStar*> byHr;
+  for (const auto& s : cometpos::sky::brightStars()) byHr[s.hr] = &s;
+  std::map<int, bool> drawn;
+  for (const Element& e : doc.withClass("star")) {
+    ASSERT_EQ(e.name, "circle");
+    const int hr = std::stoi(e.attributes.at("data-hr"));
+    ASSERT_TRUE(byHr.count(hr)) << hr;
+    const auto* star = byHr[hr];
+    EXPECT_LE(star->vMag, limitingMag);
+    double x, y;
+    h.place(star->raJ2000Deg * kDeg, star->decJ2000Deg * kDeg, x, y);
+    EXPECT_NEAR(e.number("cx"), x, 0.5) << hr;
+    EXPECT_NEAR(e.number("cy"), y, 0.5) << hr;
+    EXPECT_TRUE(e.number("cx") >= h.left && e.number("cx") <= h.right && e.number("cy") >= h.top &&
+                e.number("cy") <= h.bottom)
+        << hr << " outside the frame";
+    drawn[hr] = true;
+  }
+  for (const auto& [hr, star] : byHr) {
+    if (star->vMag > limitingMag) continue;
+    const double ra = star->raJ2000Deg * kDeg, dec = star->decJ2000Deg * kDeg;
+    if (std::sin(h.dec0) * std::sin(dec) + std::cos(h.dec0) * std::cos(dec) * std::cos(ra - h.ra0) < 0) continue;
+    double x, y;
+    h.place(ra, dec, x, y);
+    if (x > h.left + 1 && x < h.right - 1 && y > h.top + 1 && y < h.bottom - 1) {
+      EXPECT_TRUE(drawn[hr]) << "HR " << hr << " missing";
+    }
+  }
+}
+
+void expectTrackInPlace(const Document& doc, const std::vector<TrackPoint>& track) {
+  const Hooks h = hooks(doc);
+  std::map<std::string, const TrackPoint*> byLabel;
+  for (const TrackPoint& p : track) byLabel[p.label] = &p;
+  const auto marks = doc.withClass("track-mark");
+  for (const Element& e : marks) {
+    const auto it = byLabel.find(e.attributes.at("data-date"));
+    ASSERT_NE(it, byLabel.end()) << e.attributes.at("data-date");
+    double x, y;
+    h.place(it->second->raRad, it->second->decRad, x, y);
+    EXPECT_NEAR(e.number("cx"), x, 0.5) << it->first;
+    EXPECT_NEAR(e.number("cy"), y, 0.5) << it->first;
+  }
+  // The polyline goes through every point, in order.
+  std::vector<std::pair<double, double>> all;
+  for (const Element& e : doc.withClass("track")) {
+    const auto v = vertices(e);
+    all.insert(all.end(), v.begin(), v.end());
+  }
+  ASSERT_EQ(all.size(), track.size());
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    double x, y;
+    h.place(track[i].raRad, track[i].decRad, x, y);
+    EXPECT_NEAR(all[i].first, x, 0.5) << i;
+    EXPECT_NEAR(all[i].second, y, 0.5) << i;
+  }
+}
+
+// The mark labels' boxes, estimated as the chart does (0.6 em a character).
+void expectLabelsApart(const Document& doc) {
+  struct Box {
+    double l, t, r, b;
+  };
+  std::vector<Box> boxes;
+  for (const Element& e : doc.withClass("mark-label")) {
+    const double x = e.number("x"), y = e.number("y"), w = 0.6 * 11 * static_cast<double>(e.text.size());
+    const std::string anchor = e.attributes.at("text-anchor");
+    const double l = anchor == "start" ? x : anchor == "end" ? x - w : x - w / 2;
+    boxes.push_back({l, y - 0.8 * 11, l + w, y + 0.25 * 11});
+  }
+  for (std::size_t a = 0; a < boxes.size(); ++a) {
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const bool overlap = boxes[a].l < boxes[b].r && boxes[b].l < boxes[a].r && boxes[a].t < boxes[b].b &&
+                           boxes[b].t < boxes[a].b;
+      EXPECT_FALSE(overlap) << "labels " << a << " and " << b;
+    }
+  }
+}
+
+TEST(SvgWriter, NumbersAreTenths) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},          {0.04, "0"},       {-0.04, "0"},     {0.05, "0.1"},      {-1.26, "-1.3"},
+      {12.34, "12.3"},   {1e6 + 0.25, "1000000.3"}, {-7, "-7"}, {NAN, "0"},        {INFINITY, "0"}};
+  for (const auto& [value, text] : cases) {
+    std::string out;
+    appendCoordinate(out, value);
+    EXPECT_EQ(out, text) << value;
+  }
+  std::string exact;
+  appendExactNumber(exact, 0.1 + 0.2);
+  EXPECT_EQ(std::stod(exact), 0.1 + 0.2);
+}
+
+TEST(SvgWriter, UntrustedTextIsEscapedAndCleaned) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+      {"tab\there\nnew", "tab here new"},
+      {"bell\x07 esc\x1b[31m del\x7f", "bell? esc?[31m del?"},
+      {"Bo\xc3\xb6tes \xe2\x98\x84", "Bo\xc3\xb6tes \xe2\x98\x84"},        // UTF-8 kept
+      {"bad \xff \xc3 \xc0\xaf \xed\xa0\x80 \xef\xbf\xbe", "bad ? ? ?? ??? ?"},  // invalid, overlong, surrogate, U+FFFE
+      {"c1 \xc2\x85", "c1 ?"}};
+  for (const auto& [in, expected] : cases) {
+    std::string out;
+    appendEscaped(out, in);
+    EXPECT_EQ(out, expected) << in;
+  }
+  SvgWriter svg;
+  svg.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"}, {"bad name", "x"}, {"data-n", 3}});
+  svg.textElement("text", {{"x", 1.25}}, "<&>");
+  const std::string text = svg.finish();
+  const Document doc = parse(text);
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  EXPECT_EQ(doc.elements[0].attributes.count("bad name"), 0u);
+  EXPECT_EQ(doc.elements[0].attributes.at("data-n"), "3");
+  EXPECT_EQ(doc.elements[1].text, "<&>");
+}
+
+TEST(FinderChart, YearlyTrackStarsMarksAndSize) {
+  const auto track = samples::track(366, 40, -20, 60, 40);
+  const std::string svg = finderChartSvg(track, samples::chartOptions());
+  EXPECT_LT(svg.size(), 1'500'000u);
+  const Document doc = parse(svg);
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  expectStarsInPlace(doc);
+  expectTrackInPlace(doc, track);
+  expectLabelsApart(doc);
+  const auto marks = doc.withClass("track-mark");
+  EXPECT_GE(marks.size(), 6u);
+  EXPECT_LT(marks.size(), track.size());  // thinned to be readable
+  EXPECT_EQ(marks.front().attributes.at("data-date"), track.front().label);
+  EXPECT_EQ(marks.back().attributes.at("data-date"), track.back().label);
+  // m1 at the first and the last mark only.
+  int magnitudeLabels = 0;
+  for (const Element& e : doc.withClass("mark-label")) magnitudeLabels += e.text.rfind("m1 ", 0) == 0;
+  EXPECT_EQ(magnitudeLabels, 2);
+  const Hooks h = hooks(doc);
+  EXPECT_GE(h.fieldDeg(), 10.0 - 1e-9);
+  EXPECT_LE(h.fieldDeg(), 120.0 + 1e-9);
+  EXPECT_FALSE(doc.withClass("constellation-lines").empty());
+  bool anyName = false;
+  for (const Element& e : doc.elements) anyName |= e.name == "text" && e.text == "Orion";
+  EXPECT_TRUE(anyName);
+}
+
+TEST(FinderChart, TitlesAreEscapedAndCleaned) {
+  ChartOptions options;
+  options.titleLines = {"Comet & <Sons> \"quoted\" 'single'", "ctrl\x01\x1b]0;x\x07 bad\xff end"};
+  const std::string svg = finderChartSvg(samples::track(10, 100, 10, 5, 5), options);
+  EXPECT_EQ(svg.find("<Sons>"), std::string::npos);
+  const Document doc = parse(svg);
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  std::vector<std::string> texts;
+  for (const Element& e : doc.elements) {
+    if (e.name == "text") texts.push_back(e.text);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), options.titleLines[0]), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ctrl??]0;x? bad? end"), texts.end());
+}
+
+struct TrackCase {
+  const char* name;
+  std::vector<TrackPoint> track;
+  std::optional<double> fieldDeg;
+  double expectedFieldDeg;  // 0: fitted, between 10 and 120
+};
+
+TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
+  std::vector<TrackPoint> noM1 = samples::track(40, 200, -40, 10, 5);
+  for (TrackPoint& p : noM1) p.m1.reset();
+  std::vector<TrackPoint> withGap = samples::track(30, 150, 0, 20, 10);
+  withGap[12].raRad = NAN;
+  const TrackCase cases[] = {
+      {"across RA 0h", samples::track(60, 345, 5, 30, 10), std::nullopt, 0},
+      {"near the north pole", samples::track(60, 10, 84, 200, 4), std::nullopt, 0},
+      {"near the south pole", samples::track(30, 300, -86, 90, 2), std::nullopt, 0},
+      {"one point", samples::track(1, 120, 20, 0, 0), std::nullopt, 10},
+      {"no m1", noM1, std::nullopt, 0},
+      {"field asked too small", samples::track(5, 60, 0, 1, 1), 3.0, 10},
+      {"field asked too large", samples::track(5, 60, 0, 1, 1), 500.0, 120},
+      {"field asked", samples::track(5, 60, 0, 1, 1), 33.0, 33},
+      {"half the sky", samples::track(100, 0, 0, 200, 0), std::nullopt, 120},
+  };
+  for (const TrackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = c.fieldDeg;
+    const Document doc = parse(finderChartSvg(c.track, options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    expectStarsInPlace(doc);
+    if (c.expectedFieldDeg != 120) expectTrackInPlace(doc, c.track);
+    expectLabelsApart(doc);
+    const Hooks h = hooks(doc);
+    if (c.expectedFieldDeg > 0) {
+      EXPECT_NEAR(h.fieldDeg(), c.expectedFieldDeg, 1e-6);
+    } else {
+      EXPECT_GT(h.fieldDeg(), 10.0 - 1e-9);
+      EXPECT_LT(h.fieldDeg(), 120.0);
+      // A fitted field holds the whole track.
+      for (const TrackPoint& p : c.track) {
+        double x, y;
+        h.place(p.raRad, p.decRad, x, y);
+        EXPECT_TRUE(x > h.left && x < h.right && y > h.top && y < h.bottom) << p.label;
+      }
+    }
+    EXPECT_FALSE(doc.withClass("track-mark").empty());
+    bool anyM1 = false;
+    for (const Element& e : doc.withClass("mark-label")) anyM1 |= e.text.rfind("m1 ", 0) == 0;
+    EXPECT_EQ(anyM1, c.track.front().m1.has_value());
+  }
+  // A point that cannot be placed breaks the polyline.
+  const Document gap = parse(finderChartSvg(withGap, samples::chartOptions()));
+  ASSERT_TRUE(gap.wellFormed);
+  const auto pieces = gap.withClass("track");
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(vertices(pieces[0]).size() + vertices(pieces[1]).size(), withGap.size() - 1);
+  // No track at all: still a chart.
+  const Document empty = parse(finderChartSvg({}, ChartOptions{}));
+  ASSERT_TRUE(empty.wellFormed);
+  EXPECT_TRUE(empty.withClass("track").empty());
+  expectStarsInPlace(empty);
+}
+
+TEST(FinderChart, ManyPointsAreThinnedToReadableMarks) {
+  const auto track = samples::track(20000, 100, -10, 50, 30);
+  const Document doc = parse(finderChartSvg(track, samples::chartOptions()));
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  expectTrackInPlace(doc, track);
+  expectLabelsApart(doc);
+  const auto marks = doc.withClass("track-mark");
+  EXPECT_GE(marks.size(), 2u);
+  EXPECT_LE(marks.size(), 100u);
+}
+
+TEST(FinderChart, FaintLimitAndPageSize) {
+  ChartOptions options = samples::chartOptions();
+  options.limitingMag = 4.0;
+  options.widthPx = 816;  // US Letter portrait
+  options.heightPx = 1056;
+  const std::string svg = finderChartSvg(samples::track(30, 80, 10, 10, 5), options);
+  const Document doc = parse(svg);
+  ASSERT_TRUE(doc.wellFormed);
+  EXPECT_EQ(doc.elements.front().attributes.at("width"), "816");
+  expectStarsInPlace(doc, 4.0);
+}
+
+TEST(BrightnessGraph, CurvesOneVertexPerPointWithBreaks) {
+  std::vector<GraphPoint> points = samples::graph(100);
+  points[40].bestAltitudeDeg.reset();
+  const Document doc = parse(brightnessGraphSvg(points, GraphOptions{{"Comet <&> \"x\""}, 1123, 794}));
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+
+  std::size_t withM1 = 0, runs = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!points[i].m1) continue;
+    ++withM1;
+    if (i == 0 || !points[i - 1].m1) ++runs;
+  }
+  const auto m1 = doc.withClass("m1");
+  EXPECT_EQ(m1.size(), runs);
+  std::vector<std::pair<double, double>> m1Vertices;
+  for (const Element& e : m1) {
+    const auto v = vertices(e);
+    m1Vertices.insert(m1Vertices.end(), v.begin(), v.end());
+  }
+  ASSERT_EQ(m1Vertices.size(), withM1);
+  // Brighter is higher (smaller y); time runs to the right.
+  std::vector<const GraphPoint*> magnitudes;
+  for (const GraphPoint& p : points) {
+    if (p.m1) magnitudes.push_back(&p);
+  }
+  for (std::size_t i = 1; i < magnitudes.size(); ++i) {
+    EXPECT_GT(m1Vertices[i].first, m1Vertices[i - 1].first);
+    const double dm = *magnitudes[i]->m1 - *magnitudes[i - 1]->m1;
+    const double dy = m1Vertices[i].second - m1Vertices[i - 1].second;
+    if (std::fabs(dm) > 1e-3) {
+      EXPECT_GT(dm * dy, 0) << i;
+    }
+  }
+
+  const auto elongation = doc.withClass("elongation");
+  ASSERT_EQ(elongation.size(), 1u);
+  EXPECT_EQ(vertices(elongation[0]).size(), points.size());
+  const auto altitude = doc.withClass("altitude");
+  ASSERT_EQ(altitude.size(), 2u);
+  EXPECT_EQ(vertices(altitude[0]).size() + vertices(altitude[1]).size(), points.size() - 1);
+  // The same time axis: a point's m1 and elongation vertices share x.
+  EXPECT_NEAR(vertices(elongation[0])[0].first, m1Vertices[0].first, 0.05);
+
+  bool titled = false;
+  for (const Element& e : doc.elements) titled |= e.text == "Comet <&> \"x\"";
+  EXPECT_TRUE(titled);
+}
+
+TEST(BrightnessGraph, FewPointsAndNoMagnitudes) {
+  std::vector<GraphPoint> one = {{2461000.5, "2026-01-01T00:00", 7.0, 50.0, std::nullopt}};
+  const Document a = parse(brightnessGraphSvg(one, GraphOptions{}));
+  ASSERT_TRUE(a.wellFormed);
+  ASSERT_EQ(a.withClass("m1").size(), 1u);
+  EXPECT_EQ(vertices(a.withClass("m1")[0]).size(), 1u);
+  EXPECT_EQ(a.withClass("m1-point").size(), 1u);  // a lone point still shows
+  EXPECT_TRUE(a.withClass("altitude").empty());
+
+  std::vector<GraphPoint> none = samples::graph(20);
+  for (GraphPoint& p : none) p.m1.reset();
+  const Document b = parse(brightnessGraphSvg(none, GraphOptions{}));
+  ASSERT_TRUE(b.wellFormed);
+  EXPECT_TRUE(b.withClass("m1").empty());
+  EXPECT_EQ(vertices(b.withClass("elongation")[0]).size(), none.size());
+
+  EXPECT_TRUE(parse(brightnessGraphSvg({}, GraphOptions{})).wellFormed);
+}
+
+}  // namespace
