@@ -1,18 +1,15 @@
-// Replays the table written by tests/reference/golden_positions.py, a second
-// implementation of the same arithmetic rules, through the per-date function:
+// Replays the tables written by tests/reference/golden_positions.py, a second
+// implementation of the same arithmetic rules, through the prepared orbit:
 // every field of every position must carry the same bits.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "position/prepared_orbit.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orientation.h"
 
 namespace cometpos {
 namespace {
@@ -23,15 +20,31 @@ float readFloat(std::istream& in) {
   return static_cast<float>(value);  // written as the exact value of a float
 }
 
-TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
-  std::ifstream file(COMETPOS_TEST_DATA "/golden_positions.txt");
-  ASSERT_TRUE(file) << "missing golden_positions.txt";
+struct Replay {
+  int cases = 0;
+  int positions = 0;
+};
+
+// Each line: [solve|out B1950|J2000 |] typed elements | date | four hex bit
+// patterns or "none". The leading pair is there when withPolicy is set;
+// without it the dialogue's own policy and equinox hold.
+Replay replayGoldenFile(const std::string& name, bool withPolicy) {
+  Replay replay;
+  std::ifstream file(std::string(COMETPOS_TEST_DATA "/") + name);
+  EXPECT_TRUE(file) << "missing " << name;
   std::string line;
-  int cases = 0, positions = 0;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream in(line);
+    std::string bar;
+    HyperbolaPolicy policy = HyperbolaPolicy::OutOfRange;
     CometElements el;
+    if (withPolicy) {
+      std::string solve, equinox;
+      in >> solve >> equinox >> bar;
+      policy = solve == "solve" ? HyperbolaPolicy::Solve : HyperbolaPolicy::OutOfRange;
+      el.equinox = equinox == "J2000" ? Equinox::J2000 : Equinox::B1950;
+    }
     const float py = readFloat(in), pm = readFloat(in), pd = readFloat(in);
     el.perihelionDate = toJulianDate(py, pm, pd);
     el.perihelionDistance = readFloat(in);
@@ -39,22 +52,22 @@ TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
     el.argOfPerihelion = readFloat(in);
     el.ascendingNode = readFloat(in);
     el.inclination = readFloat(in);
-    std::string bar;
     in >> bar;
     const float y = readFloat(in), m = readFloat(in), d = readFloat(in);
     in >> bar;
     std::string first;
     in >> first;
-    const auto geometry = geometryAt(prepareOrbit(el, HyperbolaPolicy::OutOfRange), toJulianDate(y, m, d));
-    const std::optional<SkyPosition> position =
-        geometry ? std::optional<SkyPosition>(geometry->place) : std::nullopt;
-    ++cases;
+    const auto geometry = geometryAt(prepareOrbit(el, policy), toJulianDate(y, m, d));
+    ++replay.cases;
     if (first == "none") {
-      EXPECT_FALSE(position) << line;
+      EXPECT_FALSE(geometry) << line;
       continue;
     }
-    ASSERT_TRUE(position) << line;
-    ++positions;
+    if (!geometry) {
+      ADD_FAILURE() << "no position: " << line;
+      continue;
+    }
+    ++replay.positions;
     std::uint32_t expected[4];
     expected[0] = static_cast<std::uint32_t>(std::stoul(first, nullptr, 16));
     for (int i = 1; i < 4; ++i) {
@@ -62,14 +75,28 @@ TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
       in >> word;
       expected[i] = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
     }
-    const float got[4] = {position->rightAscension, position->declination,
-                          position->earthDistance, position->sunDistance};
+    const SkyPosition& place = geometry->place;
+    const float got[4] = {place.rightAscension, place.declination, place.earthDistance,
+                          place.sunDistance};
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), expected[i]) << "field " << i << ": " << line;
     }
   }
-  EXPECT_GT(positions, 300);
-  EXPECT_GT(cases, positions);
+  return replay;
+}
+
+TEST(GoldenPositions, SameBitsAsTheSecondImplementation) {
+  const Replay replay = replayGoldenFile("golden_positions.txt", false);
+  EXPECT_GT(replay.positions, 300);
+  EXPECT_GT(replay.cases, replay.positions);
+}
+
+// The hyperbolic Kepler equation and the turn of J2000 elements to 1950,
+// which the dialogue's own path never takes.
+TEST(GoldenPositions, HyperbolasAndJ2000ElementsToo) {
+  const Replay replay = replayGoldenFile("golden_hyperbolas_j2000.txt", true);
+  EXPECT_GT(replay.positions, 300);
+  EXPECT_GT(replay.cases, replay.positions);
 }
 
 }  // namespace

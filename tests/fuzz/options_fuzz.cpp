@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "table/ephemeris.h"
@@ -25,17 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const cometpos::ParsedArguments parsed =
+  const cometpos::Command command =
       cometpos::parseArguments(static_cast<int>(words.size()), argv.data());
-  using Action = cometpos::ParsedArguments::Action;
-  const cometpos::RunOptions& o = parsed.options;
   bool sound = true;
-  if (parsed.action == Action::Usage) sound = !parsed.error.empty() && parsed.error.find('\n') == std::string::npos;
-  if (parsed.action == Action::Run && o.table) {
-    sound = o.comet && o.step > 0 && o.from <= o.to &&
-            cometpos::ephemerisRows({o.from, o.to, o.step}) <= cometpos::kMaxEphemerisRows;
+  if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
+    sound = !usage->message.empty() && usage->message.find('\n') == std::string::npos;
   }
-  if (parsed.action == Action::Run && o.comet) sound = sound && o.equinox2000 && o.solveHyperbolas;
+  if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
+    const cometpos::EphemerisRange& range = table->range;
+    sound = !table->comet.name.empty() && range.step > 0 && range.from <= range.to &&
+            cometpos::ephemerisRows(range) <= cometpos::kMaxEphemerisRows;
+  }
+  if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command); dialogue && dialogue->comet) {
+    sound = dialogue->typedEquinox == cometpos::Equinox::J2000 &&
+            dialogue->hyperbolas == cometpos::HyperbolaPolicy::Solve;
+  }
   if (!sound) {
     std::fprintf(stderr, "unsound options\n");
     std::abort();

@@ -8,9 +8,13 @@ are the double library functions rounded once, as in the program.
 
 Writes tests/data/golden_positions.txt: one line per requested date with the
 typed elements and date and the expected bits of the sky position (or "none").
-The C++ test golden_positions_test.cpp replays every line through the program's
-per-date function and compares the bits exactly.
+With --hyperbolas-and-j2000 it writes tests/data/golden_hyperbolas_j2000.txt
+instead: the same, each line led by whether hyperbolas are solved and by the
+equinox of the elements (J2000 elements are turned to 1950 in double, each
+angle rounded once to float). The C++ test golden_positions_test.cpp replays
+every line through the program's prepared orbit and compares the bits exactly.
 """
+import ctypes
 import math
 import random
 import struct
@@ -46,6 +50,30 @@ def floor(x):
 
 def fatan(x): return f(math.atan(x))
 def fsqrt(x): return f(math.sqrt(x)) if x >= 0 else math.nan
+
+
+def unbounded(fn, x):
+    try:
+        return f(fn(x))
+    except OverflowError:
+        return math.inf if fn is math.cosh else math.copysign(math.inf, x)
+
+
+def fsinh(x): return unbounded(math.sinh, x)
+def fcosh(x): return unbounded(math.cosh, x)
+def ftanh(x): return f(math.tanh(x))
+def fasinh(x): return f(math.asinh(x))
+
+
+def fdiv(a, b):
+    """IEEE division of two floats, rounded to float."""
+    if b == 0:
+        if a == 0 or math.isnan(a):
+            return math.nan
+        return math.copysign(math.inf, a) * math.copysign(1.0, b)
+    if math.isinf(a) and math.isinf(b):
+        return math.nan
+    return f(a / b)
 
 
 def fpow(x, y):
@@ -222,14 +250,59 @@ def elliptic(e, q, t):
     return v, r
 
 
-def solve(e, q, t):
+def hyperbolic_anomaly(e, m):
+    """F >= 0 with e sinh F - F = m: Newton's steps from the upper end of
+    [asinh(m / e), asinh(m / (e - 1))], bisection where a step leaves it."""
+    low = fasinh(fdiv(m, e))
+    high = fasinh(fdiv(m, f(e - 1)))
+    F = high
+    for _ in range(60):
+        if not low < high:
+            break
+        residual = f(f(f(e * fsinh(F)) - F) - m)
+        if residual > 0:
+            high = F
+        elif residual < 0:
+            low = F
+        else:
+            break
+        slope = f(f(e * fcosh(F)) - 1)
+        step = fdiv(residual, slope)
+        nxt = f(F - step)
+        if not (nxt > low and nxt < high):
+            nxt = f(f(low + high) * 0.5)
+        if nxt == F:
+            break
+        F = nxt
+    return F
+
+
+def hyperbolic(e, q, t):
+    if not e > 1:
+        return math.nan, math.nan
+    a = f(q / f(1 - e))
+    M = f(f(fpow(f(-a), f(-1.5)) * K) * t)
+    m = abs(M)
+    if not math.isfinite(m):
+        return math.nan, math.nan
+    F = f(hyperbolic_anomaly(e, m) * sgn(M))
+    factor = fsqrt(fdiv(f(e + 1), f(e - 1)))
+    v = f(fatan(f(ftanh(f(F * 0.5)) * factor)) * 2)
+    r = f(f(1 - f(fcosh(F) * e)) * a)
+    return v, r
+
+
+def solve(e, q, t, hyperbolas=False):
     pt = None
     if e >= f(0.95):
         pt = near_parabolic(e, q, t)
     if pt is None:
-        if e >= 1:
+        if hyperbolas and e > 1:
+            pt = hyperbolic(e, q, t)
+        elif e >= 1:
             return None
-        pt = elliptic(e, q, t)
+        else:
+            pt = elliptic(e, q, t)
     v, r = pt
     if v < 0:
         v = f(f(PI * 2) + v)
@@ -271,8 +344,53 @@ def place(sun, comet, radius):
     return ra, dec, dist, radius
 
 
-def position(el, date):
+TO_1950 = [[0.99992570795236291, 0.012189275932694676, 1.1322649790436977e-05],
+           [-0.012189277138409636, 0.99992570157818739, 0.00011334113426053616],
+           [-9.9402621754011294e-06, -0.00011347072883177711, 0.99999999351279245]]
+LIBM = ctypes.CDLL('libm.so.6')
+LIBM.hypot.restype = ctypes.c_double
+LIBM.hypot.argtypes = [ctypes.c_double, ctypes.c_double]
+
+
+def turned_to_1950(w, N, i):
+    """omega, Omega, i of the J2000 ecliptic turned to the 1950 one, in
+    double: the orbit's axes turned, the angles read off them again."""
+    deg = 3.14159265358979323846 / 180.0
+    w, N, i = w * deg, N * deg, i * deg
+    cw, sw, cn, sn, ci, si = (math.cos(w), math.sin(w), math.cos(N), math.sin(N),
+                              math.cos(i), math.sin(i))
+
+    def turn(v):
+        return [m[0] * v[0] + m[1] * v[1] + m[2] * v[2] for m in TO_1950]
+
+    def cross(a, b):
+        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+    P = turn([cw * cn - sw * sn * ci, cw * sn + sw * cn * ci, sw * si])
+    Q = turn([-sw * cn - cw * sn * ci, -sw * sn + cw * cn * ci, cw * si])
+    pole = cross(P, Q)
+    sin_i = LIBM.hypot(pole[0], pole[1])
+    incl = math.atan2(sin_i, pole[2])
+    node = math.atan2(pole[0], -pole[1]) if sin_i > 0 else 0.0
+    n = [math.cos(node), math.sin(node), 0.0]
+    ahead = cross(pole, n)
+    arg = math.atan2(P[0] * ahead[0] + P[1] * ahead[1] + P[2] * ahead[2], P[0] * n[0] + P[1] * n[1])
+
+    def angle(x):
+        d = math.fmod(x / deg, 360.0)
+        if d < 0:
+            d += 360.0
+        if d >= 360.0:
+            d = 0.0
+        r = f(d)
+        return 0.0 if r >= 360.0 else r
+    return angle(arg), angle(node), f(incl / deg)
+
+
+def position(el, date, hyperbolas=False, j2000=False):
     (py, pm, pd, q, e, w, N, i) = el
+    if j2000:
+        w, N, i = turned_to_1950(w, N, i)
     pw, pf = julian(py, pm, pd)
     rw, rf = julian(*date)
     T, ang = sun_args(rw, rf)
@@ -280,7 +398,7 @@ def position(el, date):
     t = f(f(f(rw - pw) - pf) + rf)
     if not q > 0 or not math.isfinite(t):
         return None
-    pt = solve(e, q, t)
+    pt = solve(e, q, t, hyperbolas)
     if pt is None or not all(math.isfinite(v) for v in pt):
         return None
     P, Q = orientation(w, N, i)
@@ -334,5 +452,33 @@ def main():
     sys.stdout.write('\n'.join(lines) + '\n')
 
 
+def main_hyperbolas_and_j2000():
+    rng = random.Random(20261222)
+    lines = ["# solve|out B1950|J2000 | py pm pd q e w N i | y m d | ra dec earth sun (binary32 bits, hex) or none"]
+    for n in range(400):
+        hyperbolas = n % 4 != 3
+        j2000 = n % 2 == 0
+        e = f(rng.choice([0.2, 0.9, 0.99, 1.0, 1.0001, 1.003, 1.05, 1.3, 2.0, 5.0, 50.0])
+              if n % 3 else rng.uniform(0.9, 3))
+        q = f(10 ** rng.uniform(-1.5, 1.3))
+        py = f(float(rng.randint(1900, 2100)))
+        pm = f(float(rng.randint(1, 12)))
+        pd = f(round(rng.uniform(1, 28.999), 3))
+        w = f(round(rng.uniform(0, 360), 4))
+        N = f(round(rng.uniform(0, 360), 4))
+        i = f(round(rng.choice([rng.uniform(0, 180), 0.0, 90.0, 180.0, 1e-4]), 4))
+        el = (py, pm, pd, q, e, w, N, i)
+        span = rng.choice([2, 30, 300, 3000, 30000])
+        date = (py, pm, f(round(pd + rng.uniform(-span, span), 2)))
+        res = position(el, date, hyperbolas, j2000)
+        head = ('solve ' if hyperbolas else 'out ') + ('J2000 | ' if j2000 else 'B1950 | ')
+        head += ' '.join(repr(v) for v in el) + ' | ' + ' '.join(repr(v) for v in date) + ' | '
+        lines.append(head + ('none' if res is None else ' '.join('%08x' % bits(v) for v in res)))
+    sys.stdout.write('\n'.join(lines) + '\n')
+
+
 if __name__ == '__main__':
-    main()
+    if sys.argv[1:] == ['--hyperbolas-and-j2000']:
+        main_hyperbolas_and_j2000()
+    else:
+        main()
