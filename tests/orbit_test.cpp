@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "orbit/elliptic.h"
+#include "orbit/equinox.h"
 #include "orbit/hyperbolic.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orbit_solver.h"
@@ -262,6 +263,40 @@ TEST_F(OrbitTest, HyperbolicMethodWithAbsurdArguments) {
     if (finite) {
       EXPECT_GT(point.radius, 0.0f);
     }
+  }
+}
+
+// The turn of J2000.0 elements to 1950.0, frozen: the values of the second
+// implementation (tests/reference/golden_positions.py); accuracy_test checks
+// the turned orbit against ERFA's precession to 0.5 arcsecond. The node of a
+// zero-inclination orbit, a polar and a retrograde one, angles next to
+// 360 degrees and a pole-on retrograde orbit.
+TEST(EquinoxTurn, FrozenValues) {
+  struct Case {
+    float w, node, i;
+    float w1950, node1950, i1950;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f, 0x1.72034cp+7f, 0x1.5c971ep+7f, 0x1.abb504p-8f},
+      {111.8466f, 58.1440f, 162.2421f, 0x1.bf4f6p+6f, 0x1.cb6b56p+5f, 0x1.447a72p+7f},
+      {72.5f, 305.25f, 90.0f, 0x1.22051ap+6f, 0x1.308d34p+8f, 0x1.67fbaep+6f},
+      {359.9999f, 359.9999f, 0.0001f, 0x1.722b0ap+7f, 0x1.5c6f48p+7f, 0x1.a52dccp-8f},
+      {180.0f, 0.0001f, 179.9999f, 0x1.5e25ep+7f, 0x1.62602cp+8f, 0x1.67fc9ap+7f},
+      {12.7963f, 0.0f, 180.0f, 0x1.f28dp+2f, 0x1.624b8ep+8f, 0x1.67fca8p+7f},
+  };
+  for (const Case& c : cases) {
+    CometElements j2000;
+    j2000.equinox = Equinox::J2000;
+    j2000.argOfPerihelion = c.w;
+    j2000.ascendingNode = c.node;
+    j2000.inclination = c.i;
+    j2000.eccentricity = 0.5f;
+    const CometElements turned = toEquinox1950(j2000);
+    EXPECT_EQ(turned.argOfPerihelion, c.w1950) << c.w << " " << c.node << " " << c.i;
+    EXPECT_EQ(turned.ascendingNode, c.node1950) << c.w << " " << c.node << " " << c.i;
+    EXPECT_EQ(turned.inclination, c.i1950) << c.w << " " << c.node << " " << c.i;
+    EXPECT_EQ(turned.equinox, Equinox::B1950);
+    EXPECT_EQ(turned.eccentricity, 0.5f);
   }
 }
 
