@@ -97,13 +97,11 @@ Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDa
   return o;
 }
 
-void measure(const Orbit& orbit, const TypedDate& date, const NearParabolicTables& tables,
-             ClassFigures& figures) {
+void measure(const Orbit& orbit, const TypedDate& date, ClassFigures& figures) {
   CometElements elements = orbit.program;
   elements.equinox = orbit.equinox2000 ? Equinox::J2000 : Equinox::B1950;
-  PreparedOrbit prepared = prepareOrbit(elements, orbit.hyperbolic ? HyperbolaPolicy::Solve
+  const PreparedOrbit prepared = prepareOrbit(elements, orbit.hyperbolic ? HyperbolaPolicy::Solve
                                                                    : HyperbolaPolicy::OutOfRange);
-  prepared.tables = tables;
   const auto g = geometryAt(prepared, toJulianDate(date.year, date.month, date.day));
   const std::optional<SkyPosition> p = g ? std::optional<SkyPosition>(g->place) : std::nullopt;
   if (!p) {
@@ -155,7 +153,6 @@ void expectWithinTheBounds(const ClassFigures& c) {
 // they are, the program turns them) and hyperbolas are solved at every date.
 std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, unsigned seed,
                                                 bool equinox2000 = false) {
-  const NearParabolicTables tables = loadNearParabolicTables();
   std::mt19937 random(seed);
   const auto uniform = [&](double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random);
@@ -170,7 +167,7 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
       for (int n = 0; n < 24; ++n) {
         const Orbit orbit = randomOrbit(uniform, q, e, firstYear, lastYear, equinox2000);
         for (int k = 0; k < 8; ++k) {
-          measure(orbit, typedDateNear(orbit.exact.perihelionJd + uniform(-300, 300)), tables, figures);
+          measure(orbit, typedDateNear(orbit.exact.perihelionJd + uniform(-300, 300)), figures);
         }
       }
     }
@@ -183,7 +180,7 @@ std::map<std::string, ClassFigures> measureGrid(int firstYear, int lastYear, uns
                              : makeOrbit(0.587104f, 0.967277f, 111.8466f, 58.144f, 162.2421f,
                                          typedDate(1986, 2, 9.459f));
     for (int day = -300; day <= 300; day += 10) {
-      measure(halley, typedDateNear(halley.exact.perihelionJd + day), tables,
+      measure(halley, typedDateNear(halley.exact.perihelionJd + day),
               classes["1986 retrograde"]);
     }
   }
@@ -324,7 +321,6 @@ TEST(Equinox, TurnedElementsPlaceTheOrbitRight) {
 // to ten years from perihelion.
 TEST(Accuracy, SkyPositionsOfJ2000Elements) {
   auto classes = measureGrid(1900, 2100, 2000, true);
-  const NearParabolicTables tables = loadNearParabolicTables();
   std::mt19937 random(2001);
   const auto uniform = [&](double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random);
@@ -337,7 +333,7 @@ TEST(Accuracy, SkyPositionsOfJ2000Elements) {
         for (int k = 0; k < 8; ++k) {
           const double days = uniform(365, 3650);
           const double side = uniform(0, 1) < 0.5 ? -1.0 : 1.0;
-          measure(orbit, typedDateNear(orbit.exact.perihelionJd + side * days), tables, far);
+          measure(orbit, typedDateNear(orbit.exact.perihelionJd + side * days), far);
         }
       }
     }
@@ -354,7 +350,6 @@ TEST(Accuracy, SkyPositionsOfJ2000Elements) {
 // sample element file, as --comet takes them.
 TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
   const std::string file = testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt");
-  const NearParabolicTables tables = loadNearParabolicTables();
   struct Apparition {
     const char* name;
     TypedDate first, last;
@@ -371,7 +366,7 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
     const Orbit orbit = makeOrbit(c.elements.perihelionDistance, c.elements.eccentricity, c.elements.argOfPerihelion,
                                   c.elements.ascendingNode, c.elements.inclination, perihelion, true);
     for (double jd = a.first.jd; jd <= a.last.jd; jd += 5) {
-      measure(orbit, typedDateNear(jd), tables, classes[c.name]);
+      measure(orbit, typedDateNear(jd), classes[c.name]);
     }
   }
   printTable("Interstellar objects through their apparitions", classes);
