@@ -71,6 +71,11 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   return fail(diagnostics, "cannot write standard output", out.error);
 }
 
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet) {
+  return writeEphemeris(out, comet, printableText(command.comet.elementsFile), command.range, command.csv,
+                        command.engine);
+}
+
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status);
@@ -80,10 +85,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   // reader that stops early (head) ends it quietly.
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (writeEphemeris(out, *comet, printableText(command.comet.elementsFile), command.range,
-                     command.csv)) {
-    return 0;
-  }
+  if (writeTable(out, command, *comet)) return 0;
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
 }
 

@@ -5,7 +5,9 @@
 
 #include <ostream>
 
+#include "catalog/mpc_line.h"
 #include "cli/options.h"
+#include "text/channel.h"
 
 namespace cometpos {
 
@@ -14,6 +16,11 @@ int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics
 
 // A table on standard output; no printer copy.
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
+
+// The table the command asks for, of the comet its query found, on `out`:
+// what runTableCommand writes, here on any channel (one in memory for a
+// test). False when the channel fails.
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet);
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tables as whole processes: a year at one-hour steps (8,760 rows) and a
-# million rows (one a day from 2024 on), text and CSV, for 12P from the
-# sample element file. Prints the best elapsed time of three runs, the rows
+# million rows (one a day from 2024 on), text and CSV, precise (the default)
+# and --classic, for 12P from the sample element file. Prints the best elapsed time of three runs, the rows
 # per second and the peak memory.
 #   bench/ephemeris.sh [path/to/cometpos]
 set -euo pipefail
@@ -25,3 +25,5 @@ measure 8760 --from 2024-01-01 --to 2024-12-31T23:00 --step 0.041666666666666667
 measure 8760 --from 2024-01-01 --to 2024-12-31T23:00 --step 0.041666666666666667 --csv
 measure 1000000 --from 2024-01-01 --to 4761-11-28
 measure 1000000 --from 2024-01-01 --to 4761-11-28 --csv
+measure 1000000 --from 2024-01-01 --to 4761-11-28 --classic
+measure 1000000 --from 2024-01-01 --to 4761-11-28 --csv --classic

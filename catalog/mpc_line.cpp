@@ -1,5 +1,9 @@
 #include "catalog/mpc_line.h"
 
+#include <cmath>
+#include <limits>
+
+#include "calendar/civil_date.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
 
@@ -31,6 +35,30 @@ std::string_view periodicNumber(std::string_view digits) {
   }
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   return digits;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The elements of the line in double, its fields already checked as numbers.
+precise::EclipticJ2000Elements doubleElements(std::string_view line, const CalendarDate& perihelion) {
+  const auto value = [line](std::size_t first, std::size_t last) {
+    return parseDecimal(field(line, first, last)).value_or(kNaN);
+  };
+  precise::EclipticJ2000Elements el;
+  el.q = value(31, 39);
+  el.e = value(42, 49);
+  el.argPerihelionDeg = value(52, 59);
+  el.ascendingNodeDeg = value(62, 69);
+  el.inclinationDeg = value(72, 79);
+  const float year = perihelion.year, month = perihelion.month;
+  if (year != std::trunc(year) || month != std::trunc(month)) {
+    el.q = kNaN;
+    return el;
+  }
+  // Julian date of the month's first day, 0h: 2000 January 1, 0h is JD 2451544.5.
+  const std::int64_t first = daysFromCivil(static_cast<std::int64_t>(year), static_cast<int>(month), 1);
+  el.perihelionTt = {2451544.5 + static_cast<double>(first), value(23, 29) - 1.0};
+  return el;
 }
 
 }  // namespace
@@ -104,6 +132,7 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
   comet.elements.perihelionDate =
       toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);
   comet.elements.equinox = Equinox::J2000;
+  comet.elementsJ2000 = doubleElements(line, comet.perihelion);
   return comet;
 }
 

@@ -8,6 +8,7 @@
 
 #include "calendar/julian_date.h"
 #include "orbit/orbit_types.h"
+#include "precise/orbit.h"
 
 namespace cometpos {
 
@@ -15,6 +16,11 @@ namespace cometpos {
 // equinox J2000.0) and the file's own fields.
 struct CometRecord {
   CometElements elements;   // perihelion date as a Julian date (TT); equinox J2000
+  // The same elements read again in double for the double-precision engine,
+  // the perihelion as a two-part TT Julian date. A perihelion year or month
+  // that is not a whole number (no real line has one) leaves q NaN, an orbit
+  // the engine refuses.
+  precise::EclipticJ2000Elements elementsJ2000;
   CalendarDate perihelion;  // year, month, day (fractional, TT) as written
   std::optional<float> absoluteMagnitude;  // H, magnitudes; none when blank
   std::optional<float> slope;              // n of 2.5 n log10 r (the file's "G"); none when blank

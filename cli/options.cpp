@@ -17,7 +17,7 @@ const char* const kHelpText =
     "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-    "                [--step DAYS] [--csv]\n"
+    "                [--step DAYS] [--csv] [--classic]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -32,9 +32,9 @@ const char* const kHelpText =
     "  --comet NAME         elements of NAME (\"12P\", \"C/2023 A3\") from the Minor\n"
     "                       Planet Center's one-line file; J2000.0, --hyperbolic\n"
     "  --elements FILE      that file (default CometEls.txt)\n"
-    "  --from, --to DATE    a table on standard output instead, from and to\n"
-    "  --step DAYS, --csv   YYYY-MM-DD[THH:MM] (TT) every DAYS days (default 1),\n"
-    "                       as text or CSV\n"
+    "  --from, --to DATE    a table on standard output instead, YYYY-MM-DD[THH:MM]\n"
+    "  --step DAYS, --csv   (TT) every DAYS days (default 1), as text or CSV\n"
+    "  --classic            the dialogue's figures (no light time) in the table\n"
     "\n"
     "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
@@ -44,7 +44,7 @@ namespace {
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -57,6 +57,7 @@ constexpr option kOptions[] = {
     {"to", required_argument, nullptr, kTo},
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
+    {"classic", no_argument, nullptr, kClassic},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -101,7 +102,7 @@ std::string unknownOptionError(std::string_view word) {
 Command parseArguments(int argc, char** argv) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
-  bool fromGiven = false, toGiven = false, stepGiven = false, csv = false;
+  bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
   Equinox equinox = Equinox::B1950;
   HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
   std::optional<CometQuery> comet;
@@ -173,6 +174,7 @@ Command parseArguments(int argc, char** argv) {
         break;
       }
       case kCsv: csv = true; break;
+      case kClassic: classic = true; break;
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -193,9 +195,10 @@ Command parseArguments(int argc, char** argv) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-    return TableCommand{*comet, range, csv};
+    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
   return DialogueCommand{equinox, hyperbolas, std::nullopt};
 }

@@ -28,6 +28,7 @@ struct TableCommand {
   CometQuery comet;
   EphemerisRange range;  // days from 2000 January 1, 0h (TT)
   bool csv = false;
+  TableEngine engine = TableEngine::Precise;  // --classic: the dialogue's figures
 };
 
 struct HelpCommand {};

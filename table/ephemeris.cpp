@@ -7,7 +7,12 @@
 #include "place/place_parts.h"
 #include "place/sky_figures.h"
 #include "position/prepared_orbit.h"
+#include "precise/astrometric.h"
+#include "precise/earth.h"
 #include "text/number_format.h"
+
+#include <erfa.h>
+#include <erfam.h>
 
 namespace cometpos {
 
@@ -44,7 +49,7 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                 bool magnitudes) {
+                 bool magnitudes, TableEngine engine) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -52,16 +57,22 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printText(out, ", reference ");
   printString(out, publishedIn(comet));
   endLine(out);
-  printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
-                 " dates and times TT");
+  const bool precise = engine == TableEngine::Precise;
+  if (precise) {
+    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
+                   " dates and times TT");
+  } else {
+    printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
+                   " dates and times TT");
+  }
   endLine(out);
   // Each title at the right of its column, as the figures stand.
   Line heading;
   heading << "date (TT)  time ";
-  putRight(heading, "RA (h m)", 11);
-  putRight(heading, "Dec (\u00B0 ')", 12);
+  putRight(heading, precise ? "RA (h m s)" : "RA (h m)", precise ? 14 : 11);
+  putRight(heading, precise ? "Dec (\u00B0 ' \")" : "Dec (\u00B0 ')", precise ? 14 : 12);
   putRight(heading, "delta (AU)", 14);
-  putRight(heading, "r (AU)", 12);
+  putRight(heading, "r (AU)", precise ? 14 : 12);
   putRight(heading, "elong (\u00B0)", 10);
   if (magnitudes) putRight(heading, "m1", 7);
   printLine(out, heading);
@@ -121,18 +132,140 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
 }
 
+
+// A precise row's figures.
+struct PreciseFigures {
+  precise::AstrometricPlace place;
+  double elongationDeg;
+  std::optional<double> magnitude;  // m1, when the file gives H and n and it is finite
+};
+
+// Two digits of a whole number 0..99 after the text.
+char* twoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
+
+// "hh mm ss.ss": the right ascension rounded to 0.01 s of time (ERFA's
+// eraA2tf carries the rounding into minutes and hours; 24 h is 0 h).
+std::string_view sexagesimalRa(double raRad, char* text) {
+  char sign;
+  int hmsf[4];
+  eraA2tf(2, eraAnp(raRad), &sign, hmsf);
+  if (hmsf[0] >= 24) hmsf[0] -= 24;
+  char* at = twoDigits(text, hmsf[0]);
+  *at++ = ' ';
+  at = twoDigits(at, hmsf[1]);
+  *at++ = ' ';
+  at = twoDigits(at, hmsf[2]);
+  *at++ = '.';
+  at = twoDigits(at, hmsf[3]);
+  return {text, static_cast<std::size_t>(at - text)};
+}
+
+// "+dd mm ss.s": the declination rounded to 0.1".
+std::string_view sexagesimalDec(double decRad, char* text) {
+  char sign;
+  int dmsf[4];
+  eraA2af(1, decRad, &sign, dmsf);
+  text[0] = sign;
+  char* at = twoDigits(text + 1, dmsf[0]);
+  *at++ = ' ';
+  at = twoDigits(at, dmsf[1]);
+  *at++ = ' ';
+  at = twoDigits(at, dmsf[2]);
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + dmsf[3]);
+  return {text, static_cast<std::size_t>(at - text)};
+}
+
+void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseFigures>& row) {
+  char a[kFixedTextSize];
+  line << ",";
+  line.addAscii(fixed(jdTt, 5, a));
+  if (!row) {
+    line << ",,,,,,\r";
+    return;
+  }
+  const precise::AstrometricPlace& p = row->place;
+  line << ",";
+  line.addAscii(fixed(p.raRad * ERFA_DR2D, 7, a)) << ",";
+  line.addAscii(fixed(p.decRad * ERFA_DR2D, 7, a)) << ",";
+  line.addAscii(fixed(p.deltaAu, 10, a)) << ",";
+  line.addAscii(fixed(p.rAu, 10, a)) << ",";
+  line.addAscii(fixed(row->elongationDeg, 5, a)) << ",";
+  if (row->magnitude) line.addAscii(fixed(*row->magnitude, 2, a));
+  line << "\r";
+}
+
+void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& row, bool magnitudes) {
+  if (!row) {
+    line << "    OUT OF RANGE";
+    return;
+  }
+  char a[kFixedTextSize];
+  const precise::AstrometricPlace& p = row->place;
+  line.blanks(3).addAscii(sexagesimalRa(p.raRad, a));
+  line.blanks(3).addAscii(sexagesimalDec(p.decRad, a));
+  putFigure(line, fixed(p.deltaAu, 9, a), 14);
+  putFigure(line, fixed(p.rAu, 9, a), 14);
+  putFigure(line, fixed(row->elongationDeg, 1, a), 10);
+  if (magnitudes) putFigure(line, row->magnitude ? fixed(*row->magnitude, 1, a) : "", 7);
+}
+
+// The rows of a precise table: each instant as it is (TT), the Earth from
+// one interpolating evaluator for the whole table.
+bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
+                      bool magnitudes) {
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
+  precise::EarthEphemeris earth;
+  const std::int64_t rows = ephemerisRows(range);
+  for (std::int64_t k = 0; k < rows; ++k) {
+    const double days = range.from + static_cast<double>(k) * range.step;
+    const TwoPartJd tt{2451544.5, days};  // days from 2000 January 1, 0h
+    const precise::ObserverState observer = precise::geocentricObserver(precise::earthAt(earth, tt));
+    const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
+    std::optional<PreciseFigures> row;
+    if (place) {
+      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt};
+      if (magnitudes) {
+        const double m1 = precise::totalMagnitude(static_cast<double>(*comet.absoluteMagnitude),
+                                                  static_cast<double>(*comet.slope), place->deltaAu,
+                                                  place->rAu);
+        if (std::isfinite(m1)) row->magnitude = m1;
+      }
+    }
+    Line line;
+    char when[32];
+    line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
+    if (csv) {
+      writePreciseCsvFields(line, tt.jd1 + tt.jd2, row);
+    } else {
+      writePreciseTextColumns(line, row, magnitudes);
+    }
+    printLine(out, line);
+    if (out.error != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv) {
-  const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
+                    const EphemerisRange& range, bool csv, TableEngine engine) {
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
 
   if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes);
+    writeHeader(out, comet, elementsFile, magnitudes, engine);
   }
+  if (engine == TableEngine::Precise) {
+    return writePreciseRows(out, comet, range, csv, magnitudes) && flushChannel(out);
+  }
+
+  const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
 
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {

@@ -26,12 +26,22 @@ inline constexpr std::int64_t kMaxEphemerisRows = 10000000;
 // billionth of a step of a row.
 std::int64_t ephemerisRows(const EphemerisRange& range);
 
+// Which computation gives a table its figures.
+enum class TableEngine {
+  // Double precision (precise/): two-body motion from the elements as the
+  // file writes them, the Earth from ERFA's eraEpv00, the astrometric place
+  // with light time; RA to 0.01 s, Dec to 0.1", distances to 1e-9 AU.
+  Precise,
+  // The dialogue's own per-date function, from the calendar date of each
+  // row: the very figures the dialogue reports, written as it writes them.
+  Classic,
+};
+
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
-// Each date is computed by the dialogue's own per-date function from the
-// calendar date of its row. Stops early when the channel fails; false then.
+// Stops early when the channel fails; false then.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv);
+                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise);
 
 }  // namespace cometpos

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "position/prepared_orbit.h"
+#include "precise/astrometric.h"
 #include "table/ephemeris.h"
 #include "catalog/mpc_query.h"
 #include "orbit/equinox.h"
@@ -73,6 +74,9 @@ struct ClassFigures {
   double earthDistance = 0;        // largest |difference|, AU
   double sunDistance = 0;          // largest relative difference
   int none = 0;                    // dates with no position
+  // Arc-seconds: the double-precision engine of tables (from the same
+  // elements in double, J2000.0 ones only) against the light-time place.
+  std::vector<double> precise;
 };
 
 struct Orbit {
@@ -112,6 +116,16 @@ void measure(const Orbit& orbit, const TypedDate& date, ClassFigures& figures) {
   const double dec = static_cast<double>(p->declination) * M_PI / 180.0;
   const reference::SkyPlace seen = reference::astrometricPlace(orbit.exact, date.jd, true);
   const reference::SkyPlace there = reference::astrometricPlace(orbit.exact, date.jd, false);
+  if (orbit.equinox2000) {
+    const TwoPartJd perihelion{orbit.exact.perihelionJd, 0.0}, tt{date.jd, 0.0};
+    const precise::PreparedOrbit doubleOrbit = precise::prepareOrbit(
+        {perihelion, orbit.exact.q, orbit.exact.e, orbit.exact.argOfPerihelion, orbit.exact.ascendingNode,
+         orbit.exact.inclination});
+    const auto place = precise::astrometricPlace(doubleOrbit, tt, precise::geocentricObserver(precise::earthAt(tt)));
+    ASSERT_TRUE(place);
+    figures.precise.push_back(eraSeps(place->raRad, place->decRad, seen.rightAscension, seen.declination) /
+                              kArcmin * 60.0);
+  }
   figures.separation.push_back(eraSeps(ra, dec, seen.rightAscension, seen.declination) / kArcmin);
   figures.geometric.push_back(eraSeps(ra, dec, there.rightAscension, there.declination) / kArcmin);
   if (there.earthDistance >= kCloseApproach) figures.distant.push_back(figures.separation.back());
@@ -145,6 +159,9 @@ void expectWithinTheBounds(const ClassFigures& c) {
   EXPECT_LE(c.transverse, 5e-4);
   EXPECT_LE(c.earthDistance, 5e-4);
   EXPECT_LE(c.sunDistance, 1e-5);
+  if (!c.precise.empty()) {
+    EXPECT_LT(percentile(c.precise, 1.0), 0.1);  // arc-seconds
+  }
 }
 
 // The grid of orbit classes: every e and q, angles spread over the sphere
@@ -193,6 +210,7 @@ ClassFigures overall(const std::map<std::string, ClassFigures>& classes) {
     all.separation.insert(all.separation.end(), c.separation.begin(), c.separation.end());
     all.geometric.insert(all.geometric.end(), c.geometric.begin(), c.geometric.end());
     all.distant.insert(all.distant.end(), c.distant.begin(), c.distant.end());
+    all.precise.insert(all.precise.end(), c.precise.begin(), c.precise.end());
     all.transverse = std::max(all.transverse, c.transverse);
     all.earthDistance = std::max(all.earthDistance, c.earthDistance);
     all.sunDistance = std::max(all.sunDistance, c.sunDistance);
@@ -218,6 +236,16 @@ void printTable(const char* title, const std::map<std::string, ClassFigures>& cl
   };
   for (const auto& [name, c] : classes) row(name, c);
   row("all", overall(classes));
+  if (!overall(classes).precise.empty()) {
+    std::printf("the tables' precise engine against the same reference, arc-seconds:\n");
+    std::printf("%-16s %10s %10s %10s\n", "class", "median", "95th", "maximum");
+    const auto precise = [](const std::string& name, const ClassFigures& c) {
+      std::printf("%-16s %10.2e %10.2e %10.2e\n", name.c_str(), percentile(c.precise, 0.5),
+                  percentile(c.precise, 0.95), percentile(c.precise, 1.0));
+    };
+    for (const auto& [name, c] : classes) precise(name, c);
+    precise("all", overall(classes));
+  }
   std::fflush(stdout);
 }
 
@@ -376,6 +404,7 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
     EXPECT_LE(percentile(c.separation, 0.5), 0.5);
     EXPECT_LE(percentile(c.separation, 0.95), 1.2);
     EXPECT_LE(c.transverse, 5e-4);
+    EXPECT_LT(percentile(c.precise, 1.0), 0.1);  // arc-seconds
   }
 }
 
@@ -406,7 +435,7 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
   for (const Case& c : {Case{opposite, 165, 180}, Case{conjunction, 0, 10}, Case{plain, 20, 40}}) {
     SCOPED_TRACE(c.comet.name);
     Channel out;
-    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0}, true));  // 2024-03-20..30
+    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0}, true, TableEngine::Classic));  // 2024-03-20..30
     std::istringstream records(out.pending);
     std::string record;
     std::getline(records, record);

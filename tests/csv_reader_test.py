@@ -16,34 +16,45 @@ def table(*arguments):
                           capture_output=True).stdout.decode()
 
 
-text = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-05-01T12:00", "--step", "0.5", "--csv")
-rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
-assert rows[0] == ["date", "jd_tt", "ra_deg", "dec_deg", "delta_au", "r_au", "elongation_deg", "m1"], rows[0]
-assert len(rows) == 1 + 124, len(rows)
-decimals = {"jd_tt": 5, "ra_deg": 5, "dec_deg": 5, "elongation_deg": 5, "m1": 2}
-previous = None
-for row in rows[1:]:
-    record = dict(zip(rows[0], row))
-    assert len(row) == 8, row
-    assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d", record["date"]), row
-    for field, places in decimals.items():
-        assert re.fullmatch(r"-?\d+\.\d{%d}" % places, record[field]), (field, row)
-    for field in ("delta_au", "r_au"):
-        digits = record[field].replace(".", "").lstrip("0")
-        assert re.fullmatch(r"\d+\.\d+", record[field]) and len(digits) == 7, (field, row)
-    jd = float(record["jd_tt"])
-    if previous is not None:
-        assert abs(jd - previous - 0.5) < 1e-5, row
-    previous = jd
-    assert 0 <= float(record["ra_deg"]) <= 360 and -90 <= float(record["dec_deg"]) <= 90, row
-    assert 0 <= float(record["elongation_deg"]) <= 180, row
+def check(*engine):
+    """The CSV of the engine (none: the precise one, or --classic)."""
+    text = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-05-01T12:00", "--step", "0.5", "--csv",
+                 *engine)
+    rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    assert rows[0] == ["date", "jd_tt", "ra_deg", "dec_deg", "delta_au", "r_au", "elongation_deg", "m1"], rows[0]
+    assert len(rows) == 1 + 124, len(rows)
+    degrees = 5 if engine else 7
+    decimals = {"jd_tt": 5, "ra_deg": degrees, "dec_deg": degrees, "elongation_deg": 5, "m1": 2}
+    previous = None
+    for row in rows[1:]:
+        record = dict(zip(rows[0], row))
+        assert len(row) == 8, row
+        assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d", record["date"]), row
+        for field, places in decimals.items():
+            assert re.fullmatch(r"-?\d+\.\d{%d}" % places, record[field]), (field, row)
+        for field in ("delta_au", "r_au"):
+            if engine:  # seven significant digits
+                digits = record[field].replace(".", "").lstrip("0")
+                assert re.fullmatch(r"\d+\.\d+", record[field]) and len(digits) == 7, (field, row)
+            else:
+                assert re.fullmatch(r"\d+\.\d{10}", record[field]), (field, row)
+        jd = float(record["jd_tt"])
+        if previous is not None:
+            assert abs(jd - previous - 0.5) < 1e-5, row
+        previous = jd
+        assert 0 <= float(record["ra_deg"]) <= 360 and -90 <= float(record["dec_deg"]) <= 90, row
+        assert 0 <= float(record["elongation_deg"]) <= 180, row
 
-# A row of the text table for the same date: the same distances and elongation.
-first = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-03-01").splitlines()[4].split()
-record = dict(zip(rows[0], rows[1]))
-assert float(first[6]) == float(record["delta_au"]), (first, record)
-assert float(first[7]) == float(record["r_au"]), (first, record)
-assert abs(float(first[8]) - float(record["elongation_deg"])) <= 0.05, (first, record)
+    # A row of the text table for the same date: the same distances and elongation.
+    first = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-03-01", *engine).splitlines()[4].split()
+    record = dict(zip(rows[0], rows[1]))
+    tolerance = 0 if engine else 5e-10
+    assert abs(float(first[-4]) - float(record["delta_au"])) <= tolerance, (first, record)
+    assert abs(float(first[-3]) - float(record["r_au"])) <= tolerance, (first, record)
+    assert abs(float(first[-2]) - float(record["elongation_deg"])) <= 0.05, (first, record)
+    return len(rows) - 1
 
-print("CSV read back: %d records" % (len(rows) - 1))
+
+records = check() + check("--classic")
+print("CSV read back: %d records" % records)
 print("1 passed, 0 failed")

@@ -16,6 +16,7 @@
 #include "table/ephemeris.h"
 #include "calendar/civil_date.h"
 #include "tests/dialogue.h"
+#include "tests/precise/place_reference.h"
 #include "tests/transcript_checks.h"
 
 namespace cometpos {
@@ -27,9 +28,11 @@ CometRecord sampleComet(const char* name) {
   return findMpcComet(testing::readFile(kSampleFile), name).comet;
 }
 
-std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv) {
+std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv,
+                  TableEngine engine = TableEngine::Classic) {
   Channel out;
-  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, csv));
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, csv,
+                             engine));
   return out.pending;
 }
 
@@ -98,20 +101,32 @@ std::string readmeExample(const std::string& command) {
 }
 
 // The text table's layout and header, and the CSV, byte for byte as the
-// committed transcripts and README's examples show them.
+// committed transcripts and README's examples show them: the precise table
+// by default, the classic one with --classic.
 TEST(Ephemeris, TranscriptsAndReadmeExamples) {
   const CometRecord comet = sampleComet("12P");
   const std::string file = "tests/data/CometEls_sample.txt";
-  Channel text, csv;
-  ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5}, false));
-  ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25}, true));
-  EXPECT_EQ(text.pending, testing::readFile(COMETPOS_TEST_DATA "/table_12P.txt"));
-  EXPECT_EQ(csv.pending, testing::readFile(COMETPOS_TEST_DATA "/table_12P.csv"));
-  const std::string command = "cometpos --comet 12P --elements " + file;
-  EXPECT_EQ(readmeExample(command + " --from 2024-04-01 --to 2024-04-30 --step 5"), text.pending);
-  std::string unix = csv.pending;
-  std::erase(unix, '\r');
-  EXPECT_EQ(readmeExample(command + " --from 2024-04-21 --to 2024-04-22 --step 0.25 --csv"), unix);
+  struct Case {
+    TableEngine engine;
+    const char* transcript;  // tests/data/table_12P<transcript>.txt and .csv
+    const char* option;
+  };
+  for (const Case& c : {Case{TableEngine::Precise, "_precise", ""}, Case{TableEngine::Classic, "", " --classic"}}) {
+    SCOPED_TRACE(c.option);
+    Channel text, csv;
+    ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5},
+                               false, c.engine));
+    ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25},
+                               true, c.engine));
+    const std::string data = COMETPOS_TEST_DATA "/table_12P" + std::string(c.transcript);
+    EXPECT_EQ(text.pending, testing::readFile(data + ".txt"));
+    EXPECT_EQ(csv.pending, testing::readFile(data + ".csv"));
+    const std::string command = "cometpos --comet 12P --elements " + file;
+    EXPECT_EQ(readmeExample(command + " --from 2024-04-01 --to 2024-04-30 --step 5" + c.option), text.pending);
+    std::string unix = csv.pending;
+    std::erase(unix, '\r');
+    EXPECT_EQ(readmeExample(command + " --from 2024-04-21 --to 2024-04-22 --step 0.25 --csv" + c.option), unix);
+  }
 }
 
 // Every figure of a row is the geometry's of its date: CSV to its decimals,
@@ -167,31 +182,35 @@ TEST(Ephemeris, DatesOfTheRows) {
 }
 
 // CSV: one header row and eight fields a record, CR LF line ends; a date
-// without a position keeps its date and Julian date; no H, no m1.
+// without a position keeps its date and Julian date; no H, no m1. Both engines.
 TEST(Ephemeris, CsvRecords) {
-  const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true);
-  const std::vector<std::string> lines = testing::linesOf(csv);
-  EXPECT_EQ(lines[0], "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
-  for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
-    EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), 7) << lines[k];
-    EXPECT_EQ(lines[k].back(), '\r');
+  for (TableEngine engine : {TableEngine::Classic, TableEngine::Precise}) {
+    SCOPED_TRACE(engine == TableEngine::Classic ? "classic" : "precise");
+    const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true, engine);
+    const std::vector<std::string> lines = testing::linesOf(csv);
+    EXPECT_EQ(lines[0], "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+    for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+      EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), 7) << lines[k];
+      EXPECT_EQ(lines[k].back(), '\r');
+    }
+    std::string noMagnitude = testing::readFile(kSampleFile);
+    const std::size_t line = noMagnitude.find("0012P");
+    noMagnitude.replace(line + 91, 9, 9, ' ');
+    const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
+    ASSERT_FALSE(plain.absoluteMagnitude);
+    const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true, engine));
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
+    const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false, engine);
+    EXPECT_EQ(text.find("m1"), std::string::npos);
+    // An orbit whose figures cannot be formed at that date.
+    CometRecord absurd = plain;
+    absurd.elements.perihelionDistance = -1;
+    absurd.elementsJ2000.q = -1;
+    const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true, engine));
+    EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
+    EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false, engine).find("2024-04-01 00:00    OUT OF RANGE\n"),
+              std::string::npos);
   }
-  std::string noMagnitude = testing::readFile(kSampleFile);
-  const std::size_t line = noMagnitude.find("0012P");
-  noMagnitude.replace(line + 91, 9, 9, ' ');
-  const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
-  ASSERT_FALSE(plain.absoluteMagnitude);
-  const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true));
-  EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
-  const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false);
-  EXPECT_EQ(text.find("m1"), std::string::npos);
-  // A hyperbola whose figures cannot be formed at that date.
-  CometRecord absurd = plain;
-  absurd.elements.perihelionDistance = -1;
-  const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true));
-  EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
-  EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false).find("2024-04-01 00:00    OUT OF RANGE\n"),
-            std::string::npos);
 }
 
 // Figures no real comet has, reached past the file's bounds: every field is
@@ -243,6 +262,85 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 7) << csv;
     EXPECT_EQ(csv.find('\0'), std::string::npos);
   }
+}
+
+
+// The precise table's figures against the reference place built in the
+// tests (two-body motion by the Kepler equation of each conic in long double,
+// eraEpv00 at every instant, light time by fixed-point iteration): the place
+// within 0.1" and delta, r within 1e-9 relative plus half a unit of their
+// last printed decimal (5e-11 AU); the elongation from the reference's
+// vectors and m1 from its distances to their printed decimals. Elliptic,
+// near-parabolic and hyperbolic comets of the sample, the interstellar
+// objects through their months, and a comet 0.01 AU from the Earth.
+TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
+  CometRecord close = sampleComet("12P");
+  {
+    // Perihelion 0.01 AU outside the Earth's orbit where the Earth is at
+    // 2024-03-20 6h, in the ecliptic, moving against the Earth: the comet
+    // passes within 0.011 AU of it.
+    double pvh[2][3], pvb[2][3];
+    (void)eraEpv00(2460389.75, 0.0, pvh, pvb);
+    const double x = pvh[0][0], y = pvh[0][1] * std::cos(-0.40909280422232897) - pvh[0][2] * std::sin(-0.40909280422232897);
+    const double longitude = std::atan2(y, x) * 180.0 / M_PI;
+    const double distance = std::hypot(x, y);
+    close.elementsJ2000 = {{2460389.5, 0.25}, distance + 0.01, 0.9, -longitude, 0.0, 180.0};
+    close.name = "close approach";
+  }
+  struct Case {
+    CometRecord comet;
+    const char *from, *to;
+    double step;
+  };
+  const Case cases[] = {
+      {sampleComet("12P"), "2023-01-01", "2025-12-31", 9.75},
+      {sampleComet("C/2023 A3"), "2023-06-01", "2025-06-01", 7.125},
+      {sampleComet("1I"), "2017-10-14", "2018-01-02", 0.5},
+      {sampleComet("2I"), "2019-08-30", "2020-12-31", 3.0},
+      {close, "2024-03-18", "2024-03-23", 1.0 / 24},
+  };
+  double worstAngle = 0.0, closest = 10.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comet.name);
+    const std::vector<std::string> csv =
+        testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise));
+    ASSERT_GT(csv.size(), 3u);
+    const precise::EclipticJ2000Elements& el = c.comet.elementsJ2000;
+    const precise::test::ReferenceElements ref{el.q, el.e, el.argPerihelionDeg, el.ascendingNodeDeg,
+                                               el.inclinationDeg};
+    for (std::size_t k = 1; k + 1 < csv.size(); ++k) {
+      SCOPED_TRACE(csv[k]);
+      double jd, ra, dec, delta, r, elong, m1 = NAN;
+      ASSERT_GE(std::sscanf(csv[k].c_str(), "%*16c,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &jd, &ra, &dec, &delta, &r,
+                            &elong, &m1), 6);
+      const double days = *parseIsoDate(csv[k].substr(0, 16)) ;
+      const TwoPartJd tt{2451544.5, days};
+      EXPECT_NEAR(jd, 2451544.5 + days, 5e-6);
+      const precise::test::ReferencePlace p = precise::test::referencePlace(ref, el.perihelionTt, tt);
+      const double pi = 3.14159265358979323846;
+      const double raRad = ra * pi / 180.0, decRad = dec * pi / 180.0;
+      const precise::test::Vec3L shown{std::cos(decRad) * std::cos(raRad), std::cos(decRad) * std::sin(raRad),
+                                       std::sin(decRad)};
+      const double angle = static_cast<double>(precise::test::angleBetween(shown, p.d)) * 180.0 / pi * 3600.0;
+      EXPECT_LT(angle, 0.1);
+      worstAngle = std::max(worstAngle, angle);
+      EXPECT_NEAR(delta, static_cast<double>(p.delta), 1e-9 * delta + 5e-11);
+      EXPECT_NEAR(r, static_cast<double>(p.r), 1e-9 * r + 5e-11);
+      closest = std::min(closest, delta);
+      // The Sun from the Earth at t, geometric.
+      double pvh[2][3], pvb[2][3];
+      (void)eraEpv00(tt.jd1, tt.jd2, pvh, pvb);
+      const precise::test::Vec3L sun{-pvh[0][0], -pvh[0][1], -pvh[0][2]};
+      EXPECT_NEAR(elong, static_cast<double>(precise::test::angleBetween(sun, p.d)) * 180.0 / pi, 6e-6);
+      if (c.comet.absoluteMagnitude) {
+        const double h = static_cast<double>(*c.comet.absoluteMagnitude), n = static_cast<double>(*c.comet.slope);
+        EXPECT_NEAR(m1, h + 5.0 * std::log10(static_cast<double>(p.delta)) + 2.5 * n * std::log10(static_cast<double>(p.r)),
+                    0.0051);
+      }
+    }
+  }
+  EXPECT_LT(closest, 0.011);
+  std::printf("precise table against the reference: largest angle %.3g arc-seconds\n", worstAngle);
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
     const char* err;  // the whole of standard error
   };
   const Case cases[] = {
-      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet' or '--csv'"
+      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv' or '--classic'"
                      " (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
@@ -451,6 +451,8 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--from 0001-01-01 --to 9999-12-31 --step 0.0001",
       comet + "--csv",
       "--step 2",
+      comet + "--classic",
+      "--classic",
   };
   for (const std::string& arguments : cases) {
     SCOPED_TRACE(arguments);

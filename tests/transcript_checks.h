@@ -128,11 +128,13 @@ inline std::string elementFileFault(const std::string& fileText) {
     const std::string fault = transcriptFault(run);
     if (!fault.empty()) return std::string(query) + ": " + fault;
 
-    // A short table of the comet, text and CSV: every row has its date and
-    // figures or OUT OF RANGE (empty CSV fields), never nan or inf.
-    for (bool csv : {false, true}) {
+    // A short table of the comet, text and CSV, of both engines: every row
+    // has its date and figures or OUT OF RANGE (empty CSV fields), never nan or inf.
+    for (int kind = 0; kind < 4; ++kind) {
+      const bool csv = kind % 2 == 1;
+      const TableEngine engine = kind < 2 ? TableEngine::Classic : TableEngine::Precise;
       Channel out;
-      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0}, csv)) {
+      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0}, csv, engine)) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);

@@ -1,7 +1,4 @@
-// Astrometric places against a reference built here: the comet by the
-// per-conic Kepler equations in long double, the Earth and the Sun by
-// eraEpv00 at every date needed (the Sun at t - tau itself, not extrapolated),
-// and the light time by plain fixed-point iteration.
+// Astrometric places against the reference of place_reference.h.
 #include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
@@ -13,45 +10,15 @@
 #include <vector>
 
 #include "precise/astrometric.h"
-#include "tests/precise/kepler_reference.h"
+#include "tests/precise/place_reference.h"
 
 namespace cometpos::precise {
 namespace {
 
 using test::LD;
+using test::ReferencePlace;
 using test::Vec3L;
-
-struct ReferencePlace {
-  Vec3L d;  // observer to comet, AU
-  Vec3L helio;
-  LD delta, r, tau;
-};
-
-constexpr LD kLightDaysPerAu = 149597870700.0L / (299792458.0L * 86400.0L);
-
-ReferencePlace referencePlace(const test::ReferenceElements& el, TwoPartJd perihelion, TwoPartJd t) {
-  double pvh[2][3], pvb[2][3];
-  (void)eraEpv00(t.jd1, t.jd2, pvh, pvb);
-  const Vec3L earth{pvb[0][0], pvb[0][1], pvb[0][2]};
-  const LD dt = (static_cast<LD>(t.jd1) - perihelion.jd1) + (static_cast<LD>(t.jd2) - perihelion.jd2);
-  ReferencePlace p{};
-  LD tau = 0.0L;
-  for (int i = 0; i < 100; ++i) {
-    p.helio = test::referenceHeliocentric(el, dt - tau);
-    (void)eraEpv00(t.jd1, t.jd2 - static_cast<double>(tau), pvh, pvb);
-    const Vec3L sun{static_cast<LD>(pvb[0][0]) - pvh[0][0], static_cast<LD>(pvb[0][1]) - pvh[0][1],
-                    static_cast<LD>(pvb[0][2]) - pvh[0][2]};
-    p.d = test::sub({sun.x + p.helio.x, sun.y + p.helio.y, sun.z + p.helio.z}, earth);
-    p.delta = test::norm(p.d);
-    const LD next = p.delta * kLightDaysPerAu;
-    const bool done = std::fabs(next - tau) < 1e-15L;
-    p.tau = tau;
-    tau = next;
-    if (done) break;
-  }
-  p.r = test::norm(p.helio);
-  return p;
-}
+using test::referencePlace;
 
 TwoPartJd calendarTt(int year, int month, double day) {
   double d1, d2;
