@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "cli/options.h"
 
@@ -14,6 +15,27 @@ int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics
 
 // A table on standard output; no printer copy.
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
+
+// The element file and the list of observatory codes in the data folder,
+// downloaded from the Minor Planet Center (--update): one line a file on
+// standard output, progress on standard error when it is a terminal.
+int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics);
+
+// What --update fetches and where it writes: the product's are the Minor
+// Planet Center's addresses and the data folder of the environment.
+struct UpdateSources {
+  std::string elementsUrl;
+  std::string observatoryCodesUrl;
+  std::string folder;  // made if missing; the files keep their usual names in it
+};
+
+// The work of --update on given sources: each file downloaded, checked and
+// put in place (see fetchToFile); on `out` one line a file ("PATH: updated,
+// N bytes, N comets" or "PATH: already up to date"), on `diagnostics` one line
+// a failed file, naming it and what failed; `progress` nullptr for none.
+// 0 when both files are in place, else 1 (a failed file keeps its old content).
+int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
+                    std::ostream& diagnostics, std::ostream* progress);
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);

@@ -41,10 +41,14 @@ const char* const kHelpText =
 
 namespace {
 
+// The longest whole transfer --timeout allows: a day.
+constexpr long kMaxTransferSeconds = 86400;
+
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
+              kUpdate, kTimeout };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -57,6 +61,8 @@ constexpr option kOptions[] = {
     {"to", required_argument, nullptr, kTo},
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
+    {"update", no_argument, nullptr, kUpdate},
+    {"timeout", required_argument, nullptr, kTimeout},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -107,11 +113,13 @@ Command parseArguments(int argc, char** argv) {
   std::optional<CometQuery> comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
+  bool updateGiven = false, timeoutGiven = false;
+  UpdateCommand update;
 
   // The value each option was first given: the same option again must
   // repeat it.
-  std::string_view given[kCsv + 1] = {};
-  bool seen[kCsv + 1] = {};
+  std::string_view given[kTimeout + 1] = {};
+  bool seen[kTimeout + 1] = {};
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
@@ -121,7 +129,7 @@ Command parseArguments(int argc, char** argv) {
     const int c = getopt_long(argc, argv, "+:", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c <= kCsv && optarg) {
+    if (c > 0 && c <= kTimeout && optarg) {
       if (seen[c] && given[c] != optarg) {
         return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
                      shown(given[c]) + "' and as '" + shown(optarg) + "'");
@@ -173,6 +181,18 @@ Command parseArguments(int argc, char** argv) {
         break;
       }
       case kCsv: csv = true; break;
+      case kUpdate: updateGiven = true; break;
+      case kTimeout: {
+        const std::optional<double> seconds = parseDecimal(optarg);
+        if (!seconds || !(*seconds >= 1.0) || !(*seconds <= static_cast<double>(kMaxTransferSeconds)) ||
+            *seconds != std::floor(*seconds)) {
+          return usage("--timeout takes a whole number of seconds from 1 to " +
+                       std::to_string(kMaxTransferSeconds) + ", not '" + shown(optarg) + "'");
+        }
+        update.transferTimeoutSeconds = static_cast<long>(*seconds);
+        timeoutGiven = true;
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -180,9 +200,18 @@ Command parseArguments(int argc, char** argv) {
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
   if (help) return HelpCommand{};
   if (version) return VersionCommand{};
+  if (updateGiven) {
+    if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
+        fromGiven || toGiven || stepGiven || csv) {
+      return usage("--update takes no other option but --timeout");
+    }
+    return update;
+  }
+  if (timeoutGiven) return usage("--timeout goes with --update");
   if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
     comet->elementsFile = elementsFile;
+    comet->elementsNamed = elementsGiven;
   } else if (elementsGiven) {
     return usage("--elements goes with --comet");
   }
