@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -214,7 +215,9 @@ TEST_F(ProcessTest, UsageErrors) {
   const char* const cases[] = {
       "--frobnicate", "--equinox", "--equinox 1999", "--equinox=", "--comet", "--comet=",
       "--comet 1P --equinox 2000", "--equinox=1950 --comet=1P", "--elements x.txt", "extra",
-      "--hyperbolic extra", "-x", "--hyperbolic=yes",
+      "--hyperbolic extra", "-x", "--hyperbolic=yes", "--timeout 5", "--update --timeout 0",
+      "--update --timeout 1.5", "--update --timeout 86401", "--update --timeout=", "--update --comet 1P",
+      "--update --csv", "--update=yes", "--update extra",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -479,6 +482,62 @@ TEST_F(ProcessTest, TableUsageErrors) {
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
   }
+}
+
+// Without --elements the element file of the working directory, else the
+// data folder's; the table names the file it read, and an old one brings
+// one line on standard error. --update without a data folder fails at once.
+TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  const fs::path data = dir / "data" / "cometpos";
+  const std::string table = "--comet 12P --from 2024-04-01 --to 2024-04-02";
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+
+  Result r = run("", table);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cometpos: no CometEls.txt in the working directory or in " + data.string() +
+                       "; cometpos --update downloads it, --elements FILE names another\n");
+
+  fs::create_directories(data);
+  std::ofstream(data / "CometEls.txt", std::ios::binary) << sample;
+  r = run("", table);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find((data / "CometEls.txt").string()), std::string::npos) << r.out;
+
+  fs::last_write_time(data / "CometEls.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 45 + 1));
+  r = run("", table);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: " + (data / "CometEls.txt").string() +
+                       " is 45 days old; cometpos --update downloads a fresh one\n");
+  // Named with --elements, the same file says nothing of its age.
+  r = run("", table + " --elements '" + (data / "CometEls.txt").string() + "'");
+  EXPECT_EQ(r.err, "");
+
+  std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
+  fs::last_write_time(dir / "CometEls.txt", fs::last_write_time(data / "CometEls.txt"));
+  r = run("2024\n4\n1\nN\n", "--comet 12P");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: CometEls.txt is 45 days old; cometpos --update downloads a fresh one"
+                   " into " + data.string() + " (used when the working directory has none)\n");
+  EXPECT_NE(printer().find("CometEls.txt"), std::string::npos);
+  EXPECT_EQ(printer().find(data.string()), std::string::npos);
+
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("HOME", "relative", 1);
+  r = run("", "--update --timeout 5");
+  if (home) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "cometpos: cannot update: no data folder (neither XDG_DATA_HOME nor HOME is an "
+                   "absolute path)\n");
 }
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
