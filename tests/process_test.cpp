@@ -199,10 +199,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
-  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
+  for (const char* option :
+       {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
+  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // one screen
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
