@@ -155,19 +155,20 @@ TEST_F(UpdateTest, AnElementFileServedAsTheCodesIsRefused) {
   EXPECT_EQ(namesIn(sources_.folder), std::set<std::string>{"CometEls.txt"});
 }
 
-TEST_F(UpdateTest, AFolderThatCannotBeMadeOrWrittenFailsBeforeAnyTransfer) {
+TEST_F(UpdateTest, AFolderThatCannotBeMadeFailsBeforeAnyTransfer) {
   std::ofstream(root_ / "data", std::ios::binary) << kOld;
-  Outcome run = update();
+  const Outcome run = update();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "cometpos: cannot update: cannot create the folder " +
                          (root_ / "data").string() + "/cometpos: Not a directory\n");
   EXPECT_EQ(run.out, "");
-  fs::remove(root_ / "data");
+}
 
+TEST_F(UpdateTest, AReadOnlyFolderFailsForEachFileAndKeepsBoth) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   writeOld();
   fs::permissions(sources_.folder, fs::perms::owner_read | fs::perms::owner_exec);
-  run = update();
+  const Outcome run = update();
   fs::permissions(sources_.folder, fs::perms::owner_all);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot create a file beside " + elements_.string() +
