@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   if (std::holds_alternative<cometpos::VersionCommand>(command)) {
     return cometpos::runTextCommand("cometpos " COMETPOS_VERSION "\n", diagnostics);
   }
+  if (const auto* update = std::get_if<cometpos::UpdateCommand>(&command)) {
+    return cometpos::runUpdateCommand(*update, diagnostics);
+  }
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }

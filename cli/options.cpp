@@ -18,6 +18,7 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step DAYS] [--csv] [--classic]\n"
+    "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -31,20 +32,30 @@ const char* const kHelpText =
     "  --hyperbolic         solve hyperbolic orbits far from perihelion too\n"
     "  --comet NAME         elements of NAME (\"12P\", \"C/2023 A3\") from the Minor\n"
     "                       Planet Center's one-line file; J2000.0, --hyperbolic\n"
-    "  --elements FILE      that file (default CometEls.txt)\n"
-    "  --from, --to DATE    a table on standard output instead, YYYY-MM-DD[THH:MM]\n"
-    "  --step DAYS, --csv   (TT) every DAYS days (default 1), as text or CSV\n"
+    "  --elements FILE      that file (default CometEls.txt of the working\n"
+    "                       directory, else of the data folder)\n"
+    "  --from, --to DATE    a table on standard output instead, from and to\n"
+    "  --step DAYS, --csv   YYYY-MM-DD[THH:MM] (TT) every DAYS days (default 1),\n"
+    "                       as text or CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
+    "  --update             download CometEls.txt and ObsCodes.html from\n"
+    "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
+    "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
+    "  --timeout SECONDS    each download's limit (default 120)\n"
     "\n"
     "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
 
 namespace {
 
+// The longest whole transfer --timeout allows: a day.
+constexpr long kMaxTransferSeconds = 86400;
+
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
+              kClassic, kUpdate, kTimeout };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -58,6 +69,8 @@ constexpr option kOptions[] = {
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
     {"classic", no_argument, nullptr, kClassic},
+    {"update", no_argument, nullptr, kUpdate},
+    {"timeout", required_argument, nullptr, kTimeout},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,11 +121,13 @@ Command parseArguments(int argc, char** argv) {
   std::optional<CometQuery> comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
+  bool updateGiven = false, timeoutGiven = false;
+  UpdateCommand update;
 
   // The value each option was first given: the same option again must
   // repeat it.
-  std::string_view given[kCsv + 1] = {};
-  bool seen[kCsv + 1] = {};
+  std::string_view given[kTimeout + 1] = {};
+  bool seen[kTimeout + 1] = {};
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
@@ -122,7 +137,7 @@ Command parseArguments(int argc, char** argv) {
     const int c = getopt_long(argc, argv, "+:", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c <= kCsv && optarg) {
+    if (c > 0 && c <= kTimeout && optarg) {
       if (seen[c] && given[c] != optarg) {
         return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
                      shown(given[c]) + "' and as '" + shown(optarg) + "'");
@@ -175,6 +190,18 @@ Command parseArguments(int argc, char** argv) {
       }
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
+      case kUpdate: updateGiven = true; break;
+      case kTimeout: {
+        const std::optional<double> seconds = parseDecimal(optarg);
+        if (!seconds || !(*seconds >= 1.0) || !(*seconds <= static_cast<double>(kMaxTransferSeconds)) ||
+            *seconds != std::floor(*seconds)) {
+          return usage("--timeout takes a whole number of seconds from 1 to " +
+                       std::to_string(kMaxTransferSeconds) + ", not '" + shown(optarg) + "'");
+        }
+        update.transferTimeoutSeconds = static_cast<long>(*seconds);
+        timeoutGiven = true;
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -182,9 +209,18 @@ Command parseArguments(int argc, char** argv) {
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
   if (help) return HelpCommand{};
   if (version) return VersionCommand{};
+  if (updateGiven) {
+    if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
+        fromGiven || toGiven || stepGiven || csv) {
+      return usage("--update takes no other option but --timeout");
+    }
+    return update;
+  }
+  if (timeoutGiven) return usage("--timeout goes with --update");
   if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
     comet->elementsFile = elementsFile;
+    comet->elementsNamed = elementsGiven;
   } else if (elementsGiven) {
     return usage("--elements goes with --comet");
   }

@@ -14,6 +14,7 @@ namespace cometpos {
 struct CometQuery {
   std::string name;                        // --comet NAME
   std::string elementsFile = "CometEls.txt";  // --elements FILE
+  bool elementsNamed = false;  // --elements given: that file; else searched for by name
 };
 
 // The classic dialogue: elements typed (or read for --comet), then dates.
@@ -31,6 +32,12 @@ struct TableCommand {
   TableEngine engine = TableEngine::Precise;  // --classic: the dialogue's figures
 };
 
+// Downloads the element file and the list of observatory codes into the
+// data folder (--update).
+struct UpdateCommand {
+  long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
+};
+
 struct HelpCommand {};
 struct VersionCommand {};
 
@@ -41,7 +48,8 @@ struct UsageError {
 };
 
 using Command =
-    std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError>;
+    std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
+                 UpdateCommand>;
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
 // "--opt=value", unambiguous abbreviations). Nothing is opened or touched.

@@ -205,5 +205,40 @@ TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
   EXPECT_EQ(listed.names.size(), 10u);
 }
 
+// A download is taken as the element file only when it holds a comet and at
+// least 95 % of its non-blank lines are valid.
+TEST(MpcFileCheck, AcceptsTheFileAndRefusesWhatIsNot) {
+  const std::string good = sampleLine("12P/Pons-Brooks") + "\n";
+  const std::string bad = "not a comet\n";
+  std::string nineteenGood, eighteenGood;
+  for (int n = 0; n < 19; ++n) nineteenGood += good;
+  for (int n = 0; n < 18; ++n) eighteenGood += good;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t comets;
+    const char* problem;  // the beginning of the reason; nullptr when accepted
+  };
+  const Case cases[] = {
+      {"the sample", kSample, 11, nullptr},
+      {"19 of 20 valid", bad + nineteenGood, 19, nullptr},
+      {"18 of 19 valid", bad + eighteenGood, 18, "not an element file: 1 of 19 lines"},
+      {"an error page", "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n", 0,
+       "not an element file: 2 of 2 lines are not a comet's elements (line 1: "},
+      {"blank", "\n  \n", 0, "not an element file: it is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ElementFileCheck check = checkElementFile(c.text);
+    EXPECT_EQ(check.comets, c.comets);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(check.problem, std::nullopt) << *check.problem;
+    } else {
+      ASSERT_TRUE(check.problem);
+      EXPECT_EQ(check.problem->rfind(c.problem, 0), 0u) << *check.problem;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cometpos

@@ -38,7 +38,7 @@ TEST(TableCommand, CommandLineToTranscript) {
     const auto* table = std::get_if<TableCommand>(&command);
     ASSERT_TRUE(table);
     Channel out;
-    ASSERT_TRUE(writeTable(out, *table, comet));
+    ASSERT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile));
     EXPECT_EQ(out.pending, testing::readFile(COMETPOS_TEST_DATA "/" + std::string(c.transcript)));
   }
 }

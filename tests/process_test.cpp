@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,10 +199,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
-  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
+  for (const char* option :
+       {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
+  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // one screen
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
@@ -213,7 +216,9 @@ TEST_F(ProcessTest, UsageErrors) {
   const char* const cases[] = {
       "--frobnicate", "--equinox", "--equinox 1999", "--equinox=", "--comet", "--comet=",
       "--comet 1P --equinox 2000", "--equinox=1950 --comet=1P", "--elements x.txt", "extra",
-      "--hyperbolic extra", "-x", "--hyperbolic=yes",
+      "--hyperbolic extra", "-x", "--hyperbolic=yes", "--timeout 5", "--update --timeout 0",
+      "--update --timeout 1.5", "--update --timeout 86401", "--update --timeout=", "--update --comet 1P",
+      "--update --csv", "--update=yes", "--update extra",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -293,6 +298,21 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
 
 // Typed lines of any length: an endless line (no line end ever) is read
 // without being kept, memory stays small, and the line is refused as text.
+// The peak resident size of `cometpos --version`, in kB.
+long peakOfVersionRunKb() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!std::freopen("/dev/null", "w", stdout)) ::_exit(127);
+    ::execl(COMETPOS_BINARY, COMETPOS_BINARY, "--version", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage {};
+  EXPECT_EQ(::wait4(child, &raw, 0, &usage), child);
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  return usage.ru_maxrss;
+}
+
 TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
 #ifdef COMETPOS_TEST_ASAN
   GTEST_SKIP() << "the sanitizer's shadow memory is not the program's";
@@ -317,11 +337,14 @@ TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
   for (int n = 0; n < 64; ++n) {
     ASSERT_EQ(::write(input[1], sevens.data(), sevens.size()), static_cast<ssize_t>(sevens.size()));
   }
-  // The program has read all but what the pipe holds: its peak so far.
+  // The program has read all but what the pipe holds: its peak so far, above
+  // that of a run that reads nothing (the shared libraries, libcurl's among
+  // them, take several MB of their own).
   const std::string status = readFile("/proc/" + std::to_string(child) + "/status");
   const std::size_t at = status.find("VmHWM:");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024) << status.substr(at, 30);  // kB
+  EXPECT_LT(std::stol(status.substr(at + 6)), peakOfVersionRunKb() + 4 * 1024)
+      << status.substr(at, 30);  // kB
   ::close(input[1]);
   int raw = 0;
   ASSERT_EQ(::waitpid(child, &raw, 0), child);
@@ -462,6 +485,62 @@ TEST_F(ProcessTest, TableUsageErrors) {
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
   }
+}
+
+// Without --elements the element file of the working directory, else the
+// data folder's; the table names the file it read, and an old one brings
+// one line on standard error. --update without a data folder fails at once.
+TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  const fs::path data = dir / "data" / "cometpos";
+  const std::string table = "--comet 12P --from 2024-04-01 --to 2024-04-02";
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+
+  Result r = run("", table);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cometpos: no CometEls.txt in the working directory or in " + data.string() +
+                       "; cometpos --update downloads it, --elements FILE names another\n");
+
+  fs::create_directories(data);
+  std::ofstream(data / "CometEls.txt", std::ios::binary) << sample;
+  r = run("", table);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find((data / "CometEls.txt").string()), std::string::npos) << r.out;
+
+  fs::last_write_time(data / "CometEls.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 45 + 1));
+  r = run("", table);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: " + (data / "CometEls.txt").string() +
+                       " is 45 days old; cometpos --update downloads a fresh one\n");
+  // Named with --elements, the same file says nothing of its age.
+  r = run("", table + " --elements '" + (data / "CometEls.txt").string() + "'");
+  EXPECT_EQ(r.err, "");
+
+  std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
+  fs::last_write_time(dir / "CometEls.txt", fs::last_write_time(data / "CometEls.txt"));
+  r = run("2024\n4\n1\nN\n", "--comet 12P");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: CometEls.txt is 45 days old; cometpos --update downloads a fresh one"
+                   " into " + data.string() + " (used when the working directory has none)\n");
+  EXPECT_NE(printer().find("CometEls.txt"), std::string::npos);
+  EXPECT_EQ(printer().find(data.string()), std::string::npos);
+
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("HOME", "relative", 1);
+  r = run("", "--update --timeout 5");
+  if (home) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "cometpos: cannot update: no data folder (neither XDG_DATA_HOME nor HOME is an "
+                   "absolute path)\n");
 }
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
