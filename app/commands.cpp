@@ -58,6 +58,7 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
     diagnostics << searchMessage(found, query.name, query.elementsFile);
     return std::nullopt;
   }
+  diagnostics << searchNote(found, query.elementsFile);
   return found.comet;
 }
 
