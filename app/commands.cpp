@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <erfa.h>
+
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "calendar/civil_date.h"
 #include "catalog/mpc_query.h"
 #include "dialogue/driver.h"
 #include "files/files.h"
@@ -64,6 +69,24 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
 
 }  // namespace
 
+ClockReading readSystemClock() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm utc{}, local{};
+  ClockReading clock;
+  if (seconds == static_cast<std::time_t>(-1) || !::gmtime_r(&seconds, &utc) ||
+      !::localtime_r(&seconds, &local)) {
+    return clock;
+  }
+  const std::int64_t utcDay = daysFromCivil(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+  const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
+  double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
+  ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
+  clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
+  clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
+  clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return clock;
+}
+
 int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
@@ -82,7 +105,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   if (writeEphemeris(out, *comet, printableText(command.comet.elementsFile), command.range,
-                     command.csv)) {
+                     command.csv, command.magnitude)) {
     return 0;
   }
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/civil_date.h"
+#include "cli/step_text.h"
 #include "table/ephemeris.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
@@ -44,7 +45,7 @@ namespace {
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kMagnitude };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -57,6 +58,7 @@ constexpr option kOptions[] = {
     {"to", required_argument, nullptr, kTo},
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
+    {"magnitude", required_argument, nullptr, kMagnitude},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -98,7 +100,7 @@ std::string unknownOptionError(std::string_view word) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv) {
+Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false, csv = false;
@@ -107,21 +109,22 @@ Command parseArguments(int argc, char** argv) {
   std::optional<CometQuery> comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
+  std::optional<MagnitudeParameters> magnitude;
 
   // The value each option was first given: the same option again must
   // repeat it.
-  std::string_view given[kCsv + 1] = {};
-  bool seen[kCsv + 1] = {};
+  std::string_view given[kMagnitude + 1] = {};
+  bool seen[kMagnitude + 1] = {};
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
     int index = -1;
-    const int c = getopt_long(argc, argv, "+:", kOptions, &index);
+    const int c = getopt_long(argc, argv, "+:h", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c <= kCsv && optarg) {
+    if (c > 0 && c <= kMagnitude && optarg) {
       if (seen[c] && given[c] != optarg) {
         return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
                      shown(given[c]) + "' and as '" + shown(optarg) + "'");
@@ -130,7 +133,8 @@ Command parseArguments(int argc, char** argv) {
       given[c] = optarg;
     }
     switch (c) {
-      case kHelp: help = true; break;
+      case kHelp:
+      case 'h': help = true; break;
       case kVersion: version = true; break;
       case kEquinox: {
         const std::string_view value = optarg;
@@ -153,10 +157,10 @@ Command parseArguments(int argc, char** argv) {
       case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
       case kFrom:
       case kTo: {
-        const std::optional<double> date = parseIsoDate(optarg);
+        const std::optional<double> date = parseDateText(optarg, clock);
         const char* name = c == kFrom ? "--from" : "--to";
         if (!date) {
-          return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
+          return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
                        shown(optarg) + "'");
         }
         (c == kFrom ? range.from : range.to) = *date;
@@ -164,15 +168,29 @@ Command parseArguments(int argc, char** argv) {
         break;
       }
       case kStep: {
-        const std::optional<double> step = parseDecimal(optarg);
-        if (!step || !(*step > 0.0) || !std::isfinite(*step)) {
-          return usage("--step takes a positive number of days, not '" + shown(optarg) + "'");
+        const std::optional<double> step = parseStepText(optarg);
+        if (!step) {
+          return usage("--step takes a positive number with d (days, the default), h, m or s,"
+                       " not '" + shown(optarg) + "'");
         }
         range.step = *step;
         stepGiven = true;
         break;
       }
       case kCsv: csv = true; break;
+      case kMagnitude: {
+        const std::string_view value = optarg;
+        const std::size_t comma = value.find(',');
+        const std::optional<float> h = parseNumber(value.substr(0, comma));
+        const std::optional<float> n =
+            comma == std::string_view::npos ? std::nullopt : parseNumber(value.substr(comma + 1));
+        if (!h || !n || !(std::fabs(*h) <= 50.0f) || !(std::fabs(*n) <= 50.0f)) {
+          return usage("--magnitude takes H,N (absolute magnitude and slope, each within \u00B150),"
+                       " not '" + shown(value) + "'");
+        }
+        magnitude = MagnitudeParameters{*h, *n};
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -193,9 +211,10 @@ Command parseArguments(int argc, char** argv) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-    return TableCommand{*comet, range, csv};
+    return TableCommand{*comet, range, csv, magnitude};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (magnitude) return usage("--magnitude goes with a table (--from, --to)");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
   return DialogueCommand{equinox, hyperbolas, std::nullopt};
 }

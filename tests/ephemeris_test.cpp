@@ -79,7 +79,8 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
       // RIGHT ASCENSION h HRS m MINS DECLINATION sd DEG am MINS ... DISTANCE: d ... DISTANCE: r
       ASSERT_GE(row.size(), 9u);
       EXPECT_EQ(row[2], r[2]);                                           // hours
-      EXPECT_EQ(row[3], r[4]);                                           // minutes
+      // minutes, always with their tenth in the table
+      EXPECT_EQ(row[3], r[4].find('.') == std::string::npos ? r[4] + ".0" : r[4]);
       EXPECT_EQ(row[4], r[7] + "\u00B0");                                // sign and degrees
       EXPECT_EQ(row[5], r[9] + "'");                                     // arc-minutes
       EXPECT_EQ(row[6], r[15]);                                          // from the Earth, AU
