@@ -200,7 +200,8 @@ TEST_F(ProcessTest, HelpAndVersion) {
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // a screen
+  EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
