@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <erfa.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "calendar/civil_date.h"
 #include "catalog/mpc_query.h"
 #include "dialogue/driver.h"
 #include "download/download.h"
@@ -119,6 +123,7 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
     diagnostics << searchMessage(found, query.name, used);
     return std::nullopt;
   }
+  diagnostics << searchNote(found, used);
   return found.comet;
 }
 
@@ -151,6 +156,24 @@ bool updateFile(const std::string& url, const std::string& path, const UpdateCom
 
 }  // namespace
 
+ClockReading readSystemClock() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm utc{}, local{};
+  ClockReading clock;
+  if (seconds == static_cast<std::time_t>(-1) || !::gmtime_r(&seconds, &utc) ||
+      !::localtime_r(&seconds, &local)) {
+    return clock;
+  }
+  const std::int64_t utcDay = daysFromCivil(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+  const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
+  double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
+  ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
+  clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
+  clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
+  clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return clock;
+}
+
 int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
@@ -162,7 +185,7 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile) {
   return writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv,
-                        command.engine);
+                        command.engine, command.magnitude);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,

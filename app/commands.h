@@ -45,6 +45,11 @@ struct UpdateSources {
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
                     std::ostream& diagnostics, std::ostream* progress);
 
+// The system clock now: the instant in TT (UTC from the clock plus the leap
+// seconds ERFA's eraDat knows and 32.184 s), to the second, and the local
+// calendar date.
+ClockReading readSystemClock();
+
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
 

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-  const cometpos::Command command = cometpos::parseArguments(argc, argv);
+  const cometpos::Command command = cometpos::parseArguments(argc, argv, cometpos::readSystemClock());
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";

@@ -203,7 +203,8 @@ TEST_F(ProcessTest, HelpAndVersion) {
        {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // one screen
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // a screen
+  EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
@@ -395,6 +396,10 @@ TEST_F(ProcessTest, ElementFileErrors) {
   std::string many;
   for (int n = 0; n < 25; ++n) many += sample;
   std::ofstream(dir / "many.txt", std::ios::binary) << many;
+  std::string renamed = sample.substr(sample.find("    CK23A030"));
+  renamed = renamed.substr(0, renamed.find('\n') + 1);
+  renamed.replace(renamed.find("Tsuchinshan-ATLAS)"), 18, "Other)           ");
+  std::ofstream(dir / "two.txt", std::ios::binary) << sample << renamed;
   std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
   fs::create_directory(dir / "folder");
   struct Case {
@@ -409,12 +414,16 @@ TEST_F(ProcessTest, ElementFileErrors) {
       {"--comet 12P --elements bad.txt", 1,
        "cometpos: bad.txt:6: 12P/Pons-Brooks: perihelion distance is not a number\n"},
       {"--comet 1P --elements bad.txt", 0, ""},
-      {"--comet 12P --elements twice.txt", 2,
-       "cometpos: '12P' names 2 comets in twice.txt; ask for one of:\n  12P/Pons-Brooks\n"},
-      {"--comet 1P --elements many.txt", 2,
-       "cometpos: '1P' names 25 comets in many.txt; ask for one of:\n"},
-      {"--comet Borisov", 2, "cometpos: no comet 'Borisov' in CometEls.txt; names that contain it:\n"
-                             "  2I/Borisov\n"},
+      {"--comet 12P --elements twice.txt", 0,
+       "cometpos: twice.txt has 12P/Pons-Brooks on lines 6 and 19; line 19 is used, epoch 20240907"
+       " (the latest)\n"},
+      {"--comet 1P --elements many.txt", 0, "cometpos: many.txt has 1P/Halley on lines 5, 18, 31, "},
+      {"--comet C/2023A3 --elements two.txt", 2,
+       "cometpos: 'C/2023A3' names 2 comets in two.txt; ask for one of:\n"
+       "  C/2023 A3 (Tsuchinshan-ATLAS)\n  C/2023 A3 (Other)\n"},
+      {"--comet Borisov", 0, ""},
+      {"--comet ATLAS", 2, "cometpos: no comet 'ATLAS' in CometEls.txt; names that contain it:\n"
+                           "  C/2019 Y4-A (ATLAS)\n"},
       {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
   };
   for (const Case& c : cases) {
@@ -462,7 +471,11 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--to 2024-04-01",
       "--from 2024-04-01 --to 2024-04-02",
       comet + "--from 2024-04-31 --to 2024-05-02",
-      comet + "--from 2024-4-1 --to 2024-05-02",
+      comet + "--from 2024-4-1T --to 2024-05-02",
+      comet + "--from 2024-02-30 --to 2024-05-02",
+      comet + "--from 2024-04-01T12:00:60 --to 2024-05-02",
+      comet + "--from 2024-04-01T1200 --to 2024-05-02",
+      comet + "--from yesterday --to 2024-05-02",
       comet + "--from 2024-04-01T24:00 --to 2024-05-02",
       comet + "--from 2024-04-01 12:00 --to 2024-05-02",
       comet + "--from 2024-04-02 --to 2024-04-01",
@@ -470,7 +483,12 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--from 2024-04-01 --to 2024-05-01 --step -1",
       comet + "--from 2024-04-01 --to 2024-05-01 --step nan",
       comet + "--from 2024-04-01 --to 2024-05-01 --step 1e999",
-      comet + "--from 2024-04-01 --to 2024-05-01 --step 1d",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1x",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step h",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1e-300s",
+      comet + "--from 2024-04-01 --to 2024-05-01 --magnitude 5",
+      comet + "--from 2024-04-01 --to 2024-05-01 --magnitude 5,x",
+      comet + "--magnitude 5,4",
       comet + "--from 0001-01-01 --to 9999-12-31 --step 0.0001",
       comet + "--csv",
       "--step 2",

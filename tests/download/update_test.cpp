@@ -86,7 +86,7 @@ TEST_F(UpdateTest, FirstRunFetchesBothFilesAndTheNextFindsThemUpToDate) {
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(first.out, elements_.string() + ": updated, " + std::to_string(kElements.size()) +
-                           " bytes, 11 comets\n" + codes_.string() + ": updated, " +
+                           " bytes, 13 comets\n" + codes_.string() + ": updated, " +
                            std::to_string(kCodes.size()) + " bytes, 11 codes\n");
   EXPECT_EQ(testing::readFile(elements_), kElements);
   EXPECT_EQ(testing::readFile(codes_), kCodes);
