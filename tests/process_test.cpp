@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,21 +298,6 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
 
 // Typed lines of any length: an endless line (no line end ever) is read
 // without being kept, memory stays small, and the line is refused as text.
-// The peak resident size of `cometpos --version`, in kB.
-long peakOfVersionRunKb() {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!std::freopen("/dev/null", "w", stdout)) ::_exit(127);
-    ::execl(COMETPOS_BINARY, COMETPOS_BINARY, "--version", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int raw = 0;
-  rusage usage {};
-  EXPECT_EQ(::wait4(child, &raw, 0, &usage), child);
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
-  return usage.ru_maxrss;
-}
-
 TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
 #ifdef COMETPOS_TEST_ASAN
   GTEST_SKIP() << "the sanitizer's shadow memory is not the program's";
@@ -338,13 +322,12 @@ TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
   for (int n = 0; n < 64; ++n) {
     ASSERT_EQ(::write(input[1], sevens.data(), sevens.size()), static_cast<ssize_t>(sevens.size()));
   }
-  // The program has read all but what the pipe holds: its peak so far, above
-  // that of a run that reads nothing (the shared libraries, libcurl's among
-  // them, take several MB of their own).
+  // The program has read all but what the pipe holds: its peak so far, with
+  // the shared libraries it has loaded (libcurl only when it downloads).
   const std::string status = readFile("/proc/" + std::to_string(child) + "/status");
   const std::size_t at = status.find("VmHWM:");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::stol(status.substr(at + 6)), peakOfVersionRunKb() + 4 * 1024)
+  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024)
       << status.substr(at, 30);  // kB
   ::close(input[1]);
   int raw = 0;
