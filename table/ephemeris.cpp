@@ -113,6 +113,10 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   putRight(heading, "r (AU)", precise ? 14 : 12);
   putRight(heading, "elong (\u00B0)", 10);
   if (magnitudes) putRight(heading, "m1", 7);
+  if (precise) {
+    putRight(heading, "motion (\u2033/min)", 16);
+    putRight(heading, "PA (\u00B0)", 8);
+  }
   printLine(out, heading);
 }
 
@@ -183,6 +187,7 @@ struct PreciseFigures {
   precise::AstrometricPlace place;
   double elongationDeg;
   std::optional<double> magnitude;  // m1, when the file gives H and n and it is finite
+  precise::SkyMotion motion;
 };
 
 // Two digits of a whole number 0..99 after the text.
@@ -230,7 +235,7 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line << ",";
   line.addAscii(fixed(jdTt, 5, a));
   if (!row) {
-    line << ",,,,,,\r";
+    line << ",,,,,,,,\r";
     return;
   }
   const precise::AstrometricPlace& p = row->place;
@@ -241,6 +246,9 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line.addAscii(fixed(p.rAu, 10, a)) << ",";
   line.addAscii(fixed(row->elongationDeg, 5, a)) << ",";
   if (row->magnitude) line.addAscii(fixed(*row->magnitude, 2, a));
+  line << ",";
+  line.addAscii(fixed(row->motion.arcsecPerMinute, 5, a)) << ",";
+  line.addAscii(fixed(row->motion.positionAngleDeg, 3, a));
   line << "\r";
 }
 
@@ -257,6 +265,8 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
   putFigure(line, fixed(p.rAu, 9, a), 14);
   putFigure(line, fixed(row->elongationDeg, 1, a), 10);
   if (magnitudes) putFigure(line, row->magnitude ? fixed(*row->magnitude, 1, a) : "", 7);
+  putFigure(line, fixed(row->motion.arcsecPerMinute, 3, a), 16);
+  putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
 }
 
 // The rows of a precise table: each instant as it is (TT), the Earth from
@@ -273,7 +283,8 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
     std::optional<PreciseFigures> row;
     if (place) {
-      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt};
+      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt,
+                           precise::skyMotion(*place, observer)};
       if (magnitudes) {
         const double m1 = precise::totalMagnitude(static_cast<double>(*comet.absoluteMagnitude),
                                                   static_cast<double>(*comet.slope), place->deltaAu,
@@ -309,7 +320,12 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
   if (csv) {
-    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+    if (engine == TableEngine::Precise) {
+      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
+                     "motion_arcsec_per_min,motion_pa_deg\r\n");
+    } else {
+      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+    }
   } else {
     writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude);
   }

@@ -244,9 +244,14 @@ TEST(Ephemeris, CsvRecords) {
     SCOPED_TRACE(engine == TableEngine::Classic ? "classic" : "precise");
     const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true, engine);
     const std::vector<std::string> lines = testing::linesOf(csv);
-    EXPECT_EQ(lines[0], "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+    // The precise table has the sky motion after m1.
+    const bool motion = engine == TableEngine::Precise;
+    EXPECT_EQ(lines[0], motion ? "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
+                                 "motion_arcsec_per_min,motion_pa_deg\r"
+                               : "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+    const long fields = motion ? 10 : 8;
     for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
-      EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), 7) << lines[k];
+      EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), fields - 1) << lines[k];
       EXPECT_EQ(lines[k].back(), '\r');
     }
     std::string noMagnitude = testing::readFile(kSampleFile);
@@ -255,7 +260,10 @@ TEST(Ephemeris, CsvRecords) {
     const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
     ASSERT_FALSE(plain.absoluteMagnitude);
     const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true, engine));
-    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
+    // m1 (the eighth field) is empty.
+    std::size_t at = 0;
+    for (int comma = 0; comma < 7; ++comma) at = rows[1].find(',', at) + 1;
+    EXPECT_EQ(rows[1][at], motion ? ',' : '\r') << rows[1];
     const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false, engine);
     EXPECT_EQ(text.find("m1"), std::string::npos);
     // An orbit whose figures cannot be formed at that date.
@@ -263,7 +271,8 @@ TEST(Ephemeris, CsvRecords) {
     absurd.elements.perihelionDistance = -1;
     absurd.elementsJ2000.q = -1;
     const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true, engine));
-    EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
+    EXPECT_EQ(none[1], motion ? "2024-04-01T00:00,2460401.50000,,,,,,,,\r"
+                              : "2024-04-01T00:00,2460401.50000,,,,,,\r");
     EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false, engine).find("2024-04-01 00:00    OUT OF RANGE\n"),
               std::string::npos);
   }
