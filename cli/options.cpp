@@ -17,7 +17,8 @@ const char* const kHelpText =
     "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-    "                [--step DAYS] [--csv] [--classic]\n"
+    "                [--step DAYS] [--csv] [--classic] [--plot FILE.svg]\n"
+    "                [--chart FILE.svg [--field DEG] [--chart-mag MAG]]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -35,6 +36,10 @@ const char* const kHelpText =
     "  --from, --to DATE    a table on standard output instead, YYYY-MM-DD[THH:MM]\n"
     "  --step DAYS, --csv   (TT) every DAYS days (default 1), as text or CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
+    "  --chart FILE.svg     also a finder chart of the table's track on the stars\n"
+    "                       (stereographic, north up, east left), --field DEG wide\n"
+    "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
+    "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
     "\n"
     "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
@@ -44,7 +49,8 @@ namespace {
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic };
+enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic,
+              kChart, kPlot, kField, kChartMag, kOptionCount };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -58,6 +64,10 @@ constexpr option kOptions[] = {
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
     {"classic", no_argument, nullptr, kClassic},
+    {"chart", required_argument, nullptr, kChart},
+    {"plot", required_argument, nullptr, kPlot},
+    {"field", required_argument, nullptr, kField},
+    {"chart-mag", required_argument, nullptr, kChartMag},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,11 +118,13 @@ Command parseArguments(int argc, char** argv) {
   std::optional<CometQuery> comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
+  PictureSettings pictures;
+  bool fieldGiven = false, chartMagGiven = false;
 
   // The value each option was first given: the same option again must
   // repeat it.
-  std::string_view given[kCsv + 1] = {};
-  bool seen[kCsv + 1] = {};
+  std::string_view given[kOptionCount] = {};
+  bool seen[kOptionCount] = {};
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
@@ -122,7 +134,7 @@ Command parseArguments(int argc, char** argv) {
     const int c = getopt_long(argc, argv, "+:", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c <= kCsv && optarg) {
+    if (c > 0 && c < kOptionCount && optarg) {
       if (seen[c] && given[c] != optarg) {
         return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
                      shown(given[c]) + "' and as '" + shown(optarg) + "'");
@@ -175,6 +187,30 @@ Command parseArguments(int argc, char** argv) {
       }
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
+      case kChart:
+      case kPlot:
+        if (*optarg == '\0') return usage(std::string(c == kChart ? "--chart" : "--plot") + " needs a file name");
+        (c == kChart ? pictures.chartFile : pictures.plotFile) = optarg;
+        break;
+      case kField: {
+        const std::optional<double> field = parseDecimal(optarg);
+        if (!field || !(*field >= 10.0 && *field <= 120.0)) {
+          return usage("--field takes degrees from 10 to 120, not '" + shown(optarg) + "'");
+        }
+        pictures.fieldDeg = *field;
+        fieldGiven = true;
+        break;
+      }
+      case kChartMag: {
+        const std::optional<double> mag = parseDecimal(optarg);
+        if (!mag || !(*mag >= -2.0 && *mag <= 6.5)) {
+          return usage("--chart-mag takes a magnitude from -2 to 6.5 (the catalogue's faintest), not '" +
+                       shown(optarg) + "'");
+        }
+        pictures.limitingMag = *mag;
+        chartMagGiven = true;
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -195,9 +231,23 @@ Command parseArguments(int argc, char** argv) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise};
+    const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
+    if ((fieldGiven || chartMagGiven) && pictures.chartFile.empty()) {
+      return usage("--field and --chart-mag go with --chart");
+    }
+    if (picture && pictures.chartFile == pictures.plotFile) {
+      return usage("--chart and --plot name the same file");
+    }
+    if (picture && ephemerisRows(range) > kMaxPictureRows) {
+      return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
+                   " rows (a longer --step gives fewer)");
+    }
+    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise, pictures};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
+    return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");
+  }
   if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
   return DialogueCommand{equinox, hyperbolas, std::nullopt};

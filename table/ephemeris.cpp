@@ -217,7 +217,7 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // The rows of a precise table: each instant as it is (TT), the Earth from
 // one interpolating evaluator for the whole table.
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool magnitudes) {
+                      bool magnitudes, std::vector<EphemerisRow>* kept) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
   precise::EarthEphemeris earth;
   const std::int64_t rows = ephemerisRows(range);
@@ -236,6 +236,11 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         if (std::isfinite(m1)) row->magnitude = m1;
       }
     }
+    if (kept) {
+      kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
+                                         row->magnitude}
+                          : EphemerisRow{days, false, NAN, NAN, NAN, std::nullopt});
+    }
     Line line;
     char when[32];
     line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
@@ -253,7 +258,8 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 }  // namespace
 
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine) {
+                    const EphemerisRange& range, bool csv, TableEngine engine,
+                    std::vector<EphemerisRow>* kept) {
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
 
   if (csv) {
@@ -262,7 +268,7 @@ bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view ele
     writeHeader(out, comet, elementsFile, magnitudes, engine);
   }
   if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, magnitudes) && flushChannel(out);
+    return writePreciseRows(out, comet, range, csv, magnitudes, kept) && flushChannel(out);
   }
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
@@ -282,6 +288,14 @@ bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view ele
                                         g->place.earthDistance, g->place.sunDistance);
         if (std::isfinite(m1)) row->magnitude = m1;
       }
+    }
+    if (kept) {
+      constexpr double kRadPerHour = ERFA_D2PI / 24.0;
+      kept->push_back(row ? EphemerisRow{days, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
+                                         static_cast<double>(row->place.declination) * ERFA_DD2R,
+                                         static_cast<double>(row->elongation),
+                                         row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
+                          : EphemerisRow{days, false, NAN, NAN, NAN, std::nullopt});
     }
     Line line;
     char when[32];

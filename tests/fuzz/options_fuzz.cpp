@@ -36,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cometpos::EphemerisRange& range = table->range;
     sound = !table->comet.name.empty() && range.step > 0 && range.from <= range.to &&
             cometpos::ephemerisRows(range) <= cometpos::kMaxEphemerisRows;
+    const cometpos::PictureSettings& pictures = table->pictures;
+    if (!pictures.chartFile.empty() || !pictures.plotFile.empty()) {
+      sound = sound && pictures.chartFile != pictures.plotFile &&
+              cometpos::ephemerisRows(range) <= cometpos::kMaxPictureRows &&
+              pictures.limitingMag >= -2 && pictures.limitingMag <= 6.5 &&
+              (!pictures.fieldDeg || (*pictures.fieldDeg >= 10 && *pictures.fieldDeg <= 120));
+    }
   }
   if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command); dialogue && dialogue->comet) {
     sound = dialogue->typedEquinox == cometpos::Equinox::J2000 &&
