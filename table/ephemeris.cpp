@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "calendar/civil_date.h"
 #include "place/place_parts.h"
@@ -133,6 +134,12 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
 }
 
 
+// What a row OUT OF RANGE shows.
+EphemerisRow rowWithoutPlace(double days) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  return {days, false, kNone, kNone, kNone, std::nullopt};
+}
+
 // A precise row's figures.
 struct PreciseFigures {
   precise::AstrometricPlace place;
@@ -239,7 +246,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     if (kept) {
       kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
                                          row->magnitude}
-                          : EphemerisRow{days, false, NAN, NAN, NAN, std::nullopt});
+                          : rowWithoutPlace(days));
     }
     Line line;
     char when[32];
@@ -295,7 +302,7 @@ bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view ele
                                          static_cast<double>(row->place.declination) * ERFA_DD2R,
                                          static_cast<double>(row->elongation),
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
-                          : EphemerisRow{days, false, NAN, NAN, NAN, std::nullopt});
+                          : rowWithoutPlace(days));
     }
     Line line;
     char when[32];
