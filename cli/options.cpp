@@ -19,6 +19,7 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
+    "                [--plot FILE.svg] [--chart FILE.svg [--field DEG] [--chart-mag MAG]]\n"
     "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
@@ -46,6 +47,10 @@ const char* const kHelpText =
     "  --csv                the table as CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
     "  --magnitude H,N      m1 from these H and n instead of the file's\n"
+    "  --chart FILE.svg     also a finder chart of the table's track on the stars\n"
+    "                       (stereographic, north up, east left), --field DEG wide\n"
+    "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
+    "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -66,7 +71,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
-  kClassic, kUpdate, kTimeout, kMagnitude,
+  kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag,
   kOptionEnd  // one past the last
 };
 
@@ -85,6 +90,10 @@ constexpr option kOptions[] = {
     {"update", no_argument, nullptr, kUpdate},
     {"timeout", required_argument, nullptr, kTimeout},
     {"magnitude", required_argument, nullptr, kMagnitude},
+    {"chart", required_argument, nullptr, kChart},
+    {"plot", required_argument, nullptr, kPlot},
+    {"field", required_argument, nullptr, kField},
+    {"chart-mag", required_argument, nullptr, kChartMag},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -138,6 +147,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   bool updateGiven = false, timeoutGiven = false;
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
+  PictureSettings pictures;
+  bool fieldGiven = false, chartMagGiven = false;
 
   // The value each option was first given: the same option again must
   // repeat it.
@@ -232,6 +243,30 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
         magnitude = MagnitudeParameters{*h, *n};
         break;
       }
+      case kChart:
+      case kPlot:
+        if (*optarg == '\0') return usage(std::string(c == kChart ? "--chart" : "--plot") + " needs a file name");
+        (c == kChart ? pictures.chartFile : pictures.plotFile) = optarg;
+        break;
+      case kField: {
+        const std::optional<double> field = parseDecimal(optarg);
+        if (!field || !(*field >= 10.0 && *field <= 120.0)) {
+          return usage("--field takes degrees from 10 to 120, not '" + shown(optarg) + "'");
+        }
+        pictures.fieldDeg = *field;
+        fieldGiven = true;
+        break;
+      }
+      case kChartMag: {
+        const std::optional<double> mag = parseDecimal(optarg);
+        if (!mag || !(*mag >= -2.0 && *mag <= 6.5)) {
+          return usage("--chart-mag takes a magnitude from -2 to 6.5 (the catalogue's faintest), not '" +
+                       shown(optarg) + "'");
+        }
+        pictures.limitingMag = *mag;
+        chartMagGiven = true;
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -241,7 +276,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   if (version) return VersionCommand{};
   if (updateGiven) {
     if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
-        fromGiven || toGiven || stepGiven || csv || classic || magnitude) {
+        fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
+        !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
       return usage("--update takes no other option but --timeout");
     }
     return update;
@@ -261,10 +297,24 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
+    const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
+    if ((fieldGiven || chartMagGiven) && pictures.chartFile.empty()) {
+      return usage("--field and --chart-mag go with --chart");
+    }
+    if (picture && pictures.chartFile == pictures.plotFile) {
+      return usage("--chart and --plot name the same file");
+    }
+    if (picture && ephemerisRows(range) > kMaxPictureRows) {
+      return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
+                   " rows (a longer --step gives fewer)");
+    }
     return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
-                        magnitude};
+                        magnitude, pictures};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
+    return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");
+  }
   if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
   if (magnitude) return usage("--magnitude goes with a table (--from, --to)");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
