@@ -11,6 +11,7 @@
 #include "catalog/mpc_query.h"
 #include "dialogue/driver.h"
 #include "files/files.h"
+#include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
 
@@ -71,13 +72,58 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   return fail(diagnostics, "cannot write standard output", out.error);
 }
 
-bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet) {
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
+                const std::optional<Site>& site) {
   return writeEphemeris(out, comet, printableText(command.comet.elementsFile), command.range, command.csv,
-                        command.engine);
+                        command.engine, site);
+}
+
+std::string observatoryCodesPath(const SiteRequest& request) {
+  return request.observatoryCodesFile.empty() ? "ObsCodes.html" : request.observatoryCodesFile;
+}
+
+std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status) {
+  if (const auto* site = std::get_if<Site>(&request.given)) return *site;
+  const std::string& code = std::get<ObservatoryCode>(request.given).code;
+  const std::string path = observatoryCodesPath(request);
+  const std::string shownPath = printableText(path);
+  std::string text, error;
+  status = 1;
+  if (!readRegularFile(path, kMaxObservatoryText, text, error)) {
+    diagnostics << "cometpos: cannot read " << shownPath << ": " << error
+                << " (" << request.source << " " << code << " needs the list of observatory codes, --obscodes FILE)\n";
+    return std::nullopt;
+  }
+  const ObservatoryList list = parseObservatoryCodes(text);
+  if (!list.error.empty()) {
+    diagnostics << "cometpos: " << shownPath << ": " << list.error << '\n';
+    return std::nullopt;
+  }
+  ObservatoryLookup found = lookupObservatory(list, code);
+  switch (found.status) {
+    case ObservatoryStatus::found:
+      status = 0;
+      return std::move(found.site);
+    case ObservatoryStatus::malformedLine:
+      diagnostics << "cometpos: " << shownPath << ": " << found.message << '\n';
+      return std::nullopt;
+    case ObservatoryStatus::unknownCode:
+    case ObservatoryStatus::noCoordinates:
+      break;
+  }
+  status = 2;
+  diagnostics << "cometpos: " << request.source << " " << code << ": " << found.message << " (" << shownPath
+              << ")\n";
+  return std::nullopt;
 }
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
+  std::optional<Site> site;
+  if (command.site) {
+    site = resolveSite(*command.site, diagnostics, status);
+    if (!site) return status;
+  }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status);
   if (!comet) return status;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -85,7 +131,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   // reader that stops early (head) ends it quietly.
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (writeTable(out, command, *comet)) return 0;
+  if (writeTable(out, command, *comet, site)) return 0;
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
 }
 

@@ -18,6 +18,7 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step DAYS] [--csv] [--classic]\n"
+    "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -35,6 +36,14 @@ const char* const kHelpText =
     "  --from, --to DATE    a table on standard output instead, YYYY-MM-DD[THH:MM]\n"
     "  --step DAYS, --csv   (TT) every DAYS days (default 1), as text or CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
+    "  --site LAT,LON[,H]   the table seen from a site: topocentric place, dates UT\n"
+    "                       (TT = UT + \u0394T), altitude with refraction (10 \u00B0C,\n"
+    "                       1010 hPa), azimuth from north through east, airmass,\n"
+    "                       the Sun's altitude; degrees north and east, or with\n"
+    "                       N/S/E/W (48.21N,16.37E,200), height in metres (WGS84);\n"
+    "                       default $COMETPOS_SITE; DATE may end in Z\n"
+    "  --site CODE          the site of a Minor Planet Center observatory code (568)\n"
+    "  --obscodes FILE      its list of codes (default ObsCodes.html)\n"
     "\n"
     "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
@@ -44,7 +53,9 @@ namespace {
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic };
+enum Option {
+  kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kSite, kObscodes, kCsv, kClassic
+};
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -56,6 +67,8 @@ constexpr option kOptions[] = {
     {"from", required_argument, nullptr, kFrom},
     {"to", required_argument, nullptr, kTo},
     {"step", required_argument, nullptr, kStep},
+    {"site", required_argument, nullptr, kSite},
+    {"obscodes", required_argument, nullptr, kObscodes},
     {"csv", no_argument, nullptr, kCsv},
     {"classic", no_argument, nullptr, kClassic},
     {nullptr, 0, nullptr, 0},
@@ -97,12 +110,48 @@ std::string unknownOptionError(std::string_view word) {
   return "unknown option '" + shown(word) + "'";
 }
 
+// A table's date: YYYY-MM-DD[THH:MM[:SS]] with a Z (UT) after it or not;
+// days from 2000 January 1, 0h.
+std::optional<double> parseTableDate(std::string_view text, bool& universal) {
+  universal = !text.empty() && (text.back() == 'Z' || text.back() == 'z');
+  if (universal) text.remove_suffix(1);
+  double seconds = 0.0;
+  const std::size_t t = text.find_first_of("Tt");
+  if (t != std::string_view::npos && text.size() == t + 9 && text[t + 6] == ':') {
+    const std::string_view ss = text.substr(t + 7);
+    if (ss[0] < '0' || ss[0] > '5' || ss[1] < '0' || ss[1] > '9') return std::nullopt;
+    seconds = (ss[0] - '0') * 10 + (ss[1] - '0');
+    text.remove_suffix(3);
+  }
+  const std::optional<double> date = parseIsoDate(text);
+  if (!date) return std::nullopt;
+  return *date + seconds / 86400.0;
+}
+
+// The site a text names, for --site or COMETPOS_SITE (the source).
+std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::string source) {
+  auto parsed = parseSiteText(text);
+  if (const auto* error = std::get_if<SiteTextError>(&parsed)) {
+    return UsageError{source + " '" + shown(text) + "': " + error->message};
+  }
+  SiteRequest request;
+  request.source = std::move(source);
+  if (auto* site = std::get_if<Site>(&parsed)) {
+    request.given = std::move(*site);
+  } else {
+    request.given = std::get<ObservatoryCode>(std::move(parsed));
+  }
+  return request;
+}
+
 }  // namespace
 
-Command parseArguments(int argc, char** argv) {
+Command parseArguments(int argc, char** argv, const char* siteDefault) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
+  bool universalDate = false;
+  std::optional<std::string> siteText, obscodesFile;
   Equinox equinox = Equinox::B1950;
   HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
   std::optional<CometQuery> comet;
@@ -154,12 +203,14 @@ Command parseArguments(int argc, char** argv) {
       case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
       case kFrom:
       case kTo: {
-        const std::optional<double> date = parseIsoDate(optarg);
+        bool universal = false;
+        const std::optional<double> date = parseTableDate(optarg, universal);
         const char* name = c == kFrom ? "--from" : "--to";
         if (!date) {
-          return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
+          return usage(std::string(name) + " takes a date YYYY-MM-DD[THH:MM[:SS]][Z], not '" +
                        shown(optarg) + "'");
         }
+        universalDate = universalDate || universal;
         (c == kFrom ? range.from : range.to) = *date;
         (c == kFrom ? fromGiven : toGiven) = true;
         break;
@@ -173,6 +224,13 @@ Command parseArguments(int argc, char** argv) {
         stepGiven = true;
         break;
       }
+      case kSite:
+        siteText = optarg;
+        break;
+      case kObscodes:
+        if (*optarg == '\0') return usage("--obscodes needs a file name");
+        obscodesFile = optarg;
+        break;
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
       case ':': return usage("option '" + shown(word) + "' needs a value");
@@ -195,8 +253,25 @@ Command parseArguments(int argc, char** argv) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise};
+    TableCommand table{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise, std::nullopt};
+    if (classic && siteText) return usage("--site and --classic do not go together (the classic place is geocentric)");
+    if (!classic && (siteText || (siteDefault && *siteDefault != '\0'))) {
+      auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
+      if (auto* error = std::get_if<UsageError>(&request)) return *error;
+      table.site = std::get<SiteRequest>(std::move(request));
+    }
+    if (obscodesFile) {
+      if (!table.site || !std::holds_alternative<ObservatoryCode>(table.site->given)) {
+        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+      }
+      table.site->observatoryCodesFile = *obscodesFile;
+    }
+    if (universalDate && !table.site) {
+      return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+    }
+    return table;
   }
+  if (siteText || obscodesFile) return usage("--site and --obscodes go with a table (--from and --to)");
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
   if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "observer/site.h"
 #include "orbit/orbit_types.h"
 #include "position/prepared_orbit.h"
 #include "table/ephemeris.h"
@@ -23,12 +24,22 @@ struct DialogueCommand {
   std::optional<CometQuery> comet;
 };
 
+// The observer's site as the command line gives it (--site, or the
+// environment's COMETPOS_SITE when --site is not given): coordinates, or an
+// observatory code still to be looked up in the list of codes (app/).
+struct SiteRequest {
+  std::variant<Site, ObservatoryCode> given;
+  std::string source = "--site";     // "--site" or "COMETPOS_SITE", for messages
+  std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
+};
+
 // A table of dates on standard output (--comet with --from and --to).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT)
+  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site)
   bool csv = false;
   TableEngine engine = TableEngine::Precise;  // --classic: the dialogue's figures
+  std::optional<SiteRequest> site;            // the place seen from the site, alt/az
 };
 
 struct HelpCommand {};
@@ -45,7 +56,9 @@ using Command =
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
 // "--opt=value", unambiguous abbreviations). Nothing is opened or touched.
-Command parseArguments(int argc, char** argv);
+// siteDefault is the environment's COMETPOS_SITE (nullptr when unset): the
+// site of a table that has no --site.
+Command parseArguments(int argc, char** argv, const char* siteDefault = nullptr);
 
 // The text of --help.
 extern const char* const kHelpText;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalog/mpc_line.h"
+#include "observer/site.h"
 #include "text/channel.h"
 
 namespace cometpos {
@@ -40,8 +41,18 @@ enum class TableEngine {
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
+//
+// With a site (the precise engine only; the classic one ignores it) the
+// range is in days from 2000 January 1, 0h UT (UT1, taken for UTC), TT = UT
+// + ΔT (timescale/delta_t.h); the place is topocentric (light time from the
+// site), and each row adds the apparent altitude (refraction at 10 °C and
+// 1010 hPa), the azimuth from north through east, the airmass and the Sun's
+// apparent altitude (observer/observed_place.h). The header names the site
+// and the ΔT of the first row; the CSV's first column is date_ut (ending in
+// Z) and alt_deg, az_deg, airmass, sun_alt_deg follow the others.
 // Stops early when the channel fails; false then.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise);
+                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise,
+                    const std::optional<Site>& site = std::nullopt);
 
 }  // namespace cometpos
