@@ -197,10 +197,10 @@ TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
-  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
+  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--site", "--obscodes"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
+  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 32);  // about a screenful
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
