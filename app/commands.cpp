@@ -83,6 +83,7 @@ std::string observatoryCodesPath(const SiteRequest& request) {
 }
 
 std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status) {
+  status = 0;
   if (const auto* site = std::get_if<Site>(&request.given)) return *site;
   const std::string& code = std::get<ObservatoryCode>(request.given).code;
   const std::string path = observatoryCodesPath(request);

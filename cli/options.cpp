@@ -263,6 +263,7 @@ Command parseArguments(int argc, char** argv, const char* siteDefault) {
       }
       table.site->observatoryCodesFile = *obscodesFile;
     }
+    if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
     if (universalDate && !table.site) {
       return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
     }
