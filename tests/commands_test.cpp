@@ -90,8 +90,9 @@ TEST(TableCommand, SiteCodesThatCannotBeHad) {
     int status = 0;
     EXPECT_FALSE(resolveSite(request, diagnostics, status));
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(diagnostics.str().rfind(c.message, 0), 0u) << diagnostics.str();
-    EXPECT_EQ(std::count(diagnostics.str().begin(), diagnostics.str().end(), '\n'), 1) << diagnostics.str();
+    const std::string said = diagnostics.str();
+    EXPECT_EQ(said.rfind(c.message, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
 
