@@ -21,6 +21,7 @@
 #include "observer/refraction.h"
 #include "table/ephemeris.h"
 #include "tests/precise/place_reference.h"
+#include "tests/observer/site_at.h"
 #include "tests/test_files.h"
 #include "timescale/delta_t.h"
 
@@ -32,13 +33,7 @@ using precise::test::Vec3L;
 
 constexpr double kArcsec = ERFA_DAS2R;
 
-Site siteAt(double latitudeDeg, double longitudeDeg, double heightM) {
-  Site site;
-  site.latitudeRad = latitudeDeg * ERFA_DD2R;
-  site.longitudeEastRad = longitudeDeg * ERFA_DD2R;
-  site.heightM = heightM;
-  return site;
-}
+using testing::siteAt;
 
 // The UTC date and UT1 - UTC that eraAtco13 takes for an instant on TT and UT1.
 void utcOf(const Instant& t, double& utc1, double& utc2, double& dut1) {
