@@ -67,5 +67,20 @@ TEST(Options, TablesOfDatesAsWritten) {
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse({"-h"})));
 }
 
+// With a site the dates are UT: "now" is the clock's UT, a Z may follow a
+// date; without one a Z is refused, the dates being TT.
+TEST(Options, DatesSeenFromASiteAreUniversalTime) {
+  const ClockReading clock{9860.5 + 69.184 / 86400, 9860, 9860.5};
+  const Command seen = parse({"--comet", "12P", "--site", "568", "--from", "now", "--to", "2026-12-30T18:00Z"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen));
+  EXPECT_EQ(std::get<TableCommand>(seen).range.from, 9860.5);
+  EXPECT_EQ(std::get<TableCommand>(seen).range.to, 9860.75);
+  const Command geocentric = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(geocentric));
+  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, clock.now);
+  EXPECT_TRUE(std::holds_alternative<UsageError>(
+      parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
+}
+
 }  // namespace
 }  // namespace cometpos
