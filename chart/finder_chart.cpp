@@ -140,20 +140,55 @@ std::string decText(double decDeg) {
   return (d > 0 ? "+" : d < 0 ? "\u2212" : "") + std::to_string(std::abs(d)) + "\u00b0";
 }
 
-// The chart's centre: the middle of the track's extent on the sky.
+// The chart's centre: the middle of the track's extent on the sky. First
+// the direction nearest to the track's farthest point (of the mean and of
+// the track's own points, a few hundred tried against a few thousand): a
+// mean alone can fall on the empty side of a track that loops over half the
+// sky; then the middle of the projected extent.
 StereographicCentre trackCentre(const std::vector<TrackPoint>& track) {
-  Vec3 sum{0, 0, 0};
-  const TrackPoint* first = nullptr;
+  std::vector<Vec3> points;
   for (const TrackPoint& p : track) {
-    if (!finitePlace(p)) continue;
-    if (!first) first = &p;
-    const Vec3 v = unitVector(p.raRad, p.decRad);
-    sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+    if (finitePlace(p)) points.push_back(unitVector(p.raRad, p.decRad));
   }
-  if (!first) return {0, 0};
+  if (points.empty()) return {0, 0};
+  const auto sample = [&points](std::size_t most) {
+    std::vector<Vec3> kept;
+    const std::size_t stride = (points.size() + most - 1) / most;
+    for (std::size_t k = 0; k < points.size(); k += stride) kept.push_back(points[k]);
+    kept.push_back(points.back());
+    return kept;
+  };
+  const std::vector<Vec3> judged = sample(4000);
+  std::vector<Vec3> candidates = sample(300);
+  Vec3 sum{0, 0, 0};
+  for (const Vec3& v : points) sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
   const double n = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-  StereographicCentre centre{first->raRad, first->decRad};
-  if (n > 1e-9) centre = {std::atan2(sum.y, sum.x), std::asin(std::clamp(sum.z / n, -1.0, 1.0))};
+  if (n > 1e-9) candidates.push_back({sum.x / n, sum.y / n, sum.z / n});
+  // The cosine of the angle to the farthest point judged, for each candidate.
+  Vec3 best = candidates.front();
+  double bestNearness = -2.0;
+  for (const Vec3& c : candidates) {
+    double nearness = 2.0;
+    for (const Vec3& v : judged) nearness = std::min(nearness, c.x * v.x + c.y * v.y + c.z * v.z);
+    if (nearness > bestNearness) bestNearness = nearness, best = c;
+  }
+  // A track too long for the widest field: its middle by length along the
+  // sky, so that the chart shows the middle part of it.
+  if (bestNearness < std::cos(60.0 * kDeg)) {
+    std::vector<double> along(points.size(), 0.0);
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Vec3& a = points[k - 1];
+      const Vec3& b = points[k];
+      along[k] = along[k - 1] + std::acos(std::clamp(a.x * b.x + a.y * b.y + a.z * b.z, -1.0, 1.0));
+    }
+    const std::size_t middle = static_cast<std::size_t>(
+        std::lower_bound(along.begin(), along.end(), along.back() / 2) - along.begin());
+    const Vec3& m = points[std::min(middle, points.size() - 1)];
+    StereographicCentre centre{std::atan2(m.y, m.x), std::asin(std::clamp(m.z, -1.0, 1.0))};
+    if (centre.raRad < 0) centre.raRad += 2 * kPi;
+    return centre;
+  }
+  StereographicCentre centre{std::atan2(best.y, best.x), std::asin(std::clamp(best.z, -1.0, 1.0))};
   // Re-centre on the middle of the projected extent (a mean leans toward
   // where the comet lingers).
   for (int iteration = 0; iteration < 3; ++iteration) {

@@ -2,8 +2,11 @@
 // chart's track and marks where the table's own rows (read back from its
 // CSV) put them, the stars through the projection's formula, the graph's
 // curves holding the rows' m1 and elongation, untrusted names escaped.
+#include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -168,6 +171,27 @@ TEST(TablePictures, ChartAndGraphFromTheTableRows) {
     EXPECT_LT(vertices(m1[0]).back().second, vertices(m1[0]).front().second);  // brighter up
     EXPECT_TRUE(contains(texts(graph), "12P/Pons-Brooks"));
   }
+}
+
+// A year of 12P loops over more than half the sky: the chart is centred on
+// the track's middle (by its length on the sky), not on the empty side of
+// the loop, and shows the weeks around it.
+TEST(TablePictures, TrackLongerThanTheWidestField) {
+  const TableRun run = runTable({"--from", "2023-09-01", "--to", "2024-08-31", "--csv", "--chart", "c.svg"}, comet12P());
+  const Document doc = parse(run.pictures.chart);
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  expectStarsInPlace(doc);
+  const auto marks = doc.withClass("track-mark");
+  EXPECT_GE(marks.size(), 10u);
+  // The centre lies on the track.
+  const Element& root = doc.elements.front();
+  double nearest = 180.0;
+  for (const CsvRow& row : csvRows(run.table)) {
+    nearest = std::min(nearest, eraSeps(root.number("data-ra0-deg") * ERFA_DD2R,
+                                        root.number("data-dec0-deg") * ERFA_DD2R, row.raDeg * ERFA_DD2R,
+                                        row.decDeg * ERFA_DD2R) * ERFA_DR2D);
+  }
+  EXPECT_LT(nearest, 2.0);
 }
 
 TEST(TablePictures, OnlyWhatIsAsked) {
