@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -302,6 +303,15 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
+  // A picture never replaces the file the elements came from.
+  for (const std::string* picture : {&command.pictures.chartFile, &command.pictures.plotFile}) {
+    std::error_code error;
+    if (!picture->empty() && std::filesystem::equivalent(*picture, used, error)) {
+      diagnostics << "cometpos: " << (picture == &command.pictures.chartFile ? "--chart" : "--plot") << " '"
+                  << printableText(*picture) << "' is the element file: nothing written\n";
+      return 2;
+    }
+  }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   // The table is the record: standard output only, no printer copy. A
   // reader that stops early (head) ends it quietly.

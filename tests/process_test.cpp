@@ -652,6 +652,15 @@ TEST_F(ProcessTest, TableWithPictures) {
   EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
   EXPECT_FALSE(fs::exists(dir / "none"));
   ::chmod((dir / "locked").c_str(), 0755);
+
+  // A picture named as the element file would replace the elements.
+  const std::string elements = readFile(kData + "/CometEls_sample.txt");
+  std::ofstream(dir / "els.txt") << elements;
+  const Result onto = run("", "--comet 12P --elements els.txt --from 2024-02-01 --to 2024-02-02 --plot ./els.txt");
+  EXPECT_EQ(onto.status, 2);
+  EXPECT_EQ(onto.out, "");
+  EXPECT_EQ(onto.err, "cometpos: --plot './els.txt' is the element file: nothing written\n");
+  EXPECT_EQ(readFile((dir / "els.txt").string()), elements);
 }
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
