@@ -3,14 +3,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <erfa.h>
+
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "calendar/civil_date.h"
 #include "catalog/mpc_query.h"
 #include "dialogue/driver.h"
+#include "download/download.h"
 #include "files/files.h"
+#include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
 
@@ -19,6 +28,17 @@ namespace cometpos {
 namespace {
 
 constexpr const char* kPrinterFile = "printer.txt";
+
+// The data files by the names the Minor Planet Center gives them, and where
+// --update fetches them.
+constexpr const char* kElementFileName = "CometEls.txt";
+constexpr const char* kObservatoryCodesFileName = "ObsCodes.html";
+constexpr const char* kElementsUrl = "https://www.minorplanetcenter.net/iau/MPCORB/CometEls.txt";
+constexpr const char* kObservatoryCodesUrl =
+    "https://www.minorplanetcenter.net/iau/lists/ObsCodes.html";
+
+// A data file older than this is worth a word on standard error.
+constexpr std::int64_t kStaleDays = 30;
 
 // No element file is larger (the whole file of the Minor Planet Center is
 // about 300 kB).
@@ -41,27 +61,118 @@ bool standardChannelsOpen() {
   return ::fcntl(STDOUT_FILENO, F_GETFD) >= 0;
 }
 
+// The data folder of the environment (XDG_DATA_HOME, HOME); nothing when
+// neither gives one.
+std::optional<std::string> environmentDataFolder() {
+  return dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+// A data file the user did not name: the one of the working directory, else
+// the data folder's. Nothing, and the reason on standard error, when neither
+// has it.
+std::optional<std::string> findDataFile(const std::string& name, std::ostream& diagnostics) {
+  const std::optional<std::string> folder = environmentDataFolder();
+  if (std::optional<std::string> found = locateDataFile(name, folder)) return found;
+  diagnostics << "cometpos: no " << printableText(name) << " in the working directory";
+  if (folder) diagnostics << " or in " << printableText(*folder);
+  diagnostics << "; cometpos --update downloads it, --elements FILE names another\n";
+  return std::nullopt;
+}
+
+// One line on standard error when a data file that was searched for is
+// older than kStaleDays, suggesting --update.
+void warnWhenStale(const std::string& path, std::ostream& diagnostics) {
+  const std::optional<std::int64_t> modified = modificationTimeUnixSeconds(path);
+  if (!modified) return;
+  const std::int64_t days = (static_cast<std::int64_t>(std::time(nullptr)) - *modified) / 86400;
+  if (days <= kStaleDays) return;
+  diagnostics << "cometpos: " << printableText(path) << " is " << days
+              << " days old; cometpos --update downloads a fresh one";
+  if (path.find('/') == std::string::npos) {
+    if (const std::optional<std::string> folder = environmentDataFolder()) {
+      diagnostics << " into " << printableText(*folder)
+                  << " (used when the working directory has none)";
+    }
+  }
+  diagnostics << '\n';
+}
+
 // The comet the query names, from its element file; the exit status when it
-// cannot be had (the reason on standard error).
+// cannot be had (the reason on standard error). `used` is the file read.
 std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
-                                       int& status) {
+                                       int& status, std::string& used) {
+  used = query.elementsFile;
+  if (!query.elementsNamed) {
+    const std::optional<std::string> found = findDataFile(query.elementsFile, diagnostics);
+    if (!found) {
+      status = 1;
+      return std::nullopt;
+    }
+    used = *found;
+  }
   std::string text, error;
-  if (!readRegularFile(query.elementsFile, kLargestElementFile, text, error)) {
-    diagnostics << "cometpos: cannot read " << printableText(query.elementsFile) << ": " << error
-                << '\n';
+  if (!readRegularFile(used, kLargestElementFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(used) << ": " << error << '\n';
     status = 1;
     return std::nullopt;
   }
+  if (!query.elementsNamed) warnWhenStale(used, diagnostics);
   const MpcSearch found = findMpcComet(text, query.name);
   status = searchStatus(found);
   if (status != 0) {
-    diagnostics << searchMessage(found, query.name, query.elementsFile);
+    diagnostics << searchMessage(found, query.name, used);
     return std::nullopt;
   }
+  diagnostics << searchNote(found, used);
   return found.comet;
 }
 
+// Downloads one data file into `path`; its line on `out` or `diagnostics`.
+// `count` names what the check counted ("comets", "codes").
+bool updateFile(const std::string& url, const std::string& path, const UpdateCommand& command,
+                const ContentCheck& check, const std::size_t& counted, const char* count,
+                std::ostream& out, std::ostream& diagnostics, std::ostream* progress) {
+  FetchRequest request;
+  request.url = url;
+  request.destination = path;
+  request.transferTimeoutSeconds = command.transferTimeoutSeconds;
+  const bool existed = modificationTimeUnixSeconds(path).has_value();
+  const FetchResult result = fetchToFile(request, check, progress);
+  switch (result.status) {
+    case FetchResult::Updated:
+      out << printableText(path) << ": updated, " << result.bytes << " bytes, " << counted << ' '
+          << count << '\n';
+      return true;
+    case FetchResult::NotModified:
+      out << printableText(path) << ": already up to date\n";
+      return true;
+    case FetchResult::Failed:
+      break;
+  }
+  diagnostics << "cometpos: cannot update " << printableText(path) << ": " << result.error
+              << (existed ? " (the old file is kept)\n" : "\n");
+  return false;
+}
+
 }  // namespace
+
+ClockReading readSystemClock() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm utc{}, local{};
+  ClockReading clock;
+  if (seconds == static_cast<std::time_t>(-1) || !::gmtime_r(&seconds, &utc) ||
+      !::localtime_r(&seconds, &local)) {
+    return clock;
+  }
+  const std::int64_t utcDay = daysFromCivil(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+  const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
+  double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
+  ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
+  clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
+  clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
+  clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return clock;
+}
 
 int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   Channel out;
@@ -71,21 +182,67 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   return fail(diagnostics, "cannot write standard output", out.error);
 }
 
-bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet) {
-  return writeEphemeris(out, comet, printableText(command.comet.elementsFile), command.range, command.csv,
-                        command.engine);
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
+                std::string_view elementsFile) {
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv,
+                        command.engine, command.magnitude);
+}
+
+int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
+                    std::ostream& diagnostics, std::ostream* progress) {
+  std::string error;
+  if (!makeFolders(sources.folder, error)) {
+    diagnostics << "cometpos: cannot update: " << printableText(error) << '\n';
+    return 1;
+  }
+  const std::string folder = sources.folder.back() == '/' ? sources.folder : sources.folder + "/";
+  std::size_t comets = 0, codes = 0;
+  const ContentCheck elementCheck = [&comets](std::string_view text) {
+    const ElementFileCheck check = checkElementFile(text);
+    comets = check.comets;
+    return check.problem;
+  };
+  const ContentCheck codesCheck = [&codes](std::string_view text) {
+    const ObservatoryListCheck check = checkObservatoryList(text);
+    codes = check.codes;
+    return check.problem;
+  };
+  bool done = updateFile(sources.elementsUrl, folder + kElementFileName, command, elementCheck,
+                         comets, "comets", out, diagnostics, progress);
+  done = updateFile(sources.observatoryCodesUrl, folder + kObservatoryCodesFileName, command,
+                    codesCheck, codes, "codes", out, diagnostics, progress) && done;
+  out.flush();
+  if (!out) {
+    diagnostics << "cometpos: cannot write standard output\n";
+    return 1;
+  }
+  return done ? 0 : 1;
+}
+
+int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
+  const std::optional<std::string> folder = environmentDataFolder();
+  if (!folder) {
+    diagnostics << "cometpos: cannot update: no data folder (neither XDG_DATA_HOME nor HOME is "
+                   "an absolute path)\n";
+    return 1;
+  }
+  if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  const UpdateSources sources{kElementsUrl, kObservatoryCodesUrl, *folder};
+  std::ostream* progress = ::isatty(STDERR_FILENO) == 1 ? &diagnostics : nullptr;
+  return updateDataFiles(command, sources, std::cout, diagnostics, progress);
 }
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
-  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status);
+  std::string used;
+  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   // The table is the record: standard output only, no printer copy. A
   // reader that stops early (head) ends it quietly.
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (writeTable(out, command, *comet)) return 0;
+  if (writeTable(out, command, *comet, used)) return 0;
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
 }
 
@@ -95,9 +252,10 @@ int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics
   settings.hyperbolas = command.hyperbolas;
   if (command.comet) {
     int status = 0;
-    settings.comet = lookUpComet(*command.comet, diagnostics, status);
+    std::string used;
+    settings.comet = lookUpComet(*command.comet, diagnostics, status, used);
     if (!settings.comet) return status;
-    settings.elementsFile = printableText(command.comet->elementsFile);
+    settings.elementsFile = printableText(used);
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
@@ -19,8 +20,35 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 
 // The table the command asks for, of the comet its query found, on `out`:
 // what runTableCommand writes, here on any channel (one in memory for a
-// test). False when the channel fails.
-bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet);
+// test); `elementsFile` is the file the comet was read from, as the header
+// names it. False when the channel fails.
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
+                std::string_view elementsFile);
+// The element file and the list of observatory codes in the data folder,
+// downloaded from the Minor Planet Center (--update): one line a file on
+// standard output, progress on standard error when it is a terminal.
+int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics);
+
+// What --update fetches and where it writes: the product's are the Minor
+// Planet Center's addresses and the data folder of the environment.
+struct UpdateSources {
+  std::string elementsUrl;
+  std::string observatoryCodesUrl;
+  std::string folder;  // made if missing; the files keep their usual names in it
+};
+
+// The work of --update on given sources: each file downloaded, checked and
+// put in place (see fetchToFile); on `out` one line a file ("PATH: updated,
+// N bytes, N comets" or "PATH: already up to date"), on `diagnostics` one line
+// a failed file, naming it and what failed; `progress` nullptr for none.
+// 0 when both files are in place, else 1 (a failed file keeps its old content).
+int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
+                    std::ostream& diagnostics, std::ostream* progress);
+
+// The system clock now: the instant in TT (UTC from the clock plus the leap
+// seconds ERFA's eraDat knows and 32.184 s), to the second, and the local
+// calendar date.
+ClockReading readSystemClock();
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-  const cometpos::Command command = cometpos::parseArguments(argc, argv);
+  const cometpos::Command command = cometpos::parseArguments(argc, argv, cometpos::readSystemClock());
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";
@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   }
   if (std::holds_alternative<cometpos::VersionCommand>(command)) {
     return cometpos::runTextCommand("cometpos " COMETPOS_VERSION "\n", diagnostics);
+  }
+  if (const auto* update = std::get_if<cometpos::UpdateCommand>(&command)) {
+    return cometpos::runUpdateCommand(*update, diagnostics);
   }
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);

@@ -95,10 +95,15 @@ CalendarDate calendarDateOf(double days) {
           static_cast<float>(date.day + (days - whole))};
 }
 
-std::size_t formatIsoMinute(double days, char separator, char* text) {
-  const auto minutes = static_cast<std::int64_t>(std::llround(days * 1440.0));
-  const std::int64_t day = floorDivide(minutes, 1440);
-  const std::int64_t minuteOfDay = minutes - day * 1440;
+namespace {
+
+// The instant rounded to the minute (unit 60) or to the second (unit 1),
+// as formatIsoMinute and formatIsoSecond write it.
+std::size_t formatIso(double days, char separator, std::int64_t unit, char* text) {
+  const std::int64_t perDay = 86400 / unit;
+  const auto units = static_cast<std::int64_t>(std::llround(days * static_cast<double>(perDay)));
+  const std::int64_t day = floorDivide(units, perDay);
+  const std::int64_t secondOfDay = (units - day * perDay) * unit;
   const CivilDate date = civilFromDays(day);
   char* out = text;
   std::int64_t year = date.year;
@@ -114,10 +119,24 @@ std::size_t formatIsoMinute(double days, char separator, char* text) {
   *out++ = '-';
   out = writeDigits(out, date.day, 2);
   *out++ = separator;
-  out = writeDigits(out, minuteOfDay / 60, 2);
+  out = writeDigits(out, secondOfDay / 3600, 2);
   *out++ = ':';
-  out = writeDigits(out, minuteOfDay % 60, 2);
+  out = writeDigits(out, secondOfDay / 60 % 60, 2);
+  if (unit == 1) {
+    *out++ = ':';
+    out = writeDigits(out, secondOfDay % 60, 2);
+  }
   return static_cast<std::size_t>(out - text);
+}
+
+}  // namespace
+
+std::size_t formatIsoMinute(double days, char separator, char* text) {
+  return formatIso(days, separator, 60, text);
+}
+
+std::size_t formatIsoSecond(double days, char separator, char* text) {
+  return formatIso(days, separator, 1, text);
 }
 
 }  // namespace cometpos

@@ -36,4 +36,7 @@ CalendarDate calendarDateOf(double days);
 // or "YYYY-MM-DDTHH:MM" (separator 'T'); gives the length written (at most 24).
 std::size_t formatIsoMinute(double days, char separator, char* text);
 
+// The same rounded to the second, "YYYY-MM-DDTHH:MM:SS" (at most 27 long).
+std::size_t formatIsoSecond(double days, char separator, char* text);
+
 }  // namespace cometpos

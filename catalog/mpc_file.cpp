@@ -22,4 +22,27 @@ std::vector<MpcEntry> readMpcFile(std::string_view fileText) {
   return entries;
 }
 
+
+ElementFileCheck checkElementFile(std::string_view fileText) {
+  ElementFileCheck check;
+  const std::vector<MpcEntry> entries = readMpcFile(fileText);
+  const MpcEntry* firstFault = nullptr;
+  for (const MpcEntry& entry : entries) {
+    if (entry.record) {
+      ++check.comets;
+    } else if (firstFault == nullptr) {
+      firstFault = &entry;
+    }
+  }
+  check.lines = entries.size();
+  if (check.lines == 0) {
+    check.problem = "not an element file: it is empty";
+  } else if (check.comets == 0 || check.comets * 100 < check.lines * 95) {
+    check.problem = "not an element file: " + std::to_string(check.lines - check.comets) + " of " +
+                    std::to_string(check.lines) + " lines are not a comet's elements (line " +
+                    std::to_string(firstFault->lineNumber) + ": " + firstFault->fault + ")";
+  }
+  return check;
+}
+
 }  // namespace cometpos

@@ -23,4 +23,17 @@ struct MpcEntry {
 // bounds and nothing of it is kept unprintable.
 std::vector<MpcEntry> readMpcFile(std::string_view fileText);
 
+
+// Whether a text (a download, before it replaces the file in use) is an
+// element file of this program: it must hold at least one comet that
+// parseMpcLine reads and at least 95 % of its non-blank lines must be
+// valid, which refuses an error page or another file sent in its place.
+struct ElementFileCheck {
+  std::size_t comets = 0;  // lines read as a comet
+  std::size_t lines = 0;   // non-blank lines
+  std::optional<std::string> problem;  // why it is refused (one line); nothing when accepted
+};
+
+ElementFileCheck checkElementFile(std::string_view fileText);
+
 }  // namespace cometpos

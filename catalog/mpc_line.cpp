@@ -75,6 +75,9 @@ MpcNames mpcNames(std::string_view line) {
   const std::string_view number = periodicNumber(field(line, 1, 4));
   const std::string_view type = field(line, 5, 5);
   if (!number.empty() && !type.empty()) names.number = std::string(number) + std::string(type);
+  for (char c : printableText(field(line, 1, 12))) {
+    if (!isBlank(c)) names.packed += c;
+  }
   return names;
 }
 

@@ -34,11 +34,13 @@ struct CometRecord {
 std::string publishedIn(const CometRecord& comet);
 
 // The names a line can be asked for, read without its numbers: the name
-// field (as printableText shows it) and, for a numbered comet, its number
-// with the orbit type ("12P").
+// field (as printableText shows it), for a numbered comet its number with
+// the orbit type ("12P"), and the packed designation of the line's first
+// twelve columns without their blanks ("0012P", "0073Pb", "CK23A030").
 struct MpcNames {
   std::string name;
   std::string number;  // empty when unnumbered
+  std::string packed;  // empty when the columns are blank
 };
 
 MpcNames mpcNames(std::string_view line);

@@ -1,5 +1,7 @@
 #include "catalog/mpc_query.h"
 
+#include <algorithm>
+
 #include "text/printable.h"
 
 namespace cometpos {
@@ -24,15 +26,26 @@ std::string folded(std::string_view text) {
   return result;
 }
 
+// The folded text without any blank: "C/2023A3" and "C/2023 A3" are one.
+std::string unblanked(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
 }  // namespace
 
 bool mpcQueryMatches(const MpcNames& names, std::string_view query) {
   const std::string wanted = folded(query);
   if (wanted.empty()) return false;
   const std::string name = folded(names.name);
-  if (wanted == name) return true;
+  const std::string bare = unblanked(wanted);
+  if (wanted == name || bare == unblanked(name)) return true;
+  if (!names.packed.empty() && bare == folded(names.packed)) return true;
   const std::size_t bracket = name.find(" (");
-  if (bracket != std::string::npos && wanted == name.substr(0, bracket)) return true;
+  if (bracket != std::string::npos) {
+    const std::string designation = name.substr(0, bracket);
+    if (wanted == designation || bare == unblanked(designation)) return true;
+  }
   if (names.number.empty()) return false;
   const std::size_t slash = name.find('/');
   if (slash != std::string::npos && wanted == name.substr(0, slash)) return true;
@@ -42,38 +55,71 @@ bool mpcQueryMatches(const MpcNames& names, std::string_view query) {
   return wanted == number && (slash == std::string::npos || name.substr(0, slash) == number);
 }
 
+namespace {
 
-MpcSearch findComet(const std::vector<MpcEntry>& file, std::string_view query) {
-  MpcSearch search;
-  const std::string wanted = folded(query);
-  std::vector<std::string> containing;
-  const MpcEntry* chosen = nullptr;
-  for (const MpcEntry& entry : file) {
-    if (mpcQueryMatches(entry.names, query)) {
-      search.names.push_back(entry.names.name);
-      chosen = &entry;
-    } else if (containing.size() < 10 && !wanted.empty() && !entry.names.name.empty() &&
-               folded(entry.names.name).find(wanted) != std::string::npos) {
-      containing.push_back(entry.names.name);
+// The entries' distinct names in the order they first come.
+std::vector<std::string> distinctNames(const std::vector<const MpcEntry*>& entries) {
+  std::vector<std::string> names;
+  for (const MpcEntry* entry : entries) {
+    if (std::find(names.begin(), names.end(), entry->names.name) == names.end()) {
+      names.push_back(entry->names.name);
     }
   }
-  if (search.names.empty()) {
-    search.result = MpcSearch::Result::NotFound;
-    search.names = std::move(containing);
-    return search;
+  return names;
+}
+
+// The search's result for entries that are all lines of one comet: the
+// well-formed line of the latest epoch (the later of equal ones), or the
+// first line's fault when none is well-formed. An epoch is YYYYMMDD, so
+// the texts order as the dates; a blank one comes first.
+MpcSearch oneComet(const std::vector<const MpcEntry*>& lines) {
+  MpcSearch search;
+  const MpcEntry* chosen = nullptr;
+  for (const MpcEntry* entry : lines) {
+    if (entry->record && (!chosen || entry->record->epoch >= chosen->record->epoch)) chosen = entry;
   }
-  if (search.names.size() > 1) {
-    search.result = MpcSearch::Result::Ambiguous;
-    return search;
-  }
-  if (!chosen->record) {
+  search.names = {lines.front()->names.name};
+  if (!chosen) {
     search.result = MpcSearch::Result::Malformed;
-    search.lineNumber = chosen->lineNumber;
-    search.fault = chosen->fault;
+    search.lineNumber = lines.front()->lineNumber;
+    search.fault = lines.front()->fault;
     return search;
   }
   search.result = MpcSearch::Result::Found;
   search.comet = *chosen->record;
+  search.lineNumber = chosen->lineNumber;
+  if (lines.size() > 1) {
+    for (const MpcEntry* entry : lines) search.repeatedOn.push_back(entry->lineNumber);
+  }
+  return search;
+}
+
+}  // namespace
+
+MpcSearch findComet(const std::vector<MpcEntry>& file, std::string_view query) {
+  const std::string wanted = folded(query);
+  std::vector<const MpcEntry*> matching, containing;
+  for (const MpcEntry& entry : file) {
+    if (mpcQueryMatches(entry.names, query)) {
+      matching.push_back(&entry);
+    } else if (!wanted.empty() && !entry.names.name.empty() &&
+               folded(entry.names.name).find(wanted) != std::string::npos) {
+      containing.push_back(&entry);
+    }
+  }
+  if (!matching.empty()) {
+    std::vector<std::string> names = distinctNames(matching);
+    if (names.size() == 1) return oneComet(matching);
+    MpcSearch search;
+    search.result = MpcSearch::Result::Ambiguous;
+    search.names = std::move(names);
+    return search;
+  }
+  std::vector<std::string> names = distinctNames(containing);
+  if (names.size() == 1) return oneComet(containing);
+  MpcSearch search;
+  search.result = MpcSearch::Result::NotFound;
+  search.names = std::move(names);
   return search;
 }
 
@@ -98,14 +144,29 @@ std::string searchMessage(const MpcSearch& search, std::string_view query, std::
                 (search.names.empty() ? "\n" : "; names that contain it:\n");
       break;
   }
-  constexpr std::size_t kListed = 20;  // a list longer than a screen helps nobody
-  for (std::size_t i = 0; i < search.names.size() && i < kListed; ++i) {
+  // A list longer than a screen helps nobody; names that merely contain
+  // the query are a hint, a few of them enough.
+  const std::size_t listed = search.result == MpcSearch::Result::NotFound ? 10 : 20;
+  for (std::size_t i = 0; i < search.names.size() && i < listed; ++i) {
     message += "  " + search.names[i] + "\n";
   }
-  if (search.names.size() > kListed) {
-    message += "  and " + std::to_string(search.names.size() - kListed) + " more\n";
+  if (search.names.size() > listed) {
+    message += "  \u2026 and " + std::to_string(search.names.size() - listed) + " more\n";
   }
   return message;
+}
+
+std::string searchNote(const MpcSearch& search, std::string_view file) {
+  if (search.result != MpcSearch::Result::Found || search.repeatedOn.empty()) return {};
+  std::string lines;
+  for (std::size_t i = 0; i < search.repeatedOn.size(); ++i) {
+    lines += (i == 0 ? "" : (i + 1 == search.repeatedOn.size() ? " and " : ", "));
+    lines += std::to_string(search.repeatedOn[i]);
+  }
+  return "cometpos: " + printableText(file) + " has " + search.names.front() + " on lines " +
+         lines + "; line " + std::to_string(search.lineNumber) + " is used" +
+         (search.comet.epoch.empty() ? std::string() : ", epoch " + search.comet.epoch) +
+         " (the latest)\n";
 }
 
 int searchStatus(const MpcSearch& search) {

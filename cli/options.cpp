@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/civil_date.h"
+#include "cli/step_text.h"
 #include "table/ephemeris.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
@@ -17,7 +18,8 @@ const char* const kHelpText =
     "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-    "                [--step DAYS] [--csv] [--classic]\n"
+    "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
+    "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -29,22 +31,44 @@ const char* const kHelpText =
     "  --equinox 1950|2000  the typed w, \u03A9, i refer to the ecliptic and equinox\n"
     "                       of 1950.0 (the default) or of J2000.0\n"
     "  --hyperbolic         solve hyperbolic orbits far from perihelion too\n"
-    "  --comet NAME         elements of NAME (\"12P\", \"C/2023 A3\") from the Minor\n"
-    "                       Planet Center's one-line file; J2000.0, --hyperbolic\n"
-    "  --elements FILE      that file (default CometEls.txt)\n"
-    "  --from, --to DATE    a table on standard output instead, YYYY-MM-DD[THH:MM]\n"
-    "  --step DAYS, --csv   (TT) every DAYS days (default 1), as text or CSV\n"
+    "  --comet NAME         elements of NAME from the Minor Planet Center's one-line\n"
+    "                       file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
+    "                       part of one comet's name, a designation with or without\n"
+    "                       its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\"\n"
+    "  --elements FILE      that file (default CometEls.txt of the working\n"
+    "                       directory, else of the data folder)\n"
+    "  --from DATE          a table on standard output instead, from DATE (TT):\n"
+    "                       YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
+    "                       for the T), today, tomorrow, now\n"
+    "  --to DATE            to DATE, included when a step ends on it\n"
+    "  --step STEP          the step: a number with d (days, the default), h, m or\n"
+    "                       s: 1, 0.5d, 1h, 10m, 30s\n"
+    "  --csv                the table as CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
+    "  --magnitude H,N      m1 from these H and n instead of the file's\n"
+    "  --update             download CometEls.txt and ObsCodes.html from\n"
+    "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
+    "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
+    "  --timeout SECONDS    each download's limit (default 120)\n"
+    "  -h, --help           this text\n"
+    "  --version            the program's version\n"
     "\n"
     "Long options may be shortened to a beginning no other option shares.\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
 
 namespace {
 
+// The longest whole transfer --timeout allows: a day.
+constexpr long kMaxTransferSeconds = 86400;
+
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option { kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv, kClassic };
+enum Option {
+  kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
+  kClassic, kUpdate, kTimeout, kMagnitude,
+  kOptionEnd  // one past the last
+};
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -58,6 +82,9 @@ constexpr option kOptions[] = {
     {"step", required_argument, nullptr, kStep},
     {"csv", no_argument, nullptr, kCsv},
     {"classic", no_argument, nullptr, kClassic},
+    {"update", no_argument, nullptr, kUpdate},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"magnitude", required_argument, nullptr, kMagnitude},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -99,7 +126,7 @@ std::string unknownOptionError(std::string_view word) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv) {
+Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
@@ -108,21 +135,24 @@ Command parseArguments(int argc, char** argv) {
   std::optional<CometQuery> comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
+  bool updateGiven = false, timeoutGiven = false;
+  UpdateCommand update;
+  std::optional<MagnitudeParameters> magnitude;
 
   // The value each option was first given: the same option again must
   // repeat it.
-  std::string_view given[kCsv + 1] = {};
-  bool seen[kCsv + 1] = {};
+  std::string_view given[kOptionEnd] = {};
+  bool seen[kOptionEnd] = {};
 
   opterr = 0;
   optind = 0;  // a fresh scan, also when called more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
     int index = -1;
-    const int c = getopt_long(argc, argv, "+:", kOptions, &index);
+    const int c = getopt_long(argc, argv, "+:h", kOptions, &index);
     if (c == -1) break;
     const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c <= kCsv && optarg) {
+    if (c > 0 && c < kOptionEnd && optarg) {
       if (seen[c] && given[c] != optarg) {
         return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
                      shown(given[c]) + "' and as '" + shown(optarg) + "'");
@@ -131,7 +161,8 @@ Command parseArguments(int argc, char** argv) {
       given[c] = optarg;
     }
     switch (c) {
-      case kHelp: help = true; break;
+      case kHelp:
+      case 'h': help = true; break;
       case kVersion: version = true; break;
       case kEquinox: {
         const std::string_view value = optarg;
@@ -154,10 +185,10 @@ Command parseArguments(int argc, char** argv) {
       case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
       case kFrom:
       case kTo: {
-        const std::optional<double> date = parseIsoDate(optarg);
+        const std::optional<double> date = parseDateText(optarg, clock);
         const char* name = c == kFrom ? "--from" : "--to";
         if (!date) {
-          return usage(std::string(name) + " takes a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '" +
+          return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
                        shown(optarg) + "'");
         }
         (c == kFrom ? range.from : range.to) = *date;
@@ -165,9 +196,10 @@ Command parseArguments(int argc, char** argv) {
         break;
       }
       case kStep: {
-        const std::optional<double> step = parseDecimal(optarg);
-        if (!step || !(*step > 0.0) || !std::isfinite(*step)) {
-          return usage("--step takes a positive number of days, not '" + shown(optarg) + "'");
+        const std::optional<double> step = parseStepText(optarg);
+        if (!step) {
+          return usage("--step takes a positive number with d (days, the default), h, m or s,"
+                       " not '" + shown(optarg) + "'");
         }
         range.step = *step;
         stepGiven = true;
@@ -175,6 +207,31 @@ Command parseArguments(int argc, char** argv) {
       }
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
+      case kUpdate: updateGiven = true; break;
+      case kTimeout: {
+        const std::optional<double> seconds = parseDecimal(optarg);
+        if (!seconds || !(*seconds >= 1.0) || !(*seconds <= static_cast<double>(kMaxTransferSeconds)) ||
+            *seconds != std::floor(*seconds)) {
+          return usage("--timeout takes a whole number of seconds from 1 to " +
+                       std::to_string(kMaxTransferSeconds) + ", not '" + shown(optarg) + "'");
+        }
+        update.transferTimeoutSeconds = static_cast<long>(*seconds);
+        timeoutGiven = true;
+        break;
+      }
+      case kMagnitude: {
+        const std::string_view value = optarg;
+        const std::size_t comma = value.find(',');
+        const std::optional<float> h = parseNumber(value.substr(0, comma));
+        const std::optional<float> n =
+            comma == std::string_view::npos ? std::nullopt : parseNumber(value.substr(comma + 1));
+        if (!h || !n || !(std::fabs(*h) <= 50.0f) || !(std::fabs(*n) <= 50.0f)) {
+          return usage("--magnitude takes H,N (absolute magnitude and slope, each within \u00B150),"
+                       " not '" + shown(value) + "'");
+        }
+        magnitude = MagnitudeParameters{*h, *n};
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -182,9 +239,18 @@ Command parseArguments(int argc, char** argv) {
   if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
   if (help) return HelpCommand{};
   if (version) return VersionCommand{};
+  if (updateGiven) {
+    if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
+        fromGiven || toGiven || stepGiven || csv || classic || magnitude) {
+      return usage("--update takes no other option but --timeout");
+    }
+    return update;
+  }
+  if (timeoutGiven) return usage("--timeout goes with --update");
   if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
     comet->elementsFile = elementsFile;
+    comet->elementsNamed = elementsGiven;
   } else if (elementsGiven) {
     return usage("--elements goes with --comet");
   }
@@ -195,10 +261,12 @@ Command parseArguments(int argc, char** argv) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
-    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise};
+    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
+                        magnitude};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
   if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
+  if (magnitude) return usage("--magnitude goes with a table (--from, --to)");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
   return DialogueCommand{equinox, hyperbolas, std::nullopt};
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "calendar/date_text.h"
 #include "orbit/orbit_types.h"
 #include "position/prepared_orbit.h"
 #include "table/ephemeris.h"
@@ -14,6 +15,7 @@ namespace cometpos {
 struct CometQuery {
   std::string name;                        // --comet NAME
   std::string elementsFile = "CometEls.txt";  // --elements FILE
+  bool elementsNamed = false;  // --elements given: that file; else searched for by name
 };
 
 // The classic dialogue: elements typed (or read for --comet), then dates.
@@ -28,7 +30,14 @@ struct TableCommand {
   CometQuery comet;
   EphemerisRange range;  // days from 2000 January 1, 0h (TT)
   bool csv = false;
-  TableEngine engine = TableEngine::Precise;  // --classic: the dialogue's figures
+  TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
+  std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
+};
+
+// Downloads the element file and the list of observatory codes into the
+// data folder (--update).
+struct UpdateCommand {
+  long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
 };
 
 struct HelpCommand {};
@@ -41,11 +50,13 @@ struct UsageError {
 };
 
 using Command =
-    std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError>;
+    std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
+                 UpdateCommand>;
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
-// "--opt=value", unambiguous abbreviations). Nothing is opened or touched.
-Command parseArguments(int argc, char** argv);
+// "--opt=value", unambiguous abbreviations). Nothing is opened or touched;
+// the dates "now", "today" and "tomorrow" are the clock's.
+Command parseArguments(int argc, char** argv, const ClockReading& clock);
 
 // The text of --help.
 extern const char* const kHelpText;

@@ -1,5 +1,7 @@
 #include "download/download.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 
 #include <curl/curl.h>
@@ -17,19 +19,73 @@ namespace {
 
 constexpr long maxRedirects = 5;
 
-// curl_global_init exactly once per process; its result for every caller.
-CURLcode initialiseCurl() {
-  static std::once_flag once;
-  static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return result;
+// libcurl's functions, from the library loaded when the first download
+// starts rather than with the program: libcurl and its TLS libraries would
+// otherwise cost every run, the dialogue's too, milliseconds of start-up and
+// megabytes of memory.
+struct CurlLibrary {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  std::string error;  // why it could not be loaded; empty when it was
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
 }
 
+CurlLibrary loadCurl() {
+  CurlLibrary curl;
+  void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = ::dlerror();
+    curl.error = "cannot load libcurl: " + printableText(reason ? reason : "not found");
+    return curl;
+  }
+  if (!resolve(library, "curl_global_init", curl.globalInit) ||
+      !resolve(library, "curl_easy_init", curl.easyInit) ||
+      !resolve(library, "curl_easy_cleanup", curl.easyCleanup) ||
+      !resolve(library, "curl_easy_setopt", curl.easySetopt) ||
+      !resolve(library, "curl_easy_getinfo", curl.easyGetinfo) ||
+      !resolve(library, "curl_easy_perform", curl.easyPerform) ||
+      !resolve(library, "curl_easy_strerror", curl.easyStrerror)) {
+    curl.error = "cannot load libcurl: a function is missing from libcurl.so.4";
+  }
+  return curl;  // the library stays loaded for the rest of the process
+}
+
+const CurlLibrary& curlLibrary() {
+  static const CurlLibrary library = loadCurl();
+  return library;
+}
+
+// libcurl loaded and curl_global_init done, exactly once per process; why
+// not, for every caller, or empty.
+std::string initialiseCurl() {
+  static std::once_flag once;
+  static std::string error;
+  std::call_once(once, [] {
+    const CurlLibrary& curl = curlLibrary();
+    error = curl.error;
+    if (error.empty() && curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      error = "cannot initialise libcurl";
+    }
+  });
+  return error;
+}
+
+// A transfer handle; only made after initialiseCurl succeeded.
 struct CurlHandle {
-  CURL* handle = curl_easy_init();
+  CURL* handle = curlLibrary().easyInit();
   CurlHandle() = default;
   ~CurlHandle() {
-    if (handle != nullptr) curl_easy_cleanup(handle);
+    if (handle != nullptr) curlLibrary().easyCleanup(handle);
   }
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
@@ -60,7 +116,7 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
   Transfer& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
   long status = 0;
-  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  curlLibrary().easyGetinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300 && status < 400) return length;  // the body of a redirect, not kept
   if (status != 200) {
     transfer.refusedStatus = true;
@@ -106,7 +162,7 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
       return "larger than " + sizeText(request.maxBytes);
     case CURLE_OPERATION_TIMEDOUT: {
       curl_off_t connected = 0;
-      curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+      curlLibrary().easyGetinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
       if (connected == 0) {
         const long limit = request.connectTimeoutSeconds < request.transferTimeoutSeconds
                                ? request.connectTimeoutSeconds
@@ -117,7 +173,7 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
     }
     case CURLE_PARTIAL_FILE: {
       curl_off_t announced = -1;
-      curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      curlLibrary().easyGetinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
       std::string text = "transfer cut short after " + std::to_string(transfer.body.size());
       if (announced >= 0) text += " of " + std::to_string(announced);
       return text + " bytes";
@@ -127,7 +183,7 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
     case CURLE_UNSUPPORTED_PROTOCOL:
       return std::string("only http and https are allowed (") + curlMessage + ")";
     default: {
-      std::string text = curl_easy_strerror(code);
+      std::string text = curlLibrary().easyStrerror(code);
       if (curlMessage[0] != '\0') text += std::string(" (") + curlMessage + ")";
       return text;
     }
@@ -138,7 +194,7 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
 
 FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
                         std::ostream* progress) {
-  if (initialiseCurl() != CURLE_OK) return failed(request.url, "cannot initialise libcurl");
+  if (const std::string error = initialiseCurl(); !error.empty()) return failed(request.url, error);
   CurlHandle curl;
   if (curl.handle == nullptr) return failed(request.url, "cannot initialise libcurl");
   CURL* const handle = curl.handle;
@@ -159,7 +215,7 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   // otherwise follow any protocol.
   bool setUp = true;
   const auto set = [&](CURLoption option, auto value) {
-    setUp = setUp && curl_easy_setopt(handle, option, value) == CURLE_OK;
+    setUp = setUp && curlLibrary().easySetopt(handle, option, value) == CURLE_OK;
   };
   set(CURLOPT_URL, request.url.c_str());
   set(CURLOPT_ERRORBUFFER, curlMessage);
@@ -194,10 +250,10 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
 
   if (!setUp) return failed(request.url, "cannot set up libcurl");
 
-  const CURLcode code = curl_easy_perform(handle);
+  const CURLcode code = curlLibrary().easyPerform(handle);
   if (progress != nullptr && transfer.drawnBytes >= 0) *progress << '\n' << std::flush;
   long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  curlLibrary().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
 
   if (transfer.tooLarge) return failed(request.url, "larger than " + sizeText(request.maxBytes));
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.refusedStatus))
@@ -206,7 +262,7 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   // Not modified: a 304, or a 200 whose Last-Modified is not newer (curl then
   // stops the transfer itself).
   long conditionUnmet = 0;
-  curl_easy_getinfo(handle, CURLINFO_CONDITION_UNMET, &conditionUnmet);
+  curlLibrary().easyGetinfo(handle, CURLINFO_CONDITION_UNMET, &conditionUnmet);
   if (status == 304 || (request.conditional && conditionUnmet != 0)) {
     FetchResult result;
     result.status = FetchResult::NotModified;
@@ -217,7 +273,7 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   if (const auto rejection = check(transfer.body)) return failed(request.url, *rejection);
 
   curl_off_t serverTime = -1;
-  curl_easy_getinfo(handle, CURLINFO_FILETIME_T, &serverTime);
+  curlLibrary().easyGetinfo(handle, CURLINFO_FILETIME_T, &serverTime);
   if (!file.append(transfer.body, fileError) ||
       (serverTime >= 0 && !file.setModificationTime(serverTime, fileError)) ||
       !file.commit(fileError))

@@ -273,4 +273,22 @@ bool makeFolders(const std::string& path, std::string& error) {
   return true;
 }
 
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> locateDataFile(const std::string& name,
+                                          const std::optional<std::string>& dataFolder) {
+  if (isRegularFile(name)) return name;
+  if (!dataFolder) return std::nullopt;
+  std::string inFolder = joined(*dataFolder, name);
+  if (isRegularFile(inFolder)) return inFolder;
+  return std::nullopt;
+}
+
 }  // namespace cometpos

@@ -86,4 +86,12 @@ std::optional<std::string> dataFolder(const char* xdgDataHome, const char* home)
 // umask), as `mkdir -p` does. True when it exists as a folder at the end.
 bool makeFolders(const std::string& path, std::string& error);
 
+// Where a data file named `name` (no folder, e.g. "CometEls.txt") is found
+// when the user names none: in the working directory when a regular file
+// (or a link to one) of that name is there, else in `dataFolder` when it is
+// given and holds one; nothing when neither has it. The result is `name`
+// itself or "dataFolder/name".
+std::optional<std::string> locateDataFile(const std::string& name,
+                                          const std::optional<std::string>& dataFolder);
+
 }  // namespace cometpos

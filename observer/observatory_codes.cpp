@@ -246,4 +246,22 @@ ObservatoryLookup lookupObservatory(const ObservatoryList& list, std::string_vie
   return result;
 }
 
+ObservatoryListCheck checkObservatoryList(std::string_view text) {
+  const ObservatoryList list = parseObservatoryCodes(text);
+  ObservatoryListCheck check;
+  check.codes = list.entries.size();
+  bool located = false;
+  for (const ObservatoryEntry& entry : list.entries) located = located || entry.hasCoordinates;
+  if (!list.error.empty()) {
+    check.problem = "not a list of observatory codes: " + list.error;
+  } else if (!located) {
+    check.problem = "not a list of observatory codes: no code with coordinates";
+    if (!list.malformed.empty()) {
+      const MalformedObservatoryLine& first = list.malformed.front();
+      *check.problem += " (line " + std::to_string(first.lineNumber) + ": " + first.reason + ")";
+    }
+  }
+  return check;
+}
+
 }  // namespace cometpos

@@ -74,4 +74,15 @@ ObservatoryLookup lookupObservatory(const ObservatoryList& list, std::string_vie
 Site siteFromParallaxConstants(double longitudeEastDeg, double rhoCosPhi, double rhoSinPhi,
                                std::string code, std::string name);
 
+
+// Whether a text (a download, before it replaces the list in use) is the
+// list of observatory codes: it must give at least one code with
+// coordinates, which refuses an error page or another file sent in its place.
+struct ObservatoryListCheck {
+  std::size_t codes = 0;  // codes listed, with or without coordinates
+  std::optional<std::string> problem;  // why it is refused (one line); nothing when accepted
+};
+
+ObservatoryListCheck checkObservatoryList(std::string_view text);
+
 }  // namespace cometpos

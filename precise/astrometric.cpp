@@ -47,6 +47,7 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
       for (int i = 0; i < 3; ++i) {
         p.direction[i] = d[i] / delta;
         p.heliocentric[i] = comet->position[i];
+        p.cometBarycentricVelocity[i] = v[i];
       }
       p.rAu = std::sqrt(comet->position[0] * comet->position[0] + comet->position[1] * comet->position[1] +
                         comet->position[2] * comet->position[2]);
@@ -70,6 +71,35 @@ double elongationDeg(const AstrometricPlace& place, const ObserverState& obs) {
   for (int i = 0; i < 3; ++i) sun[i] = obs.sunBarycentricPosition[i] - obs.barycentricPosition[i];
   double dir[3] = {place.direction[0], place.direction[1], place.direction[2]};
   return eraSepp(sun, dir) * ERFA_DR2D;
+}
+
+SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
+  const double* u = place.direction;
+  const double* vc = place.cometBarycentricVelocity;
+  const double* vo = obs.barycentricVelocity;
+  // rho(t) = comet(t - tau) - observer(t), tau = |rho| / c:
+  // rho' = vc (1 - tau') - vo, tau' = u . rho' / c.
+  const double uvc = u[0] * vc[0] + u[1] * vc[1] + u[2] * vc[2];
+  const double uvo = u[0] * vo[0] + u[1] * vo[1] + u[2] * vo[2];
+  const double tauRate = (uvc - uvo) / (ERFA_DC + uvc);
+  double rate[3];
+  for (int i = 0; i < 3; ++i) rate[i] = vc[i] * (1.0 - tauRate) - vo[i];
+  const double along = u[0] * rate[0] + u[1] * rate[1] + u[2] * rate[2];
+  double across[3];
+  for (int i = 0; i < 3; ++i) across[i] = rate[i] - along * u[i];
+  // North and east at the place.
+  const double sa = std::sin(place.raRad), ca = std::cos(place.raRad);
+  const double sd = std::sin(place.decRad), cd = std::cos(place.decRad);
+  const double north[3] = {-sd * ca, -sd * sa, cd};
+  const double east[3] = {-sa, ca, 0.0};
+  const double n = across[0] * north[0] + across[1] * north[1] + across[2] * north[2];
+  const double e = across[0] * east[0] + across[1] * east[1] + across[2] * east[2];
+  SkyMotion motion;
+  // AU/day across at delta AU: radians a day.
+  motion.arcsecPerMinute = std::hypot(n, e) / place.deltaAu * ERFA_DR2AS / 1440.0;
+  motion.positionAngleDeg = (n == 0.0 && e == 0.0) ? 0.0 : eraAnp(std::atan2(e, n)) * ERFA_DR2D;
+  if (motion.positionAngleDeg >= 360.0) motion.positionAngleDeg = 0.0;
+  return motion;
 }
 
 double phaseAngleDeg(const AstrometricPlace& place) {

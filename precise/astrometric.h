@@ -33,6 +33,7 @@ struct AstrometricPlace {
   double lightTimeDays = 0.0;       // tau, days
   double direction[3] = {0.0, 0.0, 0.0};     // unit vector observer to comet, ICRS
   double heliocentric[3] = {0.0, 0.0, 0.0};  // Sun to comet at t - tau, AU, ICRS axes
+  double cometBarycentricVelocity[3] = {0.0, 0.0, 0.0};  // at t - tau, AU/day, BCRS
 };
 
 // The astrometric place of the comet at the TT date tt seen by the observer.
@@ -58,6 +59,22 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
 // its motion during the 8 minutes of its light time moves it by under 0.01")
 // and the comet's astrometric place. Degrees, 0 to 180.
 double elongationDeg(const AstrometricPlace& place, const ObserverState& observer);
+
+// The motion of the astrometric place on the sky at t.
+struct SkyMotion {
+  double arcsecPerMinute = 0.0;   // the rate along the great circle, arc-seconds per minute of TT
+  double positionAngleDeg = 0.0;  // its direction from north through east, degrees, 0 <= PA < 360
+};
+
+// The sky motion of the place, from the time derivative of the direction of
+// comet(t - tau(t)) - observer(t): the comet's velocity at t - tau scaled by
+// 1 - dtau/dt, the observer's at t subtracted, the part across the line of
+// sight divided by delta (the velocities' change over the row's minutes is
+// not needed: this is the derivative itself). Against a finite difference of
+// reference places a minute apart it agrees to 1e-5 of the rate and to 0.2
+// degree in angle (0.02 degree below 100"/min), from 0.001"/min to a comet
+// 0.01 AU away at 500"/min; for a place without motion the angle is 0.
+SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& observer);
 
 // The phase angle: the angle at the comet between the Sun and the observer.
 // Degrees, 0 to 180.

@@ -16,11 +16,40 @@
 
 namespace cometpos {
 
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+// The number of whole seconds in the days, when they are that to within a
+// microsecond.
+std::optional<double> wholeSeconds(double days) {
+  const double seconds = days * kSecondsPerDay, whole = std::round(seconds);
+  if (!(std::fabs(seconds - whole) < 1e-6)) return std::nullopt;
+  return whole;
+}
+
+bool wholeMinutes(double days) {
+  const std::optional<double> seconds = wholeSeconds(days);
+  return seconds && std::fmod(*seconds, 60.0) == 0.0;
+}
+
+}  // namespace
+
 std::int64_t ephemerisRows(const EphemerisRange& range) {
-  const double steps = std::floor((range.to - range.from) / range.step + 1e-9);
+  const double slack = std::min(1e-3 / kSecondsPerDay, range.step / 2);
+  const double steps = std::floor((range.to - range.from + slack) / range.step);
   if (!(steps >= 0.0)) return 0;
   if (steps >= static_cast<double>(kMaxEphemerisRows)) return kMaxEphemerisRows + 1;
   return static_cast<std::int64_t>(steps) + 1;
+}
+
+double ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
+  const std::optional<double> from = wholeSeconds(range.from), step = wholeSeconds(range.step);
+  if (from && step && *step >= 1.0) {
+    // Exact while row x step stays below 2^53 seconds.
+    return (*from + static_cast<double>(row) * *step) / kSecondsPerDay;
+  }
+  return range.from + static_cast<double>(row) * range.step;
 }
 
 namespace {
@@ -49,7 +78,8 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                 bool magnitudes, TableEngine engine) {
+                 bool magnitudes, TableEngine engine,
+                 const std::optional<MagnitudeParameters>& given) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -66,6 +96,14 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
                    " dates and times TT");
   }
   endLine(out);
+  if (given) {
+    char a[kFixedTextSize];
+    Line line;
+    line << "m1 from H ";
+    line.addAscii(number(given->absolute, a)) << ", n ";
+    line.addAscii(number(given->slope, a)) << " as given (--magnitude), not the file's";
+    printLine(out, line);
+  }
   // Each title at the right of its column, as the figures stand.
   Line heading;
   heading << "date (TT)  time ";
@@ -75,6 +113,10 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   putRight(heading, "r (AU)", precise ? 14 : 12);
   putRight(heading, "elong (\u00B0)", 10);
   if (magnitudes) putRight(heading, "m1", 7);
+  if (precise) {
+    putRight(heading, "motion (\u2033/min)", 16);
+    putRight(heading, "PA (\u00B0)", 8);
+  }
   printLine(out, heading);
 }
 
@@ -119,7 +161,7 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   line.blanks(3);
   putNumber(line, number(ra.hours, a), 3);
   line.blanks(1);
-  putNumber(line, number(ra.minutes, a), 4);
+  putNumber(line, fixed(static_cast<double>(ra.minutes), 1, a), 4);
   line.blanks(3);
   a[0] = dec.signText.front();
   putNumber(line, {a, 1 + formatNumber(dec.degrees, a + 1)}, 4);
@@ -132,12 +174,20 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
 }
 
+// A row's date and time: in CSV with "T", and to the second when the rows
+// have seconds; in text with a blank, to the minute.
+void addRowDate(Line& line, double days, bool csv, bool seconds) {
+  char when[32];
+  line.addAscii({when, csv && seconds ? formatIsoSecond(days, 'T', when)
+                                      : formatIsoMinute(days, csv ? 'T' : ' ', when)});
+}
 
 // A precise row's figures.
 struct PreciseFigures {
   precise::AstrometricPlace place;
   double elongationDeg;
   std::optional<double> magnitude;  // m1, when the file gives H and n and it is finite
+  precise::SkyMotion motion;
 };
 
 // Two digits of a whole number 0..99 after the text.
@@ -185,7 +235,7 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line << ",";
   line.addAscii(fixed(jdTt, 5, a));
   if (!row) {
-    line << ",,,,,,\r";
+    line << ",,,,,,,,\r";
     return;
   }
   const precise::AstrometricPlace& p = row->place;
@@ -196,6 +246,9 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line.addAscii(fixed(p.rAu, 10, a)) << ",";
   line.addAscii(fixed(row->elongationDeg, 5, a)) << ",";
   if (row->magnitude) line.addAscii(fixed(*row->magnitude, 2, a));
+  line << ",";
+  line.addAscii(fixed(row->motion.arcsecPerMinute, 5, a)) << ",";
+  line.addAscii(fixed(row->motion.positionAngleDeg, 3, a));
   line << "\r";
 }
 
@@ -212,23 +265,26 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
   putFigure(line, fixed(p.rAu, 9, a), 14);
   putFigure(line, fixed(row->elongationDeg, 1, a), 10);
   if (magnitudes) putFigure(line, row->magnitude ? fixed(*row->magnitude, 1, a) : "", 7);
+  putFigure(line, fixed(row->motion.arcsecPerMinute, 3, a), 16);
+  putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
 }
 
 // The rows of a precise table: each instant as it is (TT), the Earth from
 // one interpolating evaluator for the whole table.
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool magnitudes) {
+                      bool seconds, bool magnitudes) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
   precise::EarthEphemeris earth;
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = range.from + static_cast<double>(k) * range.step;
+    const double days = ephemerisInstant(range, k);
     const TwoPartJd tt{2451544.5, days};  // days from 2000 January 1, 0h
     const precise::ObserverState observer = precise::geocentricObserver(precise::earthAt(earth, tt));
     const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
     std::optional<PreciseFigures> row;
     if (place) {
-      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt};
+      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt,
+                           precise::skyMotion(*place, observer)};
       if (magnitudes) {
         const double m1 = precise::totalMagnitude(static_cast<double>(*comet.absoluteMagnitude),
                                                   static_cast<double>(*comet.slope), place->deltaAu,
@@ -237,8 +293,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       }
     }
     Line line;
-    char when[32];
-    line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
+    addRowDate(line, days, csv, seconds);
     if (csv) {
       writePreciseCsvFields(line, tt.jd1 + tt.jd2, row);
     } else {
@@ -252,24 +307,37 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 
 }  // namespace
 
-bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine) {
+bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
+                    const EphemerisRange& range, bool csv, TableEngine engine,
+                    const std::optional<MagnitudeParameters>& magnitude) {
+  CometRecord comet = given;
+  if (magnitude) {
+    comet.absoluteMagnitude = magnitude->absolute;
+    comet.slope = magnitude->slope;
+  }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
+  // Seconds in CSV dates when the rows have them.
+  const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
   if (csv) {
-    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+    if (engine == TableEngine::Precise) {
+      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
+                     "motion_arcsec_per_min,motion_pa_deg\r\n");
+    } else {
+      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+    }
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes, engine);
+    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude);
   }
   if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, magnitudes) && flushChannel(out);
+    return writePreciseRows(out, comet, range, csv, seconds, magnitudes) && flushChannel(out);
   }
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
 
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = range.from + static_cast<double>(k) * range.step;
+    const double days = ephemerisInstant(range, k);
     const CalendarDate date = calendarDateOf(days);
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
     const std::optional<DateGeometry> g = geometryAt(orbit, julian);
@@ -284,8 +352,7 @@ bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view ele
       }
     }
     Line line;
-    char when[32];
-    line.addAscii({when, formatIsoMinute(days, csv ? 'T' : ' ', when)});
+    addRowDate(line, days, csv, seconds);
     if (csv) {
       writeCsvFields(line, julian, row);
     } else {

@@ -23,7 +23,7 @@ struct EphemerisRange {
 inline constexpr std::int64_t kMaxEphemerisRows = 10000000;
 
 // The number of rows of the range: to counts when it is within a
-// billionth of a step of a row.
+// millisecond of a row (within half a step, for a step below two).
 std::int64_t ephemerisRows(const EphemerisRange& range);
 
 // Which computation gives a table its figures.
@@ -37,11 +37,30 @@ enum class TableEngine {
   Classic,
 };
 
+// The instant of a row (from 0), days from 2000 January 1, 0h (TT): from +
+// row x step, computed afresh for each row, never summed; in whole seconds
+// when the step and from are whole seconds, so that an hourly table stays
+// on the hour however long it runs.
+double ephemerisInstant(const EphemerisRange& range, std::int64_t row);
+
+// Parameters of the total magnitude m1 = H + 5 log10 delta + 2.5 n log10 r
+// given in place of the element file's.
+struct MagnitudeParameters {
+  float absolute;  // H, magnitudes
+  float slope;     // n
+};
+
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
-// Stops early when the channel fails; false then.
+// With the precise engine each row's figures come from precise/; with the
+// classic one each date is computed by the dialogue's own per-date function
+// from the calendar date of its row. The text table shows the minute of each
+// row, the CSV its second when from or the step is not a whole minute. Given
+// magnitude parameters take the place of the file's H and n (the text header
+// says so). Stops early when the channel fails; false then.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise);
+                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise,
+                    const std::optional<MagnitudeParameters>& magnitude = std::nullopt);
 
 }  // namespace cometpos

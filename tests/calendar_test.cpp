@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calendar/civil_date.h"
+#include "calendar/date_text.h"
 #include "calendar/julian_date.h"
 
 namespace cometpos {
@@ -119,6 +120,41 @@ TEST(IsoDate, ReadsDatesOfTheCalendar) {
   EXPECT_EQ(date.year, 2024.0f);
   EXPECT_EQ(date.month, 2.0f);
   EXPECT_EQ(date.day, 29.75f);
+}
+
+// Dates as people write them, read against a fixed clock: short and full
+// forms, seconds, a blank for the T, the clock's words; a bad calendar date,
+// time or form gives nothing.
+TEST(DateText, FormsPeopleWrite) {
+  const ClockReading clock{9861.0 + 73225.0 / 86400, 9860};  // 2026-12-31T20:20:25 TT; local 2026-12-30
+  struct Case {
+    const char* text;
+    std::optional<double> days;
+  };
+  const Case cases[] = {
+      {"2000-01-01", 0.0}, {"2000-1-1", 0.0}, {"2024-2-29", 8825.0}, {"2024-02-9", 8805.0},
+      {"2000-01-01T12:00", 0.5}, {"2000-01-01 12:00", 0.5}, {"2000-01-01t6:00", 0.25},
+      {"2000-01-01T12:00:30", 0.5 + 30.0 / 86400}, {"2000-01-01 23:59:59", 86399.0 / 86400},
+      {"2026-01-01T20:00:00", 9497.0 + 20.0 / 24}, {"-0001-03-01", -730425.0 - 366},
+      {"+2000-01-01", 0.0},
+      {"now", clock.now}, {"NOW", clock.now}, {"today", 9860.0}, {"Tomorrow", 9861.0},
+      {"2023-02-29", std::nullopt}, {"2024-04-31", std::nullopt}, {"2024-13-01", std::nullopt},
+      {"2024-0-10", std::nullopt}, {"2024-04-00", std::nullopt}, {"2024-04-001", std::nullopt},
+      {"2024-04-01T24:00", std::nullopt}, {"2024-04-01T12:60", std::nullopt},
+      {"2024-04-01T12:00:60", std::nullopt}, {"2024-04-01T12:0", std::nullopt},
+      {"2024-04-01T12", std::nullopt}, {"2024-04-01T", std::nullopt}, {"2024-04-01  12:00", std::nullopt},
+      {"2024-04-01T12:00:", std::nullopt}, {"2024-04-01T12:00:00.5", std::nullopt},
+      {"2024-04-01T12:00Z", std::nullopt}, {"24-04-01", std::nullopt}, {"20240401", std::nullopt},
+      {"2024/04/01", std::nullopt}, {"", std::nullopt}, {"now ", std::nullopt}, {"yesterday", std::nullopt},
+      {"--2024-04-01", std::nullopt}, {"2024-04-01\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseDateText(c.text, clock), c.days) << c.text;
+  }
+  char text[32];
+  EXPECT_EQ(std::string(text, formatIsoSecond(0.5 + 30.4 / 86400, 'T', text)), "2000-01-01T12:00:30");
+  EXPECT_EQ(std::string(text, formatIsoSecond(1.0 - 0.4 / 86400, 'T', text)), "2000-01-02T00:00:00");
+  EXPECT_EQ(std::string(text, formatIsoSecond(-730425.0 - 366 + 1.25, ' ', text)), "-0001-03-02 06:00:00");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // cut short or holding no number where one belongs, and the matching of names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalog/mpc_query.h"
 #include "tests/test_files.h"
@@ -143,13 +145,31 @@ TEST(MpcSearch, MatchingRules) {
       {"73p-b/schwassmann-wachmann", Result::Found, "73P-B/Schwassmann-Wachmann", 1},
       {"73P-C", Result::NotFound, nullptr, 0},
       {"Schwassmann-Wachmann", Result::NotFound, "73P/Schwassmann-Wachmann", 2},
-      {"Halley", Result::NotFound, "1P/Halley", 1},
+      // Contained in one comet's name alone.
+      {"Halley", Result::Found, "1P/Halley", 1},
+      {"Pons-Brooks", Result::Found, "12P/Pons-Brooks", 1},
+      {"hale-bopp", Result::Found, "C/1995 O1 (Hale-Bopp)", 1},
+      {"Tsuchinshan-ATLAS", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"encke", Result::Found, "2P/Encke", 1},  // on two lines, one comet
+      // Designations without their blank, and packed as the first columns hold them.
+      {"C/2023A3", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"c/2019y4-b", Result::Found, "C/2019 Y4-B (ATLAS)", 1},
+      {"C/1995O1(Hale-Bopp)", Result::Found, "C/1995 O1 (Hale-Bopp)", 1},
+      {"0012P", Result::Found, "12P/Pons-Brooks", 1},
+      {"CK23A030", Result::Found, "C/2023 A3 (Tsuchinshan-ATLAS)", 1},
+      {"ck19y04b", Result::Found, "C/2019 Y4-B (ATLAS)", 1},
+      {"0073P", Result::Found, "73P/Schwassmann-Wachmann", 1},
+      {"0073Pb", Result::Found, "73P-B/Schwassmann-Wachmann", 1},
+      {"0001I", Result::Found, "1I/`Oumuamua", 1},
+      {"CK19Y04", Result::NotFound, nullptr, 0},
+      {"012P", Result::NotFound, nullptr, 0},
+      {"C/2019Y4", Result::NotFound, nullptr, 0},
       {"atlas", Result::NotFound, "C/2019 Y4-A (ATLAS)", 3},
       {"C/2019 Y4", Result::NotFound, "C/2019 Y4-A (ATLAS)", 2},
       {"1", Result::NotFound, "C/2019 Y4-A (ATLAS)", 6},
       {"3I", Result::NotFound, nullptr, 0},
       {"", Result::NotFound, nullptr, 0},
-      {"P", Result::NotFound, "1P/Halley", 5},
+      {"P", Result::NotFound, "1P/Halley", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -174,9 +194,11 @@ TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
   std::string bad = sampleLine("12P/Pons-Brooks");
   bad.replace(30, 9, " 0.7807q8");
 
-  const MpcSearch twice = findMpcComet(halley + "\n" + halley + "\n", "1p");
-  EXPECT_EQ(twice.result, MpcSearch::Result::Ambiguous);
-  EXPECT_EQ(twice.names.size(), 2u);
+  // Two names containing the query, each on two lines: each listed once.
+  const std::string fragments = sampleLine("C/2019 Y4-A") + "\n" + sampleLine("C/2019 Y4-B") + "\n";
+  const MpcSearch twice = findMpcComet(fragments + fragments, "C/2019 Y4");
+  EXPECT_EQ(twice.result, MpcSearch::Result::NotFound);
+  EXPECT_EQ(twice.names, (std::vector<std::string>{"C/2019 Y4-A (ATLAS)", "C/2019 Y4-B (ATLAS)"}));
 
   const std::string withBad = "garbage\n\n" + bad + "\r\n" + halley + "\r\n";
   const MpcSearch malformed = findMpcComet(withBad, "12P");
@@ -190,7 +212,9 @@ TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
   // CR alone ends a line as LF and CR LF do.
   const std::string oldMac = "garbage\r" + sampleLine("12P/Pons-Brooks") + "\r" + halley + "\r\n" + bad;
   const MpcSearch pons = findMpcComet(oldMac, "12P");
-  ASSERT_EQ(pons.result, MpcSearch::Result::Ambiguous);  // the good line and the bad one
+  ASSERT_EQ(pons.result, MpcSearch::Result::Found);  // the good line, not the bad one of the same name
+  EXPECT_EQ(pons.lineNumber, 2);
+  EXPECT_EQ(pons.repeatedOn, (std::vector<int>{2, 4}));
   const MpcSearch halleyFound = findMpcComet(oldMac, "1P");
   ASSERT_EQ(halleyFound.result, MpcSearch::Result::Found);
   EXPECT_EQ(halleyFound.comet.reference, "98, 1083");
@@ -198,11 +222,98 @@ TEST(MpcSearch, AmbiguousMalformedAndSkipped) {
   EXPECT_EQ(badLast.result, MpcSearch::Result::Malformed);
   EXPECT_EQ(badLast.lineNumber, 3);
 
-  std::string many;
-  for (int n = 0; n < 25; ++n) many += kSample;
-  const MpcSearch listed = findMpcComet(many, "ATLAS");
-  EXPECT_EQ(listed.result, MpcSearch::Result::NotFound);
-  EXPECT_EQ(listed.names.size(), 10u);
+}
+
+// The same comet on several lines: the well-formed line of the latest
+// epoch, whatever its place, and a note naming the lines; a comet whose
+// every line is malformed is malformed.
+TEST(MpcSearch, RepeatedComet) {
+  const MpcSearch encke = findMpcComet(kSample, "2P");
+  ASSERT_EQ(encke.result, MpcSearch::Result::Found);
+  EXPECT_EQ(encke.comet.epoch, "20231021");
+  EXPECT_EQ(encke.lineNumber, 12);
+  EXPECT_EQ(encke.repeatedOn, (std::vector<int>{12, 13}));
+  EXPECT_EQ(searchNote(encke, "CometEls.txt"),
+            "cometpos: CometEls.txt has 2P/Encke on lines 12 and 13; line 12 is used, epoch 20231021"
+            " (the latest)\n");
+  EXPECT_EQ(searchNote(findMpcComet(kSample, "12P"), "CometEls.txt"), "");
+
+  const std::string older = sampleLine("MPEC 2023-D35"), newer = sampleLine("MPEC 2023-U20");
+  std::string blankEpoch = newer;
+  blankEpoch.replace(81, 8, 8, ' ');
+  const MpcSearch later = findMpcComet(older + "\n" + blankEpoch + "\n" + older + "\n", "2p");
+  ASSERT_EQ(later.result, MpcSearch::Result::Found);
+  EXPECT_EQ(later.lineNumber, 3);  // equal epochs: the later line; a blank epoch is the earliest
+  EXPECT_EQ(later.repeatedOn, (std::vector<int>{1, 2, 3}));
+
+  std::string bad = older;
+  bad.replace(30, 9, " 0.3394q1");
+  const MpcSearch malformed = findMpcComet(bad + "\n" + bad + "\n", "Encke");
+  EXPECT_EQ(malformed.result, MpcSearch::Result::Malformed);
+  EXPECT_EQ(malformed.lineNumber, 1);
+}
+
+// Lists cut at their length say how many names they leave out.
+TEST(MpcSearch, CutListsCountTheRest) {
+  const std::string line = sampleLine("C/2020 F3");
+  const std::size_t name = 102;
+  std::string file;
+  for (int n = 1; n <= 69; ++n) {
+    std::string numbered = line;
+    const std::string text = "C/2020 F3-" + std::to_string(n) + " (NEOWISE)";
+    numbered.replace(name, text.size(), text);
+    file += numbered + "\n";
+  }
+  const MpcSearch containing = findMpcComet(file, "NEOWISE");
+  ASSERT_EQ(containing.result, MpcSearch::Result::NotFound);
+  EXPECT_EQ(containing.names.size(), 69u);
+  const std::string message = searchMessage(containing, "NEOWISE", "f.txt");
+  EXPECT_EQ(message.rfind("cometpos: no comet 'NEOWISE' in f.txt; names that contain it:\n"
+                          "  C/2020 F3-1 (NEOWISE)\n", 0), 0u);
+  EXPECT_NE(message.find("  C/2020 F3-10 (NEOWISE)\n  \u2026 and 59 more\n"), std::string::npos);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 12);
+
+  MpcSearch ambiguous;
+  ambiguous.result = MpcSearch::Result::Ambiguous;
+  ambiguous.names.assign(25, "C/2020 F3");
+  const std::string many = searchMessage(ambiguous, "x", "f.txt");
+  EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 22);
+  EXPECT_NE(many.find("\n  \u2026 and 5 more\n"), std::string::npos);
+}
+
+// A download is taken as the element file only when it holds a comet and at
+// least 95 % of its non-blank lines are valid.
+TEST(MpcFileCheck, AcceptsTheFileAndRefusesWhatIsNot) {
+  const std::string good = sampleLine("12P/Pons-Brooks") + "\n";
+  const std::string bad = "not a comet\n";
+  std::string nineteenGood, eighteenGood;
+  for (int n = 0; n < 19; ++n) nineteenGood += good;
+  for (int n = 0; n < 18; ++n) eighteenGood += good;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t comets;
+    const char* problem;  // the beginning of the reason; nullptr when accepted
+  };
+  const Case cases[] = {
+      {"the sample", kSample, 13, nullptr},
+      {"19 of 20 valid", bad + nineteenGood, 19, nullptr},
+      {"18 of 19 valid", bad + eighteenGood, 18, "not an element file: 1 of 19 lines"},
+      {"an error page", "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n", 0,
+       "not an element file: 2 of 2 lines are not a comet's elements (line 1: "},
+      {"blank", "\n  \n", 0, "not an element file: it is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ElementFileCheck check = checkElementFile(c.text);
+    EXPECT_EQ(check.comets, c.comets);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(check.problem, std::nullopt) << *check.problem;
+    } else {
+      ASSERT_TRUE(check.problem);
+      EXPECT_EQ(check.problem->rfind(c.problem, 0), 0u) << *check.problem;
+    }
+  }
 }
 
 }  // namespace

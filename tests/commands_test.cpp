@@ -34,11 +34,11 @@ TEST(TableCommand, CommandLineToTranscript) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const Command command = parseArguments(static_cast<int>(words.size()), argv.data());
+    const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
     const auto* table = std::get_if<TableCommand>(&command);
     ASSERT_TRUE(table);
     Channel out;
-    ASSERT_TRUE(writeTable(out, *table, comet));
+    ASSERT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile));
     EXPECT_EQ(out.pending, testing::readFile(COMETPOS_TEST_DATA "/" + std::string(c.transcript)));
   }
 }

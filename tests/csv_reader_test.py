@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The CSV table read back by Python's csv module: one header, eight fields a
-record, plain decimals with the stated decimals, dates a step apart, the
+record (ten with the precise engine's sky motion), plain decimals with the stated decimals, dates a step apart, the
 figures in range, and the same figures as the text table of the same dates."""
 import csv
 import io
@@ -21,14 +21,19 @@ def check(*engine):
     text = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-05-01T12:00", "--step", "0.5", "--csv",
                  *engine)
     rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
-    assert rows[0] == ["date", "jd_tt", "ra_deg", "dec_deg", "delta_au", "r_au", "elongation_deg", "m1"], rows[0]
+    header = ["date", "jd_tt", "ra_deg", "dec_deg", "delta_au", "r_au", "elongation_deg", "m1"]
+    if not engine:
+        header += ["motion_arcsec_per_min", "motion_pa_deg"]
+    assert rows[0] == header, rows[0]
     assert len(rows) == 1 + 124, len(rows)
     degrees = 5 if engine else 7
     decimals = {"jd_tt": 5, "ra_deg": degrees, "dec_deg": degrees, "elongation_deg": 5, "m1": 2}
+    if not engine:
+        decimals.update({"motion_arcsec_per_min": 5, "motion_pa_deg": 3})
     previous = None
     for row in rows[1:]:
         record = dict(zip(rows[0], row))
-        assert len(row) == 8, row
+        assert len(row) == len(header), row
         assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d", record["date"]), row
         for field, places in decimals.items():
             assert re.fullmatch(r"-?\d+\.\d{%d}" % places, record[field]), (field, row)
@@ -44,14 +49,21 @@ def check(*engine):
         previous = jd
         assert 0 <= float(record["ra_deg"]) <= 360 and -90 <= float(record["dec_deg"]) <= 90, row
         assert 0 <= float(record["elongation_deg"]) <= 180, row
+        if not engine:
+            assert 0 <= float(record["motion_pa_deg"]) < 360, row
 
-    # A row of the text table for the same date: the same distances and elongation.
+    # A row of the text table for the same date: the same distances, elongation
+    # and motion.
     first = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-03-01", *engine).splitlines()[4].split()
     record = dict(zip(rows[0], rows[1]))
     tolerance = 0 if engine else 5e-10
-    assert abs(float(first[-4]) - float(record["delta_au"])) <= tolerance, (first, record)
-    assert abs(float(first[-3]) - float(record["r_au"])) <= tolerance, (first, record)
-    assert abs(float(first[-2]) - float(record["elongation_deg"])) <= 0.05, (first, record)
+    at = -4 if engine else -6  # delta's column from the right
+    assert abs(float(first[at]) - float(record["delta_au"])) <= tolerance, (first, record)
+    assert abs(float(first[at + 1]) - float(record["r_au"])) <= tolerance, (first, record)
+    assert abs(float(first[at + 2]) - float(record["elongation_deg"])) <= 0.05, (first, record)
+    if not engine:
+        assert abs(float(first[-2]) - float(record["motion_arcsec_per_min"])) <= 0.0005, (first, record)
+        assert abs(float(first[-1]) - float(record["motion_pa_deg"])) <= 0.05, (first, record)
     return len(rows) - 1
 
 

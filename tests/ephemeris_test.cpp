@@ -82,7 +82,8 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
       // RIGHT ASCENSION h HRS m MINS DECLINATION sd DEG am MINS ... DISTANCE: d ... DISTANCE: r
       ASSERT_GE(row.size(), 9u);
       EXPECT_EQ(row[2], r[2]);                                           // hours
-      EXPECT_EQ(row[3], r[4]);                                           // minutes
+      // minutes, always with their tenth in the table
+      EXPECT_EQ(row[3], r[4].find('.') == std::string::npos ? r[4] + ".0" : r[4]);
       EXPECT_EQ(row[4], r[7] + "\u00B0");                                // sign and degrees
       EXPECT_EQ(row[5], r[9] + "'");                                     // arc-minutes
       EXPECT_EQ(row[6], r[15]);                                          // from the Earth, AU
@@ -181,6 +182,61 @@ TEST(Ephemeris, DatesOfTheRows) {
   EXPECT_EQ(ephemerisRows({0.0, 1e9, 1e-3}), kMaxEphemerisRows + 1);
 }
 
+// Rows from the start and their index in whole seconds: an hourly leap year
+// has 8,784 rows, the last at 23:00, ten minutes over a day 145; to counts
+// within a millisecond of a row, not beyond; the CSV shows seconds when the
+// rows have them.
+TEST(Ephemeris, StepsInWholeSeconds) {
+  const double hour = 3600.0 / 86400, tenMinutes = 600.0 / 86400, ms = 1e-3 / 86400;
+  const double year = *parseIsoDate("2024-01-01"), last = *parseIsoDate("2024-12-31T23:00");
+  const EphemerisRange hourly{year, last, hour};
+  ASSERT_EQ(ephemerisRows(hourly), 8784);
+  char text[32];
+  EXPECT_EQ(std::string(text, formatIsoSecond(ephemerisInstant(hourly, 8783), 'T', text)),
+            "2024-12-31T23:00:00");
+  // Exactly the hour: not a sum of 8,783 roundings.
+  EXPECT_EQ(ephemerisInstant(hourly, 8783), last);
+  EXPECT_EQ(ephemerisRows({year, year + 1, tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({year, year + 1 - 0.9 * ms, tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({year, year + 1 - 1.1 * ms, tenMinutes}), 144);
+  EXPECT_EQ(ephemerisRows({year, year + 1 + 0.5 * ms, tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({0.0, 1e-9, 1e-10}), 11);  // a step below a millisecond keeps its rows
+  // A step of no whole second is from + index x step.
+  EXPECT_EQ(ephemerisInstant({year, last, 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
+
+  const CometRecord comet = sampleComet("12P");
+  const std::vector<std::string> minutes =
+      testing::linesOf(table(comet, "2024-04-01T23:59", "2024-04-02", 1.0 / 1440, true));
+  ASSERT_EQ(minutes.size(), 4u);
+  EXPECT_EQ(minutes[2].substr(0, 17), "2024-04-02T00:00,");
+  Channel out;
+  ASSERT_TRUE(writeEphemeris(out, comet, "f", {year + 30.0 / 86400, year + 1.0 / 1440, 15.0 / 86400}, true));
+  const std::vector<std::string> seconds = testing::linesOf(out.pending);
+  ASSERT_EQ(seconds.size(), 5u);
+  EXPECT_EQ(seconds[1].substr(0, 20), "2024-01-01T00:00:30,");
+  EXPECT_EQ(seconds[3].substr(0, 20), "2024-01-01T00:01:00,");
+}
+
+// --magnitude's H and n take the place of the file's, and the header says so.
+TEST(Ephemeris, GivenMagnitudeParameters) {
+  std::string noMagnitude = testing::readFile(kSampleFile);
+  noMagnitude.replace(noMagnitude.find("0012P") + 91, 9, 9, ' ');
+  const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
+  const CometRecord comet = sampleComet("12P");
+  const EphemerisRange range{*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-21"), 1};
+  Channel file, given, bare;
+  ASSERT_TRUE(writeEphemeris(file, comet, "f", range, true, TableEngine::Classic));
+  ASSERT_TRUE(writeEphemeris(given, plain, "f", range, true, TableEngine::Classic, MagnitudeParameters{5.0f, 6.0f}));
+  EXPECT_EQ(given.pending, file.pending);
+  ASSERT_TRUE(writeEphemeris(bare, plain, "f", range, false, TableEngine::Classic, MagnitudeParameters{7.5f, 4.0f}));
+  const std::vector<std::string> lines = testing::linesOf(bare.pending);
+  EXPECT_EQ(lines[3], "m1 from H 7.5, n 4 as given (--magnitude), not the file's");
+  const float m1 = totalMagnitude(7.5f, 4.0f, 1.605307f, 0.7807916f);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(m1));
+  EXPECT_EQ(words(lines[5]).back(), expected);
+}
+
 // CSV: one header row and eight fields a record, CR LF line ends; a date
 // without a position keeps its date and Julian date; no H, no m1. Both engines.
 TEST(Ephemeris, CsvRecords) {
@@ -188,9 +244,14 @@ TEST(Ephemeris, CsvRecords) {
     SCOPED_TRACE(engine == TableEngine::Classic ? "classic" : "precise");
     const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true, engine);
     const std::vector<std::string> lines = testing::linesOf(csv);
-    EXPECT_EQ(lines[0], "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+    // The precise table has the sky motion after m1.
+    const bool motion = engine == TableEngine::Precise;
+    EXPECT_EQ(lines[0], motion ? "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
+                                 "motion_arcsec_per_min,motion_pa_deg\r"
+                               : "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
+    const long fields = motion ? 10 : 8;
     for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
-      EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), 7) << lines[k];
+      EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), fields - 1) << lines[k];
       EXPECT_EQ(lines[k].back(), '\r');
     }
     std::string noMagnitude = testing::readFile(kSampleFile);
@@ -199,7 +260,10 @@ TEST(Ephemeris, CsvRecords) {
     const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
     ASSERT_FALSE(plain.absoluteMagnitude);
     const std::vector<std::string> rows = testing::linesOf(table(plain, "2024-04-01", "2024-04-01", 1, true, engine));
-    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",\r");  // the last field, m1, is empty
+    // m1 (the eighth field) is empty.
+    std::size_t at = 0;
+    for (int comma = 0; comma < 7; ++comma) at = rows[1].find(',', at) + 1;
+    EXPECT_EQ(rows[1][at], motion ? ',' : '\r') << rows[1];
     const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false, engine);
     EXPECT_EQ(text.find("m1"), std::string::npos);
     // An orbit whose figures cannot be formed at that date.
@@ -207,7 +271,8 @@ TEST(Ephemeris, CsvRecords) {
     absurd.elements.perihelionDistance = -1;
     absurd.elementsJ2000.q = -1;
     const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true, engine));
-    EXPECT_EQ(none[1], "2024-04-01T00:00,2460401.50000,,,,,,\r");
+    EXPECT_EQ(none[1], motion ? "2024-04-01T00:00,2460401.50000,,,,,,,,\r"
+                              : "2024-04-01T00:00,2460401.50000,,,,,,\r");
     EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false, engine).find("2024-04-01 00:00    OUT OF RANGE\n"),
               std::string::npos);
   }

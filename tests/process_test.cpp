@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,10 +198,12 @@ TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
-  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements"}) {
+  for (const char* option :
+       {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 25);
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // a screen
+  EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
@@ -213,7 +216,9 @@ TEST_F(ProcessTest, UsageErrors) {
   const char* const cases[] = {
       "--frobnicate", "--equinox", "--equinox 1999", "--equinox=", "--comet", "--comet=",
       "--comet 1P --equinox 2000", "--equinox=1950 --comet=1P", "--elements x.txt", "extra",
-      "--hyperbolic extra", "-x", "--hyperbolic=yes",
+      "--hyperbolic extra", "-x", "--hyperbolic=yes", "--timeout 5", "--update --timeout 0",
+      "--update --timeout 1.5", "--update --timeout 86401", "--update --timeout=", "--update --comet 1P",
+      "--update --csv", "--update=yes", "--update extra",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -317,11 +322,13 @@ TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
   for (int n = 0; n < 64; ++n) {
     ASSERT_EQ(::write(input[1], sevens.data(), sevens.size()), static_cast<ssize_t>(sevens.size()));
   }
-  // The program has read all but what the pipe holds: its peak so far.
+  // The program has read all but what the pipe holds: its peak so far, with
+  // the shared libraries it has loaded (libcurl only when it downloads).
   const std::string status = readFile("/proc/" + std::to_string(child) + "/status");
   const std::size_t at = status.find("VmHWM:");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024) << status.substr(at, 30);  // kB
+  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024)
+      << status.substr(at, 30);  // kB
   ::close(input[1]);
   int raw = 0;
   ASSERT_EQ(::waitpid(child, &raw, 0), child);
@@ -372,6 +379,10 @@ TEST_F(ProcessTest, ElementFileErrors) {
   std::string many;
   for (int n = 0; n < 25; ++n) many += sample;
   std::ofstream(dir / "many.txt", std::ios::binary) << many;
+  std::string renamed = sample.substr(sample.find("    CK23A030"));
+  renamed = renamed.substr(0, renamed.find('\n') + 1);
+  renamed.replace(renamed.find("Tsuchinshan-ATLAS)"), 18, "Other)           ");
+  std::ofstream(dir / "two.txt", std::ios::binary) << sample << renamed;
   std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
   fs::create_directory(dir / "folder");
   struct Case {
@@ -386,12 +397,16 @@ TEST_F(ProcessTest, ElementFileErrors) {
       {"--comet 12P --elements bad.txt", 1,
        "cometpos: bad.txt:6: 12P/Pons-Brooks: perihelion distance is not a number\n"},
       {"--comet 1P --elements bad.txt", 0, ""},
-      {"--comet 12P --elements twice.txt", 2,
-       "cometpos: '12P' names 2 comets in twice.txt; ask for one of:\n  12P/Pons-Brooks\n"},
-      {"--comet 1P --elements many.txt", 2,
-       "cometpos: '1P' names 25 comets in many.txt; ask for one of:\n"},
-      {"--comet Borisov", 2, "cometpos: no comet 'Borisov' in CometEls.txt; names that contain it:\n"
-                             "  2I/Borisov\n"},
+      {"--comet 12P --elements twice.txt", 0,
+       "cometpos: twice.txt has 12P/Pons-Brooks on lines 6 and 19; line 19 is used, epoch 20240907"
+       " (the latest)\n"},
+      {"--comet 1P --elements many.txt", 0, "cometpos: many.txt has 1P/Halley on lines 5, 18, 31, "},
+      {"--comet C/2023A3 --elements two.txt", 2,
+       "cometpos: 'C/2023A3' names 2 comets in two.txt; ask for one of:\n"
+       "  C/2023 A3 (Tsuchinshan-ATLAS)\n  C/2023 A3 (Other)\n"},
+      {"--comet Borisov", 0, ""},
+      {"--comet ATLAS", 2, "cometpos: no comet 'ATLAS' in CometEls.txt; names that contain it:\n"
+                           "  C/2019 Y4-A (ATLAS)\n"},
       {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
   };
   for (const Case& c : cases) {
@@ -439,7 +454,11 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--to 2024-04-01",
       "--from 2024-04-01 --to 2024-04-02",
       comet + "--from 2024-04-31 --to 2024-05-02",
-      comet + "--from 2024-4-1 --to 2024-05-02",
+      comet + "--from 2024-4-1T --to 2024-05-02",
+      comet + "--from 2024-02-30 --to 2024-05-02",
+      comet + "--from 2024-04-01T12:00:60 --to 2024-05-02",
+      comet + "--from 2024-04-01T1200 --to 2024-05-02",
+      comet + "--from yesterday --to 2024-05-02",
       comet + "--from 2024-04-01T24:00 --to 2024-05-02",
       comet + "--from 2024-04-01 12:00 --to 2024-05-02",
       comet + "--from 2024-04-02 --to 2024-04-01",
@@ -447,7 +466,12 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--from 2024-04-01 --to 2024-05-01 --step -1",
       comet + "--from 2024-04-01 --to 2024-05-01 --step nan",
       comet + "--from 2024-04-01 --to 2024-05-01 --step 1e999",
-      comet + "--from 2024-04-01 --to 2024-05-01 --step 1d",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1x",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step h",
+      comet + "--from 2024-04-01 --to 2024-05-01 --step 1e-300s",
+      comet + "--from 2024-04-01 --to 2024-05-01 --magnitude 5",
+      comet + "--from 2024-04-01 --to 2024-05-01 --magnitude 5,x",
+      comet + "--magnitude 5,4",
       comet + "--from 0001-01-01 --to 9999-12-31 --step 0.0001",
       comet + "--csv",
       "--step 2",
@@ -462,6 +486,62 @@ TEST_F(ProcessTest, TableUsageErrors) {
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
   }
+}
+
+// Without --elements the element file of the working directory, else the
+// data folder's; the table names the file it read, and an old one brings
+// one line on standard error. --update without a data folder fails at once.
+TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  const fs::path data = dir / "data" / "cometpos";
+  const std::string table = "--comet 12P --from 2024-04-01 --to 2024-04-02";
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+
+  Result r = run("", table);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cometpos: no CometEls.txt in the working directory or in " + data.string() +
+                       "; cometpos --update downloads it, --elements FILE names another\n");
+
+  fs::create_directories(data);
+  std::ofstream(data / "CometEls.txt", std::ios::binary) << sample;
+  r = run("", table);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find((data / "CometEls.txt").string()), std::string::npos) << r.out;
+
+  fs::last_write_time(data / "CometEls.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 45 + 1));
+  r = run("", table);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: " + (data / "CometEls.txt").string() +
+                       " is 45 days old; cometpos --update downloads a fresh one\n");
+  // Named with --elements, the same file says nothing of its age.
+  r = run("", table + " --elements '" + (data / "CometEls.txt").string() + "'");
+  EXPECT_EQ(r.err, "");
+
+  std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
+  fs::last_write_time(dir / "CometEls.txt", fs::last_write_time(data / "CometEls.txt"));
+  r = run("2024\n4\n1\nN\n", "--comet 12P");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "cometpos: CometEls.txt is 45 days old; cometpos --update downloads a fresh one"
+                   " into " + data.string() + " (used when the working directory has none)\n");
+  EXPECT_NE(printer().find("CometEls.txt"), std::string::npos);
+  EXPECT_EQ(printer().find(data.string()), std::string::npos);
+
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("HOME", "relative", 1);
+  r = run("", "--update --timeout 5");
+  if (home) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "cometpos: cannot update: no data folder (neither XDG_DATA_HOME nor HOME is an "
+                   "absolute path)\n");
 }
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE

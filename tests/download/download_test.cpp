@@ -1,6 +1,7 @@
 // fetchToFile against a local server (fault_server.py, started by the
 // fixture on 127.0.0.1 and a free port) with one path per fault.
 #include "download/download.h"
+#include "tests/download/fault_server.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@
 #include <sstream>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace cometpos {
@@ -68,42 +67,18 @@ std::int64_t timeOf(const fs::path& path) {
   return static_cast<std::int64_t>(status.st_mtim.tv_sec);
 }
 
-class DownloadTest : public testing::Test {
+class DownloadTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    // The server is local: no proxy of the environment may come between.
-    setenv("no_proxy", "127.0.0.1", 1);
-    setenv("NO_PROXY", "127.0.0.1", 1);
-
     std::string pattern = (fs::temp_directory_path() / "cometpos-download-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     destination_ = folder_ / "elements.txt";
-
-    int out[2];
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      execl(COMETPOS_PYTHON, COMETPOS_PYTHON, COMETPOS_FAULT_SERVER, "0", nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    pollfd ready{out[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&ready, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    ASSERT_FALSE(line.empty()) << "the test server did not start";
-    base_ = "http://127.0.0.1:" + line;
+    ASSERT_TRUE(server_.start()) << "the test server did not start";
+    base_ = server_.base();
   }
 
   void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
     if (!folder_.empty()) {
       std::error_code ignored;
       fs::permissions(folder_, fs::perms::owner_all, ignored);
@@ -124,7 +99,7 @@ protected:
     return r;
   }
 
-  pid_t server_ = -1;
+  testing::FaultServer server_;
   std::string base_;
   fs::path folder_;
   fs::path destination_;

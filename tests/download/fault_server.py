@@ -3,12 +3,16 @@
 
 Listens on 127.0.0.1 only, on the port given as the first argument (0: any
 free port), and writes the port it listens on as one line on standard output.
-Runs until killed.
+A folder given as the second argument is served too: /files/NAME is the file
+NAME in it, dated by its modification time. Runs until killed.
 """
 import email.utils
 import http.server
+import os
 import sys
 import time
+
+FOLDER = None
 
 # The good file and its Last-Modified time: 2026-09-01 12:00:00 UTC.
 GOOD_BODY = b"COMET 1P/Halley\nq 0.587104 e 0.967277\n"
@@ -52,9 +56,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_body(200, GOOD_BODY, last_modified=GOOD_TIME)
 
+    def served_file(self, name):
+        path = os.path.join(FOLDER, name) if FOLDER and "/" not in name else None
+        if path is None or not os.path.isfile(path):
+            self.send_body(404, b"no such file\n")
+            return
+        modified = int(os.stat(path).st_mtime)
+        if self.not_modified_since(modified):
+            self.send_response(304)
+            self.end_headers()
+            return
+        with open(path, "rb") as f:
+            self.send_body(200, f.read(), last_modified=modified)
+
     def do_GET(self):
         path = self.path
-        if path == "/good":
+        if path.startswith("/files/"):
+            self.served_file(path[len("/files/"):])
+        elif path == "/good":
             self.good()
         elif path == "/good-undated":
             self.send_body(200, GOOD_BODY)
@@ -113,7 +132,9 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
+    global FOLDER
     port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
+    FOLDER = sys.argv[2] if len(sys.argv) > 2 else None
     server = Server(("127.0.0.1", port), Handler)
     print(server.server_address[1], flush=True)
     server.serve_forever()

@@ -224,5 +224,30 @@ TEST_F(FilesTest, MakeFoldersCreatesEveryMissingLevel) {
   EXPECT_FALSE(makeFolders("", error));
 }
 
+// The working directory first, then the data folder; only regular files
+// (a folder of that name is passed over).
+TEST_F(FilesTest, LocateDataFileLooksInTheWorkingDirectoryThenTheDataFolder) {
+  const fs::path work = folder_ / "work";
+  const fs::path data = folder_ / "data";
+  fs::create_directories(work);
+  fs::create_directories(data);
+  const fs::path saved = fs::current_path();
+  fs::current_path(work);
+  const std::string inData = (data / "CometEls.txt").string();
+
+  EXPECT_EQ(locateDataFile("CometEls.txt", data.string()), std::nullopt);
+  std::ofstream(inData) << "x";
+  EXPECT_EQ(locateDataFile("CometEls.txt", data.string()), inData);
+  EXPECT_EQ(locateDataFile("CometEls.txt", data.string() + "/"), inData);
+  EXPECT_EQ(locateDataFile("CometEls.txt", std::nullopt), std::nullopt);
+  fs::create_directory(work / "CometEls.txt");
+  EXPECT_EQ(locateDataFile("CometEls.txt", data.string()), inData);
+  fs::remove(work / "CometEls.txt");
+  std::ofstream(work / "CometEls.txt") << "y";
+  EXPECT_EQ(locateDataFile("CometEls.txt", data.string()), "CometEls.txt");
+  EXPECT_EQ(locateDataFile("CometEls.txt", std::nullopt), "CometEls.txt");
+  fs::current_path(saved);
+}
+
 }  // namespace
 }  // namespace cometpos

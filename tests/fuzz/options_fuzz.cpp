@@ -1,6 +1,9 @@
 // libFuzzer target: arbitrary bytes as a command line (arguments split at NUL
 // bytes). Reading it must end in one of its outcomes: a usage error with a
-// message, or options that hold together.
+// message, or options that hold together. Each word is also read as a date
+// and as a step: what is taken is finite, a step positive, a date one the
+// calendar writes back to the second it was read as.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +11,20 @@
 #include <variant>
 #include <vector>
 
-#include "table/ephemeris.h"
+#include "calendar/civil_date.h"
+#include "calendar/date_text.h"
 #include "cli/options.h"
+#include "cli/step_text.h"
+#include "table/ephemeris.h"
+
+namespace {
+
+void unsound(const char* what) {
+  std::fprintf(stderr, "unsound: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words{"cometpos"};
@@ -23,27 +38,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   words.push_back(word);
+  const cometpos::ClockReading clock{9861.25, 9861};
+  for (const std::string& w : words) {
+    if (const std::optional<double> step = cometpos::parseStepText(w)) {
+      if (!(*step > 0.0) || !std::isfinite(*step)) unsound("step");
+    }
+    if (const std::optional<double> date = cometpos::parseDateText(w, clock)) {
+      if (!std::isfinite(*date)) unsound("date");
+      char text[32];
+      const std::string written(text, cometpos::formatIsoSecond(*date, 'T', text));
+      const std::optional<double> back = cometpos::parseDateText(written, clock);
+      if (!back || std::fabs(*back - *date) > 1e-3 / 86400) unsound("date written back");
+    }
+  }
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   const cometpos::Command command =
-      cometpos::parseArguments(static_cast<int>(words.size()), argv.data());
-  bool sound = true;
+      cometpos::parseArguments(static_cast<int>(words.size()), argv.data(), clock);
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
-    sound = !usage->message.empty() && usage->message.find('\n') == std::string::npos;
+    if (usage->message.empty() || usage->message.find('\n') != std::string::npos) unsound("message");
   }
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
-    const cometpos::EphemerisRange& range = table->range;
-    sound = !table->comet.name.empty() && range.step > 0 && range.from <= range.to &&
-            cometpos::ephemerisRows(range) <= cometpos::kMaxEphemerisRows;
+    const cometpos::EphemerisRange& r = table->range;
+    if (!(r.step > 0) || !(r.from <= r.to) || cometpos::ephemerisRows(r) > cometpos::kMaxEphemerisRows) {
+      unsound("table");
+    }
   }
-  if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command); dialogue && dialogue->comet) {
-    sound = dialogue->typedEquinox == cometpos::Equinox::J2000 &&
-            dialogue->hyperbolas == cometpos::HyperbolaPolicy::Solve;
-  }
-  if (!sound) {
-    std::fprintf(stderr, "unsound options\n");
-    std::abort();
+  if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command)) {
+    if (dialogue->comet && (dialogue->typedEquinox != cometpos::Equinox::J2000 ||
+                            dialogue->hyperbolas != cometpos::HyperbolaPolicy::Solve)) {
+      unsound("dialogue");
+    }
   }
   return 0;
 }

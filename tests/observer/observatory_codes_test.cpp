@@ -132,5 +132,35 @@ TEST(ObservatoryCodes, RefusesWholeTexts) {
             "observatory list larger than 8 MiB");
 }
 
+// A download is taken as the list only when it gives a code with coordinates.
+TEST(ObservatoryCodes, CheckOfADownloadedList) {
+  const ObservatoryListCheck published = checkObservatoryList(readSample());
+  EXPECT_EQ(published.problem, std::nullopt) << *published.problem;
+  EXPECT_EQ(published.codes, 11u);
+
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* problem;
+  };
+  const Case refused[] = {
+      {"space-based only", "250                             Hubble Space Telescope\n",
+       "not a list of observatory codes: no code with coordinates"},
+      {"an error page", "<html><body><pre>Service unavailable</pre></body></html>\n",
+       "not a list of observatory codes: no code with coordinates (line 1: "},
+      {"empty", "\n", "not a list of observatory codes: no observatory lines in the text"},
+      {"an element file",
+       "    PK12P010  2024 04 21.1347  0.780788  0.954559  198.8585  255.8560   74.1924  20240907"
+       "   5.0  6.0  12P/Pons-Brooks\n",
+       "not a list of observatory codes: no code with coordinates (line 1: "},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const ObservatoryListCheck check = checkObservatoryList(c.text);
+    ASSERT_TRUE(check.problem);
+    EXPECT_EQ(check.problem->rfind(c.problem, 0), 0u) << *check.problem;
+  }
+}
+
 }  // namespace
 }  // namespace cometpos

@@ -30,6 +30,34 @@ TwoPartJd calendarTt(int year, int month, double day) {
 struct Tally {
   std::vector<double> arcsec;
   double delta = 0.0, r = 0.0, elongationError = 0.0, phaseError = 0.0;
+  double motionError = 0.0, angleError = 0.0, slowest = 1e300, fastest = 0.0;  // relative, degrees, "/min
+
+  // The sky motion against a finite difference of reference places 30 s
+  // either side of t: within 1% of the rate (or 0.001"/min for a slower
+  // place), and the position angle within 0.5 degree where the rate is
+  // 0.1"/min or more.
+  void addMotion(const SkyMotion& got, const ReferencePlace& before, const ReferencePlace& after,
+                 const std::string& what) {
+    double a[3] = {static_cast<double>(before.d.x), static_cast<double>(before.d.y), static_cast<double>(before.d.z)};
+    double b[3] = {static_cast<double>(after.d.x), static_cast<double>(after.d.y), static_cast<double>(after.d.z)};
+    const double rate = static_cast<double>(test::angleBetween(before.d, after.d)) * ERFA_DR2AS;  // "/min
+    double ra1, dec1, ra2, dec2;
+    eraC2s(a, &ra1, &dec1);
+    eraC2s(b, &ra2, &dec2);
+    const double pa = eraAnp(eraPas(ra1, dec1, ra2, dec2)) * ERFA_DR2D;
+    EXPECT_NEAR(got.arcsecPerMinute, rate, std::fmax(0.01 * rate, 0.001)) << what;
+    const double relative = std::fabs(got.arcsecPerMinute - rate) / std::fmax(rate, 0.1);
+    motionError = std::fmax(motionError, relative);
+    slowest = std::fmin(slowest, rate);
+    fastest = std::fmax(fastest, rate);
+    if (rate >= 0.1) {
+      const double turn = std::fabs(std::remainder(got.positionAngleDeg - pa, 360.0));
+      EXPECT_LT(turn, 0.5) << what << ": " << got.positionAngleDeg << " against " << pa;
+      angleError = std::fmax(angleError, turn);
+    }
+    EXPECT_GE(got.positionAngleDeg, 0.0) << what;
+    EXPECT_LT(got.positionAngleDeg, 360.0) << what;
+  }
 
   void add(const AstrometricPlace& got, const ReferencePlace& ref, const ObserverState& obs,
            const std::string& what) {
@@ -67,6 +95,8 @@ struct Tally {
                 "elongation %.1e deg, phase %.1e deg\n",
                 name, arcsec.size(), arcsec[arcsec.size() / 2], arcsec.back(), delta, r, elongationError,
                 phaseError);
+    std::printf("%s: sky motion %.3g to %.3g \"/min, rate within %.1e relative, angle within %.1e deg\n",
+                name, slowest, fastest, motionError, angleError);
     EXPECT_LT(elongationError, 1e-6);
     EXPECT_LT(phaseError, 1e-6);
   }
@@ -87,6 +117,10 @@ void check(const Comet& c, TwoPartJd tt, Tally& tally) {
   const test::ReferenceElements ref{c.el.q, c.el.e, c.el.argPerihelionDeg, c.el.ascendingNodeDeg,
                                     c.el.inclinationDeg};
   tally.add(*got, referencePlace(ref, c.el.perihelionTt, tt), obs, what);
+  const double halfMinute = 30.0 / 86400.0;
+  tally.addMotion(skyMotion(*got, obs),
+                  referencePlace(ref, c.el.perihelionTt, {tt.jd1, tt.jd2 - halfMinute}),
+                  referencePlace(ref, c.el.perihelionTt, {tt.jd1, tt.jd2 + halfMinute}), what);
 }
 
 TEST(AstrometricPlace, MatchesReferenceOverOrbitsAndDates) {

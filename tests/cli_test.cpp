@@ -1,0 +1,71 @@
+// The command line of tables: steps with their units, dates read against a
+// fixed clock, and the messages a bad one gets.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/step_text.h"
+
+namespace cometpos {
+namespace {
+
+TEST(StepText, NumbersWithUnits) {
+  struct Case {
+    const char* text;
+    std::optional<double> days;
+  };
+  const Case cases[] = {
+      {"1", 1.0}, {"0.25", 0.25}, {"2d", 2.0}, {"1h", 1.0 / 24}, {"1.5h", 1.5 / 24},
+      {"10m", 10.0 / 1440}, {"30s", 30.0 / 86400}, {"1e1m", 10.0 / 1440},
+      {"", std::nullopt}, {"h", std::nullopt}, {"0h", std::nullopt}, {"-1h", std::nullopt},
+      {"1 h", std::nullopt}, {"1H", std::nullopt}, {"1hh", std::nullopt}, {"1x", std::nullopt},
+      {"nan", std::nullopt}, {"infs", std::nullopt}, {"1e999", std::nullopt}, {"1e-320s", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseStepText(c.text), c.days) << c.text;
+}
+
+// The command line as words after the program's name.
+Command parse(std::vector<std::string> words, const ClockReading& clock = {}) {
+  words.insert(words.begin(), "cometpos");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+}
+
+TEST(Options, TablesOfDatesAsWritten) {
+  const ClockReading clock{9860.5, 9860};
+  const Command now = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow", "--step", "1h"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
+  const EphemerisRange range = std::get<TableCommand>(now).range;
+  EXPECT_EQ(range.from, 9860.5);
+  EXPECT_EQ(range.to, 9861.0);
+  EXPECT_EQ(range.step, 1.0 / 24);
+  // West of Greenwich late in the evening the local date is a day behind.
+  const Command before = parse({"--comet", "12P", "--from", "now", "--to", "today"}, {9861.2, 9860});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(before));
+  EXPECT_EQ(std::get<UsageError>(before).message, "--to is before --from");
+  const Command today = parse({"--comet", "12P", "--from", "today", "--to", "2026-12-31 20:00:30"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(today));
+  EXPECT_EQ(std::get<TableCommand>(today).range.from, 9860.0);
+  EXPECT_EQ(std::get<TableCommand>(today).range.to, 9861.0 + (72000.0 + 30) / 86400);
+
+  const Command bad = parse({"--comet", "12P", "--from", "2026-13-01", "--to", "today"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(bad));
+  EXPECT_EQ(std::get<UsageError>(bad).message,
+            "--from takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM, YYYY-MM-DDTHH:MM:SS"
+            " (a blank for the T), today, tomorrow or now, not '2026-13-01'");
+
+  const Command given = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "5.5,3"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(given));
+  ASSERT_TRUE(std::get<TableCommand>(given).magnitude);
+  EXPECT_EQ(std::get<TableCommand>(given).magnitude->absolute, 5.5f);
+  EXPECT_EQ(std::get<TableCommand>(given).magnitude->slope, 3.0f);
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse({"-h"})));
+}
+
+}  // namespace
+}  // namespace cometpos
