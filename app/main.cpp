@@ -26,5 +26,9 @@ int main(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
+  if (std::holds_alternative<cometpos::NightCommand>(command)) {
+    diagnostics << "cometpos: --night needs a site (cometpos --help lists the options)\n";
+    return 2;
+  }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }

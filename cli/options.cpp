@@ -19,6 +19,9 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
+    "       cometpos --night DATE [--comet NAME] [--elements FILE] [--csv]\n"
+    "                [--local-time] [--min-alt DEG] [--sun-below DEG]\n"
+    "                [--brightest MAG] [--min-window MINUTES]\n"
     "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
@@ -46,6 +49,16 @@ const char* const kHelpText =
     "  --csv                the table as CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
     "  --magnitude H,N      m1 from these H and n instead of the file's\n"
+    "  --night DATE         the night from the site beginning on the evening of\n"
+    "                       DATE: the Sun's setting, twilights and rising, the\n"
+    "                       comet's rising, culmination, setting and observing\n"
+    "                       windows, with the Moon; without --comet, the comets\n"
+    "                       of the element file the site can see that night\n"
+    "  --min-alt DEG        observable from this altitude up (default 10)\n"
+    "  --sun-below DEG      while the Sun is at or below this altitude (default -12)\n"
+    "  --local-time         times in the time zone of TZ instead of UT\n"
+    "  --brightest MAG      the list: m1 at most MAG (default 12)\n"
+    "  --min-window MINUTES the list: windows at least this long (default 15)\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -58,6 +71,13 @@ const char* const kHelpText =
 
 namespace {
 
+// A number of an option within [low, high], or nothing.
+std::optional<double> decimalWithin(std::string_view text, double low, double high) {
+  const std::optional<double> value = parseDecimal(text);
+  if (!value || !(*value >= low) || !(*value <= high)) return std::nullopt;
+  return value;
+}
+
 // The longest whole transfer --timeout allows: a day.
 constexpr long kMaxTransferSeconds = 86400;
 
@@ -67,6 +87,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
   kClassic, kUpdate, kTimeout, kMagnitude,
+  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow,
   kOptionEnd  // one past the last
 };
 
@@ -85,6 +106,12 @@ constexpr option kOptions[] = {
     {"update", no_argument, nullptr, kUpdate},
     {"timeout", required_argument, nullptr, kTimeout},
     {"magnitude", required_argument, nullptr, kMagnitude},
+    {"night", required_argument, nullptr, kNight},
+    {"min-alt", required_argument, nullptr, kMinAlt},
+    {"sun-below", required_argument, nullptr, kSunBelow},
+    {"local-time", no_argument, nullptr, kLocalTime},
+    {"brightest", required_argument, nullptr, kBrightest},
+    {"min-window", required_argument, nullptr, kMinWindow},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -138,6 +165,10 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   bool updateGiven = false, timeoutGiven = false;
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
+  NightCommand night;
+  bool nightGiven = false;
+  const char* nightOptionGiven = nullptr;  // an option that goes with --night only
+  const char* listOptionGiven = nullptr;   // one that goes with the night's list only
 
   // The value each option was first given: the same option again must
   // repeat it.
@@ -232,6 +263,42 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
         magnitude = MagnitudeParameters{*h, *n};
         break;
       }
+      case kNight: {
+        const std::optional<double> date = parseDateText(optarg, clock);
+        if (!date) {
+          return usage(std::string("--night takes a date as ") + kDateTextForms + ", not '" + shown(optarg) + "'");
+        }
+        night.dateDays = std::floor(*date);
+        nightGiven = true;
+        break;
+      }
+      case kMinAlt:
+      case kSunBelow: {
+        const std::optional<double> degrees = decimalWithin(optarg, -90.0, 90.0);
+        const char* name = c == kMinAlt ? "--min-alt" : "--sun-below";
+        if (!degrees) return usage(std::string(name) + " takes degrees from -90 to 90, not '" + shown(optarg) + "'");
+        (c == kMinAlt ? night.night.minAltitudeDeg : night.night.sunBelowDeg) = *degrees;
+        nightOptionGiven = name;
+        break;
+      }
+      case kLocalTime:
+        night.localTime = true;
+        nightOptionGiven = "--local-time";
+        break;
+      case kBrightest: {
+        const std::optional<double> limit = decimalWithin(optarg, -30.0, 40.0);
+        if (!limit) return usage("--brightest takes a magnitude from -30 to 40, not '" + shown(optarg) + "'");
+        night.list.brightestMagnitude = *limit;
+        listOptionGiven = "--brightest";
+        break;
+      }
+      case kMinWindow: {
+        const std::optional<double> minutes = decimalWithin(optarg, 0.0, 1440.0);
+        if (!minutes) return usage("--min-window takes minutes from 0 to 1440, not '" + shown(optarg) + "'");
+        night.list.minWindowMinutes = *minutes;
+        listOptionGiven = "--min-window";
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -241,12 +308,31 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   if (version) return VersionCommand{};
   if (updateGiven) {
     if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
-        fromGiven || toGiven || stepGiven || csv || classic || magnitude) {
+        fromGiven || toGiven || stepGiven || csv || classic || magnitude || nightGiven || nightOptionGiven ||
+        listOptionGiven) {
       return usage("--update takes no other option but --timeout");
     }
     return update;
   }
   if (timeoutGiven) return usage("--timeout goes with --update");
+  if (nightGiven) {
+    if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
+    if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange) {
+      return usage("--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest"
+                   " and --min-window");
+    }
+    if (comet && listOptionGiven) {
+      return usage(std::string(listOptionGiven) + " goes with the night's list (--night without --comet)");
+    }
+    night.comet = comet ? *comet : CometQuery{};
+    night.comet.elementsFile = elementsFile;
+    night.comet.elementsNamed = elementsGiven;
+    night.csv = csv;
+    return night;
+  }
+  if (nightOptionGiven || listOptionGiven) {
+    return usage(std::string(nightOptionGiven ? nightOptionGiven : listOptionGiven) + " goes with --night");
+  }
   if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
     comet->elementsFile = elementsFile;
