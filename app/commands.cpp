@@ -19,6 +19,7 @@
 #include "dialogue/driver.h"
 #include "download/download.h"
 #include "files/files.h"
+#include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
@@ -241,6 +242,22 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
   return updateDataFiles(command, sources, std::cout, diagnostics, progress);
 }
 
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
+                std::string_view elementsFile, TablePictures& pictures) {
+  pictures = {};
+  const PictureSettings& asked = command.pictures;
+  if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile);
+  std::vector<EphemerisRow> rows;
+  rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
+  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv, command.engine,
+                      command.magnitude, &rows)) {
+    return false;
+  }
+  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
+  if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows);
+  return true;
+}
+
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
   std::string used;
@@ -251,8 +268,24 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   // reader that stops early (head) ends it quietly.
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (writeTable(out, command, *comet, used)) return 0;
-  return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
+  TablePictures pictures;
+  if (!writeTable(out, command, *comet, used, pictures)) {
+    if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
+    if (command.pictures.chartFile.empty() && command.pictures.plotFile.empty()) return 0;
+    // The pictures hold the whole table or nothing.
+    diagnostics << "cometpos: standard output was closed before the table was complete: no picture written\n";
+    return 1;
+  }
+  for (const auto& [file, text] : {std::pair{&command.pictures.chartFile, &pictures.chart},
+                                   std::pair{&command.pictures.plotFile, &pictures.plot}}) {
+    if (file->empty()) continue;
+    std::string error;
+    if (!replaceFileAtomically(*file, *text, error)) {
+      diagnostics << "cometpos: " << printableText(error) << '\n';
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int runNightCommand(const NightCommand& command, const Site& site, std::ostream& diagnostics) {

@@ -16,7 +16,9 @@ namespace cometpos {
 // The dialogue on the terminal and printer.txt (appended to).
 int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics);
 
-// A table on standard output; no printer copy.
+// A table on standard output; no printer copy. The pictures it asks for
+// (--chart, --plot) are each written whole to a temporary file beside the
+// one named, then renamed over it, once the table is complete.
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 
 // The table the command asks for, of the comet its query found, on `out`:
@@ -50,6 +52,17 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
 // seconds ERFA's eraDat knows and 32.184 s), to the second, and the local
 // calendar date.
 ClockReading readSystemClock();
+
+// The SVG documents a table command asks for besides its table.
+struct TablePictures {
+  std::string chart;  // --chart: the finder chart; empty when not asked
+  std::string plot;   // --plot: the brightness graph; empty when not asked
+};
+
+// writeTable, and the pictures the command asks for, drawn from the rows
+// written (left empty when the channel fails).
+bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
+                std::string_view elementsFile, TablePictures& pictures);
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);

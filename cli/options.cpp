@@ -19,9 +19,10 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
+    "                [--plot FILE.svg] [--chart FILE.svg [--field DEG] [--chart-mag MAG]]\n"
     "       cometpos --night DATE [--comet NAME] [--elements FILE] [--csv]\n"
     "                [--local-time] [--min-alt DEG] [--sun-below DEG]\n"
-    "                [--brightest MAG] [--min-window MINUTES]\n"
+    "                [--brightest MAG] [--min-window MIN]\n"
     "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
@@ -49,16 +50,17 @@ const char* const kHelpText =
     "  --csv                the table as CSV\n"
     "  --classic            the dialogue's figures (no light time) in the table\n"
     "  --magnitude H,N      m1 from these H and n instead of the file's\n"
-    "  --night DATE         the night from the site beginning on the evening of\n"
-    "                       DATE: the Sun's setting, twilights and rising, the\n"
-    "                       comet's rising, culmination, setting and observing\n"
-    "                       windows, with the Moon; without --comet, the comets\n"
-    "                       of the element file the site can see that night\n"
-    "  --min-alt DEG        observable from this altitude up (default 10)\n"
-    "  --sun-below DEG      while the Sun is at or below this altitude (default -12)\n"
-    "  --local-time         times in the time zone of TZ instead of UT\n"
-    "  --brightest MAG      the list: m1 at most MAG (default 12)\n"
-    "  --min-window MINUTES the list: windows at least this long (default 15)\n"
+    "  --chart FILE.svg     also a finder chart of the table's track on the stars\n"
+    "                       (stereographic, north up, east left), --field DEG wide\n"
+    "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
+    "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
+    "  --night DATE         the night at the site from the evening of DATE: the Sun,\n"
+    "                       the comet's rising, culmination, setting and windows,\n"
+    "                       the Moon; no --comet: the file's comets seen that night\n"
+    "  --min-alt DEG        windows: the comet at DEG or higher (10), the Sun at\n"
+    "  --sun-below DEG      DEG or lower (-12); --local-time: times in TZ's zone\n"
+    "  --brightest MAG      the night's list: m1 MAG or brighter (12), windows of\n"
+    "  --min-window MIN     MIN minutes or more (15)\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -86,7 +88,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
-  kClassic, kUpdate, kTimeout, kMagnitude,
+  kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag,
   kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow,
   kOptionEnd  // one past the last
 };
@@ -106,6 +108,10 @@ constexpr option kOptions[] = {
     {"update", no_argument, nullptr, kUpdate},
     {"timeout", required_argument, nullptr, kTimeout},
     {"magnitude", required_argument, nullptr, kMagnitude},
+    {"chart", required_argument, nullptr, kChart},
+    {"plot", required_argument, nullptr, kPlot},
+    {"field", required_argument, nullptr, kField},
+    {"chart-mag", required_argument, nullptr, kChartMag},
     {"night", required_argument, nullptr, kNight},
     {"min-alt", required_argument, nullptr, kMinAlt},
     {"sun-below", required_argument, nullptr, kSunBelow},
@@ -165,6 +171,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   bool updateGiven = false, timeoutGiven = false;
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
+  PictureSettings pictures;
+  bool fieldGiven = false, chartMagGiven = false;
   NightCommand night;
   bool nightGiven = false;
   const char* nightOptionGiven = nullptr;  // an option that goes with --night only
@@ -263,6 +271,30 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
         magnitude = MagnitudeParameters{*h, *n};
         break;
       }
+      case kChart:
+      case kPlot:
+        if (*optarg == '\0') return usage(std::string(c == kChart ? "--chart" : "--plot") + " needs a file name");
+        (c == kChart ? pictures.chartFile : pictures.plotFile) = optarg;
+        break;
+      case kField: {
+        const std::optional<double> field = parseDecimal(optarg);
+        if (!field || !(*field >= 10.0 && *field <= 120.0)) {
+          return usage("--field takes degrees from 10 to 120, not '" + shown(optarg) + "'");
+        }
+        pictures.fieldDeg = *field;
+        fieldGiven = true;
+        break;
+      }
+      case kChartMag: {
+        const std::optional<double> mag = parseDecimal(optarg);
+        if (!mag || !(*mag >= -2.0 && *mag <= 6.5)) {
+          return usage("--chart-mag takes a magnitude from -2 to 6.5 (the catalogue's faintest), not '" +
+                       shown(optarg) + "'");
+        }
+        pictures.limitingMag = *mag;
+        chartMagGiven = true;
+        break;
+      }
       case kNight: {
         const std::optional<double> date = parseDateText(optarg, clock);
         if (!date) {
@@ -308,7 +340,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   if (version) return VersionCommand{};
   if (updateGiven) {
     if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
-        fromGiven || toGiven || stepGiven || csv || classic || magnitude || nightGiven || nightOptionGiven ||
+        fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
+        !pictures.plotFile.empty() || fieldGiven || chartMagGiven || nightGiven || nightOptionGiven ||
         listOptionGiven) {
       return usage("--update takes no other option but --timeout");
     }
@@ -317,7 +350,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   if (timeoutGiven) return usage("--timeout goes with --update");
   if (nightGiven) {
     if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
-    if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange) {
+    if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange ||
+        !pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
       return usage("--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest"
                    " and --min-window");
     }
@@ -347,10 +381,24 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
     }
+    const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
+    if ((fieldGiven || chartMagGiven) && pictures.chartFile.empty()) {
+      return usage("--field and --chart-mag go with --chart");
+    }
+    if (picture && pictures.chartFile == pictures.plotFile) {
+      return usage("--chart and --plot name the same file");
+    }
+    if (picture && ephemerisRows(range) > kMaxPictureRows) {
+      return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
+                   " rows (a longer --step gives fewer)");
+    }
     return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
-                        magnitude};
+                        magnitude, pictures};
   }
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
+  if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
+    return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");
+  }
   if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
   if (magnitude) return usage("--magnitude goes with a table (--from, --to)");
   if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};

@@ -1,6 +1,8 @@
 // The command line: which command it asks for, with that command's settings.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -26,6 +28,18 @@ struct DialogueCommand {
   std::optional<CometQuery> comet;
 };
 
+// Pictures drawn from a table's rows, each written whole to its own file.
+struct PictureSettings {
+  std::string chartFile;           // --chart FILE: the finder chart (SVG); empty for none
+  std::string plotFile;            // --plot FILE: the brightness graph (SVG); empty for none
+  std::optional<double> fieldDeg;  // --field DEG, 10 to 120: the chart's width; fitted when absent
+  double limitingMag = 6.5;        // --chart-mag MAG, -2 to 6.5: the faintest stars drawn
+};
+
+// The most rows a table with a picture may have (each row is a vertex of
+// the pictures' curves: this keeps a file well below 1.5 MB).
+inline constexpr std::int64_t kMaxPictureRows = 20000;
+
 // A table of dates on standard output (--comet with --from and --to).
 struct TableCommand {
   CometQuery comet;
@@ -33,6 +47,7 @@ struct TableCommand {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
+  PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag
 };
 
 // Downloads the element file and the list of observatory codes into the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "calendar/civil_date.h"
 #include "place/place_parts.h"
@@ -182,6 +183,12 @@ void addRowDate(Line& line, double days, bool csv, bool seconds) {
                                       : formatIsoMinute(days, csv ? 'T' : ' ', when)});
 }
 
+// What a row OUT OF RANGE shows.
+EphemerisRow rowWithoutPlace(double days) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  return {days, false, kNone, kNone, kNone, std::nullopt};
+}
+
 // A precise row's figures.
 struct PreciseFigures {
   precise::AstrometricPlace place;
@@ -272,7 +279,7 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // The rows of a precise table: each instant as it is (TT), the Earth from
 // one interpolating evaluator for the whole table.
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool seconds, bool magnitudes) {
+                      bool seconds, bool magnitudes, std::vector<EphemerisRow>* kept) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
   precise::EarthEphemeris earth;
   const std::int64_t rows = ephemerisRows(range);
@@ -292,6 +299,11 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         if (std::isfinite(m1)) row->magnitude = m1;
       }
     }
+    if (kept) {
+      kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
+                                         row->magnitude}
+                          : rowWithoutPlace(days));
+    }
     Line line;
     addRowDate(line, days, csv, seconds);
     if (csv) {
@@ -309,7 +321,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 
 bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv, TableEngine engine,
-                    const std::optional<MagnitudeParameters>& magnitude) {
+                    const std::optional<MagnitudeParameters>& magnitude, std::vector<EphemerisRow>* kept) {
   CometRecord comet = given;
   if (magnitude) {
     comet.absoluteMagnitude = magnitude->absolute;
@@ -330,7 +342,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude);
   }
   if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, seconds, magnitudes) && flushChannel(out);
+    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, kept) && flushChannel(out);
   }
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
@@ -350,6 +362,14 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
                                         g->place.earthDistance, g->place.sunDistance);
         if (std::isfinite(m1)) row->magnitude = m1;
       }
+    }
+    if (kept) {
+      constexpr double kRadPerHour = ERFA_D2PI / 24.0;
+      kept->push_back(row ? EphemerisRow{days, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
+                                         static_cast<double>(row->place.declination) * ERFA_DD2R,
+                                         static_cast<double>(row->elongation),
+                                         row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
+                          : rowWithoutPlace(days));
     }
     Line line;
     addRowDate(line, days, csv, seconds);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "catalog/mpc_line.h"
 #include "text/channel.h"
@@ -50,6 +51,16 @@ struct MagnitudeParameters {
   float slope;     // n
 };
 
+// What a row of the table shows, for a picture drawn from the same figures.
+struct EphemerisRow {
+  double days;                // the row's instant, days from 2000 January 1, 0h (TT)
+  bool hasPlace;              // false for a row OUT OF RANGE (the figures below are NaN)
+  double raRad;               // the row's right ascension, radians (frame of the table)
+  double decRad;              // the row's declination, radians
+  double elongationDeg;       // elongation from the Sun, degrees
+  std::optional<double> m1;   // total magnitude, when the row shows one
+};
+
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
@@ -58,9 +69,12 @@ struct MagnitudeParameters {
 // from the calendar date of its row. The text table shows the minute of each
 // row, the CSV its second when from or the step is not a whole minute. Given
 // magnitude parameters take the place of the file's H and n (the text header
-// says so). Stops early when the channel fails; false then.
+// says so). Stops early when the channel fails; false then. With `rows`,
+// each row written is also appended there, with the figures it shows
+// (unrounded).
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise,
-                    const std::optional<MagnitudeParameters>& magnitude = std::nullopt);
+                    const std::optional<MagnitudeParameters>& magnitude = std::nullopt,
+                    std::vector<EphemerisRow>* rows = nullptr);
 
 }  // namespace cometpos

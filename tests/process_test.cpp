@@ -198,11 +198,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   const Result help = run("", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
-  for (const char* option :
-       {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout"}) {
+  for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
+                             "--chart", "--field", "--chart-mag", "--plot"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 40);  // a screen
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 60);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
@@ -250,7 +250,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
     const char* err;  // the whole of standard error
   };
   const Case cases[] = {
-      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv' or '--classic'"
+      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"
                      " (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
@@ -477,6 +477,16 @@ TEST_F(ProcessTest, TableUsageErrors) {
       "--step 2",
       comet + "--classic",
       "--classic",
+      comet + "--chart c.svg",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart ''",
+      comet + "--from 2024-04-01 --to 2024-05-01 --plot c.svg --chart c.svg",
+      comet + "--from 2024-04-01 --to 2024-05-01 --field 40",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field 9",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field 121",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field wide",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag 7",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag nan",
+      comet + "--from 2024-01-01 --to 2024-12-31 --step 0.01 --plot c.svg",
   };
   for (const std::string& arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -485,6 +495,7 @@ TEST_F(ProcessTest, TableUsageErrors) {
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
+    EXPECT_FALSE(fs::exists(dir / "c.svg"));
   }
 }
 
@@ -542,6 +553,44 @@ TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "cometpos: cannot update: no data folder (neither XDG_DATA_HOME nor HOME is an "
                    "absolute path)\n");
+}
+
+// Pictures beside a table: the table unchanged on standard output, each
+// picture written whole and renamed into place (no temporary file left); a
+// folder that cannot be written leaves no picture and says so on one line.
+TEST_F(ProcessTest, TableWithPictures) {
+  const std::string table = "--comet 12P --elements '" + kData + "/CometEls_sample.txt' "
+                            "--from 2024-02-01 --to 2024-05-01 ";
+  const Result plain = run("", table);
+  ASSERT_EQ(plain.status, 0);
+  std::ofstream(dir / "chart.svg") << "old";
+  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60");
+  EXPECT_EQ(pictures.status, 0);
+  EXPECT_EQ(pictures.err, "");
+  EXPECT_EQ(pictures.out, plain.out);
+  for (const char* name : {"chart.svg", "graph.svg"}) {
+    const std::string svg = readFile((dir / name).string());
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << name;
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n") << name;
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 5u);  // in.txt, out.txt, err.txt and the two pictures
+
+  fs::create_directories(dir / "locked");
+  ::chmod((dir / "locked").c_str(), 0555);
+  const Result refused = run("", table + "--chart locked/chart.svg");
+  if (::geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_TRUE(fs::is_empty(dir / "locked"));
+  }
+  const Result missing = run("", table + "--chart none/chart.svg");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.rfind("cometpos: cannot create a file beside none/chart.svg: ", 0), 0u) << missing.err;
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  ::chmod((dir / "locked").c_str(), 0755);
 }
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE

@@ -2,8 +2,10 @@
 """Draws the sample finder chart and brightness graph in headless Chromium and
 checks that each screenshot is a picture: a valid PNG of the window's size,
 mostly white paper with a fair share of drawn pixels in several colours.
+Given the program and an element file, also the chart and the graph of a
+table command (--chart, --plot).
 
-    render_check.py CHART_SAMPLES OUTPUT_DIR
+    render_check.py CHART_SAMPLES OUTPUT_DIR [COMETPOS ELEMENT_FILE]
 
 Exit 77 (skipped) when Chromium is not installed.
 """
@@ -100,7 +102,7 @@ def check(png, name):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 5):
         print(__doc__)
         return 2
     samples, out_dir = sys.argv[1], sys.argv[2]
@@ -110,8 +112,16 @@ def main():
         return SKIP
     os.makedirs(out_dir, exist_ok=True)
     subprocess.run([samples, out_dir], check=True)
+    names = ["chart", "year", "pole", "graph"]
+    if len(sys.argv) == 5:
+        program, elements = sys.argv[3], sys.argv[4]
+        subprocess.run([program, "--comet", "12P", "--elements", elements, "--from", "2024-02-01",
+                        "--to", "2024-05-01", "--chart", os.path.join(out_dir, "table_chart.svg"),
+                        "--plot", os.path.join(out_dir, "table_graph.svg")],
+                       stdout=subprocess.DEVNULL, check=True)
+        names += ["table_chart", "table_graph"]
     failures = []
-    for name in ("chart", "year", "pole", "graph"):
+    for name in names:
         svg = os.path.abspath(os.path.join(out_dir, name + ".svg"))
         png = os.path.join(out_dir, name + ".png")
         if os.path.exists(png):

@@ -64,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(r.step > 0) || !(r.from <= r.to) || cometpos::ephemerisRows(r) > cometpos::kMaxEphemerisRows) {
       unsound("table");
     }
+    const cometpos::PictureSettings& pictures = table->pictures;
+    if ((!pictures.chartFile.empty() || !pictures.plotFile.empty()) &&
+        (pictures.chartFile == pictures.plotFile || cometpos::ephemerisRows(r) > cometpos::kMaxPictureRows ||
+         !(pictures.limitingMag >= -2 && pictures.limitingMag <= 6.5) ||
+         (pictures.fieldDeg && !(*pictures.fieldDeg >= 10 && *pictures.fieldDeg <= 120)))) {
+      unsound("pictures");
+    }
   }
   if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command)) {
     if (dialogue->comet && (dialogue->typedEquinox != cometpos::Equinox::J2000 ||

@@ -1,0 +1,29 @@
+// The pictures a table command draws from the rows of its table: the finder
+// chart of the track and the brightness graph, as SVG text (no file I/O).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/mpc_line.h"
+#include "cli/options.h"
+#include "table/ephemeris.h"
+
+namespace cometpos {
+
+// The finder chart of the rows: the track through every row's place (in the
+// table's frame, whatever place the rows carry), a mark labelled with the
+// row's date "YYYY-MM-DDTHH:MM" (TT) at readable intervals, m1 at the first
+// and last mark; the field and the faintest stars from the command's
+// --field and --chart-mag. The title: the comet's name, the dates, the
+// element file with its reference and epoch (all escaped by the writer).
+std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
+                          std::string_view elementsFile, const std::vector<EphemerisRow>& rows);
+
+// The brightness graph of the rows: m1 and the elongation against the date
+// (TT), one vertex per row; the same title.
+std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet,
+                         std::string_view elementsFile, const std::vector<EphemerisRow>& rows);
+
+}  // namespace cometpos

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The README's finder chart and brightness graph, made by the program itself
+# and drawn by headless Chromium:
+#   doc/readme_chart.sh [path/to/cometpos]     (from the repository's top)
+# writes doc/chart_12P.png and doc/graph_12P.png.
+set -euo pipefail
+program=$(realpath "${1:-build/app/cometpos}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$program" --comet 12P --elements tests/data/CometEls_sample.txt --from 2024-02-01 --to 2024-05-01 \
+  --chart "$work/chart_12P.svg" --plot "$work/graph_12P.svg" > /dev/null
+sandbox=()
+if [ "$(id -u)" = 0 ]; then sandbox=(--no-sandbox); fi
+for name in chart_12P graph_12P; do
+  chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$work/profile" \
+    --screenshot="$PWD/doc/$name.png" --window-size=1123,794 "file://$work/$name.svg" > /dev/null 2>&1
+done
+ls -l doc/chart_12P.png doc/graph_12P.png

@@ -1,0 +1,205 @@
+// The pictures of a table command, in memory from its command line: the
+// chart's track and marks where the table's own rows (read back from its
+// CSV) put them, the stars through the projection's formula, the graph's
+// curves holding the rows' m1 and elongation, untrusted names escaped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/commands.h"
+#include "catalog/mpc_query.h"
+#include "svg_document.h"
+#include "tests/test_files.h"
+
+namespace cometpos {
+namespace {
+
+using namespace svg_checks;
+
+const std::string kElements = COMETPOS_TEST_DATA "/CometEls_sample.txt";
+
+struct TableRun {
+  TableCommand command;
+  std::string table;
+  TablePictures pictures;
+};
+
+// The command line (after "cometpos --comet 12P --elements FILE") run on
+// the comet as writeTable runs it.
+TableRun runTable(std::vector<std::string> words, const CometRecord& comet) {
+  words.insert(words.begin(), {"cometpos", "--comet", "12P", "--elements", kElements});
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+  TableRun run{};
+  const auto* table = std::get_if<TableCommand>(&command);
+  EXPECT_TRUE(table);
+  if (!table) return run;
+  run.command = *table;
+  Channel out;
+  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, run.pictures));
+  run.table = out.pending;
+  return run;
+}
+
+struct CsvRow {
+  std::string date;
+  double raDeg, decDeg, elongationDeg;
+  std::optional<double> m1;
+};
+
+std::vector<CsvRow> csvRows(const std::string& csv) {
+  std::vector<CsvRow> rows;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream record(line);
+    for (std::string field; std::getline(record, field, ',');) fields.push_back(field);
+    if (line.back() == ',') fields.emplace_back();
+    // Eight fields, ten with the precise table's sky motion.
+    EXPECT_TRUE(fields.size() == 8 || fields.size() == 10) << line;
+    if (fields.size() < 8) continue;
+    rows.push_back({fields[0], std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[6]),
+                    fields[7].empty() ? std::nullopt : std::optional<double>(std::stod(fields[7]))});
+  }
+  return rows;
+}
+
+CometRecord comet12P() { return findMpcComet(testing::readFile(kElements), "12P").comet; }
+
+std::vector<std::string> texts(const Document& doc) {
+  std::vector<std::string> out;
+  for (const Element& e : doc.elements) {
+    if (e.name == "text" || e.name == "title") out.push_back(e.text);
+  }
+  return out;
+}
+
+bool contains(const std::vector<std::string>& all, const std::string& text) {
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+// The y of each vertex a linear function of the value, as the two ends set it.
+void expectLinear(const std::vector<std::pair<double, double>>& v, const std::vector<double>& values) {
+  ASSERT_EQ(v.size(), values.size());
+  ASSERT_GT(std::fabs(values.back() - values.front()), 1.0);
+  const double slope = (v.back().second - v.front().second) / (values.back() - values.front());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    EXPECT_NEAR(v[i].second, v.front().second + slope * (values[i] - values.front()), 0.5) << i;
+    if (i > 0) {
+      EXPECT_GT(v[i].first, v[i - 1].first) << i;
+    }
+  }
+}
+
+TEST(TablePictures, ChartAndGraphFromTheTableRows) {
+  const CometRecord comet = comet12P();
+  struct Case {
+    std::vector<std::string> words;  // besides the dates and the pictures
+    double limitingMag;
+    double fieldDeg;  // 0: fitted
+  };
+  const Case cases[] = {
+      {{}, 6.5, 0},
+      {{"--classic"}, 6.5, 0},
+      {{"--field", "40", "--chart-mag=5"}, 5.0, 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"--from", "2024-02-01", "--to", "2024-05-01", "--csv",
+                                      "--chart", "c.svg", "--plot", "p.svg"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    SCOPED_TRACE(words.back());
+    const TableRun run = runTable(words, comet);
+    const std::vector<CsvRow> rows = csvRows(run.table);
+    ASSERT_EQ(rows.size(), 91u);
+
+    // The table is the one written without pictures.
+    std::vector<std::string> plain(words.begin(), words.begin() + 5);
+    plain.insert(plain.end(), c.words.begin(), c.words.end());
+    plain.erase(std::remove_if(plain.begin(), plain.end(),
+                               [](const std::string& w) { return w == "--field" || w == "40" || w == "--chart-mag=5"; }),
+                plain.end());
+    EXPECT_EQ(runTable(plain, comet).table, run.table);
+
+    const Document chart = parse(run.pictures.chart);
+    ASSERT_TRUE(chart.wellFormed) << chart.error;
+    EXPECT_LT(run.pictures.chart.size(), 1'500'000u);
+    std::vector<TrackPoint> track;
+    for (const CsvRow& r : rows) track.push_back({r.raDeg * kDeg, r.decDeg * kDeg, r.date, r.m1});
+    expectStarsInPlace(chart, c.limitingMag);
+    expectTrackInPlace(chart, track);
+    expectLabelsApart(chart);
+    const auto marks = chart.withClass("track-mark");
+    ASSERT_FALSE(marks.empty());
+    if (c.fieldDeg > 0) {
+      EXPECT_NEAR(hooks(chart).fieldDeg(), c.fieldDeg, 1e-6);  // the track runs out of the frame
+    } else {
+      EXPECT_EQ(marks.front().attributes.at("data-date"), "2024-02-01T00:00");
+      EXPECT_EQ(marks.back().attributes.at("data-date"), "2024-05-01T00:00");
+    }
+    const std::vector<std::string> chartTexts = texts(chart);
+    EXPECT_TRUE(contains(chartTexts, "12P/Pons-Brooks"));
+    EXPECT_TRUE(contains(chartTexts, "2024-02-01 00:00 to 2024-05-01 00:00 TT, every 1 day, 91 rows"));
+    EXPECT_TRUE(contains(chartTexts, "elements of J2000.0 from " + kElements +
+                                         ", reference MPEC 2024-R10, epoch 20240907"));
+
+    const Document graph = parse(run.pictures.plot);
+    ASSERT_TRUE(graph.wellFormed) << graph.error;
+    const auto m1 = graph.withClass("m1");
+    const auto elongation = graph.withClass("elongation");
+    ASSERT_EQ(m1.size(), 1u);
+    ASSERT_EQ(elongation.size(), 1u);
+    std::vector<double> magnitudes, elongations;
+    for (const CsvRow& r : rows) {
+      magnitudes.push_back(r.m1.value_or(NAN));
+      elongations.push_back(r.elongationDeg);
+    }
+    expectLinear(vertices(m1[0]), magnitudes);
+    expectLinear(vertices(elongation[0]), elongations);
+    EXPECT_LT(vertices(m1[0]).back().second, vertices(m1[0]).front().second);  // brighter up
+    EXPECT_TRUE(contains(texts(graph), "12P/Pons-Brooks"));
+  }
+}
+
+TEST(TablePictures, OnlyWhatIsAsked) {
+  const CometRecord comet = comet12P();
+  const TableRun none = runTable({"--from", "2024-02-01", "--to", "2024-02-05"}, comet);
+  EXPECT_TRUE(none.pictures.chart.empty());
+  EXPECT_TRUE(none.pictures.plot.empty());
+  const TableRun plot = runTable({"--from", "2024-02-01", "--to", "2024-02-05", "--plot", "p.svg"}, comet);
+  EXPECT_TRUE(plot.pictures.chart.empty());
+  EXPECT_TRUE(parse(plot.pictures.plot).wellFormed);
+  EXPECT_EQ(plot.table, none.table);
+}
+
+// The name and the reference come from a downloaded file.
+TEST(TablePictures, NamesFromTheFileAreEscaped) {
+  CometRecord comet = comet12P();
+  comet.name = "C/2099 Q1 (Smith & <Jones> \"x\")";
+  comet.reference = "MPEC <b>&amp;\"";
+  const TableRun run =
+      runTable({"--from", "2024-02-01", "--to", "2024-02-10", "--chart", "c.svg", "--plot", "p.svg"}, comet);
+  for (const std::string* svg : {&run.pictures.chart, &run.pictures.plot}) {
+    EXPECT_EQ(svg->find("<Jones>"), std::string::npos);
+    EXPECT_EQ(svg->find("<b>"), std::string::npos);
+    const Document doc = parse(*svg);
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    const std::vector<std::string> all = texts(doc);
+    EXPECT_TRUE(contains(all, comet.name));
+    bool reference = false;
+    for (const std::string& t : all) reference |= t.find("reference MPEC <b>&amp;\", epoch 20240907") != std::string::npos;
+    EXPECT_TRUE(reference);
+  }
+}
+
+}  // namespace
+}  // namespace cometpos
