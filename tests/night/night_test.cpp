@@ -17,11 +17,7 @@ namespace cometpos::night {
 namespace {
 
 Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
-  Site site;
-  site.latitudeRad = latitudeDeg * ERFA_DD2R;
-  site.longitudeEastRad = longitudeDeg * ERFA_DD2R;
-  site.heightM = heightM;
-  return site;
+  return Site{latitudeDeg * ERFA_DD2R, longitudeDeg * ERFA_DD2R, heightM, "", ""};
 }
 
 double daysOfDate(int year, int month, int day) {
