@@ -180,6 +180,7 @@ ClockReading readSystemClock() {
   ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
   clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
   clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
+  clock.nowUt = static_cast<double>(utcDay) + secondOfDay / 86400.0;
   clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return clock;
 }
@@ -193,9 +194,9 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
 }
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile) {
+                std::string_view elementsFile, const std::optional<Site>& site) {
   return writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv,
-                        command.engine, command.magnitude);
+                        command.engine, command.magnitude, site);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -243,14 +244,14 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 }
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, TablePictures& pictures) {
+                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
-  if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile);
+  if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile, site);
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv, command.engine,
-                      command.magnitude, &rows)) {
+                      command.magnitude, site, &rows)) {
     return false;
   }
   if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
@@ -258,9 +259,56 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
   return true;
 }
 
+std::string observatoryCodesPath(const SiteRequest& request) {
+  if (!request.observatoryCodesFile.empty()) return request.observatoryCodesFile;
+  const std::optional<std::string> found = locateDataFile(kObservatoryCodesFileName, environmentDataFolder());
+  return found ? *found : kObservatoryCodesFileName;
+}
+
+std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status) {
+  status = 0;
+  if (const auto* site = std::get_if<Site>(&request.given)) return *site;
+  const std::string& code = std::get<ObservatoryCode>(request.given).code;
+  const std::string path = observatoryCodesPath(request);
+  const std::string shownPath = printableText(path);
+  std::string text, error;
+  status = 1;
+  if (!readRegularFile(path, kMaxObservatoryText, text, error)) {
+    diagnostics << "cometpos: cannot read " << shownPath << ": " << error
+                << " (" << request.source << " " << code << " needs the list of observatory codes, --obscodes FILE)\n";
+    return std::nullopt;
+  }
+  const ObservatoryList list = parseObservatoryCodes(text);
+  if (!list.error.empty()) {
+    diagnostics << "cometpos: " << shownPath << ": " << list.error << '\n';
+    return std::nullopt;
+  }
+  ObservatoryLookup found = lookupObservatory(list, code);
+  switch (found.status) {
+    case ObservatoryStatus::found:
+      status = 0;
+      return std::move(found.site);
+    case ObservatoryStatus::malformedLine:
+      diagnostics << "cometpos: " << shownPath << ": " << found.message << '\n';
+      return std::nullopt;
+    case ObservatoryStatus::unknownCode:
+    case ObservatoryStatus::noCoordinates:
+      break;
+  }
+  status = 2;
+  diagnostics << "cometpos: " << request.source << " " << code << ": " << found.message << " (" << shownPath
+              << ")\n";
+  return std::nullopt;
+}
+
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
   std::string used;
+  std::optional<Site> site;
+  if (command.site) {
+    site = resolveSite(*command.site, diagnostics, status);
+    if (!site) return status;
+  }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -269,7 +317,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
-  if (!writeTable(out, command, *comet, used, pictures)) {
+  if (!writeTable(out, command, *comet, used, site, pictures)) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.pictures.chartFile.empty() && command.pictures.plotFile.empty()) return 0;
     // The pictures hold the whole table or nothing.
@@ -288,8 +336,10 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   return 0;
 }
 
-int runNightCommand(const NightCommand& command, const Site& site, std::ostream& diagnostics) {
+int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   int status = 0;
+  const std::optional<Site> site = resolveSite(command.site, diagnostics, status);
+  if (!site) return status;
   std::string used;
   std::optional<CometRecord> comet;
   std::optional<std::string> elements;
@@ -303,7 +353,9 @@ int runNightCommand(const NightCommand& command, const Site& site, std::ostream&
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (comet ? writeCometNight(out, command, site, *comet) : writeNightList(out, command, site, *elements)) return 0;
+  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, *elements)) {
+    return 0;
+  }
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
 }
 

@@ -3,6 +3,7 @@
 // process's exit status and says on standard error why it failed.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,12 +22,13 @@ int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics
 // one named, then renamed over it, once the table is complete.
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 
-// The table the command asks for, of the comet its query found, on `out`:
+// The table the command asks for, of the comet its query found, seen from
+// the site the command's site request resolved to (resolveSite), on `out`:
 // what runTableCommand writes, here on any channel (one in memory for a
 // test); `elementsFile` is the file the comet was read from, as the header
 // names it. False when the channel fails.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile);
+                std::string_view elementsFile, const std::optional<Site>& site = std::nullopt);
 // The element file and the list of observatory codes in the data folder,
 // downloaded from the Minor Planet Center (--update): one line a file on
 // standard output, progress on standard error when it is a terminal.
@@ -62,7 +64,19 @@ struct TablePictures {
 // writeTable, and the pictures the command asks for, drawn from the rows
 // written (left empty when the channel fails).
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, TablePictures& pictures);
+                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures);
+
+// Where the list of observatory codes is read from: the request's
+// --obscodes, else ObsCodes.html of the working directory, else the data
+// folder's (where --update puts it).
+std::string observatoryCodesPath(const SiteRequest& request);
+
+// The site a request names: its coordinates, or its code looked up in the
+// list of observatory codes (observatoryCodesPath). Nothing when it cannot
+// be had, with one line on `diagnostics` and `status` 2 (a code not in the
+// list, or one without a fixed site) or 1 (the list cannot be read, or the
+// code's line in it is malformed: the file, the line number and why).
+std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status);
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
@@ -83,7 +97,8 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
 
 namespace cometpos {
 
-// The night on standard output: the comet's, or the element file's list.
-int runNightCommand(const NightCommand& command, const Site& site, std::ostream& diagnostics);
+// The night on standard output, at the site the command's request resolves
+// to: the comet's, or the element file's list.
+int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

@@ -1,5 +1,6 @@
 // cometpos: reads the command line and runs the one command it asks for.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <variant>
 
@@ -8,7 +9,8 @@
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-  const cometpos::Command command = cometpos::parseArguments(argc, argv, cometpos::readSystemClock());
+  const cometpos::Command command =
+      cometpos::parseArguments(argc, argv, cometpos::readSystemClock(), std::getenv("COMETPOS_SITE"));
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";
@@ -26,9 +28,8 @@ int main(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
-  if (std::holds_alternative<cometpos::NightCommand>(command)) {
-    diagnostics << "cometpos: --night needs a site (cometpos --help lists the options)\n";
-    return 2;
+  if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
+    return cometpos::runNightCommand(*night, diagnostics);
   }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }

@@ -13,6 +13,7 @@ namespace cometpos {
 struct ClockReading {
   double now = 0.0;            // the instant, days from 2000 January 1, 0h TT
   std::int64_t localDate = 0;  // the calendar date where the user is, days from 2000 January 1
+  double nowUt = 0.0;          // the same instant in UT (the clock's UTC, within 0.9 s of UT1)
 };
 
 // A date as days from 2000 January 1, 0h (TT), proleptic Gregorian:

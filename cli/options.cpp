@@ -19,10 +19,11 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE]\n"
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
-    "                [--plot FILE.svg] [--chart FILE.svg [--field DEG] [--chart-mag MAG]]\n"
-    "       cometpos --night DATE [--comet NAME] [--elements FILE] [--csv]\n"
-    "                [--local-time] [--min-alt DEG] [--sun-below DEG]\n"
-    "                [--brightest MAG] [--min-window MIN]\n"
+    "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
+    "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
+    "                [--chart-mag MAG]]\n"
+    "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
+    "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
     "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
@@ -54,13 +55,17 @@ const char* const kHelpText =
     "                       (stereographic, north up, east left), --field DEG wide\n"
     "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
     "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
-    "  --night DATE         the night at the site from the evening of DATE: the Sun,\n"
-    "                       the comet's rising, culmination, setting and windows,\n"
-    "                       the Moon; no --comet: the file's comets seen that night\n"
-    "  --min-alt DEG        windows: the comet at DEG or higher (10), the Sun at\n"
-    "  --sun-below DEG      DEG or lower (-12); --local-time: times in TZ's zone\n"
-    "  --brightest MAG      the night's list: m1 MAG or brighter (12), windows of\n"
-    "  --min-window MIN     MIN minutes or more (15)\n"
+    "  --site LAT,LON[,H]   the table seen from a site (48.21N,16.37E,200: degrees\n"
+    "  --site CODE          and metres; or an MPC observatory code, 568; default\n"
+    "                       $COMETPOS_SITE): topocentric, dates UT (may end in Z),\n"
+    "                       altitude, azimuth, airmass, the Sun's altitude\n"
+    "  --obscodes FILE      the list of observatory codes (default ObsCodes.html)\n"
+    "  --night DATE         the site's night from DATE's evening: Sun, twilights, the\n"
+    "                       comet's rise, culmination, set, windows, Moon; without\n"
+    "                       --comet the file's comets seen that night\n"
+    "  --min-alt DEG        windows: comet at DEG or higher (10), Sun at --sun-below\n"
+    "                       DEG or lower (-12); --local-time: times in TZ's zone\n"
+    "  --brightest MAG      list: m1 MAG or brighter (12), --min-window MIN long (15)\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -88,7 +93,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
-  kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag,
+  kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag, kSite, kObscodes,
   kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow,
   kOptionEnd  // one past the last
 };
@@ -103,6 +108,8 @@ constexpr option kOptions[] = {
     {"from", required_argument, nullptr, kFrom},
     {"to", required_argument, nullptr, kTo},
     {"step", required_argument, nullptr, kStep},
+    {"site", required_argument, nullptr, kSite},
+    {"obscodes", required_argument, nullptr, kObscodes},
     {"csv", no_argument, nullptr, kCsv},
     {"classic", no_argument, nullptr, kClassic},
     {"update", no_argument, nullptr, kUpdate},
@@ -157,12 +164,31 @@ std::string unknownOptionError(std::string_view word) {
   return "unknown option '" + shown(word) + "'";
 }
 
+// The site a text names, for --site or COMETPOS_SITE (the source).
+std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::string source) {
+  auto parsed = parseSiteText(text);
+  if (const auto* error = std::get_if<SiteTextError>(&parsed)) {
+    return UsageError{source + " '" + shown(text) + "': " + error->message};
+  }
+  SiteRequest request;
+  request.source = std::move(source);
+  if (auto* site = std::get_if<Site>(&parsed)) {
+    request.given = std::move(*site);
+  } else {
+    request.given = std::get<ObservatoryCode>(std::move(parsed));
+  }
+  return request;
+}
+
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const ClockReading& clock) {
+Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
+  bool universalDate = false;
+  std::string fromText, toText;
+  std::optional<std::string> siteText, obscodesFile;
   Equinox equinox = Equinox::B1950;
   HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
   std::optional<CometQuery> comet;
@@ -224,13 +250,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
       case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
       case kFrom:
       case kTo: {
-        const std::optional<double> date = parseDateText(optarg, clock);
-        const char* name = c == kFrom ? "--from" : "--to";
-        if (!date) {
-          return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
-                       shown(optarg) + "'");
-        }
-        (c == kFrom ? range.from : range.to) = *date;
+        // Read once the site is known: with one the dates are UT.
+        (c == kFrom ? fromText : toText) = optarg;
         (c == kFrom ? fromGiven : toGiven) = true;
         break;
       }
@@ -244,6 +265,13 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
         stepGiven = true;
         break;
       }
+      case kSite:
+        siteText = optarg;
+        break;
+      case kObscodes:
+        if (*optarg == '\0') return usage("--obscodes needs a file name");
+        obscodesFile = optarg;
+        break;
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
       case kUpdate: updateGiven = true; break;
@@ -358,6 +386,16 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
     if (comet && listOptionGiven) {
       return usage(std::string(listOptionGiven) + " goes with the night's list (--night without --comet)");
     }
+    if (!siteText && !(siteDefault && *siteDefault != '\0')) return usage("--night needs a site (--site or COMETPOS_SITE)");
+    auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
+    if (auto* error = std::get_if<UsageError>(&request)) return *error;
+    night.site = std::get<SiteRequest>(std::move(request));
+    if (obscodesFile) {
+      if (!std::holds_alternative<ObservatoryCode>(night.site.given)) {
+        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+      }
+      night.site.observatoryCodesFile = *obscodesFile;
+    }
     night.comet = comet ? *comet : CometQuery{};
     night.comet.elementsFile = elementsFile;
     night.comet.elementsNamed = elementsGiven;
@@ -377,6 +415,30 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
   if (fromGiven || toGiven) {
     if (!comet) return usage("a table (--from, --to) needs --comet");
     if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
+    // With a site the dates are UT, "now" too; a Z says so.
+    const bool withSite = !classic && (siteText || (siteDefault && *siteDefault != '\0'));
+    ClockReading dateClock = clock;
+    if (withSite) dateClock.now = clock.nowUt;
+    struct DateOption {
+      const char* name;
+      const std::string* text;
+      double* date;
+    };
+    for (const DateOption& option : {DateOption{"--from", &fromText, &range.from},
+                                     DateOption{"--to", &toText, &range.to}}) {
+      const auto& [name, text, date] = option;
+      std::string_view written = *text;
+      if (!written.empty() && (written.back() == 'Z' || written.back() == 'z')) {
+        written.remove_suffix(1);
+        universalDate = true;
+      }
+      const std::optional<double> days = parseDateText(written, dateClock);
+      if (!days) {
+        return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
+                     shown(*text) + "'");
+      }
+      *date = *days;
+    }
     if (range.to < range.from) return usage("--to is before --from");
     if (ephemerisRows(range) > kMaxEphemerisRows) {
       return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
@@ -392,9 +454,27 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock) {
       return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
                    " rows (a longer --step gives fewer)");
     }
-    return TableCommand{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
-                        magnitude, pictures};
+    TableCommand table{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
+                       magnitude, pictures, std::nullopt};
+    if (classic && siteText) return usage("--site and --classic do not go together (the classic place is geocentric)");
+    if (!classic && (siteText || (siteDefault && *siteDefault != '\0'))) {
+      auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
+      if (auto* error = std::get_if<UsageError>(&request)) return *error;
+      table.site = std::get<SiteRequest>(std::move(request));
+    }
+    if (obscodesFile) {
+      if (!table.site || !std::holds_alternative<ObservatoryCode>(table.site->given)) {
+        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+      }
+      table.site->observatoryCodesFile = *obscodesFile;
+    }
+    if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
+    if (universalDate && !table.site) {
+      return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+    }
+    return table;
   }
+  if (siteText || obscodesFile) return usage("--site and --obscodes go with a table (--from and --to)");
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
   if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
     return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");

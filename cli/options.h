@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "calendar/date_text.h"
+#include "observer/site.h"
 #include "night/tonight.h"
 #include "orbit/orbit_types.h"
 #include "position/prepared_orbit.h"
@@ -40,14 +41,24 @@ struct PictureSettings {
 // the pictures' curves: this keeps a file well below 1.5 MB).
 inline constexpr std::int64_t kMaxPictureRows = 20000;
 
+// The observer's site as the command line gives it (--site, or the
+// environment's COMETPOS_SITE when --site is not given): coordinates, or an
+// observatory code still to be looked up in the list of codes (app/).
+struct SiteRequest {
+  std::variant<Site, ObservatoryCode> given;
+  std::string source = "--site";     // "--site" or "COMETPOS_SITE", for messages
+  std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
+};
+
 // A table of dates on standard output (--comet with --from and --to).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT)
+  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site)
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
   PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag
+  std::optional<SiteRequest> site;               // the place seen from the site, alt/az
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -60,6 +71,7 @@ struct UpdateCommand {
 // (--night DATE).
 struct NightCommand {
   CometQuery comet;            // the comet (--comet); an empty name asks for the list
+  SiteRequest site;            // --site or COMETPOS_SITE, required
   double dateDays = 0.0;       // the date whose evening begins the night, days from 2000 January 1
   night::NightSettings night;  // --min-alt, --sun-below
   night::TonightSettings list; // --brightest, --min-window
@@ -82,8 +94,10 @@ using Command =
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
 // "--opt=value", unambiguous abbreviations). Nothing is opened or touched;
-// the dates "now", "today" and "tomorrow" are the clock's.
-Command parseArguments(int argc, char** argv, const ClockReading& clock);
+// the dates "now", "today" and "tomorrow" are the clock's. siteDefault is
+// the environment's COMETPOS_SITE (nullptr when unset): the site of a table
+// that has no --site; with a site the table's dates are UT.
+Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr);
 
 // The text of --help.
 extern const char* const kHelpText;

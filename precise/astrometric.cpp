@@ -19,6 +19,16 @@ ObserverState geocentricObserver(const EarthState& earth) {
   return o;
 }
 
+ObserverState siteObserver(const EarthState& earth, const double sitePositionAu[3],
+                           const double siteVelocityAuPerDay[3]) {
+  ObserverState o = geocentricObserver(earth);
+  for (int i = 0; i < 3; ++i) {
+    o.barycentricPosition[i] += sitePositionAu[i];
+    o.barycentricVelocity[i] += siteVelocityAuPerDay[i];
+  }
+  return o;
+}
+
 std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
                                                  const ObserverState& obs) {
   const double dt = daysFromPerihelion(orbit, tt);

@@ -24,6 +24,12 @@ struct ObserverState {
 // heliocentric Earth; BCRS, at the Earth's date.
 ObserverState geocentricObserver(const EarthState& earth);
 
+// An observer at a site on the Earth: the geocentric observer displaced by
+// the site's geocentric position (AU) and velocity (AU/day), GCRS axes (as
+// observer/site_state.h gives them); the Sun as for the geocentre.
+ObserverState siteObserver(const EarthState& earth, const double sitePositionAu[3],
+                           const double siteVelocityAuPerDay[3]);
+
 // The comet's astrometric place.
 struct AstrometricPlace {
   double raRad = 0.0;               // right ascension, radians, 0 <= RA < 2 pi (ICRS)

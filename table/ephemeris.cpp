@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "calendar/civil_date.h"
+#include "observer/observed_place.h"
 #include "place/place_parts.h"
 #include "place/sky_figures.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "precise/earth.h"
 #include "text/number_format.h"
+#include "text/printable.h"
+#include "timescale/delta_t.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -78,9 +82,46 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
+// "48.21000° N, 16.37000° E, 200 m": a site's coordinates as the header gives them.
+std::string siteCoordinates(const Site& site) {
+  char a[kFixedTextSize];
+  const double latitude = site.latitudeRad * ERFA_DR2D, longitude = site.longitudeEastRad * ERFA_DR2D;
+  std::string text(fixed(std::fabs(latitude), 5, a));
+  text += latitude < 0.0 ? "\u00B0 S, " : "\u00B0 N, ";
+  text += fixed(std::fabs(longitude), 5, a);
+  text += longitude < 0.0 ? "\u00B0 W, " : "\u00B0 E, ";
+  text += fixed(site.heightM, 0, a);
+  return text + " m";
+}
+
+// The header's lines about a site: where it is, the time scale, the columns
+// (the last line left open).
+void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
+  printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
+                 " equinox J2000.0)");
+  endLine(out);
+  printText(out, "site ");
+  if (!site.code.empty()) {
+    printString(out, printableText(site.code));
+    printText(out, " ");
+    printString(out, printableText(site.name));
+    printText(out, ", ");
+  }
+  printString(out, siteCoordinates(site));
+  printText(out, " (WGS84)");
+  endLine(out);
+  char a[kFixedTextSize];
+  printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
+  printString(out, fixed(deltaTSeconds(2451544.5 + firstRowUt), 1, a));
+  printText(out, " s at the first row");
+  endLine(out);
+  printText(out, "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
+                 " airm: airmass; sun: the Sun's altitude");
+}
+
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                  bool magnitudes, TableEngine engine,
-                 const std::optional<MagnitudeParameters>& given) {
+                 const std::optional<MagnitudeParameters>& given, const Site* site, double firstRowUt) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -89,7 +130,9 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printString(out, publishedIn(comet));
   endLine(out);
   const bool precise = engine == TableEngine::Precise;
-  if (precise) {
+  if (site) {
+    writeSiteHeader(out, *site, firstRowUt);
+  } else if (precise) {
     printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
                    " dates and times TT");
   } else {
@@ -107,7 +150,11 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   }
   // Each title at the right of its column, as the figures stand.
   Line heading;
-  heading << "date (TT)  time ";
+  if (site) {
+    heading << "date (UT)  time ";
+  } else {
+    heading << "date (TT)  time ";
+  }
   putRight(heading, precise ? "RA (h m s)" : "RA (h m)", precise ? 14 : 11);
   putRight(heading, precise ? "Dec (\u00B0 ' \")" : "Dec (\u00B0 ')", precise ? 14 : 12);
   putRight(heading, "delta (AU)", 14);
@@ -117,6 +164,12 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   if (precise) {
     putRight(heading, "motion (\u2033/min)", 16);
     putRight(heading, "PA (\u00B0)", 8);
+  }
+  if (site) {
+    putRight(heading, "alt (\u00B0)", 9);
+    putRight(heading, "az (\u00B0)", 8);
+    putRight(heading, "airm", 7);
+    putRight(heading, "sun (\u00B0)", 9);
   }
   printLine(out, heading);
 }
@@ -197,6 +250,42 @@ struct PreciseFigures {
   precise::SkyMotion motion;
 };
 
+// What a row seen from a site adds: where the comet and the Sun stand in its sky.
+struct SkyFigures {
+  std::optional<HorizontalPlace> comet;  // none when the row has no place
+  HorizontalPlace sun;
+};
+
+// The azimuth in degrees rounded to `decimals`, 360 written as 0.
+std::string_view azimuthText(double azimuthRad, int decimals, char* buffer) {
+  double degrees = azimuthRad * ERFA_DR2D;
+  if (degrees >= 360.0 - 0.5 * std::pow(10.0, -decimals)) degrees = 0.0;
+  return fixed(degrees, decimals, buffer);
+}
+
+void writeSkyCsvFields(Line& line, const SkyFigures& sky) {
+  char a[kFixedTextSize];
+  line << ",";
+  if (sky.comet) {
+    line.addAscii(fixed(sky.comet->apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
+    line.addAscii(azimuthText(sky.comet->azimuthRad, 5, a)) << ",";
+    if (sky.comet->airmass) line.addAscii(fixed(*sky.comet->airmass, 3, a));
+    line << ",";
+  } else {
+    line << ",,,";
+  }
+  line.addAscii(fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 5, a));
+}
+
+void writeSkyTextColumns(Line& line, const SkyFigures& sky) {
+  if (!sky.comet) return;
+  char a[kFixedTextSize];
+  putFigure(line, fixed(sky.comet->apparentAltitudeRad * ERFA_DR2D, 1, a), 9);
+  putFigure(line, azimuthText(sky.comet->azimuthRad, 1, a), 8);
+  putFigure(line, sky.comet->airmass ? fixed(*sky.comet->airmass, 2, a) : "", 7);
+  putFigure(line, fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 1, a), 9);
+}
+
 // Two digits of a whole number 0..99 after the text.
 char* twoDigits(char* at, int value) {
   at[0] = static_cast<char>('0' + value / 10);
@@ -237,12 +326,15 @@ std::string_view sexagesimalDec(double decRad, char* text) {
   return {text, static_cast<std::size_t>(at - text)};
 }
 
-void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseFigures>& row) {
+void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseFigures>& row,
+                           const SkyFigures* sky) {
   char a[kFixedTextSize];
   line << ",";
   line.addAscii(fixed(jdTt, 5, a));
   if (!row) {
-    line << ",,,,,,,,\r";
+    line << ",,,,,,,,";
+    if (sky) writeSkyCsvFields(line, *sky);
+    line << "\r";
     return;
   }
   const precise::AstrometricPlace& p = row->place;
@@ -256,6 +348,7 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line << ",";
   line.addAscii(fixed(row->motion.arcsecPerMinute, 5, a)) << ",";
   line.addAscii(fixed(row->motion.positionAngleDeg, 3, a));
+  if (sky) writeSkyCsvFields(line, *sky);
   line << "\r";
 }
 
@@ -276,17 +369,32 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
   putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
 }
 
-// The rows of a precise table: each instant as it is (TT), the Earth from
-// one interpolating evaluator for the whole table.
+// The rows of a precise table: each instant as it is (TT), or with a site
+// from UT, the Earth from one interpolating evaluator for the whole table.
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool seconds, bool magnitudes, std::vector<EphemerisRow>* kept) {
+                      bool seconds, bool magnitudes, const Site* site, std::vector<EphemerisRow>* kept) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
   precise::EarthEphemeris earth;
+  std::optional<ObserverCache> sky;
+  if (site) sky = makeObserverCache(*site);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
     const double days = ephemerisInstant(range, k);
-    const TwoPartJd tt{2451544.5, days};  // days from 2000 January 1, 0h
-    const precise::ObserverState observer = precise::geocentricObserver(precise::earthAt(earth, tt));
+    const TwoPartJd date{2451544.5, days};  // days from 2000 January 1, 0h
+    const Instant instant = site ? instantFromUt(date) : Instant{date, date};
+    const TwoPartJd tt = instant.tt;
+    const precise::EarthState earthState = precise::earthAt(earth, tt);
+    std::optional<ObserverFrame> frame;
+    precise::ObserverState observer;
+    if (sky) {
+      const double pv[2][3] = {
+          {earthState.barycentricPosition[0], earthState.barycentricPosition[1], earthState.barycentricPosition[2]},
+          {earthState.barycentricVelocity[0], earthState.barycentricVelocity[1], earthState.barycentricVelocity[2]}};
+      frame = prepareObserverFrame(*sky, instant, pv, earthState.heliocentricPosition);
+      observer = precise::siteObserver(earthState, frame->site.positionAu, frame->site.velocityAuPerDay);
+    } else {
+      observer = precise::geocentricObserver(earthState);
+    }
     const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
     std::optional<PreciseFigures> row;
     if (place) {
@@ -299,6 +407,11 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         if (std::isfinite(m1)) row->magnitude = m1;
       }
     }
+    std::optional<SkyFigures> skyRow;
+    if (frame) {
+      skyRow = SkyFigures{std::nullopt, observedSun(*frame)};
+      if (place) skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
+    }
     if (kept) {
       kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
                                          row->magnitude}
@@ -307,9 +420,11 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     Line line;
     addRowDate(line, days, csv, seconds);
     if (csv) {
-      writePreciseCsvFields(line, tt.jd1 + tt.jd2, row);
+      if (site) line << "Z";
+      writePreciseCsvFields(line, tt.jd1 + tt.jd2, row, skyRow ? &*skyRow : nullptr);
     } else {
       writePreciseTextColumns(line, row, magnitudes);
+      if (skyRow && row) writeSkyTextColumns(line, *skyRow);
     }
     printLine(out, line);
     if (out.error != 0) return false;
@@ -321,28 +436,31 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 
 bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv, TableEngine engine,
-                    const std::optional<MagnitudeParameters>& magnitude, std::vector<EphemerisRow>* kept) {
+                    const std::optional<MagnitudeParameters>& magnitude, const std::optional<Site>& site,
+                    std::vector<EphemerisRow>* kept) {
   CometRecord comet = given;
   if (magnitude) {
     comet.absoluteMagnitude = magnitude->absolute;
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
+  const Site* seenFrom = engine == TableEngine::Precise && site ? &*site : nullptr;
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
-  if (csv) {
-    if (engine == TableEngine::Precise) {
-      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
-                     "motion_arcsec_per_min,motion_pa_deg\r\n");
-    } else {
-      printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
-    }
+  if (csv && seenFrom) {
+    printText(out, "date_ut,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,motion_arcsec_per_min,"
+                   "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg\r\n");
+  } else if (csv && engine == TableEngine::Precise) {
+    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
+                   "motion_arcsec_per_min,motion_pa_deg\r\n");
+  } else if (csv) {
+    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude);
+    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom, range.from);
   }
   if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, kept) && flushChannel(out);
+    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom, kept) && flushChannel(out);
   }
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/mpc_line.h"
+#include "observer/site.h"
 #include "text/channel.h"
 
 namespace cometpos {
@@ -72,9 +73,19 @@ struct EphemerisRow {
 // says so). Stops early when the channel fails; false then. With `rows`,
 // each row written is also appended there, with the figures it shows
 // (unrounded).
+//
+// With a site (the precise engine only; the classic one ignores it) the
+// range is in days from 2000 January 1, 0h UT (UT1, taken for UTC), TT = UT
+// + ΔT (timescale/delta_t.h); the place is topocentric (light time from the
+// site), and each row adds the apparent altitude (refraction at 10 °C and
+// 1010 hPa), the azimuth from north through east, the airmass and the Sun's
+// apparent altitude (observer/observed_place.h). The header names the site
+// and the ΔT of the first row; the CSV's first column is date_ut (ending in
+// Z) and alt_deg, az_deg, airmass, sun_alt_deg follow the others.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise,
                     const std::optional<MagnitudeParameters>& magnitude = std::nullopt,
+                    const std::optional<Site>& site = std::nullopt,
                     std::vector<EphemerisRow>* rows = nullptr);
 
 }  // namespace cometpos

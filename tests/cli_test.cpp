@@ -28,12 +28,12 @@ TEST(StepText, NumbersWithUnits) {
 }
 
 // The command line as words after the program's name.
-Command parse(std::vector<std::string> words, const ClockReading& clock = {}) {
+Command parse(std::vector<std::string> words, const ClockReading& clock = {}, const char* siteDefault = nullptr) {
   words.insert(words.begin(), "cometpos");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  return parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+  return parseArguments(static_cast<int>(words.size()), argv.data(), clock, siteDefault);
 }
 
 TEST(Options, TablesOfDatesAsWritten) {
@@ -67,9 +67,25 @@ TEST(Options, TablesOfDatesAsWritten) {
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse({"-h"})));
 }
 
+// With a site the dates are UT: "now" is the clock's UT, a Z may follow a
+// date; without one a Z is refused, the dates being TT.
+TEST(Options, DatesSeenFromASiteAreUniversalTime) {
+  const ClockReading clock{9860.5 + 69.184 / 86400, 9860, 9860.5};
+  const Command seen = parse({"--comet", "12P", "--site", "568", "--from", "now", "--to", "2026-12-30T18:00Z"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen));
+  EXPECT_EQ(std::get<TableCommand>(seen).range.from, 9860.5);
+  EXPECT_EQ(std::get<TableCommand>(seen).range.to, 9860.75);
+  const Command geocentric = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(geocentric));
+  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, clock.now);
+  EXPECT_TRUE(std::holds_alternative<UsageError>(
+      parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
+}
+
 TEST(Options, TheNight) {
   const Command night =
-      parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv"},
+      parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv",
+             "--site", "568"},
             {9860.5, 9860});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night));
   const NightCommand& n = std::get<NightCommand>(night);
@@ -78,7 +94,12 @@ TEST(Options, TheNight) {
   EXPECT_EQ(n.night.minAltitudeDeg, 5.0);
   EXPECT_EQ(n.night.sunBelowDeg, -18.0);
   EXPECT_TRUE(n.localTime && n.csv);
-  const Command list = parse({"--night", "2024-10-14T22:00", "--brightest", "9.5", "--min-window", "30"});
+  EXPECT_EQ(std::get<ObservatoryCode>(n.site.given).code, "568");
+  // The site from the environment when --site is not given.
+  const std::vector<std::string> words = {"--night", "2024-10-14T22:00", "--brightest", "9.5", "--min-window", "30"};
+  const Command list = parse(words, {}, "48.21N,16.37E");
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
+  EXPECT_EQ(std::get<NightCommand>(list).site.source, "COMETPOS_SITE");
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
   EXPECT_EQ(std::get<NightCommand>(list).dateDays, 9053.0);
   EXPECT_TRUE(std::get<NightCommand>(list).comet.name.empty());
@@ -100,6 +121,7 @@ TEST(Options, TheNight) {
       {{"--night", "2024-10-14", "--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"},
        "--night and a table (--from, --to, --step) do not go together"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout"},
+      {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
   };
   for (const auto& c : refused) {
     const Command command = parse(c.words);

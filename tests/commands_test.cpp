@@ -3,6 +3,9 @@
 // as the committed transcripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,15 +20,29 @@ namespace {
 TEST(TableCommand, CommandLineToTranscript) {
   const std::string file = COMETPOS_TEST_DATA "/CometEls_sample.txt";
   const CometRecord comet = findMpcComet(testing::readFile(file), "12P").comet;
+  const std::string codes = COMETPOS_TEST_DATA "/../observer/data/ObsCodes-head.html";
   struct Case {
     std::vector<std::string> words;  // after the comet and its file
     const char* transcript;
+    const char* siteDefault = nullptr;  // COMETPOS_SITE
+    bool seenFromASite = false;
   };
   const Case cases[] = {
       {{"--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P_precise.txt"},
       {{"--from=2024-04-21", "--to=2024-04-22", "--step=0.25", "--csv"}, "table_12P_precise.csv"},
       {{"--classic", "--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P.txt"},
       {{"--from", "2024-04-21", "--to", "2024-04-22", "--step", "0.25", "--csv", "--clas"}, "table_12P.csv"},
+      // The environment's site is the classic table's business no more than --site is.
+      {{"--classic", "--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P.txt", "568"},
+      {{"--site", "48.21N,16.37E,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25"},
+       "table_12P_site.txt", nullptr, true},
+      {{"--from", "2024-04-01T18:00", "--to", "2024-04-03T18:00:00", "--step", "0.25"},
+       "table_12P_site.txt", " 48.21n , 16.37e , 200 ", true},
+      {{"--site=48.21,16.37,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25"},
+       "table_12P_site.txt", "not a site", true},
+      {{"--site", "000", "--obscodes", codes, "--from", "2024-04-21T17:30:00Z", "--to", "2024-04-22", "--step",
+        "0.125", "--csv"},
+       "table_12P_site.csv", nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.transcript);
@@ -34,12 +51,48 @@ TEST(TableCommand, CommandLineToTranscript) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+    const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{}, c.siteDefault);
     const auto* table = std::get_if<TableCommand>(&command);
     ASSERT_TRUE(table);
+    EXPECT_EQ(table->site.has_value(), c.seenFromASite);
+    std::optional<Site> site;
+    if (table->site) {
+      std::ostringstream diagnostics;
+      int status = -1;
+      site = resolveSite(*table->site, diagnostics, status);
+      ASSERT_TRUE(site) << diagnostics.str();
+      EXPECT_EQ(status, 0);
+    }
     Channel out;
-    ASSERT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile));
+    ASSERT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, site));
     EXPECT_EQ(out.pending, testing::readFile(COMETPOS_TEST_DATA "/" + std::string(c.transcript)));
+  }
+}
+
+// A site's code that cannot be had: the status and the one line that says why.
+TEST(TableCommand, SiteCodesThatCannotBeHad) {
+  const std::string list = COMETPOS_TEST_DATA "/../observer/data/ObsCodes-head.html";
+  struct Case {
+    const char* code;
+    std::string file;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Z99", list, 2, "cometpos: --site Z99: observatory code \"Z99\" is not in the list (" },
+      {"000", list + ".missing", 1, "cometpos: cannot read "},
+      {"000", COMETPOS_TEST_DATA "/CometEls_sample.txt", 1, "cometpos: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SiteRequest request{ObservatoryCode{c.code}, "--site", c.file};
+    std::ostringstream diagnostics;
+    int status = 0;
+    EXPECT_FALSE(resolveSite(request, diagnostics, status));
+    EXPECT_EQ(status, c.status);
+    const std::string said = diagnostics.str();
+    EXPECT_EQ(said.rfind(c.message, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
 
@@ -59,7 +112,7 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
     argv.push_back(nullptr);
     return parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
   };
-  const Command comet = parse({"--night", "2024-10-14", "--comet", "C/2023 A3", "--csv"});
+  const Command comet = parse({"--night", "2024-10-14", "--comet", "C/2023 A3", "--csv", "--site", "35,-106.6,1600"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(comet));
   Channel out;
   ASSERT_TRUE(writeCometNight(out, std::get<NightCommand>(comet), site, findMpcComet(text, "C/2023 A3").comet));
@@ -70,7 +123,7 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   for (const char* event : {"\nsunset,2024-10-15T00:3", "\nwindow_start,", "\nbest,", "\nwindow_end,"}) {
     EXPECT_NE(out.pending.find(event), std::string::npos) << event << "\n" << out.pending;
   }
-  const Command list = parse({"--night", "2024-10-14", "--elements", file});
+  const Command list = parse({"--night", "2024-10-14", "--elements", file, "--site", "35,-106.6,1600"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
   Channel listed;
   ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, text));

@@ -51,11 +51,12 @@ class ProcessTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the program in the folder; `redirect` replaces the usual standard
-  // output redirection when given (for closed or broken outputs).
+  // output redirection when given (for closed or broken outputs);
+  // `environment` ("NAME=value ...") stands before the program.
   Result run(const std::string& typed, const std::string& arguments = "",
-             const std::string& redirect = "> out.txt") {
+             const std::string& redirect = "> out.txt", const std::string& environment = "") {
     std::ofstream(dir / "in.txt", std::ios::binary) << typed;
-    const std::string command = "cd '" + dir.string() + "' && '" COMETPOS_BINARY "' " + arguments +
+    const std::string command = "cd '" + dir.string() + "' && " + environment + " '" COMETPOS_BINARY "' " + arguments +
                                 " < in.txt " + redirect + " 2> err.txt";
     const int raw = std::system(command.c_str());
     return {readFile((dir / "out.txt").string()), readFile((dir / "err.txt").string()),
@@ -199,7 +200,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
-                             "--chart", "--field", "--chart-mag", "--plot"}) {
+                             "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 60);  // a page
@@ -229,6 +230,66 @@ TEST_F(ProcessTest, UsageErrors) {
     EXPECT_EQ(bad.err.rfind("cometpos: ", 0), 0u) << bad.err;
     EXPECT_FALSE(fs::exists(dir / "printer.txt"));
   }
+}
+
+// A table's site: each wrong one refused with its status and one line
+// naming what is wrong; the environment's site, and --site over it.
+TEST_F(ProcessTest, SitesAndTheirErrors) {
+  fs::copy_file(kData + "/CometEls_sample.txt", dir / "CometEls.txt");
+  fs::copy_file(kData + "/../observer/data/ObsCodes-head.html", dir / "ObsCodes.html");
+  std::ofstream(dir / "codes.txt", std::ios::binary)
+      << "000   0.0000 0.62411 +0.77873 Greenwich\n"
+      << "250                             Hubble Space Telescope\n"
+      << "XYZ 400.0000 0.62411 +0.77873 Nowhere\n";
+  const std::string table = "--comet 12P --from 2024-04-01T20:00Z --to 2024-04-01T21:00Z --step 0.125 ";
+  struct Case {
+    std::string arguments, environment;
+    int status;
+    const char* message;  // the start of standard error's one line, or "" for none
+  };
+  const Case cases[] = {
+      {"--site 91N,0", "", 2, "cometpos: --site '91N,0': site latitude beyond \u00B190\u00B0"},
+      {"--site 0,-181", "", 2, "cometpos: --site '0,-181': site longitude outside -180\u00B0..360\u00B0"},
+      {"--site 0,0,inf", "", 2, "cometpos: --site '0,0,inf': site height \"inf\" is not a number of metres"},
+      {"--site 0,0,nan", "", 2, "cometpos: --site '0,0,nan': site height"},
+      {"--site 'somewhere'", "", 2, "cometpos: --site 'somewhere': site \"somewhere\" is neither"},
+      {"--site 10X,20E", "", 2, "cometpos: --site '10X,20E': site latitude \"10X\" takes N or S"},
+      {"", "COMETPOS_SITE=1,2,3,4", 2, "cometpos: COMETPOS_SITE '1,2,3,4': site \"1,2,3,4\" is neither"},
+      {"--site Z99", "", 2, "cometpos: --site Z99: observatory code \"Z99\" is not in the list (ObsCodes.html)"},
+      {"--site 250 --obscodes codes.txt", "", 2,
+       "cometpos: --site 250: observatory 250 (Hubble Space Telescope) has no fixed site"},
+      {"--site xyz --obscodes codes.txt", "", 1,
+       "cometpos: codes.txt: observatory XYZ: line 3 of the list is malformed: longitude outside 0..360"},
+      {"--site 000 --obscodes none.html", "", 1, "cometpos: cannot read none.html: No such file or directory"},
+      {"--site 1,2 --obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site given by its observatory code"},
+      {"--site 1,2 --classic", "", 2, "cometpos: --site and --classic do not go together"},
+      {"--site 1,2 --site 1,3", "", 2, "cometpos: --site is given twice"},
+      {"", "", 2, "cometpos: a date ending in Z (UT) needs a site"},
+      {"--site 000", "COMETPOS_SITE=nowhere", 0, ""},
+      {"", "COMETPOS_SITE=000", 0, ""},
+      {"--classic", "COMETPOS_SITE=nowhere", 2, "cometpos: a date ending in Z (UT) does not go with --classic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments + " " + c.environment);
+    const Result result = run("", table + c.arguments, "> out.txt", c.environment);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("site 000 Greenwich, 51.47738\u00B0 N"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find("date (UT)"), std::string::npos);
+    } else {
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+  }
+  // Without a site, whatever the environment's site: the geocentric table, in TT.
+  fs::create_directories(dir / "tests/data");
+  fs::copy_file(kData + "/CometEls_sample.txt", dir / "tests/data/CometEls_sample.txt");
+  const Result geocentric =
+      run("", "--comet 12P --elements tests/data/CometEls_sample.txt --from 2024-04-01 --to 2024-04-30 --step 5 --classic",
+          "> out.txt", "COMETPOS_SITE=000");
+  EXPECT_EQ(geocentric.out, readFile(kData + "/table_12P.txt"));
 }
 
 // Command lines and files that a mistyped or hostile command brings: the
@@ -444,6 +505,29 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result full = run("", comet + "--from 2024-01-01 --to 2025-01-01 --step 0.01", "> /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+}
+
+// The night as a process: the comet's, the list's, a site's code that is
+// not in the list, a full standard output.
+TEST_F(ProcessTest, NightOnStandardOutput) {
+  const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const Result comet = run("", elements + "--night 2024-10-14 --comet 12P --site 35,-106.6 --csv");
+  EXPECT_EQ(comet.status, 0);
+  EXPECT_EQ(comet.err, "");
+  EXPECT_EQ(comet.out.rfind("event,time_ut,", 0), 0u);
+  const Result list = run("", elements + "--night 2024-10-14", "> out.txt", "TZ=UTC COMETPOS_SITE=35,-106.6");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) "), std::string::npos) << list.out;
+  const Result unknown =
+      run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+  const Result full = run("", elements + "--night 2024-10-14 --site 35,-106.6", "> /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+  const Result noSite = run("", elements + "--night 2024-10-14");
+  EXPECT_EQ(noSite.status, 2);
+  EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
 }
 
 // Bad tables: status 2 and one line, before anything is read or written.

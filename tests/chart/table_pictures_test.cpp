@@ -43,7 +43,7 @@ TableRun runTable(std::vector<std::string> words, const CometRecord& comet) {
   if (!table) return run;
   run.command = *table;
   Channel out;
-  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, run.pictures));
+  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, std::nullopt, run.pictures));
   run.table = out.pending;
   return run;
 }

@@ -11,6 +11,7 @@
 
 #include "observer/observed_place.h"
 #include "observer/refraction.h"
+#include "tests/observer/site_at.h"
 
 namespace cometpos {
 namespace {
@@ -19,13 +20,7 @@ constexpr double kDegree = ERFA_DD2R;
 constexpr double kArcsec = ERFA_DAS2R;
 constexpr double kArcmin = 60.0 * ERFA_DAS2R;
 
-Site siteAt(double latitudeDeg, double longitudeDeg, double heightM) {
-  Site site;
-  site.latitudeRad = latitudeDeg * kDegree;
-  site.longitudeEastRad = longitudeDeg * kDegree;
-  site.heightM = heightM;
-  return site;
-}
+using testing::siteAt;
 
 // The instant of a UTC Julian date as eraAtco13 takes it, with UT1 - UTC = dut1.
 Instant instantOfUtc(double utc1, double utc2, double dut1) {

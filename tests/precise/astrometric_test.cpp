@@ -161,29 +161,12 @@ TEST(AstrometricPlace, InterstellarObjectsThroughTheirObservedMonths) {
 }
 
 TEST(AstrometricPlace, CometPassingAHundredthOfAnAuFromTheEarth) {
-  // A comet at perihelion 0.01 AU from the Earth at t0: its perihelion point
-  // is the Earth's heliocentric position plus 0.01 AU, on the J2000 ecliptic.
+  // A comet at perihelion 0.01 AU from the Earth at t0.
   const TwoPartJd t0 = calendarTt(2024, 3, 20.25);
-  double pvh[2][3], pvb[2][3];
-  (void)eraEpv00(t0.jd1, t0.jd2, pvh, pvb);
-  const Vec3L earthEcliptic = test::rotateX({pvh[0][0], pvh[0][1], pvh[0][2]}, -test::kObliquityJ2000L);
-  const Vec3L offset{0.3L, -0.5L, 0.81L};
-  const LD scale = 0.01L / test::norm(offset);
-  const Vec3L perihelion{earthEcliptic.x + scale * offset.x, earthEcliptic.y + scale * offset.y,
-                         earthEcliptic.z + scale * offset.z};
-  const LD q = test::norm(perihelion);
-  const Vec3L p{perihelion.x / q, perihelion.y / q, perihelion.z / q};
-  Vec3L w = test::cross(p, {0.0L, 0.6L, 1.0L});
-  const LD wn = test::norm(w);
-  w = {w.x / wn, w.y / wn, w.z / wn};
-  const LD inc = std::acos(w.z);
-  const LD node = std::atan2(w.x, -w.y);
-  const Vec3L toNode{std::cos(node), std::sin(node), 0.0L};
-  const LD omega = std::atan2(test::dot(p, test::cross(w, toNode)), test::dot(p, toNode));
-  const LD r2d = 180.0L / test::kPiL;
+  const test::CloseApproach orbit = test::closeApproachAt(t0);
   const Comet comet{"close approach",
-                    {t0, static_cast<double>(q), 0.95, static_cast<double>(omega * r2d),
-                     static_cast<double>(node * r2d), static_cast<double>(inc * r2d)}};
+                    {t0, static_cast<double>(orbit.q), 0.95, static_cast<double>(orbit.omegaDeg),
+                     static_cast<double>(orbit.nodeDeg), static_cast<double>(orbit.incDeg)}};
   Tally tally;
   double closest = 1.0;
   for (int h = -48; h <= 48; ++h) {
