@@ -99,10 +99,10 @@ void warnWhenStale(const std::string& path, std::ostream& diagnostics) {
   diagnostics << '\n';
 }
 
-// The comet the query names, from its element file; the exit status when it
-// cannot be had (the reason on standard error). `used` is the file read.
-std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
-                                       int& status, std::string& used) {
+// The text of the query's element file; the exit status when it cannot be
+// read (the reason on standard error). `used` is the file read.
+std::optional<std::string> readElementFile(const CometQuery& query, std::ostream& diagnostics, int& status,
+                                           std::string& used) {
   used = query.elementsFile;
   if (!query.elementsNamed) {
     const std::optional<std::string> found = findDataFile(query.elementsFile, diagnostics);
@@ -119,7 +119,16 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
     return std::nullopt;
   }
   if (!query.elementsNamed) warnWhenStale(used, diagnostics);
-  const MpcSearch found = findMpcComet(text, query.name);
+  return text;
+}
+
+// The comet the query names, from its element file; the exit status when it
+// cannot be had (the reason on standard error). `used` is the file read.
+std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
+                                       int& status, std::string& used) {
+  const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
+  if (!text) return std::nullopt;
+  const MpcSearch found = findMpcComet(*text, query.name);
   status = searchStatus(found);
   if (status != 0) {
     diagnostics << searchMessage(found, query.name, used);
@@ -335,6 +344,29 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     }
   }
   return 0;
+}
+
+int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
+  int status = 0;
+  const std::optional<Site> site = resolveSite(command.site, diagnostics, status);
+  if (!site) return status;
+  std::string used;
+  std::optional<CometRecord> comet;
+  std::optional<std::string> elements;
+  if (!command.comet.name.empty()) {
+    comet = lookUpComet(command.comet, diagnostics, status, used);
+    if (!comet) return status;
+  } else {
+    elements = readElementFile(command.comet, diagnostics, status, used);
+    if (!elements) return status;
+  }
+  if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  Channel out;
+  out.fd = STDOUT_FILENO;
+  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, *elements)) {
+    return 0;
+  }
+  return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
 }
 
 int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics) {

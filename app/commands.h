@@ -9,6 +9,7 @@
 
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
+#include "observer/site.h"
 #include "text/channel.h"
 
 namespace cometpos {
@@ -79,5 +80,25 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
+
+}  // namespace cometpos
+
+namespace cometpos {
+
+// The night of the comet at the site (--night with --comet) on `out`, in
+// memory for a test. False when the channel fails.
+bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
+
+// The comets of the element file's text that the site can see in the night
+// (--night without --comet) on `out`. False when the channel fails.
+bool writeNightList(Channel& out, const NightCommand& command, const Site& site, std::string_view elementsText);
+
+}  // namespace cometpos
+
+namespace cometpos {
+
+// The night on standard output, at the site the command's request resolves
+// to: the comet's, or the element file's list.
+int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

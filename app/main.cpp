@@ -28,5 +28,8 @@ int main(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
+  if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
+    return cometpos::runNightCommand(*night, diagnostics);
+  }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }

@@ -22,6 +22,8 @@ const char* const kHelpText =
     "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
     "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
     "                [--chart-mag MAG]]\n"
+    "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
+    "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
     "       cometpos --update [--timeout SECONDS]\n"
     "       cometpos --help | --version\n"
     "\n"
@@ -58,6 +60,12 @@ const char* const kHelpText =
     "                       $COMETPOS_SITE): topocentric, dates UT (may end in Z),\n"
     "                       altitude, azimuth, airmass, the Sun's altitude\n"
     "  --obscodes FILE      the list of observatory codes (default ObsCodes.html)\n"
+    "  --night DATE         the site's night from DATE's evening: Sun, twilights, the\n"
+    "                       comet's rise, culmination, set, windows, Moon; without\n"
+    "                       --comet the file's comets seen that night\n"
+    "  --min-alt DEG        windows: comet at DEG or higher (10), Sun at --sun-below\n"
+    "                       DEG or lower (-12); --local-time: times in TZ's zone\n"
+    "  --brightest MAG      list: m1 MAG or brighter (12), --min-window MIN long (15)\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -70,6 +78,13 @@ const char* const kHelpText =
 
 namespace {
 
+// A number of an option within [low, high], or nothing.
+std::optional<double> decimalWithin(std::string_view text, double low, double high) {
+  const std::optional<double> value = parseDecimal(text);
+  if (!value || !(*value >= low) || !(*value <= high)) return std::nullopt;
+  return value;
+}
+
 // The longest whole transfer --timeout allows: a day.
 constexpr long kMaxTransferSeconds = 86400;
 
@@ -79,6 +94,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
   kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag, kSite, kObscodes,
+  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow,
   kOptionEnd  // one past the last
 };
 
@@ -103,6 +119,12 @@ constexpr option kOptions[] = {
     {"plot", required_argument, nullptr, kPlot},
     {"field", required_argument, nullptr, kField},
     {"chart-mag", required_argument, nullptr, kChartMag},
+    {"night", required_argument, nullptr, kNight},
+    {"min-alt", required_argument, nullptr, kMinAlt},
+    {"sun-below", required_argument, nullptr, kSunBelow},
+    {"local-time", no_argument, nullptr, kLocalTime},
+    {"brightest", required_argument, nullptr, kBrightest},
+    {"min-window", required_argument, nullptr, kMinWindow},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -177,6 +199,10 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
   std::optional<MagnitudeParameters> magnitude;
   PictureSettings pictures;
   bool fieldGiven = false, chartMagGiven = false;
+  NightCommand night;
+  bool nightGiven = false;
+  const char* nightOptionGiven = nullptr;  // an option that goes with --night only
+  const char* listOptionGiven = nullptr;   // one that goes with the night's list only
 
   // The value each option was first given: the same option again must
   // repeat it.
@@ -297,6 +323,42 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         chartMagGiven = true;
         break;
       }
+      case kNight: {
+        const std::optional<double> date = parseDateText(optarg, clock);
+        if (!date) {
+          return usage(std::string("--night takes a date as ") + kDateTextForms + ", not '" + shown(optarg) + "'");
+        }
+        night.dateDays = std::floor(*date);
+        nightGiven = true;
+        break;
+      }
+      case kMinAlt:
+      case kSunBelow: {
+        const std::optional<double> degrees = decimalWithin(optarg, -90.0, 90.0);
+        const char* name = c == kMinAlt ? "--min-alt" : "--sun-below";
+        if (!degrees) return usage(std::string(name) + " takes degrees from -90 to 90, not '" + shown(optarg) + "'");
+        (c == kMinAlt ? night.night.minAltitudeDeg : night.night.sunBelowDeg) = *degrees;
+        nightOptionGiven = name;
+        break;
+      }
+      case kLocalTime:
+        night.localTime = true;
+        nightOptionGiven = "--local-time";
+        break;
+      case kBrightest: {
+        const std::optional<double> limit = decimalWithin(optarg, -30.0, 40.0);
+        if (!limit) return usage("--brightest takes a magnitude from -30 to 40, not '" + shown(optarg) + "'");
+        night.list.brightestMagnitude = *limit;
+        listOptionGiven = "--brightest";
+        break;
+      }
+      case kMinWindow: {
+        const std::optional<double> minutes = decimalWithin(optarg, 0.0, 1440.0);
+        if (!minutes) return usage("--min-window takes minutes from 0 to 1440, not '" + shown(optarg) + "'");
+        night.list.minWindowMinutes = *minutes;
+        listOptionGiven = "--min-window";
+        break;
+      }
       case ':': return usage("option '" + shown(word) + "' needs a value");
       default: return usage(unknownOptionError(word));
     }
@@ -307,12 +369,42 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
   if (updateGiven) {
     if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
         fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
-        !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
+        !pictures.plotFile.empty() || fieldGiven || chartMagGiven || nightGiven || nightOptionGiven ||
+        listOptionGiven) {
       return usage("--update takes no other option but --timeout");
     }
     return update;
   }
   if (timeoutGiven) return usage("--timeout goes with --update");
+  if (nightGiven) {
+    if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
+    if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange ||
+        !pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
+      return usage("--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest"
+                   " and --min-window");
+    }
+    if (comet && listOptionGiven) {
+      return usage(std::string(listOptionGiven) + " goes with the night's list (--night without --comet)");
+    }
+    if (!siteText && !(siteDefault && *siteDefault != '\0')) return usage("--night needs a site (--site or COMETPOS_SITE)");
+    auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
+    if (auto* error = std::get_if<UsageError>(&request)) return *error;
+    night.site = std::get<SiteRequest>(std::move(request));
+    if (obscodesFile) {
+      if (!std::holds_alternative<ObservatoryCode>(night.site.given)) {
+        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+      }
+      night.site.observatoryCodesFile = *obscodesFile;
+    }
+    night.comet = comet ? *comet : CometQuery{};
+    night.comet.elementsFile = elementsFile;
+    night.comet.elementsNamed = elementsGiven;
+    night.csv = csv;
+    return night;
+  }
+  if (nightOptionGiven || listOptionGiven) {
+    return usage(std::string(nightOptionGiven ? nightOptionGiven : listOptionGiven) + " goes with --night");
+  }
   if (comet) {
     if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
     comet->elementsFile = elementsFile;

@@ -8,6 +8,7 @@
 
 #include "calendar/date_text.h"
 #include "observer/site.h"
+#include "night/tonight.h"
 #include "orbit/orbit_types.h"
 #include "position/prepared_orbit.h"
 #include "table/ephemeris.h"
@@ -66,6 +67,18 @@ struct UpdateCommand {
   long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
 };
 
+// The night of a comet at a site, or with no comet the comets of the night
+// (--night DATE).
+struct NightCommand {
+  CometQuery comet;            // the comet (--comet); an empty name asks for the list
+  SiteRequest site;            // --site or COMETPOS_SITE, required
+  double dateDays = 0.0;       // the date whose evening begins the night, days from 2000 January 1
+  night::NightSettings night;  // --min-alt, --sun-below
+  night::TonightSettings list; // --brightest, --min-window
+  bool csv = false;
+  bool localTime = false;      // --local-time: times in the zone of TZ
+};
+
 struct HelpCommand {};
 struct VersionCommand {};
 
@@ -77,7 +90,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand>;
+                 UpdateCommand, NightCommand>;
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
 // "--opt=value", unambiguous abbreviations). Nothing is opened or touched;

@@ -28,12 +28,12 @@ TEST(StepText, NumbersWithUnits) {
 }
 
 // The command line as words after the program's name.
-Command parse(std::vector<std::string> words, const ClockReading& clock = {}) {
+Command parse(std::vector<std::string> words, const ClockReading& clock = {}, const char* siteDefault = nullptr) {
   words.insert(words.begin(), "cometpos");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  return parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+  return parseArguments(static_cast<int>(words.size()), argv.data(), clock, siteDefault);
 }
 
 TEST(Options, TablesOfDatesAsWritten) {
@@ -80,6 +80,54 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
   EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, clock.now);
   EXPECT_TRUE(std::holds_alternative<UsageError>(
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
+}
+
+TEST(Options, TheNight) {
+  const Command night =
+      parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv",
+             "--site", "568"},
+            {9860.5, 9860});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(night));
+  const NightCommand& n = std::get<NightCommand>(night);
+  EXPECT_EQ(n.dateDays, 9861.0);
+  EXPECT_EQ(n.comet.name, "12P");
+  EXPECT_EQ(n.night.minAltitudeDeg, 5.0);
+  EXPECT_EQ(n.night.sunBelowDeg, -18.0);
+  EXPECT_TRUE(n.localTime && n.csv);
+  EXPECT_EQ(std::get<ObservatoryCode>(n.site.given).code, "568");
+  // The site from the environment when --site is not given.
+  const std::vector<std::string> words = {"--night", "2024-10-14T22:00", "--brightest", "9.5", "--min-window", "30"};
+  const Command list = parse(words, {}, "48.21N,16.37E");
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
+  EXPECT_EQ(std::get<NightCommand>(list).site.source, "COMETPOS_SITE");
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
+  EXPECT_EQ(std::get<NightCommand>(list).dateDays, 9053.0);
+  EXPECT_TRUE(std::get<NightCommand>(list).comet.name.empty());
+  EXPECT_EQ(std::get<NightCommand>(list).list.brightestMagnitude, 9.5);
+  EXPECT_EQ(std::get<NightCommand>(list).list.minWindowMinutes, 30.0);
+  EXPECT_EQ(std::get<NightCommand>(list).night.minAltitudeDeg, 10.0);
+
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--min-alt", "5", "--comet", "12P"}, "--min-alt goes with --night"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"}, "--local-time goes with --night"},
+      {{"--night", "2024-10-14", "--comet", "12P", "--brightest", "9"},
+       "--brightest goes with the night's list (--night without --comet)"},
+      {{"--night", "2024-10-14", "--min-alt", "high"}, "--min-alt takes degrees from -90 to 90, not 'high'"},
+      {{"--night", "2024-10-14", "--sun-below", "-91"}, "--sun-below takes degrees from -90 to 90, not '-91'"},
+      {{"--night", "2024-10-14", "--min-window", "-1"}, "--min-window takes minutes from 0 to 1440, not '-1'"},
+      {{"--night", "2024-10-14", "--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"},
+       "--night and a table (--from, --to, --step) do not go together"},
+      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout"},
+      {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
+  };
+  for (const auto& c : refused) {
+    const Command command = parse(c.words);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << c.message;
+    EXPECT_EQ(std::get<UsageError>(command).message, c.message);
+  }
 }
 
 }  // namespace

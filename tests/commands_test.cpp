@@ -96,5 +96,40 @@ TEST(TableCommand, SiteCodesThatCannotBeHad) {
   }
 }
 
+// The night of a comet and the night's list, from the command line, at a
+// site given as data.
+TEST(NightCommand, CometAndListFromTheCommandLine) {
+  const std::string file = COMETPOS_TEST_DATA "/CometEls_sample.txt";
+  const std::string text = testing::readFile(file);
+  Site site;  // 35° N, 106.6° W
+  site.latitudeRad = 35.0 * 3.14159265358979323846 / 180.0;
+  site.longitudeEastRad = -106.6 * 3.14159265358979323846 / 180.0;
+  site.heightM = 1600.0;
+  const auto parse = [](std::vector<std::string> words) {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+  };
+  const Command comet = parse({"--night", "2024-10-14", "--comet", "C/2023 A3", "--csv", "--site", "35,-106.6,1600"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(comet));
+  Channel out;
+  ASSERT_TRUE(writeCometNight(out, std::get<NightCommand>(comet), site, findMpcComet(text, "C/2023 A3").comet));
+  EXPECT_EQ(out.pending.rfind("event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg\r\n", 0),
+            0u);
+  // Tsuchinshan-ATLAS low in the west after sunset, two days after its
+  // closest approach: a short evening window.
+  for (const char* event : {"\nsunset,2024-10-15T00:3", "\nwindow_start,", "\nbest,", "\nwindow_end,"}) {
+    EXPECT_NE(out.pending.find(event), std::string::npos) << event << "\n" << out.pending;
+  }
+  const Command list = parse({"--night", "2024-10-14", "--elements", file, "--site", "35,-106.6,1600"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
+  Channel listed;
+  ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, text));
+  EXPECT_NE(listed.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)"), std::string::npos) << listed.pending;
+  EXPECT_NE(listed.pending.find(" of the file left out: no magnitude given\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cometpos

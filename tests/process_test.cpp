@@ -507,6 +507,29 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
 }
 
+// The night as a process: the comet's, the list's, a site's code that is
+// not in the list, a full standard output.
+TEST_F(ProcessTest, NightOnStandardOutput) {
+  const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const Result comet = run("", elements + "--night 2024-10-14 --comet 12P --site 35,-106.6 --csv");
+  EXPECT_EQ(comet.status, 0);
+  EXPECT_EQ(comet.err, "");
+  EXPECT_EQ(comet.out.rfind("event,time_ut,", 0), 0u);
+  const Result list = run("", elements + "--night 2024-10-14", "> out.txt", "TZ=UTC COMETPOS_SITE=35,-106.6");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) "), std::string::npos) << list.out;
+  const Result unknown =
+      run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+  const Result full = run("", elements + "--night 2024-10-14 --site 35,-106.6", "> /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+  const Result noSite = run("", elements + "--night 2024-10-14");
+  EXPECT_EQ(noSite.status, 2);
+  EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
+}
+
 // Bad tables: status 2 and one line, before anything is read or written.
 TEST_F(ProcessTest, TableUsageErrors) {
   const std::string comet = "--comet 12P --elements '" + kData + "/CometEls_sample.txt' ";

@@ -1,0 +1,230 @@
+#include "night/night.h"
+
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "observer/refraction.h"
+
+namespace cometpos::night {
+
+Interval nightOf(double dateDays, const Site& site) {
+  const double start = dateDays + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
+  return {start, start + 1.0};
+}
+
+NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& settings) {
+  NightSky sky;
+  sky.site = &site;
+  sky.night = night;
+  sky.settings = settings;
+  const auto sunAltitude = [&site](double t) {
+    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+  };
+  sky.sunAltitude = sampleFunction(
+      [&](double t) {
+        sky.frames.push_back(skyFrameAt(site, t));
+        return sunAt(sky.frames.back()).geometricAltitudeRad * ERFA_DR2D;
+      },
+      night.start, night.end);
+  sky.sunMaxima = extrema(sky.sunAltitude, sunAltitude, 1.0);
+  sky.sunMinima = extrema(sky.sunAltitude, sunAltitude, -1.0);
+  // Dark: minus the altitude at or above minus the level.
+  Samples depression = sky.sunAltitude;
+  for (double& v : depression.values) v = -v;
+  std::vector<TimedValue> maxima = sky.sunMinima, minima = sky.sunMaxima;
+  for (TimedValue& m : maxima) m.value = -m.value;
+  for (TimedValue& m : minima) m.value = -m.value;
+  const auto found = crossings(depression, [&](double t) { return -sunAltitude(t); }, -settings.sunBelowDeg,
+                               night.start, night.end, maxima, minima);
+  sky.dark = intervalsAbove(depression.values[1] >= -settings.sunBelowDeg, found, night.start, night.end);
+  return sky;
+}
+
+MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays) {
+  const SkyFrame frame = skyFrameAt(site, utDays);
+  const MoonPlace moon = moonAt(frame);
+  MomentFigures figures;
+  figures.moonAltitudeDeg = moon.horizontal.apparentAltitudeRad * ERFA_DR2D;
+  figures.moonIlluminatedFraction = moon.illuminatedFraction;
+  if (const std::optional<CometPlace> place = cometAt(frame, comet)) {
+    figures.haveComet = true;
+    figures.altitudeDeg = place->horizontal.apparentAltitudeRad * ERFA_DR2D;
+    figures.azimuthDeg = place->horizontal.azimuthRad * ERFA_DR2D;
+    figures.elongationDeg = place->elongationDeg;
+    figures.m1 = place->m1;
+    figures.raIcrsRad = place->place.raRad;
+    figures.decIcrsRad = place->place.decRad;
+    figures.moonSeparationDeg = separationDeg(moon.directionIcrs, place->place.direction);
+  }
+  return figures;
+}
+
+std::string_view eventName(EventKind kind) {
+  switch (kind) {
+    case EventKind::sunset: return "sunset";
+    case EventKind::civilDusk: return "civil_dusk";
+    case EventKind::nauticalDusk: return "nautical_dusk";
+    case EventKind::astronomicalDusk: return "astronomical_dusk";
+    case EventKind::astronomicalDawn: return "astronomical_dawn";
+    case EventKind::nauticalDawn: return "nautical_dawn";
+    case EventKind::civilDawn: return "civil_dawn";
+    case EventKind::sunrise: return "sunrise";
+    case EventKind::cometRise: return "comet_rise";
+    case EventKind::cometTransit: return "comet_transit";
+    case EventKind::cometSet: return "comet_set";
+    case EventKind::windowStart: return "window_start";
+    case EventKind::windowEnd: return "window_end";
+    case EventKind::best: return "best";
+  }
+  return "";
+}
+
+namespace {
+
+// Below every horizon: the altitude of a date the orbit gives no place for.
+constexpr double kNoPlaceAltitudeDeg = -90.0;
+
+double geometricAltitudeDeg(const SkyFrame& frame, const CometBody& comet) {
+  const std::optional<CometPlace> place = cometAt(frame, comet);
+  return place ? place->horizontal.geometricAltitudeRad * ERFA_DR2D : kNoPlaceAltitudeDeg;
+}
+
+double apparentOf(double geometricDeg) {
+  return geometricDeg + refractionRad(geometricDeg * ERFA_DD2R) * ERFA_DR2D;
+}
+
+// The comet's altitude over the night: geometric on the grid, with its
+// extrema; the apparent altitude is an increasing function of it, with the
+// same extrema.
+struct CometTrack {
+  Samples geometric;
+  std::vector<TimedValue> maxima, minima;
+};
+
+CometTrack trackComet(NightSky& sky, const CometBody& comet) {
+  CometTrack track;
+  track.geometric.start = sky.sunAltitude.start;
+  track.geometric.step = sky.sunAltitude.step;
+  track.geometric.values.reserve(sky.frames.size());
+  for (const SkyFrame& frame : sky.frames) track.geometric.values.push_back(geometricAltitudeDeg(frame, comet));
+  const auto f = [&](double t) { return geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet); };
+  track.maxima = extrema(track.geometric, f, 1.0);
+  track.minima = extrema(track.geometric, f, -1.0);
+  return track;
+}
+
+std::vector<TimedValue> apparent(std::vector<TimedValue> values) {
+  for (TimedValue& v : values) v.value = apparentOf(v.value);
+  return values;
+}
+
+struct LevelCrossings {
+  std::vector<Crossing> crossings;
+  LevelState state = LevelState::crosses;
+  bool aboveAtStart = false;
+};
+
+template <class F>
+LevelCrossings crossLevel(const Samples& samples, F&& f, double level, const Interval& night,
+                          const std::vector<TimedValue>& maxima, const std::vector<TimedValue>& minima) {
+  LevelCrossings result;
+  result.crossings = crossings(samples, f, level, night.start, night.end, maxima, minima);
+  result.aboveAtStart = samples.values[1] >= level;
+  if (result.crossings.empty()) result.state = result.aboveAtStart ? LevelState::alwaysAbove : LevelState::alwaysBelow;
+  return result;
+}
+
+// The windows from the comet's track: the comet at or above the minimum
+// altitude while the Sun is low, each with its best moment.
+std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, const CometTrack& track,
+                                       const LevelCrossings& high) {
+  const std::vector<Interval> up = intervalsAbove(high.aboveAtStart, high.crossings, sky.night.start, sky.night.end);
+  std::vector<ObservingWindow> windows;
+  for (const Interval& span : intersect(up, sky.dark)) {
+    ObservingWindow window;
+    window.span = span;
+    // The highest of the ends and the culminations inside.
+    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.start), comet))};
+    const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.end), comet));
+    if (endAltitude > best.value) best = {span.end, endAltitude};
+    for (const TimedValue& m : track.maxima) {
+      if (m.time > span.start && m.time < span.end && apparentOf(m.value) > best.value) {
+        best = {m.time, apparentOf(m.value)};
+      }
+    }
+    window.best = {EventKind::best, best.time, figuresAt(*sky.site, comet, best.time)};
+    windows.push_back(window);
+  }
+  return windows;
+}
+
+LevelCrossings highCrossings(NightSky& sky, const CometBody& comet, const CometTrack& track) {
+  Samples high = track.geometric;
+  for (double& v : high.values) v = apparentOf(v);
+  const auto f = [&](double t) { return apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet)); };
+  return crossLevel(high, f, sky.settings.minAltitudeDeg, sky.night, apparent(track.maxima), apparent(track.minima));
+}
+
+}  // namespace
+
+std::vector<ObservingWindow> observingWindows(NightSky& sky, const CometBody& comet) {
+  const CometTrack track = trackComet(sky, comet);
+  return windowsOf(sky, comet, track, highCrossings(sky, comet, track));
+}
+
+NightReport computeNight(NightSky& sky, const CometBody& comet) {
+  NightReport report;
+  report.night = sky.night;
+  report.settings = sky.settings;
+  SkySite& site = *sky.site;
+  const auto event = [&](EventKind kind, double t) { return NightEvent{kind, t, figuresAt(site, comet, t)}; };
+
+  const auto sunAltitude = [&site](double t) {
+    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+  };
+  struct SunLevel {
+    double level;
+    EventKind dusk, dawn;
+    LevelState* state;
+  };
+  const SunLevel levels[] = {
+      {kSunriseAltitudeDeg, EventKind::sunset, EventKind::sunrise, &report.sunHorizon},
+      {kCivilTwilightDeg, EventKind::civilDusk, EventKind::civilDawn, &report.civil},
+      {kNauticalTwilightDeg, EventKind::nauticalDusk, EventKind::nauticalDawn, &report.nautical},
+      {kAstronomicalTwilightDeg, EventKind::astronomicalDusk, EventKind::astronomicalDawn, &report.astronomical},
+  };
+  for (const SunLevel& level : levels) {
+    const LevelCrossings found =
+        crossLevel(sky.sunAltitude, sunAltitude, level.level, sky.night, sky.sunMaxima, sky.sunMinima);
+    *level.state = found.state;
+    for (const Crossing& c : found.crossings) report.events.push_back(event(c.rising ? level.dawn : level.dusk, c.time));
+  }
+
+  const CometTrack track = trackComet(sky, comet);
+  const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(site, t), comet); };
+  const LevelCrossings horizon =
+      crossLevel(track.geometric, cometAltitude, kCometRiseAltitudeDeg, sky.night, track.maxima, track.minima);
+  report.cometHorizon = horizon.state;
+  for (const Crossing& c : horizon.crossings) {
+    report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, c.time));
+  }
+  for (const TimedValue& m : track.maxima) {
+    if (m.time >= sky.night.start && m.time <= sky.night.end) report.events.push_back(event(EventKind::cometTransit, m.time));
+  }
+
+  const LevelCrossings high = highCrossings(sky, comet, track);
+  report.reachesMinAltitude = high.state != LevelState::alwaysBelow;
+  report.windows = windowsOf(sky, comet, track, high);
+  for (const ObservingWindow& w : report.windows) {
+    report.events.push_back(event(EventKind::windowStart, w.span.start));
+    report.events.push_back(w.best);
+    report.events.push_back(event(EventKind::windowEnd, w.span.end));
+  }
+  std::stable_sort(report.events.begin(), report.events.end(),
+                   [](const NightEvent& a, const NightEvent& b) { return a.utDays < b.utDays; });
+  return report;
+}
+
+}  // namespace cometpos::night

@@ -1,0 +1,125 @@
+// The night of a comet at a site: the Sun's setting, twilights and rising,
+// the comet's rising, culmination and setting, and the windows in which it
+// can be observed, with the Moon; as data, for a writer to show.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "night/search.h"
+#include "night/sky.h"
+
+namespace cometpos::night {
+
+// The standard altitudes of the events, degrees of geometric (unrefracted)
+// altitude of the body's centre: the Sun's upper limb on the horizon (34'
+// of refraction and a semidiameter of 16'), a point source on the horizon
+// (34'), and the three twilights.
+inline constexpr double kSunriseAltitudeDeg = -0.833;
+inline constexpr double kCometRiseAltitudeDeg = -0.567;
+inline constexpr double kCivilTwilightDeg = -6.0;
+inline constexpr double kNauticalTwilightDeg = -12.0;
+inline constexpr double kAstronomicalTwilightDeg = -18.0;
+
+// When a comet counts as observable.
+struct NightSettings {
+  double minAltitudeDeg = 10.0;  // the comet's apparent (refracted) altitude at or above this
+  double sunBelowDeg = -12.0;    // and the Sun's geometric altitude at or below this
+};
+
+// The night that begins on the evening of a civil date at a site: from local
+// mean noon, 12h UT less the longitude in hours, to the next. dateDays is
+// the date's 0h counted in days from 2000 January 1.
+Interval nightOf(double dateDays, const Site& site);
+
+// The sky of one night, shared by every comet computed for it: the
+// observer's frame and the Sun's altitude on the search grid, and the
+// stretches in which the Sun is low enough.
+struct NightSky {
+  SkySite* site = nullptr;  // the site's caches, used again for the refinements
+  Interval night;
+  NightSettings settings;
+  std::vector<SkyFrame> frames;  // on the grid of sunAltitude
+  Samples sunAltitude;           // geometric, degrees
+  std::vector<TimedValue> sunMaxima, sunMinima;  // all the grid brackets
+  std::vector<Interval> dark;    // the Sun at or below settings.sunBelowDeg
+};
+
+NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& settings);
+
+// The comet's and the Moon's figures at one moment.
+struct MomentFigures {
+  bool haveComet = false;          // false when the orbit gives no place
+  double altitudeDeg = 0.0;        // the comet's apparent altitude
+  double azimuthDeg = 0.0;         // from north through east, 0 .. 360
+  double elongationDeg = 0.0;
+  std::optional<double> m1;
+  double raIcrsRad = 0.0, decIcrsRad = 0.0;  // the comet's topocentric astrometric place
+  double moonAltitudeDeg = 0.0;    // apparent
+  double moonIlluminatedFraction = 0.0;
+  double moonSeparationDeg = 0.0;  // from the comet (0 without a comet place)
+};
+
+MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays);
+
+enum class EventKind {
+  sunset,
+  civilDusk,
+  nauticalDusk,
+  astronomicalDusk,
+  astronomicalDawn,
+  nauticalDawn,
+  civilDawn,
+  sunrise,
+  cometRise,
+  cometTransit,
+  cometSet,
+  windowStart,
+  windowEnd,
+  best,
+};
+
+// The event's name in the CSV ("sunset", "comet_rise", ..).
+std::string_view eventName(EventKind kind);
+
+struct NightEvent {
+  EventKind kind = EventKind::sunset;
+  double utDays = 0.0;
+  MomentFigures figures;
+};
+
+// How a body's altitude stands to a level over the whole night.
+enum class LevelState {
+  crosses,      // at least once
+  alwaysAbove,  // never below it
+  alwaysBelow,  // never at or above it
+};
+
+struct ObservingWindow {
+  Interval span;
+  NightEvent best;  // the comet highest within the window
+};
+
+struct NightReport {
+  Interval night;
+  NightSettings settings;
+  std::vector<NightEvent> events;  // every event that happens, in time order
+  LevelState sunHorizon = LevelState::crosses;    // against kSunriseAltitudeDeg
+  LevelState civil = LevelState::crosses;
+  LevelState nautical = LevelState::crosses;
+  LevelState astronomical = LevelState::crosses;
+  LevelState cometHorizon = LevelState::crosses;  // against kCometRiseAltitudeDeg
+  bool reachesMinAltitude = false;                // the comet's altitude at some time of the night
+  std::vector<ObservingWindow> windows;           // in time order
+};
+
+// The whole night of the comet.
+NightReport computeNight(NightSky& sky, const CometBody& comet);
+
+// The comet's observing windows alone (each with its best moment), as the
+// list of the night needs them; none when it never gets high enough while
+// the Sun is low.
+std::vector<ObservingWindow> observingWindows(NightSky& sky, const CometBody& comet);
+
+}  // namespace cometpos::night

@@ -1,0 +1,88 @@
+// The sky of one site over a night: the observer's frame at an instant, and
+// the observed places of the Sun, the Moon and a comet in it.
+#pragma once
+
+#include <optional>
+
+#include "observer/observed_place.h"
+#include "observer/site.h"
+#include "precise/astrometric.h"
+#include "precise/earth.h"
+#include "precise/orbit.h"
+#include "timescale/instant.h"
+
+namespace cometpos::night {
+
+// Instants of a night are counted in UT days from 2000 January 1, 0h UT
+// (UT taken as UT1; UTC differs by under 0.9 s): the Julian date is
+// kUtDayZeroJd + days.
+inline constexpr double kUtDayZeroJd = 2451544.5;
+
+// The instant of a UT day count: UT1 = UT, TT = UT1 + ΔT (timescale/delta_t.h).
+Instant instantOfUtDays(double utDays);
+
+// What stays the same over the nights of one site: the site with the pole's
+// nodes, and the Earth's interpolating evaluator. Not shared between threads.
+struct SkySite {
+  ObserverCache observer;
+  precise::EarthEphemeris earth;
+};
+
+SkySite makeSkySite(const Site& site);
+
+// The observer at one instant.
+struct SkyFrame {
+  double utDays = 0.0;
+  ObserverFrame frame;                 // the site's frame (observer/observed_place.h)
+  precise::ObserverState observer;     // the site's barycentric state and the Sun's (BCRS, AU, AU/day)
+  double earthBarycentricVelocity[3] = {};  // AU/day, BCRS
+};
+
+// The frame at utDays: the Earth from eraEpv00 through the evaluator, the
+// site from eraApco with the pole of the cache (3 mas).
+SkyFrame skyFrameAt(SkySite& site, double utDays);
+
+// The Sun's observed place from the site (observer/observed_place.h: observedSun).
+HorizontalPlace sunAt(const SkyFrame& frame);
+
+// The Moon from the site.
+struct MoonPlace {
+  HorizontalPlace horizontal;
+  double directionIcrs[3] = {};     // unit vector, site to the Moon, astrometric (light time), ICRS axes
+  double distanceAu = 0.0;          // site to the Moon
+  double illuminatedFraction = 0.0; // (1 + cos i) / 2, i the phase angle at the Moon, 0 .. 1
+};
+
+// The Moon's topocentric place: ERFA's eraMoon98 (Meeus's series of
+// ELP-2000/82, geocentric, GCRS; a few arcseconds, 1900-2100) less the site's
+// GCRS position, taken where the light left it (1.3 s earlier: the Moon's
+// geocentric and the Earth's barycentric velocities times the light time, so
+// that the aberration by the site's barycentric velocity acts as for the
+// comet), then the observed-place chain without light deflection. The phase
+// angle is the angle at the Moon between the Sun (heliocentric Earth plus the
+// Moon's geocentric vector) and the site.
+MoonPlace moonAt(const SkyFrame& frame);
+
+// A comet as the night needs it.
+struct CometBody {
+  precise::PreparedOrbit orbit;
+  std::optional<double> absoluteMagnitude;  // H
+  std::optional<double> slope;              // n of 2.5 n log10 r
+};
+
+struct CometPlace {
+  precise::AstrometricPlace place;  // topocentric, light time, ICRS
+  HorizontalPlace horizontal;       // observed, with the Sun's light deflection
+  double elongationDeg = 0.0;       // from the Sun, seen from the site
+  std::optional<double> m1;         // total magnitude, when H and n are known and it is finite
+};
+
+// The comet's topocentric astrometric place (precise/astrometric.h with the
+// site's barycentric state) and its observed place. None when the orbit
+// gives no place.
+std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
+
+// The angle between two unit vectors, degrees 0 .. 180 (eraSepp).
+double separationDeg(const double a[3], const double b[3]);
+
+}  // namespace cometpos::night

@@ -1,0 +1,46 @@
+// The comets a site can see in one night: from a whole element file, those
+// bright enough with a long enough observing window, brightest first.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "night/night.h"
+#include "precise/orbit.h"
+
+namespace cometpos::night {
+
+// A comet of the element file.
+struct ListedComet {
+  std::string name;
+  precise::EclipticJ2000Elements elements;
+  std::optional<double> absoluteMagnitude;  // H; none when the file gives none
+  std::optional<double> slope;              // n
+};
+
+struct TonightSettings {
+  double brightestMagnitude = 12.0;  // m1 at the best moment at most this
+  double minWindowMinutes = 15.0;    // the window at least this long
+};
+
+struct TonightEntry {
+  std::string name;
+  double m1 = 0.0;                  // at the best moment
+  ObservingWindow window;           // the longest of the night
+  std::string constellation;        // IAU abbreviation of the best moment's place
+};
+
+struct TonightList {
+  std::vector<TonightEntry> entries;  // by m1, brightest first (then by name)
+  int withoutMagnitude = 0;           // comets left out: the file gives no H or n
+};
+
+// Every comet that can be seen in the night of the sky. A comet whose m1 at
+// the night's start, middle and end (on the search grid) is more than a
+// magnitude fainter than the limit is not searched: m1 changes by far less
+// in a day but for sungrazers near perihelion, which are then too close to
+// the Sun to be seen in a dark sky.
+TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings);
+
+}  // namespace cometpos::night

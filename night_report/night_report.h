@@ -1,0 +1,50 @@
+// The night of a comet and the comets of a night, as text for reading or
+// CSV for programs, on one output channel.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "night/night.h"
+#include "night/tonight.h"
+#include "observer/site.h"
+#include "text/channel.h"
+
+namespace cometpos {
+
+// How times are written.
+struct NightTimes {
+  // false: UT, "YYYY-MM-DD HH:MM"; true: the time zone of the TZ environment
+  // variable through the C library (localtime_r), "YYYY-MM-DD HH:MM CEST".
+  // Both to the nearest minute. The CSV's time columns stay UT.
+  bool local = false;
+};
+
+// "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): utDays counted
+// from 2000 January 1, 0h UT, rounded to the nearest minute.
+std::string nightTimeText(double utDays, const NightTimes& times);
+
+// "2024-10-14T21:05Z", rounded to the nearest minute.
+std::string nightTimeCsv(double utDays);
+
+// The site as a heading shows it: "35.0000° N, 106.0000° W, 1800 m", with
+// the observatory's code and name when it has them.
+std::string siteText(const Site& site);
+
+// The night's report: the comet, the site and the night, the events in time
+// order, what does not happen in words, and each window with its best moment
+// (text); or the CSV header
+//   event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg
+// and one record an event that happens, in time order (RFC 4180, CR LF).
+// dateText names the night ("2024-10-14"). False when the channel fails.
+bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
+                      std::string_view dateText, const NightTimes& times, bool csv);
+
+// The comets of the night, one line each, by m1; then (text) how many were
+// left out for want of a magnitude. CSV header
+//   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
+bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,
+                      const night::TonightSettings& settings, const Site& site, std::string_view dateText,
+                      const NightTimes& times, bool csv);
+
+}  // namespace cometpos
