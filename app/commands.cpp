@@ -194,10 +194,18 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   return fail(diagnostics, "cannot write standard output", out.error);
 }
 
+namespace {
+
+// What the command asks of its table, with the site it resolved to.
+TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
+  return TableSettings{command.csv, command.engine, command.magnitude, site, command.visible};
+}
+
+}  // namespace
+
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site) {
-  return writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv,
-                        command.engine, command.magnitude, site);
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site));
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -251,8 +259,8 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
   if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile, site);
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
-  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, command.csv, command.engine,
-                      command.magnitude, site, &rows)) {
+  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
+                      &rows)) {
     return false;
   }
   if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);

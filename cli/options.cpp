@@ -20,6 +20,7 @@ const char* const kHelpText =
     "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
     "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
     "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
+    "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
     "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
     "                [--chart-mag MAG]]\n"
     "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
@@ -55,17 +56,22 @@ const char* const kHelpText =
     "                       (stereographic, north up, east left), --field DEG wide\n"
     "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
     "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
-    "  --site LAT,LON[,H]   the table seen from a site (48.21N,16.37E,200: degrees\n"
-    "  --site CODE          and metres; or an MPC observatory code, 568; default\n"
-    "                       $COMETPOS_SITE): topocentric, dates UT (may end in Z),\n"
-    "                       altitude, azimuth, airmass, the Sun's altitude\n"
+    "  --site LAT,LON[,H]   the table seen from a site: degrees north and east (or\n"
+    "                       N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
+    "  --site CODE          or an MPC observatory code (568); default $COMETPOS_SITE.\n"
+    "                       Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
+    "                       airmass, the Sun's altitude, the Moon's\n"
     "  --obscodes FILE      the list of observatory codes (default ObsCodes.html)\n"
+    "  --visible            only the rows where the comet is at --min-alt or higher\n"
+    "                       and the Sun at --sun-below or lower\n"
     "  --night DATE         the site's night from DATE's evening: Sun, twilights, the\n"
     "                       comet's rise, culmination, set, windows, Moon; without\n"
     "                       --comet the file's comets seen that night\n"
-    "  --min-alt DEG        windows: comet at DEG or higher (10), Sun at --sun-below\n"
-    "                       DEG or lower (-12); --local-time: times in TZ's zone\n"
-    "  --brightest MAG      list: m1 MAG or brighter (12), --min-window MIN long (15)\n"
+    "  --min-alt DEG        the comet at DEG or higher (default 10)\n"
+    "  --sun-below DEG      the Sun at DEG or lower (default -12)\n"
+    "  --local-time         the night's times in the zone of TZ\n"
+    "  --brightest MAG      the night's list: m1 MAG or brighter (default 12)\n"
+    "  --min-window MIN     the night's list: windows MIN minutes or longer (15)\n"
     "  --update             download CometEls.txt and ObsCodes.html from\n"
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
@@ -94,7 +100,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
   kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag, kSite, kObscodes,
-  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow,
+  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow, kVisible,
   kOptionEnd  // one past the last
 };
 
@@ -120,6 +126,7 @@ constexpr option kOptions[] = {
     {"field", required_argument, nullptr, kField},
     {"chart-mag", required_argument, nullptr, kChartMag},
     {"night", required_argument, nullptr, kNight},
+    {"visible", no_argument, nullptr, kVisible},
     {"min-alt", required_argument, nullptr, kMinAlt},
     {"sun-below", required_argument, nullptr, kSunBelow},
     {"local-time", no_argument, nullptr, kLocalTime},
@@ -202,6 +209,8 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
   NightCommand night;
   bool nightGiven = false;
   const char* nightOptionGiven = nullptr;  // an option that goes with --night only
+  const char* altitudeOptionGiven = nullptr;  // --min-alt or --sun-below: with --night or --visible
+  bool visible = false;
   const char* listOptionGiven = nullptr;   // one that goes with the night's list only
 
   // The value each option was first given: the same option again must
@@ -338,9 +347,10 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         const char* name = c == kMinAlt ? "--min-alt" : "--sun-below";
         if (!degrees) return usage(std::string(name) + " takes degrees from -90 to 90, not '" + shown(optarg) + "'");
         (c == kMinAlt ? night.night.minAltitudeDeg : night.night.sunBelowDeg) = *degrees;
-        nightOptionGiven = name;
+        altitudeOptionGiven = name;
         break;
       }
+      case kVisible: visible = true; break;
       case kLocalTime:
         night.localTime = true;
         nightOptionGiven = "--local-time";
@@ -370,7 +380,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
     if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
         fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
         !pictures.plotFile.empty() || fieldGiven || chartMagGiven || nightGiven || nightOptionGiven ||
-        listOptionGiven) {
+        altitudeOptionGiven || visible || listOptionGiven) {
       return usage("--update takes no other option but --timeout");
     }
     return update;
@@ -401,6 +411,9 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
     night.comet.elementsNamed = elementsGiven;
     night.csv = csv;
     return night;
+  }
+  if (altitudeOptionGiven && !visible) {
+    return usage(std::string(altitudeOptionGiven) + " goes with --night or with --visible");
   }
   if (nightOptionGiven || listOptionGiven) {
     return usage(std::string(nightOptionGiven ? nightOptionGiven : listOptionGiven) + " goes with --night");
@@ -455,7 +468,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
                    " rows (a longer --step gives fewer)");
     }
     TableCommand table{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
-                       magnitude, pictures, std::nullopt};
+                       magnitude, pictures, std::nullopt, std::nullopt};
     if (classic && siteText) return usage("--site and --classic do not go together (the classic place is geocentric)");
     if (!classic && (siteText || (siteDefault && *siteDefault != '\0'))) {
       auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
@@ -468,6 +481,10 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
       }
       table.site->observatoryCodesFile = *obscodesFile;
     }
+    if (visible) {
+      if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
+      table.visible = VisibleRows{night.night.minAltitudeDeg, night.night.sunBelowDeg};
+    }
     if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
     if (universalDate && !table.site) {
       return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
@@ -475,6 +492,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
     return table;
   }
   if (siteText || obscodesFile) return usage("--site and --obscodes go with a table (--from and --to)");
+  if (visible) return usage("--visible goes with a table (--from and --to) seen from a site");
   if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
   if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
     return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");

@@ -59,6 +59,7 @@ struct TableCommand {
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
   PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
+  std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
 };
 
 // Downloads the element file and the list of observatory codes into the

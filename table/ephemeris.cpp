@@ -12,6 +12,8 @@
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "precise/earth.h"
+#include "night/sky.h"
+#include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
 #include "text/printable.h"
 #include "timescale/delta_t.h"
@@ -116,7 +118,8 @@ void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
   printText(out, " s at the first row");
   endLine(out);
   printText(out, "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
-                 " airm: airmass; sun: the Sun's altitude");
+                 " airm: airmass; sun: the Sun's altitude;"
+                 " moon: the Moon's altitude, sep: its distance from the comet, illum: its lit fraction");
 }
 
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
@@ -170,7 +173,11 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
     putRight(heading, "az (\u00B0)", 8);
     putRight(heading, "airm", 7);
     putRight(heading, "sun (\u00B0)", 9);
+    putRight(heading, "moon (\u00B0)", 10);
+    putRight(heading, "sep (\u00B0)", 9);
+    putRight(heading, "illum", 7);
   }
+  putRight(heading, "con", 5);
   printLine(out, heading);
 }
 
@@ -181,13 +188,14 @@ struct RowFigures {
   std::optional<float> magnitude;  // m1, when the file gives H and n and it is finite
 };
 
-// The fields after the date of a CSV record; empty ones without a position.
+// The fields after the date of a CSV record, empty ones without a position;
+// the record's end is the caller's.
 void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<RowFigures>& row) {
   char a[kFixedTextSize];
   line << ",";
   line.addAscii(fixed(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5, a));
   if (!row) {
-    line << ",,,,,,\r";
+    line << ",,,,,,";
     return;
   }
   const SkyPosition& p = row->place;
@@ -198,7 +206,6 @@ void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<Ro
   line.addAscii({a, formatSevenDigits(p.sunDistance, a)}) << ",";
   line.addAscii(fixed(static_cast<double>(row->elongation), 5, a)) << ",";
   if (row->magnitude) line.addAscii(fixed(static_cast<double>(*row->magnitude), 2, a));
-  line << "\r";
 }
 
 // The columns after the date and time of a text row, as the report rounds
@@ -254,6 +261,8 @@ struct PreciseFigures {
 struct SkyFigures {
   std::optional<HorizontalPlace> comet;  // none when the row has no place
   HorizontalPlace sun;
+  night::MoonPlace moon;
+  std::optional<double> moonSeparationDeg;  // from the comet; none when the row has no place
 };
 
 // The azimuth in degrees rounded to `decimals`, 360 written as 0.
@@ -274,7 +283,11 @@ void writeSkyCsvFields(Line& line, const SkyFigures& sky) {
   } else {
     line << ",,,";
   }
-  line.addAscii(fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 5, a));
+  line.addAscii(fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
+  line.addAscii(fixed(sky.moon.horizontal.apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
+  if (sky.moonSeparationDeg) line.addAscii(fixed(*sky.moonSeparationDeg, 5, a));
+  line << ",";
+  line.addAscii(fixed(sky.moon.illuminatedFraction, 3, a));
 }
 
 void writeSkyTextColumns(Line& line, const SkyFigures& sky) {
@@ -284,6 +297,20 @@ void writeSkyTextColumns(Line& line, const SkyFigures& sky) {
   putFigure(line, azimuthText(sky.comet->azimuthRad, 1, a), 8);
   putFigure(line, sky.comet->airmass ? fixed(*sky.comet->airmass, 2, a) : "", 7);
   putFigure(line, fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 1, a), 9);
+  putFigure(line, fixed(sky.moon.horizontal.apparentAltitudeRad * ERFA_DR2D, 1, a), 10);
+  putFigure(line, sky.moonSeparationDeg ? fixed(*sky.moonSeparationDeg, 1, a) : "", 9);
+  putFigure(line, fixed(sky.moon.illuminatedFraction, 2, a), 7);
+}
+
+// The constellation column: the IAU abbreviation of the place's
+// constellation, or nothing without a place.
+void addConstellationCsv(Line& line, double raRad, double decRad, bool hasPlace) {
+  line << ",";
+  if (hasPlace) line.addAscii(sky::constellationOf(raRad, decRad));
+}
+
+void addConstellationText(Line& line, double raRad, double decRad) {
+  putFigure(line, sky::constellationOf(raRad, decRad), 5);
 }
 
 // Two digits of a whole number 0..99 after the text.
@@ -334,6 +361,7 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   if (!row) {
     line << ",,,,,,,,";
     if (sky) writeSkyCsvFields(line, *sky);
+    addConstellationCsv(line, 0.0, 0.0, false);
     line << "\r";
     return;
   }
@@ -349,6 +377,7 @@ void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseF
   line.addAscii(fixed(row->motion.arcsecPerMinute, 5, a)) << ",";
   line.addAscii(fixed(row->motion.positionAngleDeg, 3, a));
   if (sky) writeSkyCsvFields(line, *sky);
+  addConstellationCsv(line, p.raRad, p.decRad, true);
   line << "\r";
 }
 
@@ -372,7 +401,8 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // The rows of a precise table: each instant as it is (TT), or with a site
 // from UT, the Earth from one interpolating evaluator for the whole table.
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool seconds, bool magnitudes, const Site* site, std::vector<EphemerisRow>* kept) {
+                      bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
+                      std::vector<EphemerisRow>* kept) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
   precise::EarthEphemeris earth;
   std::optional<ObserverCache> sky;
@@ -409,8 +439,19 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     }
     std::optional<SkyFigures> skyRow;
     if (frame) {
-      skyRow = SkyFigures{std::nullopt, observedSun(*frame)};
-      if (place) skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
+      night::SkyFrame moonFrame{days, *frame, observer, {}};
+      for (int i = 0; i < 3; ++i) moonFrame.earthBarycentricVelocity[i] = earthState.barycentricVelocity[i];
+      skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame), std::nullopt};
+      if (place) {
+        skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
+        skyRow->moonSeparationDeg = night::separationDeg(place->direction, skyRow->moon.directionIcrs);
+      }
+    }
+    // --visible: the comet high enough in a dark enough sky, or no row.
+    if (visible && skyRow &&
+        !(skyRow->comet && skyRow->comet->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
+          skyRow->sun.geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
+      continue;
     }
     if (kept) {
       kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
@@ -425,6 +466,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     } else {
       writePreciseTextColumns(line, row, magnitudes);
       if (skyRow && row) writeSkyTextColumns(line, *skyRow);
+      if (row) addConstellationText(line, row->place.raRad, row->place.decRad);
     }
     printLine(out, line);
     if (out.error != 0) return false;
@@ -435,32 +477,36 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 }  // namespace
 
 bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine,
-                    const std::optional<MagnitudeParameters>& magnitude, const std::optional<Site>& site,
-                    std::vector<EphemerisRow>* kept) {
+                    const EphemerisRange& range, const TableSettings& settings, std::vector<EphemerisRow>* kept) {
+  const bool csv = settings.csv;
+  const TableEngine engine = settings.engine;
+  const std::optional<MagnitudeParameters>& magnitude = settings.magnitude;
   CometRecord comet = given;
   if (magnitude) {
     comet.absoluteMagnitude = magnitude->absolute;
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
-  const Site* seenFrom = engine == TableEngine::Precise && site ? &*site : nullptr;
+  const Site* seenFrom = engine == TableEngine::Precise && settings.site ? &*settings.site : nullptr;
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
   if (csv && seenFrom) {
     printText(out, "date_ut,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,motion_arcsec_per_min,"
-                   "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg\r\n");
+                   "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg,moon_alt_deg,moon_sep_deg,moon_illum,"
+                   "constellation\r\n");
   } else if (csv && engine == TableEngine::Precise) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
-                   "motion_arcsec_per_min,motion_pa_deg\r\n");
+                   "motion_arcsec_per_min,motion_pa_deg,constellation\r\n");
   } else if (csv) {
-    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r\n");
+    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
     writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom, range.from);
   }
   if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom, kept) && flushChannel(out);
+    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
+                            seenFrom ? settings.visible : std::nullopt, kept) &&
+           flushChannel(out);
   }
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
@@ -491,10 +537,16 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     }
     Line line;
     addRowDate(line, days, csv, seconds);
+    // The classic place's RA and Dec (J2000.0) as written, for the constellation.
+    const double raRad = row ? static_cast<double>(row->place.rightAscension) * (ERFA_D2PI / 24.0) : 0.0;
+    const double decRad = row ? static_cast<double>(row->place.declination) * ERFA_DD2R : 0.0;
     if (csv) {
       writeCsvFields(line, julian, row);
+      addConstellationCsv(line, raRad, decRad, row.has_value());
+      line << "\r";
     } else {
       writeTextColumns(line, row, magnitudes);
+      if (row) addConstellationText(line, raRad, decRad);
     }
     printLine(out, line);
     if (out.error != 0) return false;

@@ -62,6 +62,31 @@ struct EphemerisRow {
   std::optional<double> m1;   // total magnitude, when the row shows one
 };
 
+// Which rows a table seen from a site keeps with --visible: those where the
+// comet's apparent (refracted) altitude is at least minAltitudeDeg and the
+// Sun's geometric altitude at most sunBelowDeg.
+struct VisibleRows {
+  double minAltitudeDeg = 10.0;  // --min-alt
+  double sunBelowDeg = -12.0;    // --sun-below
+};
+
+// How a table is computed and written, besides its comet and its dates.
+struct TableSettings {
+  bool csv = false;
+  TableEngine engine = TableEngine::Precise;
+  std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
+  std::optional<Site> site;                      // seen from a site (the precise engine only)
+  std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
+};
+
+// A table's settings: its form and engine, the rest as by default.
+inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::Precise) {
+  TableSettings settings;
+  settings.csv = csv;
+  settings.engine = engine;
+  return settings;
+}
+
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
@@ -70,22 +95,23 @@ struct EphemerisRow {
 // from the calendar date of its row. The text table shows the minute of each
 // row, the CSV its second when from or the step is not a whole minute. Given
 // magnitude parameters take the place of the file's H and n (the text header
-// says so). Stops early when the channel fails; false then. With `rows`,
-// each row written is also appended there, with the figures it shows
-// (unrounded).
+// says so). The last column of every table is the IAU constellation of the
+// place (skydata/: Roman 1987), its three-letter abbreviation. Stops early
+// when the channel fails; false then. With `rows`, each row written is also
+// appended there, with the figures it shows (unrounded).
 //
 // With a site (the precise engine only; the classic one ignores it) the
 // range is in days from 2000 January 1, 0h UT (UT1, taken for UTC), TT = UT
 // + ΔT (timescale/delta_t.h); the place is topocentric (light time from the
 // site), and each row adds the apparent altitude (refraction at 10 °C and
-// 1010 hPa), the azimuth from north through east, the airmass and the Sun's
-// apparent altitude (observer/observed_place.h). The header names the site
-// and the ΔT of the first row; the CSV's first column is date_ut (ending in
-// Z) and alt_deg, az_deg, airmass, sun_alt_deg follow the others.
+// 1010 hPa), the azimuth from north through east, the airmass, the Sun's
+// apparent altitude (observer/observed_place.h), and the Moon's apparent
+// altitude, its distance from the comet and its illuminated fraction
+// (night/sky.h). The header names the site and the ΔT of the first row; the
+// CSV's first column is date_ut (ending in Z) and alt_deg, az_deg, airmass,
+// sun_alt_deg, moon_alt_deg, moon_sep_deg, moon_illum follow the others.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                    const EphemerisRange& range, bool csv, TableEngine engine = TableEngine::Precise,
-                    const std::optional<MagnitudeParameters>& magnitude = std::nullopt,
-                    const std::optional<Site>& site = std::nullopt,
+                    const EphemerisRange& range, const TableSettings& settings,
                     std::vector<EphemerisRow>* rows = nullptr);
 
 }  // namespace cometpos

@@ -435,7 +435,8 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
   for (const Case& c : {Case{opposite, 165, 180}, Case{conjunction, 0, 10}, Case{plain, 20, 40}}) {
     SCOPED_TRACE(c.comet.name);
     Channel out;
-    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0}, true, TableEngine::Classic));  // 2024-03-20..30
+    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0},
+                               tableSettings(true, TableEngine::Classic)));  // 2024-03-20..30
     std::istringstream records(out.pending);
     std::string record;
     std::getline(records, record);
@@ -446,7 +447,7 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
                                      &dec, &delta, &r, &elong, &m1);
       ASSERT_EQ(fields, c.comet.absoluteMagnitude ? 7 : 6) << record;
       if (!c.comet.absoluteMagnitude) {
-        EXPECT_EQ(record.substr(record.size() - 2), ",\r");  // no m1
+        EXPECT_EQ(record.substr(record.rfind(',') - 1, 2), ",,");  // no m1, before the constellation
       }
       const reference::Elements exact{c.comet.elements.perihelionDistance, c.comet.elements.eccentricity,
                                       c.comet.elements.argOfPerihelion, c.comet.elements.ascendingNode,

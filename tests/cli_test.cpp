@@ -111,7 +111,7 @@ TEST(Options, TheNight) {
     std::vector<std::string> words;
     const char* message;
   } refused[] = {
-      {{"--min-alt", "5", "--comet", "12P"}, "--min-alt goes with --night"},
+      {{"--min-alt", "5", "--comet", "12P"}, "--min-alt goes with --night or with --visible"},
       {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"}, "--local-time goes with --night"},
       {{"--night", "2024-10-14", "--comet", "12P", "--brightest", "9"},
        "--brightest goes with the night's list (--night without --comet)"},

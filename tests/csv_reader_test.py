@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The CSV table read back by Python's csv module: one header, eight fields a
-record (ten with the precise engine's sky motion), plain decimals with the stated decimals, dates a step apart, the
-figures in range, and the same figures as the text table of the same dates."""
+record (ten with the precise engine's sky motion) and the constellation,
+plain decimals with the stated decimals, dates a step apart, the figures in
+range, and the same figures as the text table of the same dates."""
 import csv
 import io
 import re
@@ -24,6 +25,7 @@ def check(*engine):
     header = ["date", "jd_tt", "ra_deg", "dec_deg", "delta_au", "r_au", "elongation_deg", "m1"]
     if not engine:
         header += ["motion_arcsec_per_min", "motion_pa_deg"]
+    header += ["constellation"]
     assert rows[0] == header, rows[0]
     assert len(rows) == 1 + 124, len(rows)
     degrees = 5 if engine else 7
@@ -51,19 +53,21 @@ def check(*engine):
         assert 0 <= float(record["elongation_deg"]) <= 180, row
         if not engine:
             assert 0 <= float(record["motion_pa_deg"]) < 360, row
+        assert re.fullmatch(r"[A-Z][a-z]{2}", record["constellation"]), row
 
     # A row of the text table for the same date: the same distances, elongation
     # and motion.
     first = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-03-01", *engine).splitlines()[4].split()
     record = dict(zip(rows[0], rows[1]))
     tolerance = 0 if engine else 5e-10
-    at = -4 if engine else -6  # delta's column from the right
+    at = -5 if engine else -7  # delta's column from the right
     assert abs(float(first[at]) - float(record["delta_au"])) <= tolerance, (first, record)
     assert abs(float(first[at + 1]) - float(record["r_au"])) <= tolerance, (first, record)
     assert abs(float(first[at + 2]) - float(record["elongation_deg"])) <= 0.05, (first, record)
     if not engine:
-        assert abs(float(first[-2]) - float(record["motion_arcsec_per_min"])) <= 0.0005, (first, record)
-        assert abs(float(first[-1]) - float(record["motion_pa_deg"])) <= 0.05, (first, record)
+        assert abs(float(first[-3]) - float(record["motion_arcsec_per_min"])) <= 0.0005, (first, record)
+        assert abs(float(first[-2]) - float(record["motion_pa_deg"])) <= 0.05, (first, record)
+    assert first[-1] == record["constellation"], (first, record)
     return len(rows) - 1
 
 

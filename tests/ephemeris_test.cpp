@@ -31,8 +31,8 @@ CometRecord sampleComet(const char* name) {
 std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv,
                   TableEngine engine = TableEngine::Classic) {
   Channel out;
-  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, csv,
-                             engine));
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step},
+                             tableSettings(csv, engine)));
   return out.pending;
 }
 
@@ -116,9 +116,9 @@ TEST(Ephemeris, TranscriptsAndReadmeExamples) {
     SCOPED_TRACE(c.option);
     Channel text, csv;
     ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5},
-                               false, c.engine));
+                               tableSettings(false, c.engine)));
     ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25},
-                               true, c.engine));
+                               tableSettings(true, c.engine)));
     const std::string data = COMETPOS_TEST_DATA "/table_12P" + std::string(c.transcript);
     EXPECT_EQ(text.pending, testing::readFile(data + ".txt"));
     EXPECT_EQ(csv.pending, testing::readFile(data + ".csv"));
@@ -159,7 +159,7 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
                                              g->place.earthDistance, g->place.sunDistance);
       EXPECT_NEAR(m1, static_cast<double>(magnitude), 0.0051);
       const std::vector<std::string> row = words(text[k + 3]);
-      EXPECT_NEAR(std::stod(row.back()), static_cast<double>(magnitude), 0.051);
+      EXPECT_NEAR(std::stod(row[row.size() - 2]), static_cast<double>(magnitude), 0.051);  // before the constellation
     }
   }
 }
@@ -210,7 +210,7 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   ASSERT_EQ(minutes.size(), 4u);
   EXPECT_EQ(minutes[2].substr(0, 17), "2024-04-02T00:00,");
   Channel out;
-  ASSERT_TRUE(writeEphemeris(out, comet, "f", {year + 30.0 / 86400, year + 1.0 / 1440, 15.0 / 86400}, true));
+  ASSERT_TRUE(writeEphemeris(out, comet, "f", {year + 30.0 / 86400, year + 1.0 / 1440, 15.0 / 86400}, tableSettings(true)));
   const std::vector<std::string> seconds = testing::linesOf(out.pending);
   ASSERT_EQ(seconds.size(), 5u);
   EXPECT_EQ(seconds[1].substr(0, 20), "2024-01-01T00:00:30,");
@@ -225,34 +225,42 @@ TEST(Ephemeris, GivenMagnitudeParameters) {
   const CometRecord comet = sampleComet("12P");
   const EphemerisRange range{*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-21"), 1};
   Channel file, given, bare;
-  ASSERT_TRUE(writeEphemeris(file, comet, "f", range, true, TableEngine::Classic));
-  ASSERT_TRUE(writeEphemeris(given, plain, "f", range, true, TableEngine::Classic, MagnitudeParameters{5.0f, 6.0f}));
+  TableSettings csv = tableSettings(true, TableEngine::Classic);
+  ASSERT_TRUE(writeEphemeris(file, comet, "f", range, csv));
+  csv.magnitude = MagnitudeParameters{5.0f, 6.0f};
+  ASSERT_TRUE(writeEphemeris(given, plain, "f", range, csv));
   EXPECT_EQ(given.pending, file.pending);
-  ASSERT_TRUE(writeEphemeris(bare, plain, "f", range, false, TableEngine::Classic, MagnitudeParameters{7.5f, 4.0f}));
+  TableSettings text = tableSettings(false, TableEngine::Classic);
+  text.magnitude = MagnitudeParameters{7.5f, 4.0f};
+  ASSERT_TRUE(writeEphemeris(bare, plain, "f", range, text));
   const std::vector<std::string> lines = testing::linesOf(bare.pending);
   EXPECT_EQ(lines[3], "m1 from H 7.5, n 4 as given (--magnitude), not the file's");
   const float m1 = totalMagnitude(7.5f, 4.0f, 1.605307f, 0.7807916f);
   char expected[16];
   std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(m1));
-  EXPECT_EQ(words(lines[5]).back(), expected);
+  const std::vector<std::string> columns = words(lines[5]);
+  EXPECT_EQ(columns[columns.size() - 2], expected);  // before the constellation
 }
 
-// CSV: one header row and eight fields a record, CR LF line ends; a date
+// CSV: one header row and nine fields a record (eleven with the sky
+// motion), CR LF line ends; a date
 // without a position keeps its date and Julian date; no H, no m1. Both engines.
 TEST(Ephemeris, CsvRecords) {
   for (TableEngine engine : {TableEngine::Classic, TableEngine::Precise}) {
     SCOPED_TRACE(engine == TableEngine::Classic ? "classic" : "precise");
     const std::string csv = table(sampleComet("1I"), "2017-09-01", "2030-01-01", 1000, true, engine);
     const std::vector<std::string> lines = testing::linesOf(csv);
-    // The precise table has the sky motion after m1.
+    // The precise table has the sky motion after m1; every table ends with
+    // the constellation.
     const bool motion = engine == TableEngine::Precise;
     EXPECT_EQ(lines[0], motion ? "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
-                                 "motion_arcsec_per_min,motion_pa_deg\r"
-                               : "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1\r");
-    const long fields = motion ? 10 : 8;
+                                 "motion_arcsec_per_min,motion_pa_deg,constellation\r"
+                               : "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r");
+    const long fields = motion ? 11 : 9;
     for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
       EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), fields - 1) << lines[k];
       EXPECT_EQ(lines[k].back(), '\r');
+      EXPECT_EQ(lines[k].substr(lines[k].size() - 5, 1), ",") << lines[k];  // a three-letter constellation
     }
     std::string noMagnitude = testing::readFile(kSampleFile);
     const std::size_t line = noMagnitude.find("0012P");
@@ -263,7 +271,7 @@ TEST(Ephemeris, CsvRecords) {
     // m1 (the eighth field) is empty.
     std::size_t at = 0;
     for (int comma = 0; comma < 7; ++comma) at = rows[1].find(',', at) + 1;
-    EXPECT_EQ(rows[1][at], motion ? ',' : '\r') << rows[1];
+    EXPECT_EQ(rows[1][at], ',') << rows[1];
     const std::string text = table(plain, "2024-04-01", "2024-04-01", 1, false, engine);
     EXPECT_EQ(text.find("m1"), std::string::npos);
     // An orbit whose figures cannot be formed at that date.
@@ -271,8 +279,8 @@ TEST(Ephemeris, CsvRecords) {
     absurd.elements.perihelionDistance = -1;
     absurd.elementsJ2000.q = -1;
     const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true, engine));
-    EXPECT_EQ(none[1], motion ? "2024-04-01T00:00,2460401.50000,,,,,,,,\r"
-                              : "2024-04-01T00:00,2460401.50000,,,,,,\r");
+    EXPECT_EQ(none[1], motion ? "2024-04-01T00:00,2460401.50000,,,,,,,,,\r"
+                              : "2024-04-01T00:00,2460401.50000,,,,,,,\r");
     EXPECT_NE(table(absurd, "2024-04-01", "2024-04-01", 1, false, engine).find("2024-04-01 00:00    OUT OF RANGE\n"),
               std::string::npos);
   }
@@ -286,13 +294,11 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
   struct Case {
     const char* what;
     float h, n, q;
-    const char* csvTail;   // the record's end
-    const char* textTail;  // the row's end
   };
   const Case cases[] = {
-      {"H of 9e37: m1 beyond the fixed form", 9e37f, 6, 0.780788f, ",\r", " -"},
-      {"slope of 9e37 far out: m1 not finite", 5, 9e37f, 0.780788f, ",\r", " -"},
-      {"H and n of 9e37", 9e37f, 9e37f, 0.780788f, ",\r", " -"},
+      {"H of 9e37: m1 beyond the fixed form", 9e37f, 6, 0.780788f},
+      {"slope of 9e37 far out: m1 not finite", 5, 9e37f, 0.780788f},
+      {"H and n of 9e37", 9e37f, 9e37f, 0.780788f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,10 +311,12 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     const std::vector<std::string> rows = testing::linesOf(csv);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].find('\0'), std::string::npos);
-    EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), ','), 7) << rows[1];
-    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), c.csvTail) << rows[1];
+    EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), ','), 8) << rows[1];
+    // m1, before the constellation, empty in CSV and "-" in text.
+    EXPECT_EQ(rows[1].substr(rows[1].rfind(',') - 1, 2), ",,") << rows[1];
     const std::vector<std::string> text = testing::linesOf(table(comet, from.c_str(), from.c_str(), 1, false));
-    EXPECT_EQ(text[4].substr(text[4].size() - 2), c.textTail) << text[4];
+    const std::vector<std::string> columns = words(text[4]);
+    EXPECT_EQ(columns[columns.size() - 2], "-") << text[4];
     for (const std::string& out : {csv, text[4]}) {
       for (const char* bad : {"inf", "nan"}) EXPECT_EQ(out.find(bad), std::string::npos) << out;
     }
@@ -322,9 +330,9 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[4];
     if (row.find("OUT OF RANGE") != std::string::npos) continue;
     const std::vector<std::string> fields = words(row);
-    EXPECT_EQ(fields.size(), 10u) << row;  // date, time, h, m, deg, min, delta, r, elong, m1
+    EXPECT_EQ(fields.size(), 11u) << row;  // date, time, h, m, deg, min, delta, r, elong, m1, con
     const std::string csv = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, true))[1];
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 7) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 8) << csv;
     EXPECT_EQ(csv.find('\0'), std::string::npos);
   }
 }

@@ -203,7 +203,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 60);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 72);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);

@@ -83,7 +83,9 @@ struct Worst {
 // Checks each row of the CSV table of the comet from the site against the reference.
 void checkTable(const CometRecord& comet, const Site& site, const EphemerisRange& range, Worst& worst) {
   Channel out;
-  ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, true, TableEngine::Precise, std::nullopt, site));
+  TableSettings settings = tableSettings(true);
+  settings.site = site;
+  ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
   const std::vector<std::vector<std::string>> records = csvRecords(out.pending);
   ASSERT_EQ(static_cast<std::int64_t>(records.size()), ephemerisRows(range));
   const precise::EclipticJ2000Elements& el = comet.elementsJ2000;
@@ -93,7 +95,7 @@ void checkTable(const CometRecord& comet, const Site& site, const EphemerisRange
   eraGd2gc(ERFA_WGS84, site.longitudeEastRad, site.latitudeRad, site.heightM, itrs);
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::vector<std::string>& f = records[k];
-    ASSERT_EQ(f.size(), 14u) << out.pending;
+    ASSERT_EQ(f.size(), 18u) << out.pending;
     const double ut = 2451544.5 + range.from + static_cast<double>(k) * range.step;
     const Instant t{TwoPartJd{ut, deltaTSeconds(ut) / 86400.0}, TwoPartJd{ut, 0.0}};
     SCOPED_TRACE(f[0]);

@@ -134,7 +134,8 @@ inline std::string elementFileFault(const std::string& fileText) {
       const bool csv = kind % 2 == 1;
       const TableEngine engine = kind < 2 ? TableEngine::Classic : TableEngine::Precise;
       Channel out;
-      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0}, csv, engine)) {
+      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0},
+                          tableSettings(csv, engine))) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);

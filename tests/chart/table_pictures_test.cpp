@@ -68,8 +68,8 @@ std::vector<CsvRow> csvRows(const std::string& csv) {
     std::istringstream record(line);
     for (std::string field; std::getline(record, field, ',');) fields.push_back(field);
     if (line.back() == ',') fields.emplace_back();
-    // Eight fields, ten with the precise table's sky motion.
-    EXPECT_TRUE(fields.size() == 8 || fields.size() == 10) << line;
+    // Nine fields, eleven with the precise table's sky motion.
+    EXPECT_TRUE(fields.size() == 9 || fields.size() == 11) << line;
     if (fields.size() < 8) continue;
     rows.push_back({fields[0], std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[6]),
                     fields[7].empty() ? std::nullopt : std::optional<double>(std::stod(fields[7]))});
