@@ -69,6 +69,84 @@ TEST(TableCommand, CommandLineToTranscript) {
   }
 }
 
+// The CSV records of a table command run in memory, split into fields.
+std::vector<std::vector<std::string>> tableRecords(std::vector<std::string> words) {
+  words.insert(words.begin(), {"cometpos", "--comet", "12P", "--elements", "tests/data/CometEls_sample.txt"});
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+  const auto* table = std::get_if<TableCommand>(&command);
+  EXPECT_TRUE(table && table->site);
+  if (!table || !table->site) return {};
+  std::ostringstream diagnostics;
+  int status = -1;
+  const std::optional<Site> site = resolveSite(*table->site, diagnostics, status);
+  EXPECT_TRUE(site) << diagnostics.str();
+  const CometRecord comet =
+      findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
+  Channel out;
+  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, site));
+  std::vector<std::vector<std::string>> records;
+  std::istringstream lines(out.pending);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream record(line);
+    for (std::string field; std::getline(record, field, ',');) fields.push_back(field);
+    if (line.back() == ',') fields.emplace_back();
+    records.push_back(fields);
+  }
+  return records;
+}
+
+// --visible keeps the rows where the comet stands at --min-alt or higher
+// while the Sun is at --sun-below or lower, and those rows only.
+TEST(TableCommand, VisibleRowsOnly) {
+  const std::vector<std::string> dates = {"--site", "48.21N,16.37E,200", "--from", "2024-04-01T00:00Z",
+                                          "--to", "2024-04-05T00:00Z", "--step", "10m", "--csv"};
+  const auto all = tableRecords(dates);
+  std::vector<std::string> visibleWords = dates;
+  visibleWords.insert(visibleWords.end(), {"--visible", "--min-alt", "5", "--sun-below", "-6"});
+  const auto visible = tableRecords(visibleWords);
+  std::size_t expected = 0;
+  for (const auto& f : all) {
+    ASSERT_EQ(f.size(), 18u);
+    if (!f[10].empty() && std::stod(f[10]) >= 5.0 && std::stod(f[13]) <= -6.0) ++expected;
+  }
+  EXPECT_GT(expected, 10u);
+  EXPECT_LT(expected, all.size() / 4);
+  EXPECT_EQ(visible.size(), expected);
+  for (const auto& f : visible) {
+    EXPECT_GE(std::stod(f[10]), 5.0) << f[0];
+    EXPECT_LE(std::stod(f[13]), -6.0) << f[0];
+  }
+}
+
+// The Moon's columns over a lunation: its lit fraction from new to full and
+// back, its altitude below and above the horizon, its distance from the
+// comet an angle.
+TEST(TableCommand, TheMoonOverALunation) {
+  const auto rows = tableRecords({"--site", "000", "--obscodes", COMETPOS_TEST_DATA "/../observer/data/ObsCodes-head.html",
+                                  "--from", "2024-04-01", "--to", "2024-05-01", "--step", "3h", "--csv"});
+  ASSERT_FALSE(rows.empty());
+  double lowest = 90, highest = -90, darkest = 1, brightest = 0;
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 18u);
+    const double altitude = std::stod(f[14]), separation = std::stod(f[15]), lit = std::stod(f[16]);
+    lowest = std::min(lowest, altitude), highest = std::max(highest, altitude);
+    darkest = std::min(darkest, lit), brightest = std::max(brightest, lit);
+    EXPECT_GE(separation, 0.0);
+    EXPECT_LE(separation, 180.0);
+  }
+  EXPECT_LT(darkest, 0.01);   // new Moon 2024-04-08
+  EXPECT_GT(brightest, 0.99); // full Moon 2024-04-23
+  EXPECT_LT(lowest, -30.0);
+  EXPECT_GT(highest, 30.0);
+}
+
 // A site's code that cannot be had: the status and the one line that says why.
 TEST(TableCommand, SiteCodesThatCannotBeHad) {
   const std::string list = COMETPOS_TEST_DATA "/../observer/data/ObsCodes-head.html";
