@@ -264,7 +264,7 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
     return false;
   }
   if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
-  if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows);
+  if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows, site);
   return true;
 }
 

@@ -1,10 +1,17 @@
 #include "app/table_pictures.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <system_error>
 
 #include "calendar/civil_date.h"
+#include "night/night.h"
+#include "precise/orbit.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
 #include "text/printable.h"
@@ -19,11 +26,20 @@ std::string dateLabel(double days, char separator) {
   return {text, formatIsoMinute(days, separator, text)};
 }
 
-// The shortest text of a step in days that reads back to it.
+// A step as people say it: whole days, hours, minutes or seconds, else its
+// days in the shortest text that reads back to them.
 std::string stepText(double days) {
+  const double seconds = days * 86400.0, whole = std::round(seconds);
+  if (std::fabs(seconds - whole) < 1e-6 && whole >= 1.0 && whole < 1e15) {
+    const auto count = static_cast<long long>(whole);
+    if (count % 86400 == 0) return std::to_string(count / 86400) + (count == 86400 ? " day" : " days");
+    if (count % 3600 == 0) return std::to_string(count / 3600) + " h";
+    if (count % 60 == 0) return std::to_string(count / 60) + " min";
+    return std::to_string(count) + " s";
+  }
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, days).ptr;
-  return {text, end};
+  return std::string(text, end) + " days";
 }
 
 // The title lines both pictures begin with: the comet, the dates, where the
@@ -33,13 +49,46 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
   std::vector<std::string> lines = {comet.name};
   if (!rows.empty()) {
     const double step = command.range.step;
-    lines.push_back(dateLabel(rows.front().days, ' ') + " to " + dateLabel(rows.back().days, ' ') +
-                    " TT, every " + stepText(step) + (step == 1.0 ? " day" : " days") + ", " +
+    const char* scale = command.site && command.engine == TableEngine::Precise ? " UT" : " TT";
+    lines.push_back(dateLabel(rows.front().days, ' ') + " to " + dateLabel(rows.back().days, ' ') + scale +
+                    ", every " + stepText(step) + ", " +
                     std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows"));
   }
   lines.push_back("elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                   publishedIn(comet));
   return lines;
+}
+
+// Each point's best altitude: the comet's highest apparent altitude within
+// the observing windows (night/) of the night the point falls in, the night
+// from local mean noon to the next; none when it has no window that night.
+// The windows as --visible sets them (--min-alt, --sun-below), else the
+// usual 10 degrees and -12 degrees.
+void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
+                             const std::optional<VisibleRows>& visible) {
+  night::SkySite sky = night::makeSkySite(site);
+  night::NightSettings settings;
+  if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
+  const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
+                              comet.absoluteMagnitude ? std::optional<double>(*comet.absoluteMagnitude) : std::nullopt,
+                              comet.slope ? std::optional<double>(*comet.slope) : std::nullopt};
+  const double eastTurns = site.longitudeEastRad / ERFA_D2PI;
+  std::map<double, std::optional<double>> bestOfNight;  // by the night's date
+  for (chart::GraphPoint& point : points) {
+    if (!std::isfinite(point.daysTt)) continue;
+    // The night a UT instant falls in: the one of the date whose local mean noon is last before it.
+    const double date = std::floor(point.daysTt - 0.5 + eastTurns);
+    auto found = bestOfNight.find(date);
+    if (found == bestOfNight.end()) {
+      night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(date, site), settings);
+      std::optional<double> best;
+      for (const night::ObservingWindow& window : night::observingWindows(nightSky, body)) {
+        if (window.best.figures.haveComet) best = std::max(best.value_or(-90.0), window.best.figures.altitudeDeg);
+      }
+      found = bestOfNight.emplace(date, best).first;
+    }
+    point.bestAltitudeDeg = found->second;
+  }
 }
 
 }  // namespace
@@ -59,8 +108,8 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   return chart::finderChartSvg(track, options);
 }
 
-std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet,
-                         std::string_view elementsFile, const std::vector<EphemerisRow>& rows) {
+std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, std::string_view elementsFile,
+                         const std::vector<EphemerisRow>& rows, const std::optional<Site>& site) {
   std::vector<chart::GraphPoint> points;
   points.reserve(rows.size());
   for (const EphemerisRow& row : rows) {
@@ -69,7 +118,12 @@ std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet,
   }
   chart::GraphOptions options;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
-  options.titleLines.insert(options.titleLines.begin() + 1, "Brightness (m1) and elongation from the Sun");
+  options.titleLines.insert(options.titleLines.begin() + 1,
+                            site ? "Brightness (m1), elongation from the Sun and the best altitude of each night"
+                                 : "Brightness (m1) and elongation from the Sun");
+  if (site && command.engine == TableEngine::Precise) {
+    bestAltitudeOfEachNight(points, comet, *site, command.visible);
+  }
   return chart::brightnessGraphSvg(points, options);
 }
 

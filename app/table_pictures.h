@@ -2,6 +2,7 @@
 // chart of the track and the brightness graph, as SVG text (no file I/O).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,10 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
                           std::string_view elementsFile, const std::vector<EphemerisRow>& rows);
 
 // The brightness graph of the rows: m1 and the elongation against the date
-// (TT), one vertex per row; the same title.
-std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet,
-                         std::string_view elementsFile, const std::vector<EphemerisRow>& rows);
+// (TT; UT with a site), one vertex per row; the same title. With a site (the
+// precise table) also the best altitude of each row's night: the comet's
+// highest within that night's observing windows, none without one.
+std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, std::string_view elementsFile,
+                         const std::vector<EphemerisRow>& rows, const std::optional<Site>& site = std::nullopt);
 
 }  // namespace cometpos

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -45,8 +46,15 @@ TableRun runTable(std::vector<std::string> words, const CometRecord& comet) {
   EXPECT_TRUE(table);
   if (!table) return run;
   run.command = *table;
+  std::optional<Site> site;
+  if (table->site) {
+    std::ostringstream diagnostics;
+    int status = 0;
+    site = resolveSite(*table->site, diagnostics, status);
+    EXPECT_TRUE(site) << diagnostics.str();
+  }
   Channel out;
-  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, std::nullopt, run.pictures));
+  EXPECT_TRUE(writeTable(out, *table, comet, table->comet.elementsFile, site, run.pictures));
   run.table = out.pending;
   return run;
 }
@@ -192,6 +200,50 @@ TEST(TablePictures, TrackLongerThanTheWidestField) {
                                         row.decDeg * ERFA_DD2R) * ERFA_DR2D);
   }
   EXPECT_LT(nearest, 2.0);
+}
+
+// With a site the graph has the best altitude of each night: the comet's
+// highest within the night's observing windows (10 degrees up, the Sun 12
+// degrees down), as a scan of the table's own altitudes every 30 s finds it.
+TEST(TablePictures, BestAltitudeOfEachNight) {
+  const CometRecord comet = comet12P();
+  const std::string site = "48.21N,16.37E,200";
+  const TableRun run = runTable({"--site", site, "--from", "2024-02-01T00:00Z", "--to", "2024-04-20T00:00Z", "--csv",
+                                 "--plot", "p.svg"}, comet);
+  const TableRun scan = runTable({"--site", site, "--from", "2024-01-31T12:00Z", "--to", "2024-04-20T12:00Z",
+                                  "--step", "30s", "--csv"}, comet);
+  // The night of a UT instant: the date whose local mean noon is last before it.
+  const double eastTurns = 16.37 / 360.0;
+  const auto nightOf = [&](double days) { return std::floor(days - 0.5 + eastTurns); };
+  std::map<double, double> best;  // by night
+  std::istringstream lines(scan.table);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream record(line);
+    for (std::string field; std::getline(record, field, ',');) f.push_back(field);
+    const double days = std::stod(f[1]) - 2451544.5 - 69.2 / 86400;  // jd_tt to UT days
+    if (f[10].empty() || std::stod(f[10]) < 10.0 || std::stod(f[13]) > -12.0) continue;
+    double& highest = best.try_emplace(nightOf(days), -90.0).first->second;
+    highest = std::max(highest, std::stod(f[10]));
+  }
+  const Document graph = parse(run.pictures.plot);
+  ASSERT_TRUE(graph.wellFormed) << graph.error;
+  const auto altitude = graph.withClass("altitude");
+  ASSERT_EQ(altitude.size(), 1u);
+  const std::vector<std::pair<double, double>> v = vertices(altitude[0]);
+  std::vector<double> expected;
+  for (double day = 0; day < 80; ++day) {
+    const auto found = best.find(nightOf(8797.0 + day));  // 2024-02-01 onwards
+    if (found != best.end()) expected.push_back(found->second);
+  }
+  ASSERT_EQ(v.size(), expected.size());
+  ASSERT_GT(expected.size(), 20u);
+  const double pxPerDeg = (v.back().second - v.front().second) / (expected.back() - expected.front());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    EXPECT_NEAR((v[i].second - v.front().second) / pxPerDeg + expected.front(), expected[i], 0.25) << i;
+  }
 }
 
 TEST(TablePictures, OnlyWhatIsAsked) {
