@@ -3,6 +3,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "timescale/delta_t.h"
@@ -35,10 +36,10 @@ SkyFrame skyFrameAt(SkySite& site, double utDays) {
 
 HorizontalPlace sunAt(const SkyFrame& frame) { return observedSun(frame.frame); }
 
-MoonPlace moonAt(const SkyFrame& sky) {
-  const TwoPartJd tt = sky.frame.instant.tt;
-  double moon[2][3];
-  eraMoon98(tt.jd1, tt.jd2, moon);
+namespace {
+
+// The topocentric Moon from its geocentric position and velocity at the frame's instant.
+MoonPlace moonFromGeocentric(const SkyFrame& sky, const double moon[2][3]) {
   // Light time: two rounds reach 1e-9 s.
   double topocentric[3] = {};
   double tau = 0.0;
@@ -61,6 +62,54 @@ MoonPlace moonAt(const SkyFrame& sky) {
   }
   place.illuminatedFraction = (1.0 + std::cos(eraSepp(toSun, toSite))) / 2.0;
   return place;
+}
+
+}  // namespace
+
+MoonPlace moonAt(const SkyFrame& sky) {
+  const TwoPartJd tt = sky.frame.instant.tt;
+  double moon[2][3];
+  eraMoon98(tt.jd1, tt.jd2, moon);
+  return moonFromGeocentric(sky, moon);
+}
+
+MoonPlace moonAt(const SkyFrame& sky, MoonEphemeris& ephemeris) {
+  double moon[2][3];
+  moonGeocentric(ephemeris, sky.frame.instant.tt, moon);
+  return moonFromGeocentric(sky, moon);
+}
+
+void moonGeocentric(MoonEphemeris& e, TwoPartJd tt, double pv[2][3]) {
+  const double jd = tt.jd1 + tt.jd2;
+  const bool near = e.haveLastRequest && std::fabs(jd - e.lastRequestJd) <= MoonEphemeris::kNodeDays;
+  e.haveLastRequest = true;
+  e.lastRequestJd = jd;
+  if (!near || !std::isfinite(jd)) {
+    eraMoon98(tt.jd1, tt.jd2, pv);
+    return;
+  }
+  const double h = MoonEphemeris::kNodeDays;
+  if (!e.haveNodes || !(jd >= e.firstNodeJd && jd <= e.firstNodeJd + h)) {
+    const double first = std::floor(jd / h) * h;
+    if (e.haveNodes && first == e.firstNodeJd + h) {
+      std::copy(&e.nodes[1][0][0], &e.nodes[1][0][0] + 6, &e.nodes[0][0][0]);  // one hour on
+    } else {
+      eraMoon98(first, 0.0, e.nodes[0]);
+    }
+    eraMoon98(first + h, 0.0, e.nodes[1]);
+    e.firstNodeJd = first;
+    e.haveNodes = true;
+  }
+  // Cubic Hermite on [0, 1] with the nodes' positions and velocities (scaled by h).
+  const double s = (jd - e.firstNodeJd) / h;
+  const double s2 = s * s, s3 = s2 * s;
+  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  const double d00 = 6 * s2 - 6 * s, d10 = 3 * s2 - 4 * s + 1, d01 = -6 * s2 + 6 * s, d11 = 3 * s2 - 2 * s;
+  for (int i = 0; i < 3; ++i) {
+    const double p0 = e.nodes[0][0][i], v0 = e.nodes[0][1][i] * h, p1 = e.nodes[1][0][i], v1 = e.nodes[1][1][i] * h;
+    pv[0][i] = h00 * p0 + h10 * v0 + h01 * p1 + h11 * v1;
+    pv[1][i] = (d00 * p0 + d10 * v0 + d01 * p1 + d11 * v1) / h;
+  }
 }
 
 std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {

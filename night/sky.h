@@ -63,6 +63,29 @@ struct MoonPlace {
 // Moon's geocentric vector) and the site.
 MoonPlace moonAt(const SkyFrame& frame);
 
+// An evaluator of eraMoon98 for many close instants (a table's rows): its
+// geocentric position and velocity by cubic Hermite interpolation between
+// nodes an hour apart on a grid aligned to 0h TT (within 2 m, 0.001", of
+// direct calls: the series' fastest terms have periods of days), one eraMoon98
+// call per hour; an instant more than an hour from the last one asked for
+// is computed directly. Plain data, owned by the caller; default-constructed
+// is empty.
+struct MoonEphemeris {
+  static constexpr double kNodeDays = 1.0 / 24.0;
+  bool haveNodes = false;
+  double firstNodeJd = 0.0;      // TT Julian date of the earlier node
+  double nodes[2][2][3] = {};    // [node][position, velocity][x, y, z], AU and AU/day, GCRS
+  bool haveLastRequest = false;
+  double lastRequestJd = 0.0;
+};
+
+// The Moon's geocentric position (AU) and velocity (AU/day), GCRS, at the TT
+// date tt: eraMoon98, through the evaluator.
+void moonGeocentric(MoonEphemeris& ephemeris, TwoPartJd tt, double pv[2][3]);
+
+// moonAt with the Moon's geocentric place from the evaluator.
+MoonPlace moonAt(const SkyFrame& frame, MoonEphemeris& ephemeris);
+
 // A comet as the night needs it.
 struct CometBody {
   precise::PreparedOrbit orbit;

@@ -407,6 +407,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   precise::EarthEphemeris earth;
   std::optional<ObserverCache> sky;
   if (site) sky = makeObserverCache(*site);
+  night::MoonEphemeris moon;
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
     const double days = ephemerisInstant(range, k);
@@ -441,7 +442,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     if (frame) {
       night::SkyFrame moonFrame{days, *frame, observer, {}};
       for (int i = 0; i < 3; ++i) moonFrame.earthBarycentricVelocity[i] = earthState.barycentricVelocity[i];
-      skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame), std::nullopt};
+      skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame, moon), std::nullopt};
       if (place) {
         skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
         skyRow->moonSeparationDeg = night::separationDeg(place->direction, skyRow->moon.directionIcrs);

@@ -286,6 +286,33 @@ TEST(Moon, TopocentricPlaceWithinAnArcsecondOfErfaAndPhaseOfMeeus) {
   EXPECT_LT(worstFraction, 0.005);
 }
 
+// The Moon's evaluator against direct calls of eraMoon98: within 2 m (a
+// thousandth of an arcsecond) and 1 cm/s at every minute of two days, and
+// direct at a step of a day.
+TEST(Moon, EvaluatorAgreesWithDirectCalls) {
+  MoonEphemeris ephemeris;
+  double worstPosition = 0.0, worstVelocity = 0.0;
+  for (int minute = 0; minute <= 2 * 1440; ++minute) {
+    const TwoPartJd tt{2460400.5, minute / 1440.0 + 0.000123};
+    double got[2][3], direct[2][3];
+    moonGeocentric(ephemeris, tt, got);
+    eraMoon98(tt.jd1, tt.jd2, direct);
+    for (int i = 0; i < 3; ++i) {
+      worstPosition = std::max(worstPosition, std::fabs(got[0][i] - direct[0][i]));
+      worstVelocity = std::max(worstVelocity, std::fabs(got[1][i] - direct[1][i]));
+    }
+  }
+  EXPECT_LT(worstPosition * ERFA_DAU, 2.0);              // metres: 0.001"
+  EXPECT_LT(worstVelocity * ERFA_DAU / 86400.0, 1e-2);  // metres a second
+  for (int day = 0; day < 5; ++day) {
+    const TwoPartJd tt{2460400.5, day * 1.0};
+    double got[2][3], direct[2][3];
+    moonGeocentric(ephemeris, tt, got);
+    eraMoon98(tt.jd1, tt.jd2, direct);
+    EXPECT_EQ(got[0][0], direct[0][0]);
+  }
+}
+
 TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
   const Site site = siteAt(64.8, -147.7);
   SkySite sky = makeSkySite(site);
