@@ -116,7 +116,13 @@ bool TemporaryFile::create(const std::string& target, std::string& error) {
   mode_t mode = 0644;
   bool keepMode = false;
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  if (::lstat(target.c_str(), &old) == 0) {
+    // Only a regular file is replaced: a device, a FIFO, a link or a folder
+    // of that name stays as it is.
+    if (!S_ISREG(old.st_mode)) {
+      error = target + " is not a regular file: it is left as it is";
+      return false;
+    }
     mode = old.st_mode & 0777;
     keepMode = true;
   }

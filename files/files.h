@@ -72,7 +72,8 @@ private:
 // Replaces the content of `path` by `content`: a temporary file beside it,
 // written, fsynced, renamed over `path`, then the folder fsynced. On any
 // failure before the rename the temporary file is removed and the old file
-// (or its absence) is left as it was.
+// (or its absence) is left as it was. Only a regular file (or none) is
+// replaced: a device, a FIFO, a symbolic link or a folder is refused.
 bool replaceFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
 // The folder of cometpos's downloaded data: "$XDG_DATA_HOME/cometpos" when

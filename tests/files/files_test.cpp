@@ -91,10 +91,14 @@ TEST_F(FilesTest, ReplaceThatFailsLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(contentOf(target_), "old\n");
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
 
-  // A rename that fails: the target is a folder that is not empty.
+  // A rename that fails: the target became a folder that is not empty
+  // after the temporary file was made.
   const fs::path busy = folder_ / "busy";
+  TemporaryFile late;
+  ASSERT_TRUE(late.create(busy.string(), error)) << error;
   fs::create_directories(busy / "inside");
-  EXPECT_FALSE(replaceFileAtomically(busy, "new\n", error));
+  ASSERT_TRUE(late.append("new\n", error)) << error;
+  EXPECT_FALSE(late.commit(error));
   EXPECT_EQ(error.rfind("cannot replace " + busy.string() + ": ", 0), 0u) << error;
   EXPECT_TRUE(fs::is_directory(busy / "inside"));
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"busy", "data.txt"}));
@@ -114,6 +118,26 @@ TEST_F(FilesTest, ReplaceIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
   EXPECT_EQ(error, "cannot create a file beside " + target_.string() + ": Permission denied");
   EXPECT_EQ(contentOf(target_), "old\n");
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
+}
+
+// Only a regular file is replaced: a FIFO, a symbolic link (and what it
+// points to) and a folder stay as they are, with no temporary file left.
+TEST_F(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {
+  writeOld();
+  const fs::path fifo = folder_ / "fifo", link = folder_ / "link", sub = folder_ / "sub";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink(target_, link);
+  fs::create_directory(sub);
+  for (const fs::path& path : {fifo, link, sub}) {
+    SCOPED_TRACE(path.filename().string());
+    std::string error;
+    EXPECT_FALSE(replaceFileAtomically(path.string(), "new\n", error));
+    EXPECT_EQ(error, path.string() + " is not a regular file: it is left as it is");
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(contentOf(target_), "old\n");
+  EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"data.txt", "fifo", "link", "sub"}));
 }
 
 TEST_F(FilesTest, TemporaryFileDisappearsUnlessCommittedAndCarriesItsTime) {
