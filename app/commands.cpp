@@ -16,6 +16,7 @@
 #include <string>
 
 #include "calendar/civil_date.h"
+#include "catalog/mpc_file.h"
 #include "catalog/mpc_query.h"
 #include "dialogue/driver.h"
 #include "download/download.h"
@@ -367,6 +368,11 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   } else {
     elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
+    // The list is only as good as the file: one that is not an element file says so.
+    if (const ElementFileCheck check = checkElementFile(*elements); check.problem) {
+      diagnostics << "cometpos: " << printableText(used) << ": " << printableText(*check.problem) << '\n';
+      return 1;
+    }
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;

@@ -130,7 +130,7 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
   }
   comet.epoch = printableText(field(line, 82, 89));
   comet.name = printableText(field(line, 103, 158));
-  comet.reference = printableText(field(line, 160));
+  comet.reference = quotedText(field(line, 160), 40);  // the MPC writes 9 columns; a longer tail is cut
   if (comet.name.empty()) return failed("the name is blank");
   comet.elements.perihelionDate =
       toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);

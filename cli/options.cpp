@@ -388,6 +388,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
   if (timeoutGiven) return usage("--timeout goes with --update");
   if (nightGiven) {
     if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
+    if (visible) return usage("--visible goes with a table: the night has its windows already");
     if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange ||
         !pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
       return usage("--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest"

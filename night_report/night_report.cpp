@@ -10,6 +10,7 @@
 
 #include "calendar/civil_date.h"
 #include "text/number_format.h"
+#include "text/printable.h"
 
 namespace cometpos {
 
@@ -40,11 +41,13 @@ std::string nightTimeText(double utDays, const NightTimes& times) {
   }
   const std::time_t t = unixMinute(utDays);
   std::tm local{};
-  char text[64];
-  if (localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M %Z", &local) == 0) {
+  char date[64], zone[256];
+  if (localtime_r(&t, &local) == nullptr || std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) == 0) {
     return "?";
   }
-  return text;
+  // The zone's abbreviation comes from TZ: shown as text, whatever its length.
+  if (std::strftime(zone, sizeof zone, "%Z", &local) == 0) return date;
+  return std::string(date) + " " + quotedText(zone, 40);
 }
 
 std::string nightTimeCsv(double utDays) {
@@ -57,8 +60,8 @@ std::string siteText(const Site& site) {
   std::string text = fixed(std::fabs(lat), 4) + "\u00B0 " + (lat < 0 ? "S" : "N") + ", " + fixed(std::fabs(lon), 4) +
                      "\u00B0 " + (lon < 0 ? "W" : "E") + ", " + fixed(site.heightM, 0) + " m";
   if (site.code.empty()) return text;
-  std::string named = site.code;
-  if (!site.name.empty()) named.append(" ").append(site.name);
+  std::string named = printableText(site.code);
+  if (!site.name.empty()) named.append(" ").append(printableText(site.name));
   return named.append(", ").append(text);
 }
 
@@ -234,7 +237,7 @@ namespace {
 
 void padRight(std::string& text, std::string_view field, int width) {
   text += field;
-  text.append(static_cast<std::size_t>(std::max(width - columnsOf(field), 1)), ' ');
+  text.append(static_cast<std::size_t>(std::max(width - columnsOf(field), 0)), ' ');
 }
 
 void padLeft(std::string& text, std::string_view field, int width) {
@@ -265,9 +268,18 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                 fixed(night.minAltitudeDeg, 1) + "\u00B0 or more with the Sun at " + fixed(night.sunBelowDeg, 1) +
                 "\u00B0 or lower for " + fixed(settings.minWindowMinutes, 0) + " min or more");
   endLine(out);
+  // Each column as wide as its widest text (a zone's abbreviation may change
+  // within the list), the names with a blank after them.
   int nameWidth = columnsOf("name");
-  for (const night::TonightEntry& e : list.entries) nameWidth = std::max(nameWidth, columnsOf(e.name));
-  const int timeWidth = static_cast<int>(nightTimeText(0.0, times).size()) + 2;
+  int timeWidth = columnsOf("window opens");
+  for (const night::TonightEntry& e : list.entries) {
+    nameWidth = std::max(nameWidth, columnsOf(e.name));
+    for (double t : {e.window.span.start, e.window.span.end, e.window.best.utDays}) {
+      timeWidth = std::max(timeWidth, columnsOf(nightTimeText(t, times)));
+    }
+  }
+  nameWidth += 1;
+  timeWidth += 2;
   std::string heading;
   padRight(heading, "name", nameWidth);
   padLeft(heading, "m1", 5);

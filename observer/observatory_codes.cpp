@@ -8,6 +8,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "text/printable.h"
+
 namespace cometpos {
 namespace {
 
@@ -130,7 +132,8 @@ std::string parseLine(std::string_view line, ObservatoryEntry& entry) {
   if (line.size() > kMaxObservatoryLine) return "line longer than 256 characters";
   if (line.size() > 3 && line[3] != ' ') return "no space after the code";
   const std::string_view lon = field(line, 4, 9), cos = field(line, 13, 8), sin = field(line, 21, 9);
-  entry.name = decodeName(trim(field(line, 30, std::string_view::npos)));
+  // The name as it may be shown: entities decoded, then nothing a terminal acts on.
+  entry.name = printableText(decodeName(trim(field(line, 30, std::string_view::npos))));
   const int blanks = static_cast<int>(isBlank(lon)) + static_cast<int>(isBlank(cos)) + static_cast<int>(isBlank(sin));
   if (blanks == 3) {
     entry.hasCoordinates = false;
@@ -138,9 +141,9 @@ std::string parseLine(std::string_view line, ObservatoryEntry& entry) {
   }
   if (blanks != 0) return "coordinates partly blank";
   const auto l = number(lon), c = number(cos), s = number(sin);
-  if (!l) return "longitude \"" + printableText(trim(lon), 9) + "\" is not a number";
-  if (!c) return "rho cos phi \"" + printableText(trim(cos), 8) + "\" is not a number";
-  if (!s) return "rho sin phi \"" + printableText(trim(sin), 9) + "\" is not a number";
+  if (!l) return "longitude \"" + quotedText(trim(lon), 9) + "\" is not a number";
+  if (!c) return "rho cos phi \"" + quotedText(trim(cos), 8) + "\" is not a number";
+  if (!s) return "rho sin phi \"" + quotedText(trim(sin), 9) + "\" is not a number";
   if (*l < 0.0 || *l > 360.0) return "longitude outside 0..360";
   if (*c < 0.0 || *c > 1.1) return "rho cos phi outside 0..1.1";
   if (*s < -1.1 || *s > 1.1) return "rho sin phi outside -1.1..1.1";
@@ -220,12 +223,12 @@ Site siteFromParallaxConstants(double longitudeEastDeg, double rhoCosPhi, double
 
 ObservatoryLookup lookupObservatory(const ObservatoryList& list, std::string_view code) {
   ObservatoryLookup result;
-  const std::string shown = printableText(code, 3);
+  const std::string shown = quotedText(code, 3);
   for (const auto& entry : list.entries) {
     if (entry.code != code) continue;
     if (!entry.hasCoordinates) {
       result.status = ObservatoryStatus::noCoordinates;
-      result.message = "observatory " + entry.code + " (" + printableText(entry.name, 60) +
+      result.message = "observatory " + entry.code + " (" + quotedText(entry.name, 60) +
                        ") has no fixed site: space-based or roving";
       return result;
     }

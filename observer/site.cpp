@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/printable.h"
+
 namespace cometpos {
 namespace {
 
@@ -53,7 +55,7 @@ Angle angle(std::string_view field, const char* what, char positive, char negati
       isNumberEnd(number[number.size() - 2])) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(number.back())));
     if (letter != positive && letter != negative) {
-      return {std::nullopt, std::string("site ") + what + " \"" + printableText(field, 32) + "\" takes " + positive +
+      return {std::nullopt, std::string("site ") + what + " \"" + quotedText(field, 32) + "\" takes " + positive +
                                 " or " + negative};
     }
     sign = letter == positive ? 1.0 : -1.0;
@@ -61,24 +63,15 @@ Angle angle(std::string_view field, const char* what, char positive, char negati
     number = trim(number.substr(0, number.size() - 1));
   }
   const auto value = decimal(number);
-  if (!value) return {std::nullopt, std::string("site ") + what + " \"" + printableText(field, 32) + "\" is not a number"};
+  if (!value) return {std::nullopt, std::string("site ") + what + " \"" + quotedText(field, 32) + "\" is not a number"};
   if (lettered && (number.front() == '-' || number.front() == '+')) {
-    return {std::nullopt, std::string("site ") + what + " \"" + printableText(field, 32) + "\" has both a sign and " +
+    return {std::nullopt, std::string("site ") + what + " \"" + quotedText(field, 32) + "\" has both a sign and " +
                               positive + "/" + negative};
   }
   return {sign * *value, {}};
 }
 
 }  // namespace
-
-std::string printableText(std::string_view text, std::size_t maxChars) {
-  std::string out(text.substr(0, maxChars));
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return out;
-}
 
 std::variant<Site, ObservatoryCode, SiteTextError> parseSiteText(std::string_view text) {
   const std::string_view s = trim(text);
@@ -98,7 +91,7 @@ std::variant<Site, ObservatoryCode, SiteTextError> parseSiteText(std::string_vie
     start = comma + 1;
   }
   if (fields.size() < 2 || fields.size() > 3) {
-    return SiteTextError{"site \"" + printableText(s, 40) +
+    return SiteTextError{"site \"" + quotedText(s, 40) +
                          "\" is neither LAT,LON[,HEIGHT] nor a three-character observatory code"};
   }
   const Angle latitude = angle(fields[0], "latitude", 'N', 'S');
@@ -112,7 +105,7 @@ std::variant<Site, ObservatoryCode, SiteTextError> parseSiteText(std::string_vie
   double height = 0.0;
   if (fields.size() == 3) {
     const auto h = decimal(fields[2]);
-    if (!h) return SiteTextError{"site height \"" + printableText(fields[2], 32) + "\" is not a number of metres"};
+    if (!h) return SiteTextError{"site height \"" + quotedText(fields[2], 32) + "\" is not a number of metres"};
     if (*h < kLowestM || *h > kHighestM) return SiteTextError{"site height outside -500 m .. 10000 m"};
     height = *h;
   }

@@ -39,8 +39,4 @@ struct SiteTextError {
 // -500 m .. 10000 m, anything that is not a finite decimal number.
 std::variant<Site, ObservatoryCode, SiteTextError> parseSiteText(std::string_view text);
 
-// The text with every control character (below 0x20, and 0x7f) replaced by
-// '?', cut to at most maxChars bytes: untrusted text fit for one line.
-std::string printableText(std::string_view text, std::size_t maxChars);
-
 }  // namespace cometpos

@@ -122,6 +122,10 @@ TEST(Options, TheNight) {
        "--night and a table (--from, --to, --step) do not go together"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
+      {{"--night", "2024-10-14", "--site", "568", "--visible"},
+       "--visible goes with a table: the night has its windows already"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--visible"},
+       "--visible needs a site (--site or COMETPOS_SITE)"},
   };
   for (const auto& c : refused) {
     const Command command = parse(c.words);

@@ -528,6 +528,12 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   const Result noSite = run("", elements + "--night 2024-10-14");
   EXPECT_EQ(noSite.status, 2);
   EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
+  // A file that is not an element file gives no list, but says so.
+  std::ofstream(dir / "words.txt") << "root:x:0:0:root:/root:/bin/bash\nanother line\n";
+  const Result words = run("", "--elements words.txt --night 2024-10-14 --site 35,-106.6");
+  EXPECT_EQ(words.status, 1);
+  EXPECT_EQ(words.out, "");
+  EXPECT_EQ(words.err.rfind("cometpos: words.txt: not an element file: 2 of 2 lines", 0), 0u) << words.err;
 }
 
 // Bad tables: status 2 and one line, before anything is read or written.

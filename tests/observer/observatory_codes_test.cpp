@@ -63,7 +63,7 @@ TEST(ObservatoryCodes, PlainTextHostileLinesAndLookups) {
   const std::string text =
       "Code  Long.   cos      sin    Name\r\n"
       "568 204.52780 0.94171 +0.33725 Maunakea\r\n"
-      "250                            Hubble Space Telescope\n"
+      "250                            Hubble \xc2\x9b" "2J Space \xe2\x80\xaeTelescope&#x202E;\x9b\n"
       "X01 10.0       0.8             Half blank\n"
       "X02 abc      0.80000 +0.59000 Not a number\n"
       "X03 361.0    0.80000 +0.59000 Too far east\n"
@@ -91,7 +91,7 @@ TEST(ObservatoryCodes, PlainTextHostileLinesAndLookups) {
       {"568", ObservatoryStatus::found, ""},
       {"X05", ObservatoryStatus::found, ""},
       {"250", ObservatoryStatus::noCoordinates,
-       "observatory 250 (Hubble Space Telescope) has no fixed site: space-based or roving"},
+       "observatory 250 (Hubble ?2J Space ?Telescope?\?) has no fixed site: space-based or roving"},
       {"X01", ObservatoryStatus::malformedLine, "observatory X01: line 4 of the list is malformed: coordinates partly blank"},
       {"X02", ObservatoryStatus::malformedLine,
        "observatory X02: line 5 of the list is malformed: longitude \"abc\" is not a number"},
