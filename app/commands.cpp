@@ -248,7 +248,9 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
     return 1;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
-  const UpdateSources sources{kElementsUrl, kObservatoryCodesUrl, *folder};
+  const UpdateSources sources{command.elementsUrl.empty() ? kElementsUrl : command.elementsUrl,
+                              command.observatoryCodesUrl.empty() ? kObservatoryCodesUrl : command.observatoryCodesUrl,
+                              *folder};
   std::ostream* progress = ::isatty(STDERR_FILENO) == 1 ? &diagnostics : nullptr;
   return updateDataFiles(command, sources, std::cout, diagnostics, progress);
 }

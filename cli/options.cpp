@@ -25,7 +25,8 @@ const char* const kHelpText =
     "                [--chart-mag MAG]]\n"
     "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
     "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
-    "       cometpos --update [--timeout SECONDS]\n"
+    "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
+    "                [--obscodes-url URL]\n"
     "       cometpos --help | --version\n"
     "\n"
     "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
@@ -76,10 +77,13 @@ const char* const kHelpText =
     "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
     "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
     "  --timeout SECONDS    each download's limit (default 120)\n"
+    "  --elements-url URL   with --update: the element file from a mirror instead\n"
+    "  --obscodes-url URL   with --update: the list of observatory codes from one\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
     "\n"
-    "Long options may be shortened to a beginning no other option shares.\n"
+    "Long options may be shortened to a beginning no other option shares, or\n"
+    "that only longer names built on one option's share (--ele: --elements).\n"
     "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
 
 namespace {
@@ -100,7 +104,7 @@ std::string shown(std::string_view word) { return quotedText(word); }
 enum Option {
   kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
   kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag, kSite, kObscodes,
-  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow, kVisible,
+  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow, kVisible, kElementsUrl, kObscodesUrl,
   kOptionEnd  // one past the last
 };
 
@@ -120,6 +124,8 @@ constexpr option kOptions[] = {
     {"classic", no_argument, nullptr, kClassic},
     {"update", no_argument, nullptr, kUpdate},
     {"timeout", required_argument, nullptr, kTimeout},
+    {"elements-url", required_argument, nullptr, kElementsUrl},
+    {"obscodes-url", required_argument, nullptr, kObscodesUrl},
     {"magnitude", required_argument, nullptr, kMagnitude},
     {"chart", required_argument, nullptr, kChart},
     {"plot", required_argument, nullptr, kPlot},
@@ -187,9 +193,46 @@ std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::st
   return request;
 }
 
+// The command line with each abbreviation that begins several options
+// written out when one of them begins all the others ("--ele" is --elements,
+// not --elements-url, as it was before that option came): getopt_long would
+// call it ambiguous. Words that are an option's value are left as they are.
+std::vector<std::string> withAbbreviationsResolved(int argc, char** argv) {
+  std::vector<std::string> words(argv, argv + argc);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--" || word.rfind("--", 0) != 0) break;  // the options end here
+    const std::size_t equals = word.find('=');
+    const std::string_view name = std::string_view(word).substr(2, equals == std::string::npos ? word.npos : equals - 2);
+    const option* shortest = nullptr;
+    bool exact = false, nested = true;
+    for (const option* o = kOptions; o->name != nullptr; ++o) {
+      const std::string_view candidate = o->name;
+      if (candidate.rfind(name, 0) != 0) continue;
+      if (candidate == name) exact = true;
+      if (!shortest || candidate.size() < std::string_view(shortest->name).size()) shortest = o;
+    }
+    if (!shortest) continue;
+    for (const option* o = kOptions; o->name != nullptr; ++o) {
+      const std::string_view candidate = o->name;
+      if (candidate.rfind(name, 0) == 0 && candidate.rfind(shortest->name, 0) != 0) nested = false;
+    }
+    if (!exact && nested && !name.empty()) {
+      words[i] = "--" + std::string(shortest->name) + (equals == std::string::npos ? "" : word.substr(equals));
+    }
+    if (shortest->has_arg == required_argument && equals == std::string::npos && nested) ++i;  // its value
+  }
+  return words;
+}
+
 }  // namespace
 
 Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault) {
+  std::vector<std::string> resolved = withAbbreviationsResolved(argc, argv);
+  std::vector<char*> resolvedArgv;
+  for (std::string& word : resolved) resolvedArgv.push_back(word.data());
+  resolvedArgv.push_back(nullptr);
+  argv = resolvedArgv.data();
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
   bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
@@ -202,6 +245,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
   std::string elementsFile = CometQuery{}.elementsFile;
   EphemerisRange range;
   bool updateGiven = false, timeoutGiven = false;
+  const char* urlGiven = nullptr;  // --elements-url or --obscodes-url: with --update only
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
   PictureSettings pictures;
@@ -284,6 +328,19 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
       case kCsv: csv = true; break;
       case kClassic: classic = true; break;
       case kUpdate: updateGiven = true; break;
+      case kElementsUrl:
+      case kObscodesUrl: {
+        // Where --update fetches a file from instead of the MPC: http or https only.
+        const std::string_view url = optarg;
+        const char* name = c == kElementsUrl ? "--elements-url" : "--obscodes-url";
+        const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+        if (!web || url.size() > 2000 || url.find_first_of(" \t\r\n") != std::string_view::npos) {
+          return usage(std::string(name) + " takes an http:// or https:// address, not '" + shown(url) + "'");
+        }
+        (c == kElementsUrl ? update.elementsUrl : update.observatoryCodesUrl) = url;
+        urlGiven = name;
+        break;
+      }
       case kTimeout: {
         const std::optional<double> seconds = parseDecimal(optarg);
         if (!seconds || !(*seconds >= 1.0) || !(*seconds <= static_cast<double>(kMaxTransferSeconds)) ||
@@ -381,11 +438,12 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
         !pictures.plotFile.empty() || fieldGiven || chartMagGiven || nightGiven || nightOptionGiven ||
         altitudeOptionGiven || visible || listOptionGiven) {
-      return usage("--update takes no other option but --timeout");
+      return usage("--update takes no other option but --timeout, --elements-url and --obscodes-url");
     }
     return update;
   }
   if (timeoutGiven) return usage("--timeout goes with --update");
+  if (urlGiven) return usage(std::string(urlGiven) + " goes with --update");
   if (nightGiven) {
     if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
     if (visible) return usage("--visible goes with a table: the night has its windows already");

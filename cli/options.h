@@ -66,6 +66,8 @@ struct TableCommand {
 // data folder (--update).
 struct UpdateCommand {
   long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
+  std::string elementsUrl;            // --elements-url URL (a mirror); empty: the MPC's
+  std::string observatoryCodesUrl;    // --obscodes-url URL; empty: the MPC's
 };
 
 // The night of a comet at a site, or with no comet the comets of the night

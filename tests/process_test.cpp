@@ -315,8 +315,10 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
                      " (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
-      {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox' or '--elements'"
-                      " (cometpos --help lists the options)\n"},
+      {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements' or"
+                      " '--elements-url' (cometpos --help lists the options)\n"},
+      {"--obs x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
+       "cometpos: --obscodes-url goes with --update (cometpos --help lists the options)\n"},
       {"--hyp --ele CometEls.txt --com 12P", 0, ""},
       {"--comet 12P --comet 1P", 2, "cometpos: --comet is given twice, as '12P' and as '1P'"
                                     " (cometpos --help lists the options)\n"},

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <variant>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -97,6 +100,37 @@ TEST_F(UpdateTest, FirstRunFetchesBothFilesAndTheNextFindsThemUpToDate) {
   EXPECT_EQ(second.out, elements_.string() + ": already up to date\n" + codes_.string() +
                             ": already up to date\n");
   EXPECT_EQ(testing::readFile(elements_), kElements);
+}
+
+// The whole command from its command line: --elements-url and
+// --obscodes-url name the mirror, the data folder is the environment's.
+TEST_F(UpdateTest, MirrorsFromTheCommandLine) {
+  std::vector<std::string> words = {"cometpos", "--update", "--elements-url", sources_.elementsUrl,
+                                    "--obscodes-url=" + sources_.observatoryCodesUrl, "--timeout", "30"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+  const auto* update = std::get_if<UpdateCommand>(&command);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->elementsUrl, sources_.elementsUrl);
+  EXPECT_EQ(update->transferTimeoutSeconds, 30);
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  std::ostringstream err;
+  ::testing::internal::CaptureStdout();
+  const int status = runUpdateCommand(*update, err);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  if (saved) {
+    ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.rfind(elements_.string() + ": updated, ", 0), 0u) << out;
+  EXPECT_EQ(testing::readFile(elements_), kElements);
+  EXPECT_EQ(testing::readFile(codes_), kCodes);
 }
 
 // Each fault served in place of the element file: status 1, one line naming
