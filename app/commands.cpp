@@ -120,6 +120,11 @@ std::optional<std::string> readElementFile(const CometQuery& query, std::ostream
     return std::nullopt;
   }
   if (!query.elementsNamed) warnWhenStale(used, diagnostics);
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    diagnostics << "cometpos: " << printableText(used) << ": not an element file: it is empty\n";
+    status = 1;
+    return std::nullopt;
+  }
   return text;
 }
 

@@ -448,12 +448,14 @@ TEST_F(ProcessTest, ElementFileErrors) {
   std::ofstream(dir / "two.txt", std::ios::binary) << sample << renamed;
   std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
   fs::create_directory(dir / "folder");
+  std::ofstream(dir / "blank.txt") << "\n  \r\n";
   struct Case {
     const char* arguments;
     int status;
     const char* err;  // how standard error starts
   };
   const Case cases[] = {
+      {"--comet 12P --elements blank.txt", 1, "cometpos: blank.txt: not an element file: it is empty\n"},
       {"--comet 12P --elements missing.txt", 1,
        "cometpos: cannot read missing.txt: No such file or directory\n"},
       {"--comet 12P --elements folder", 1, "cometpos: cannot read folder: Is a directory\n"},
