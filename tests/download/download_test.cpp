@@ -1,6 +1,7 @@
 // fetchToFile against a local server (fault_server.py, started by the
 // fixture on 127.0.0.1 and a free port) with one path per fault.
 #include "download/download.h"
+#include "tests/test_files.h"
 #include "tests/download/fault_server.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace cometpos {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
+using testing::readFile;
 
 const std::string goodBody = "COMET 1P/Halley\nq 0.587104 e 0.967277\n";
 const std::string oldBody = "OLD CONTENT\n";
@@ -39,19 +42,6 @@ std::int64_t goodTime() {
 std::optional<std::string> startsWithComet(std::string_view content) {
   if (content.substr(0, 5) == "COMET") return std::nullopt;
   return "not an element file: no COMET line";
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
 }
 
 void setTime(const fs::path& path, std::int64_t unixSeconds) {
@@ -147,11 +137,11 @@ TEST_F(DownloadTest, EachServerBehaviourGivesItsResultAndKeepsTheOldFileOnFailur
       EXPECT_EQ(result.error.rfind("cannot download " + r.url, 0), 0u) << result.error;
     }
     if (c.status == FetchResult::Updated) {
-      EXPECT_EQ(contentOf(destination_), goodBody);
+      EXPECT_EQ(readFile(destination_), goodBody);
       EXPECT_EQ(result.bytes, goodBody.size());
       EXPECT_EQ(timeOf(destination_), goodTime());
     } else {
-      EXPECT_EQ(contentOf(destination_), oldBody);
+      EXPECT_EQ(readFile(destination_), oldBody);
     }
     EXPECT_EQ(namesIn(folder_), std::set<std::string>{"elements.txt"});
   }
@@ -162,7 +152,7 @@ TEST_F(DownloadTest, SecondFetchOfAnUnchangedFileIsNotModified) {
   ASSERT_EQ(first.status, FetchResult::Updated) << first.error;
   FetchResult second = fetchToFile(request("/good"), startsWithComet, nullptr);
   EXPECT_EQ(second.status, FetchResult::NotModified) << second.error;
-  EXPECT_EQ(contentOf(destination_), goodBody);
+  EXPECT_EQ(readFile(destination_), goodBody);
 }
 
 TEST_F(DownloadTest, WithoutLastModifiedTheNewFileHasTheTimeOfWriting) {
@@ -170,7 +160,7 @@ TEST_F(DownloadTest, WithoutLastModifiedTheNewFileHasTheTimeOfWriting) {
   const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
   const FetchResult result = fetchToFile(request("/good-undated"), startsWithComet, nullptr);
   ASSERT_EQ(result.status, FetchResult::Updated) << result.error;
-  EXPECT_EQ(contentOf(destination_), goodBody);
+  EXPECT_EQ(readFile(destination_), goodBody);
   EXPECT_GE(timeOf(destination_), before);
   EXPECT_LE(timeOf(destination_), static_cast<std::int64_t>(std::time(nullptr)));
 }
@@ -200,7 +190,7 @@ TEST_F(DownloadTest, MissingFolderOrFailedWriteFailsAndKeepsTheOldFile) {
   EXPECT_EQ(result.status, FetchResult::Failed);
   EXPECT_NE(result.error.find("cannot write "), std::string::npos) << result.error;
   EXPECT_NE(result.error.find("File too large"), std::string::npos) << result.error;
-  EXPECT_EQ(contentOf(destination_), oldBody);
+  EXPECT_EQ(readFile(destination_), oldBody);
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"elements.txt"});
 }
 
@@ -215,7 +205,7 @@ TEST_F(DownloadTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
                               ": Permission denied"),
             std::string::npos)
       << result.error;
-  EXPECT_EQ(contentOf(destination_), oldBody);
+  EXPECT_EQ(readFile(destination_), oldBody);
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"elements.txt"});
 }
 
@@ -232,7 +222,7 @@ TEST_F(DownloadTest, SendsItsUserAgentAndDrawsProgressOnOneLine) {
   const FetchResult result =
       fetchToFile(request("/agent"), [](std::string_view) { return std::nullopt; }, &progress);
   ASSERT_EQ(result.status, FetchResult::Updated) << result.error;
-  EXPECT_EQ(contentOf(destination_), "cometpos/" COMETPOS_VERSION);
+  EXPECT_EQ(readFile(destination_), "cometpos/" COMETPOS_VERSION);
   EXPECT_EQ(progress.str().rfind("\rdownloading " + base_ + "/agent: 1 KiB of 1 KiB", 0), 0u)
       << progress.str();
   EXPECT_EQ(progress.str().back(), '\n');

@@ -23,16 +23,12 @@ namespace cometpos {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
+using testing::readFile;
 
 const std::string kElements = testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt");
 const std::string kCodes = testing::readFile(COMETPOS_OBSERVER_TEST_DATA "/ObsCodes-head.html");
 const std::string kOld = "OLD CONTENT\n";
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
 
 struct Outcome {
   int status;

@@ -1,4 +1,5 @@
 #include "files/files.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,8 @@ namespace cometpos {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
+using testing::namesIn;
+using testing::readFile;
 
 mode_t modeOf(const fs::path& path) {
   struct stat status {};
@@ -37,7 +27,7 @@ mode_t modeOf(const fs::path& path) {
   return status.st_mode & 0777;
 }
 
-class FilesTest : public testing::Test {
+class FilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "cometpos-files-XXXXXX").string();
@@ -59,14 +49,14 @@ protected:
 TEST_F(FilesTest, ReplaceWritesTheContentKeepingTheOldMode) {
   std::string error;
   ASSERT_TRUE(replaceFileAtomically(target_, "first\n", error)) << error;
-  EXPECT_EQ(contentOf(target_), "first\n");
+  EXPECT_EQ(readFile(target_), "first\n");
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(modeOf(target_), 0644 & ~mask);
 
   ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
   ASSERT_TRUE(replaceFileAtomically(target_, std::string(100000, 'x'), error)) << error;
-  EXPECT_EQ(contentOf(target_), std::string(100000, 'x'));
+  EXPECT_EQ(readFile(target_), std::string(100000, 'x'));
   EXPECT_EQ(modeOf(target_), 0600u);
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
 }
@@ -88,7 +78,7 @@ TEST_F(FilesTest, ReplaceThatFailsLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(replaced);
   EXPECT_EQ(error.rfind("cannot write " + folder_.string() + "/.data.txt.", 0), 0u) << error;
   EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
-  EXPECT_EQ(contentOf(target_), "old\n");
+  EXPECT_EQ(readFile(target_), "old\n");
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
 
   // A rename that fails: the target became a folder that is not empty
@@ -116,7 +106,7 @@ TEST_F(FilesTest, ReplaceIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
   EXPECT_FALSE(replaceFileAtomically(target_, "new\n", error));
   fs::permissions(folder_, fs::perms::owner_all);
   EXPECT_EQ(error, "cannot create a file beside " + target_.string() + ": Permission denied");
-  EXPECT_EQ(contentOf(target_), "old\n");
+  EXPECT_EQ(readFile(target_), "old\n");
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
 }
 
@@ -136,7 +126,7 @@ TEST_F(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {
   }
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_EQ(contentOf(target_), "old\n");
+  EXPECT_EQ(readFile(target_), "old\n");
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"data.txt", "fifo", "link", "sub"}));
 }
 
@@ -150,14 +140,14 @@ TEST_F(FilesTest, TemporaryFileDisappearsUnlessCommittedAndCarriesItsTime) {
     EXPECT_EQ(namesIn(folder_).size(), 2u);
   }
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
-  EXPECT_EQ(contentOf(target_), "old\n");
+  EXPECT_EQ(readFile(target_), "old\n");
 
   TemporaryFile file;
   ASSERT_TRUE(file.create(target_, error)) << error;
   ASSERT_TRUE(file.append("new\n", error)) << error;
   ASSERT_TRUE(file.setModificationTime(1000000000, error)) << error;
   ASSERT_TRUE(file.commit(error)) << error;
-  EXPECT_EQ(contentOf(target_), "new\n");
+  EXPECT_EQ(readFile(target_), "new\n");
   EXPECT_EQ(modificationTimeUnixSeconds(target_), std::optional<std::int64_t>(1000000000));
   EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
   EXPECT_EQ(modificationTimeUnixSeconds(folder_ / "none"), std::nullopt);
