@@ -9,8 +9,8 @@ namespace {
 
 using namespace cometpos::chart;
 
-void finderChartYear(benchmark::State& state) {
-  const auto track = samples::track(366, 40, -20, 60, 40);
+// The chart of the track, timed, with its size.
+void timeFinderChart(benchmark::State& state, const std::vector<TrackPoint>& track) {
   const ChartOptions options = samples::chartOptions();
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -20,19 +20,12 @@ void finderChartYear(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void finderChartYear(benchmark::State& state) { timeFinderChart(state, samples::track(366, 40, -20, 60, 40)); }
 BENCHMARK(finderChartYear)->Unit(benchmark::kMillisecond);
 
-void finderChartWideField(benchmark::State& state) {
-  const auto track = samples::track(366, 0, 0, 200, 0);  // the 120 deg field: the most stars
-  const ChartOptions options = samples::chartOptions();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string svg = finderChartSvg(track, options);
-    bytes = svg.size();
-    benchmark::DoNotOptimize(svg.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
+// The 120 degree field: the most stars.
+void finderChartWideField(benchmark::State& state) { timeFinderChart(state, samples::track(366, 0, 0, 200, 0)); }
 BENCHMARK(finderChartWideField)->Unit(benchmark::kMillisecond);
 
 void brightnessGraphYear(benchmark::State& state) {
