@@ -97,18 +97,18 @@ SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
   const double along = u[0] * rate[0] + u[1] * rate[1] + u[2] * rate[2];
   double across[3];
   for (int i = 0; i < 3; ++i) across[i] = rate[i] - along * u[i];
-  // North and east at the place.
-  const double sa = std::sin(place.raRad), ca = std::cos(place.raRad);
-  const double sd = std::sin(place.decRad), cd = std::cos(place.decRad);
-  const double north[3] = {-sd * ca, -sd * sa, cd};
-  const double east[3] = {-sa, ca, 0.0};
-  const double n = across[0] * north[0] + across[1] * north[1] + across[2] * north[2];
-  const double e = across[0] * east[0] + across[1] * east[1] + across[2] * east[2];
   SkyMotion motion;
+  const double acrossAuPerDay = eraPm(across);
   // AU/day across at delta AU: radians a day.
-  motion.arcsecPerMinute = std::hypot(n, e) / place.deltaAu * ERFA_DR2AS / 1440.0;
-  motion.positionAngleDeg = (n == 0.0 && e == 0.0) ? 0.0 : eraAnp(std::atan2(e, n)) * ERFA_DR2D;
-  if (motion.positionAngleDeg >= 360.0) motion.positionAngleDeg = 0.0;
+  motion.arcsecPerMinute = acrossAuPerDay / place.deltaAu * ERFA_DR2AS / 1440.0;
+  if (acrossAuPerDay > 0.0) {
+    // The bearing of a point a little along the motion (ERFA's position
+    // angle from two vectors: north through east).
+    double ahead[3], direction[3] = {u[0], u[1], u[2]};
+    for (int i = 0; i < 3; ++i) ahead[i] = u[i] + across[i] * (1e-3 / acrossAuPerDay);
+    motion.positionAngleDeg = eraAnp(eraPap(direction, ahead)) * ERFA_DR2D;
+    if (motion.positionAngleDeg >= 360.0) motion.positionAngleDeg = 0.0;
+  }
   return motion;
 }
 
