@@ -1,0 +1,278 @@
+#include "perturbed/motion.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+#include <boost/numeric/odeint/stepper/bulirsch_stoer_dense_out.hpp>
+
+namespace cometpos::perturbed {
+
+namespace {
+
+using State = std::array<double, 6>;
+using Stepper = boost::numeric::odeint::bulirsch_stoer_dense_out<State>;
+
+constexpr double kTolerance = 1e-13;     // per step, absolute (AU, AU/day) and relative
+constexpr double kMaxStepDays = 32.0;
+constexpr double kFirstStepDays = 0.5;
+constexpr double kSmallestStepDays = 1e-9;
+constexpr double kFitToleranceAu = 1e-12;
+constexpr int kMaxBisections = 8;
+constexpr std::size_t kMaxSegments = 2000000;  // about 170,000 years at the longest steps
+
+// The equations of motion at t days from the epoch.
+struct Equations {
+  const PerturbedMotion* motion;
+  void operator()(const State& x, State& dxdt, double t) const {
+    PlanetPositions planets;
+    planetPositions(*motion->planets, TwoPartJd{motion->epochTt.jd1, motion->epochTt.jd2 + t}, planets);
+    const std::array<double, 3> a = heliocentricAcceleration(motion->model, &x[0], &x[3], planets);
+    dxdt = {x[3], x[4], x[5], a[0], a[1], a[2]};
+  }
+};
+
+// Chebyshev series of f over [t0, t1] from its values at kTerms points.
+template <class F>
+MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
+  constexpr int n = MotionSegment::kTerms;
+  MotionSegment segment;
+  segment.t0 = t0;
+  segment.t1 = t1;
+  State values[n];
+  for (int k = 0; k < n; ++k) {
+    const double x = std::cos(std::numbers::pi * (k + 0.5) / n);
+    values[k] = stateAt(0.5 * (t0 + t1) + 0.5 * (t1 - t0) * x);
+  }
+  for (int c = 0; c < 6; ++c) {
+    for (int j = 0; j < n; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < n; ++k) {
+        sum += values[k][static_cast<std::size_t>(c)] * std::cos(std::numbers::pi * j * (k + 0.5) / n);
+      }
+      segment.coefficients[c][j] = (j == 0 ? 1.0 : 2.0) * sum / n;
+    }
+  }
+  return segment;
+}
+
+State evaluateSegment(const MotionSegment& segment, double t) {
+  const double x = (2.0 * t - segment.t0 - segment.t1) / (segment.t1 - segment.t0);
+  State out{};
+  for (int c = 0; c < 6; ++c) {
+    // Clenshaw's recurrence.
+    double b1 = 0.0;
+    double b2 = 0.0;
+    for (int j = MotionSegment::kTerms - 1; j >= 1; --j) {
+      const double b0 = 2.0 * x * b1 - b2 + segment.coefficients[c][j];
+      b2 = b1;
+      b1 = b0;
+    }
+    out[static_cast<std::size_t>(c)] = x * b1 - b2 + segment.coefficients[c][0];
+  }
+  return out;
+}
+
+bool finite(const State& x) {
+  return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The fits of one integrator step, bisected until they match the dense output.
+template <class F>
+void appendFits(std::vector<MotionSegment>& segments, double t0, double t1, F&& stateAt, int depth) {
+  MotionSegment segment = fitSegment(t0, t1, stateAt);
+  double worst = 0.0;
+  for (double u : {0.13, 0.37, 0.61, 0.89}) {
+    const double t = t0 + u * (t1 - t0);
+    const State fit = evaluateSegment(segment, t);
+    const State dense = stateAt(t);
+    for (int c = 0; c < 3; ++c) {
+      worst = std::max(worst, std::abs(fit[static_cast<std::size_t>(c)] - dense[static_cast<std::size_t>(c)]));
+    }
+  }
+  if (worst > kFitToleranceAu && depth < kMaxBisections) {
+    const double middle = 0.5 * (t0 + t1);
+    appendFits(segments, t0, middle, stateAt, depth + 1);
+    appendFits(segments, middle, t1, stateAt, depth + 1);
+    return;
+  }
+  segments.push_back(segment);
+}
+
+// The closest the step's fitted path comes inside the Sun or a planet, as
+// a reason; empty when it stays outside them all.
+std::string impactIn(const PerturbedMotion& motion, const MotionSegment& segment) {
+  for (int k = 0; k <= 8; ++k) {
+    const double t = segment.t0 + (segment.t1 - segment.t0) * k / 8.0;
+    const State x = evaluateSegment(segment, t);
+    const double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    if (r < kSunRadiusAu) return "the path passes inside the Sun";
+    PlanetPositions planets;
+    planetPositions(*motion.planets, TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + t}, planets);
+    for (int p = 0; p < kPlanets; ++p) {
+      if (motion.model.planetGm[static_cast<std::size_t>(p)] == 0.0) continue;
+      const auto& q = planets[static_cast<std::size_t>(p)];
+      const double d = std::hypot(x[0] - q[0], x[1] - q[1], x[2] - q[2]);
+      if (d < kPlanetRadiusAu[static_cast<std::size_t>(p)]) {
+        return std::string("the path passes inside ") + kPlanetNames[static_cast<std::size_t>(p)];
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+namespace detail {
+
+struct Integration {
+  Stepper stepper{kTolerance, kTolerance, 1.0, 1.0, 0.0, true};
+  double direction = 1.0;
+};
+
+void IntegrationDeleter::operator()(Integration* integration) const { delete integration; }
+
+}  // namespace detail
+
+namespace {
+
+// Takes one more step in a direction; false when the direction has stopped.
+bool extend(PerturbedMotion& motion, bool forward) {
+  auto& run = forward ? motion.forwardRun : motion.backwardRun;
+  auto& segments = forward ? motion.forward : motion.backward;
+  MotionFault& fault = forward ? motion.forwardFault : motion.backwardFault;
+  std::string& reason = forward ? motion.forwardReason : motion.backwardReason;
+  if (fault != MotionFault::None) return false;
+  const double direction = forward ? 1.0 : -1.0;
+  // The integration leaves the planets' years: it stops there.
+  const double reached = segments.empty() ? 0.0 : segments.back().t1;
+  if (!planetsKnownAt(TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + reached})) {
+    fault = MotionFault::BeyondPlanets;
+    reason = "beyond the years 1000-3000 of the planets' positions";
+    return false;
+  }
+  if (segments.size() >= kMaxSegments) {
+    fault = MotionFault::Unsolvable;
+    reason = "too far from the elements' epoch to integrate";
+    return false;
+  }
+  if (!run) {
+    run.reset(new detail::Integration);
+    run->direction = direction;
+    State x0 = {motion.atEpoch.position[0], motion.atEpoch.position[1], motion.atEpoch.position[2],
+                motion.atEpoch.velocity[0], motion.atEpoch.velocity[1], motion.atEpoch.velocity[2]};
+    run->stepper = Stepper(kTolerance, kTolerance, 1.0, 1.0, direction * kMaxStepDays, true);
+    run->stepper.initialize(x0, 0.0, direction * kFirstStepDays);
+  }
+  try {
+    const std::pair<double, double> step = run->stepper.do_step(Equations{&motion});
+    if (!finite(run->stepper.current_state()) ||
+        std::abs(step.second - step.first) < kSmallestStepDays) {
+      fault = MotionFault::Unsolvable;
+      reason = "the integration cannot keep its error control here";
+      return false;
+    }
+    const std::size_t before = segments.size();
+    const Stepper& stepper = run->stepper;
+    auto dense = [&stepper](double t) {
+      State x;
+      stepper.calc_state(t, x);
+      return x;
+    };
+    if (forward) {
+      appendFits(segments, step.first, step.second, dense, 0);
+    } else {
+      // Backward segments are kept in decreasing time: each fitted on its
+      // own increasing interval, stored latest first.
+      std::vector<MotionSegment> pieces;
+      appendFits(pieces, step.second, step.first, dense, 0);
+      segments.insert(segments.end(), pieces.rbegin(), pieces.rend());
+    }
+    for (std::size_t i = before; i < segments.size(); ++i) {
+      std::string impact = impactIn(motion, segments[i]);
+      if (!impact.empty()) {
+        segments.resize(i);
+        fault = MotionFault::Impact;
+        reason = std::move(impact);
+        return false;
+      }
+    }
+  } catch (const std::exception&) {
+    fault = MotionFault::Unsolvable;
+    reason = "the integration cannot keep its error control here";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpoch, const ForceModel& model,
+                            PlanetTable& planets) {
+  PerturbedMotion motion;
+  motion.epochTt = epochTt;
+  motion.atEpoch = atEpoch;
+  motion.model = model;
+  motion.planets = &planets;
+  if (!planetsKnownAt(epochTt)) {
+    motion.forwardFault = motion.backwardFault = MotionFault::BeyondPlanets;
+    motion.forwardReason = motion.backwardReason = "the elements' epoch is outside the years 1000-3000 of the planets' positions";
+  }
+  return motion;
+}
+
+MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt) {
+  MotionState result;
+  const double t = (tt.jd1 - motion.epochTt.jd1) + (tt.jd2 - motion.epochTt.jd2);
+  if (!std::isfinite(t)) {
+    result.fault = MotionFault::Unsolvable;
+    result.reason = "no finite date";
+    return result;
+  }
+  if (!planetsKnownAt(tt)) {
+    result.fault = MotionFault::BeyondPlanets;
+    result.reason = "beyond the years 1000-3000 of the planets' positions";
+    return result;
+  }
+  const bool forward = t >= 0.0;
+  std::vector<MotionSegment>& segments = forward ? motion.forward : motion.backward;
+  auto covers = [&] { return !segments.empty() && (forward ? segments.back().t1 >= t : segments.back().t0 <= t); };
+  while (!covers()) {
+    if (!extend(motion, forward)) {
+      result.fault = forward ? motion.forwardFault : motion.backwardFault;
+      result.reason = forward ? motion.forwardReason : motion.backwardReason;
+      return result;
+    }
+  }
+  // The segment holding t: the last one found or its neighbours first, a
+  // binary search otherwise.
+  auto holds = [&](std::size_t i) { return segments[i].t0 <= t && t <= segments[i].t1; };
+  std::size_t i = motion.lastSegment < segments.size() ? motion.lastSegment : 0;
+  if (!holds(i)) {
+    if (i + 1 < segments.size() && holds(i + 1)) {
+      ++i;
+    } else {
+      std::size_t lo = 0;
+      std::size_t hi = segments.size() - 1;
+      while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const bool before = forward ? segments[mid].t1 < t : segments[mid].t0 > t;
+        if (before) lo = mid + 1; else hi = mid;
+      }
+      i = lo;
+    }
+  }
+  motion.lastSegment = i;
+  const State x = evaluateSegment(segments[i], t);
+  precise::StateVector state;
+  for (int c = 0; c < 3; ++c) {
+    state.position[c] = x[static_cast<std::size_t>(c)];
+    state.velocity[c] = x[static_cast<std::size_t>(c) + 3];
+  }
+  result.state = state;
+  return result;
+}
+
+}  // namespace cometpos::perturbed

@@ -1,0 +1,99 @@
+// Perturbed motion of a comet: its heliocentric state integrated from the
+// elements' osculation epoch under the Sun, the eight planets and, when
+// given, the standard outgassing force; evaluated at any date from the
+// integration's dense output.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "perturbed/forces.h"
+#include "perturbed/planets.h"
+#include "precise/orbit.h"
+#include "timescale/instant.h"
+
+namespace cometpos::perturbed {
+
+// Why a perturbed state could not be had.
+enum class MotionFault {
+  None,
+  BeyondPlanets,  // the date (or the epoch) lies outside the years 1000-3000 of the planets
+  Impact,         // the path passes inside the Sun or a planet before the date
+  Unsolvable,     // the integration cannot keep its error control (a step below 1e-9 day, or a non-finite state)
+};
+
+// One integrator step's stretch of the trajectory as Chebyshev series of
+// position (AU) and velocity (AU/day), fitted to the integrator's dense
+// output at kTerms Chebyshev points of [t0, t1] (days from the epoch).
+struct MotionSegment {
+  static constexpr int kTerms = 14;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  double coefficients[6][kTerms] = {};
+};
+
+namespace detail {
+struct Integration;  // one direction's integrator and its stepper state
+struct IntegrationDeleter {
+  void operator()(Integration* integration) const;
+};
+}  // namespace detail
+
+// The comet's perturbed motion from one set of osculating elements: made
+// once per comet and run, extended forward and backward from the epoch as
+// dates are asked for, never restarted. Move-only; the planet table it
+// reads is the caller's and must outlive it.
+struct PerturbedMotion {
+  TwoPartJd epochTt;              // the osculation epoch, TT
+  precise::StateVector atEpoch;   // heliocentric state at the epoch, AU, AU/day, mean equator and equinox J2000.0
+  ForceModel model;
+  PlanetTable* planets = nullptr;
+  std::vector<MotionSegment> forward;   // increasing t from 0
+  std::vector<MotionSegment> backward;  // decreasing t from 0
+  std::unique_ptr<detail::Integration, detail::IntegrationDeleter> forwardRun;
+  std::unique_ptr<detail::Integration, detail::IntegrationDeleter> backwardRun;
+  // Where each direction stopped for good, and why (MotionFault::None while it may go on).
+  MotionFault forwardFault = MotionFault::None;
+  MotionFault backwardFault = MotionFault::None;
+  std::string forwardReason;
+  std::string backwardReason;
+  std::size_t lastSegment = 0;  // the segment found last, where a table's next date is looked up first
+};
+
+// Prepares the motion from the comet's heliocentric state at its epoch
+// (the two-body state of its osculating elements there). `planets` is the
+// run's planet table, filled in as the integration needs it.
+PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpoch,
+                            const ForceModel& model, PlanetTable& planets);
+
+// The state a perturbed motion gives at the TT date tt.
+struct MotionState {
+  std::optional<precise::StateVector> state;  // heliocentric, AU and AU/day, mean equator and equinox J2000.0
+  MotionFault fault = MotionFault::None;      // why there is none
+  std::string reason;                         // the same in words, for a table's row
+};
+
+// The comet's heliocentric state at the TT date tt.
+//
+// Method: Cowell's method, heliocentricAcceleration integrated by the
+// Bulirsch-Stoer method with dense output of Boost.Odeint
+// (bulirsch_stoer_dense_out, after Hairer, Norsett and Wanner, Solving
+// Ordinary Differential Equations I, II.9), absolute and relative error
+// 1e-13 a step, steps of at most 32 days; each step's dense output is
+// fitted by Chebyshev series (kTerms terms, bisected until they agree with
+// the dense output within 1e-12 AU between their nodes), and a date is
+// evaluated from the series. The integration runs from the epoch towards
+// the date and keeps what it has done, so a table's rows, however many,
+// cost one integration.
+// Accuracy: against an independent integration (Runge-Kutta-Fehlberg 7(8)
+// in long double at 1e-18) within 1e-9 AU over 1000 days for comets of
+// every class, including a pass within 0.3 AU of Jupiter; the planets'
+// own errors (planets.h) and the neglected forces (forces.h) dominate.
+//
+// No state for a date beyond the years 1000-3000 (BeyondPlanets), past an
+// impact, or where the integration failed; `reason` says which.
+MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt);
+
+}  // namespace cometpos::perturbed

@@ -1,0 +1,204 @@
+// The perturbed motion against an independent integration, against two-body
+// motion when the planets weigh nothing, and against itself run backwards.
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include <boost/numeric/odeint/integrate/integrate_adaptive.hpp>
+#include <boost/numeric/odeint/stepper/generation.hpp>
+#include <boost/numeric/odeint/stepper/runge_kutta_fehlberg78.hpp>
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include "perturbed/forces.h"
+#include "perturbed/motion.h"
+#include "perturbed/planets.h"
+#include "precise/orbit.h"
+
+namespace cometpos::perturbed {
+namespace {
+
+constexpr double kEpochJd = 2461000.5;  // 2025 November 21, 0h TT
+constexpr double kAuKm = 149597870.7;
+
+double distance(const double a[3], const double b[3]) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+precise::StateVector twoBodyAt(const precise::EclipticJ2000Elements& elements, double jd) {
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(elements);
+  return *precise::heliocentricJ2000Equatorial(orbit, TwoPartJd{jd, 0.0});
+}
+
+// The reference: Runge-Kutta-Fehlberg 7(8) in long double, the forces
+// written again here in long double, from the same planets' positions.
+using LongState = std::array<long double, 6>;
+LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm, const precise::StateVector& start,
+                      double days) {
+  LongState x = {start.position[0], start.position[1], start.position[2],
+                 start.velocity[0], start.velocity[1], start.velocity[2]};
+  auto system = [&](const LongState& s, LongState& d, long double t) {
+    PlanetPositions p;
+    planetPositions(planets, TwoPartJd{kEpochJd, static_cast<double>(t)}, p);
+    const long double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    const long double k2 = 0.01720209895L * 0.01720209895L;
+    long double a[3];
+    for (int c = 0; c < 3; ++c) a[c] = -k2 * s[c] / (r * r * r);
+    for (int i = 0; i < kPlanets; ++i) {
+      const long double pr = std::sqrt((long double)p[i][0] * p[i][0] + (long double)p[i][1] * p[i][1] +
+                                       (long double)p[i][2] * p[i][2]);
+      long double dv[3];
+      for (int c = 0; c < 3; ++c) dv[c] = (long double)p[i][c] - s[c];
+      const long double dr = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+      for (int c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - p[i][c] / (pr * pr * pr));
+    }
+    d = {s[3], s[4], s[5], a[0], a[1], a[2]};
+  };
+  namespace ode = boost::numeric::odeint;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // inside odeint's stepper copies
+  auto stepper = ode::make_controlled(1e-17L, 1e-17L, ode::runge_kutta_fehlberg78<LongState, long double>());
+  ode::integrate_adaptive(stepper, system, x, 0.0L, static_cast<long double>(days), days > 0 ? 0.1L : -0.1L);
+#pragma GCC diagnostic pop
+  return x;
+}
+
+// A Jupiter-family comet whose aphelion, 500 days after the epoch, lies
+// 0.1 AU outside Jupiter's place then: it passes within 0.3 AU of Jupiter.
+precise::EclipticJ2000Elements jupiterPasser() {
+  const double aphelionJd = kEpochJd + 500.0;
+  double pv[2][3];
+  eraPlan94(aphelionJd, 0.0, 5, pv);
+  // Jupiter's ecliptic longitude (J2000 obliquity) and distance.
+  const double eps = 84381.448 / 3600.0 * std::numbers::pi / 180.0;
+  const double y = pv[0][1] * std::cos(eps) + pv[0][2] * std::sin(eps);
+  const double longitude = std::atan2(y, pv[0][0]) * 180.0 / std::numbers::pi;
+  const double aphelion = std::hypot(pv[0][0], pv[0][1], pv[0][2]) + 0.1;
+  const double q = 1.5;
+  const double a = 0.5 * (q + aphelion);
+  const double e = (aphelion - q) / (aphelion + q);
+  const double period = 2.0 * std::numbers::pi / (0.01720209895 / std::pow(a, 1.5));
+  precise::EclipticJ2000Elements elements;
+  elements.perihelionTt = TwoPartJd{aphelionJd - 0.5 * period, 0.0};
+  elements.q = q;
+  elements.e = e;
+  elements.inclinationDeg = 0.5;
+  elements.ascendingNodeDeg = longitude + 180.0;  // the node at perihelion: aphelion on the ecliptic at Jupiter's longitude
+  elements.argPerihelionDeg = 0.0;
+  return elements;
+}
+
+struct OrbitCase {
+  const char* what;
+  precise::EclipticJ2000Elements elements;
+};
+
+std::vector<OrbitCase> orbitCases() {
+  std::vector<OrbitCase> cases;
+  cases.push_back({"Jupiter-family, within 0.3 AU of Jupiter", jupiterPasser()});
+  // 2P/Encke-like, 12P/Pons-Brooks-like, a long-period comet and a hyperbolic one.
+  cases.push_back({"short period, q 0.34 AU", {{2461200.5, 0.0}, 0.3393, 0.8471, 186.5, 334.2, 11.4}});
+  cases.push_back({"Halley type, q 0.78 AU", {{2460422.6, 0.0}, 0.7808, 0.9546, 198.99, 255.86, 74.19}});
+  cases.push_back({"long period, q 1.9 AU", {{2461350.5, 0.0}, 1.9, 0.9995, 40.0, 120.0, 130.0}});
+  cases.push_back({"hyperbolic, q 1.36 AU", {{2460980.5, 0.0}, 1.3565, 6.1395, 128.0, 322.2, 175.1}});
+  return cases;
+}
+
+TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
+  PlanetTable planets;
+  for (const OrbitCase& orbit : orbitCases()) {
+    SCOPED_TRACE(orbit.what);
+    const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
+    PerturbedMotion motion = startMotion(TwoPartJd{kEpochJd, 0.0}, start, ForceModel{}, planets);
+    double closestToJupiter = 1e9;
+    for (double days : {-1000.0, -300.0, -1.5, 0.0, 17.25, 100.0, 499.0, 500.0, 650.0, 1000.0}) {
+      const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
+      ASSERT_TRUE(state.state) << days << ": " << state.reason;
+      const LongState reference = referenceAt(planets, kPlanetGm, start, days);
+      const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
+      // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
+      EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;
+      const double referenceVelocity[3] = {(double)reference[3], (double)reference[4], (double)reference[5]};
+      EXPECT_LT(distance(state.state->velocity, referenceVelocity), 1e-11) << days;
+      PlanetPositions p;
+      planetPositions(planets, TwoPartJd{kEpochJd, days}, p);
+      const double jupiter[3] = {p[4][0], p[4][1], p[4][2]};
+      closestToJupiter = std::min(closestToJupiter, distance(referencePosition, jupiter));
+    }
+    if (orbit.what[0] == 'J') {
+      EXPECT_LT(closestToJupiter, 0.3);
+    }
+  }
+}
+
+TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
+  PlanetTable planets;
+  ForceModel weightless;
+  weightless.planetGm.fill(0.0);
+  for (const OrbitCase& orbit : orbitCases()) {
+    SCOPED_TRACE(orbit.what);
+    PerturbedMotion motion =
+        startMotion(TwoPartJd{kEpochJd, 0.0}, twoBodyAt(orbit.elements, kEpochJd), weightless, planets);
+    for (double days = -1000.0; days <= 1000.0; days += 37.5) {
+      const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
+      ASSERT_TRUE(state.state) << state.reason;
+      const precise::StateVector expected = twoBodyAt(orbit.elements, kEpochJd + days);
+      EXPECT_LT(distance(state.state->position, expected.position), 1e-9) << days;
+    }
+  }
+}
+
+TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
+  PlanetTable planets;
+  for (const OrbitCase& orbit : orbitCases()) {
+    SCOPED_TRACE(orbit.what);
+    const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
+    PerturbedMotion there = startMotion(TwoPartJd{kEpochJd, 0.0}, start, ForceModel{}, planets);
+    const MotionState far = motionAt(there, TwoPartJd{kEpochJd, 1000.0});
+    ASSERT_TRUE(far.state);
+    PerturbedMotion back = startMotion(TwoPartJd{kEpochJd, 1000.0}, *far.state, ForceModel{}, planets);
+    const MotionState home = motionAt(back, TwoPartJd{kEpochJd, 0.0});
+    ASSERT_TRUE(home.state);
+    EXPECT_LT(distance(home.state->position, start.position) * kAuKm, 1.0);
+  }
+}
+
+TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
+  EXPECT_NEAR(outgassingLaw(1.0), 1.0, 1e-4);  // the law is normalised at 1 AU
+  EXPECT_LT(outgassingLaw(5.0), 1e-3);
+  // A transverse push along the motion raises the orbit: the comet falls
+  // behind its two-body place.
+  PlanetTable planets;
+  const precise::EclipticJ2000Elements elements = orbitCases()[1].elements;
+  const precise::StateVector start = twoBodyAt(elements, kEpochJd);
+  ForceModel pushed;
+  pushed.planetGm.fill(0.0);
+  pushed.outgassing.a2 = 1e-8;
+  ForceModel free = pushed;
+  free.outgassing.a2 = 0.0;
+  PerturbedMotion a = startMotion(TwoPartJd{kEpochJd, 0.0}, start, pushed, planets);
+  PerturbedMotion b = startMotion(TwoPartJd{kEpochJd, 0.0}, start, free, planets);
+  const double s = 600.0;
+  const precise::StateVector pa = *motionAt(a, TwoPartJd{kEpochJd, s}).state;
+  const precise::StateVector pb = *motionAt(b, TwoPartJd{kEpochJd, s}).state;
+  EXPECT_GT(distance(pa.position, pb.position), 1e-5);
+}
+
+TEST(PerturbedMotionTest, DatesItCannotReachHaveNoStateAndAReason) {
+  PlanetTable planets;
+  // Straight into the Sun: no angular momentum.
+  precise::StateVector falling;
+  falling.position[0] = 1.0;
+  PerturbedMotion motion = startMotion(TwoPartJd{kEpochJd, 0.0}, falling, ForceModel{}, planets);
+  const MotionState late = motionAt(motion, TwoPartJd{kEpochJd, 200.0});
+  EXPECT_FALSE(late.state);
+  EXPECT_EQ(late.fault, MotionFault::Impact);
+  EXPECT_NE(late.reason.find("Sun"), std::string::npos);
+  EXPECT_TRUE(motionAt(motion, TwoPartJd{kEpochJd, 10.0}).state);  // before the fall it has its place
+  // Beyond the planets' years.
+  const MotionState old = motionAt(motion, TwoPartJd{kPlanetsFirstJd - 10.0, 0.0});
+  EXPECT_EQ(old.fault, MotionFault::BeyondPlanets);
+}
+
+}  // namespace
+}  // namespace cometpos::perturbed
