@@ -15,7 +15,7 @@ namespace {
 using State = std::array<double, 6>;
 using Stepper = boost::numeric::odeint::bulirsch_stoer_dense_out<State>;
 
-constexpr double kTolerance = 1e-13;     // per step, absolute (AU, AU/day) and relative
+constexpr double kTolerance = 1e-12;     // per step, absolute (AU, AU/day) and relative
 constexpr double kMaxStepDays = 32.0;
 constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
@@ -34,6 +34,21 @@ struct Equations {
   }
 };
 
+// The Chebyshev points cos(pi (k + 1/2) / n) of the fits and the cosines
+// cos(pi j (k + 1/2) / n) of their coefficients, made once.
+struct ChebyshevTables {
+  static constexpr int n = MotionSegment::kTerms;
+  double points[n];
+  double cosines[n][n];
+  ChebyshevTables() {
+    for (int k = 0; k < n; ++k) points[k] = std::cos(std::numbers::pi * (k + 0.5) / n);
+    for (int j = 0; j < n; ++j) {
+      for (int k = 0; k < n; ++k) cosines[j][k] = std::cos(std::numbers::pi * j * (k + 0.5) / n);
+    }
+  }
+};
+const ChebyshevTables kChebyshev;
+
 // Chebyshev series of f over [t0, t1] from its values at kTerms points.
 template <class F>
 MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
@@ -42,16 +57,11 @@ MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
   segment.t0 = t0;
   segment.t1 = t1;
   State values[n];
-  for (int k = 0; k < n; ++k) {
-    const double x = std::cos(std::numbers::pi * (k + 0.5) / n);
-    values[k] = stateAt(0.5 * (t0 + t1) + 0.5 * (t1 - t0) * x);
-  }
+  for (int k = 0; k < n; ++k) values[k] = stateAt(0.5 * (t0 + t1) + 0.5 * (t1 - t0) * kChebyshev.points[k]);
   for (int c = 0; c < 6; ++c) {
     for (int j = 0; j < n; ++j) {
       double sum = 0.0;
-      for (int k = 0; k < n; ++k) {
-        sum += values[k][static_cast<std::size_t>(c)] * std::cos(std::numbers::pi * j * (k + 0.5) / n);
-      }
+      for (int k = 0; k < n; ++k) sum += values[k][static_cast<std::size_t>(c)] * kChebyshev.cosines[j][k];
       segment.coefficients[c][j] = (j == 0 ? 1.0 : 2.0) * sum / n;
     }
   }

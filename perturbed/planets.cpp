@@ -21,8 +21,8 @@ std::array<double, 6> planetAtNode(int planet, double stepDays, long long index)
   return {pv[0][0], pv[0][1], pv[0][2], pv[1][0], pv[1][1], pv[1][2]};
 }
 
-// The table's node `index` of one planet, extending the table to it.
-std::array<double, 6> node(PlanetTable::Nodes& nodes, int planet, long long index) {
+// Makes sure the table holds a planet's nodes `index` and `index` + 1.
+void holdNodes(PlanetTable::Nodes& nodes, int planet, long long index) {
   if (nodes.nodes.empty()) {
     nodes.stepDays = kStepDays[static_cast<std::size_t>(planet)];
     nodes.first = index;
@@ -41,11 +41,10 @@ std::array<double, 6> node(PlanetTable::Nodes& nodes, int planet, long long inde
     nodes.nodes.swap(before);
     nodes.first -= count;
   }
-  while (index >= nodes.first + static_cast<long long>(nodes.nodes.size())) {
+  while (index + 1 >= nodes.first + static_cast<long long>(nodes.nodes.size())) {
     nodes.nodes.push_back(planetAtNode(
         planet, nodes.stepDays, nodes.first + static_cast<long long>(nodes.nodes.size())));
   }
-  return nodes.nodes[static_cast<std::size_t>(index - nodes.first)];
 }
 
 }  // namespace
@@ -72,8 +71,11 @@ void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& position
     const double at = days / step;
     const long long index = static_cast<long long>(std::floor(at));
     const double s = at - static_cast<double>(index);  // 0 <= s < 1 within the interval
-    const std::array<double, 6> a = node(nodes, p, index);
-    const std::array<double, 6> b = node(nodes, p, index + 1);
+    if (index < nodes.first || index + 1 >= nodes.first + static_cast<long long>(nodes.nodes.size())) {
+      holdNodes(nodes, p, index);
+    }
+    const std::array<double, 6>& a = nodes.nodes[static_cast<std::size_t>(index - nodes.first)];
+    const std::array<double, 6>& b = nodes.nodes[static_cast<std::size_t>(index - nodes.first + 1)];
     // Cubic Hermite basis on [0, 1], velocities scaled to the interval.
     const double s2 = s * s;
     const double s3 = s2 * s;
