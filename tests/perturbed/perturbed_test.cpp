@@ -184,6 +184,46 @@ TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
   EXPECT_GT(distance(pa.position, pb.position), 1e-5);
 }
 
+// A real answer: JPL's Horizons place of 1 Ceres at 2000 January 1, 0h UT,
+// geocentric and astrometric (RA 188.70280 deg, Dec +9.09829 deg), from its
+// heliocentric state osculating at 2020 January 1, 0h TDB as Horizons gives
+// it (astroquery's test data, jplhorizons/tests/data). Two-body motion from
+// that state misses by about 1.9 degrees; the eight planets' integration,
+// without the asteroids and relativity Horizons adds, comes within
+// 2 arc-seconds.
+TEST(PerturbedMotionTest, CeresTwentyYearsBackAsHorizonsHasIt) {
+  PlanetTable planets;
+  precise::StateVector ceres2020;
+  const double position[3] = {1.007608869613381, -2.390064275223502, -1.332124522752402};
+  const double velocity[3] = {9.201724467227128e-03, 3.370381135398406e-03, -2.850337057661093e-04};
+  for (int c = 0; c < 3; ++c) {
+    ceres2020.position[c] = position[c];
+    ceres2020.velocity[c] = velocity[c];
+  }
+  PerturbedMotion motion = startMotion(TwoPartJd{2458849.5, 0.0}, ceres2020, ForceModel{}, planets);
+  const double tt = 2451544.5 + 63.8 / 86400.0;  // 2000 January 1, 0h UTC: TT - UTC = 63.8 s
+  double pvh[2][3];
+  double pvb[2][3];
+  eraEpv00(tt, 0.0, pvh, pvb);
+  double tau = 0.0;
+  double toComet[3] = {0, 0, 0};
+  for (int pass = 0; pass < 5; ++pass) {
+    const MotionState state = motionAt(motion, TwoPartJd{tt, -tau});
+    ASSERT_TRUE(state.state);
+    for (int c = 0; c < 3; ++c) toComet[c] = state.state->position[c] - pvh[0][c];
+    tau = std::hypot(toComet[0], toComet[1], toComet[2]) * 499.004783836 / 86400.0;
+  }
+  double ra = 0.0;
+  double dec = 0.0;
+  eraC2s(toComet, &ra, &dec);
+  const double raDeg = eraAnp(ra) * 180.0 / std::numbers::pi;
+  const double decDeg = dec * 180.0 / std::numbers::pi;
+  const double offArcsec =
+      std::hypot((raDeg - 188.70280) * std::cos(dec), decDeg - 9.09829) * 3600.0;
+  EXPECT_LT(offArcsec, 3.0) << raDeg << " " << decDeg;  // 1.94" measured
+  RecordProperty("ceres_offset_arcsec", std::to_string(offArcsec));
+}
+
 TEST(PerturbedMotionTest, DatesItCannotReachHaveNoStateAndAReason) {
   PlanetTable planets;
   // Straight into the Sun: no angular momentum.
