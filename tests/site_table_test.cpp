@@ -225,7 +225,8 @@ TEST(SiteTable, AnAzimuthRoundingTo360IsWrittenAs0) {
   const Site site = siteAt(-33.9, 18.4, 10.0);
   // The azimuth as the CSV writes it, from -180 to 180.
   const auto signedAzimuth = [&](double utDays) {
-    const double az = std::atof(writtenAzimuths(siteTable(comet, site, {utDays, utDays, 1.0}, true), true).at(0).c_str());
+    const std::string table = siteTable(comet, site, {utDays, utDays, 1.0}, true);
+    const double az = std::atof(writtenAzimuths(table, true).at(0).c_str());
     return az > 180.0 ? az - 360.0 : az;
   };
   // 2024 April 10 about 12:20 UT: the azimuth goes down through 0 (6.0° at 12h).

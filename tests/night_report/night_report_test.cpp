@@ -206,9 +206,8 @@ TEST(TonightList, TheLongerOfTwoWindows) {
     night::SkySite sky = night::makeSkySite(site);
     night::NightSky nightSky =
         night::prepareNightSky(sky, night::nightOf(daysOfDate(c.year, c.month, c.day), site), night::NightSettings{});
-    const std::vector<night::ObservingWindow> windows =
-        night::computeNight(nightSky, {precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope})
-            .windows;
+    const night::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
+    const std::vector<night::ObservingWindow> windows = night::computeNight(nightSky, body).windows;
     ASSERT_EQ(windows.size(), 2u);
     const auto minutes = [](const night::ObservingWindow& w) { return (w.span.end - w.span.start) * 1440.0; };
     EXPECT_GT(std::fabs(minutes(windows[0]) - minutes(windows[1])), 30.0);
