@@ -32,6 +32,12 @@ std::time_t unixMinute(double utDays) {
 
 std::string degrees(double value) { return fixed(value, 1) + "\u00B0"; }
 
+// An azimuth, degrees, with the decimals: one that rounds to 360 written as 0.
+std::string azimuth(double value, int decimals) {
+  char text[kFixedTextSize];
+  return std::string(text, formatAzimuth(value, decimals, text));
+}
+
 }  // namespace
 
 std::string nightTimeText(double utDays, const NightTimes& times) {
@@ -159,8 +165,8 @@ std::vector<std::string> missingEvents(const night::NightReport& report) {
 
 std::string cometFigures(const night::MomentFigures& f) {
   if (!f.haveComet) return "no place of the comet";
-  std::string text = "altitude " + degrees(f.altitudeDeg) + ", azimuth " + degrees(f.azimuthDeg) + ", elongation " +
-                     degrees(f.elongationDeg);
+  std::string text = "altitude " + degrees(f.altitudeDeg) + ", azimuth " + azimuth(f.azimuthDeg, 1) +
+                     "\u00B0, elongation " + degrees(f.elongationDeg);
   if (f.m1) text += ", m1 " + fixed(*f.m1, 1);
   return text;
 }
@@ -215,7 +221,7 @@ std::string csvEvent(const night::NightEvent& e) {
   const night::MomentFigures& f = e.figures;
   const bool c = f.haveComet;
   return csvRecord({std::string(night::eventName(e.kind)), nightTimeCsv(e.utDays), c ? fixed(f.altitudeDeg, 5) : "",
-                    c ? fixed(f.azimuthDeg, 5) : "", c ? fixed(f.elongationDeg, 5) : "",
+                    c ? azimuth(f.azimuthDeg, 5) : "", c ? fixed(f.elongationDeg, 5) : "",
                     c && f.m1 ? fixed(*f.m1, 2) : "", fixed(f.moonAltitudeDeg, 5),
                     fixed(f.moonIlluminatedFraction, 3), c ? fixed(f.moonSeparationDeg, 5) : ""});
 }
@@ -257,7 +263,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
       const night::MomentFigures& f = e.window.best.figures;
       csvLine(out, csvRecord({csvField(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.span.start),
                               nightTimeCsv(e.window.span.end), nightTimeCsv(e.window.best.utDays),
-                              fixed(f.altitudeDeg, 5), fixed(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
+                              fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
                               e.constellation, fixed(f.moonSeparationDeg, 5)}));
     }
     return out.error == 0 && flushChannel(out);
@@ -301,7 +307,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     padLeft(text, nightTimeText(e.window.span.end, times), timeWidth);
     padLeft(text, nightTimeText(e.window.best.utDays, times), timeWidth);
     padLeft(text, fixed(f.altitudeDeg, 1), 8);
-    padLeft(text, fixed(f.azimuthDeg, 1), 8);
+    padLeft(text, azimuth(f.azimuthDeg, 1), 8);
     padLeft(text, fixed(f.elongationDeg, 1), 10);
     padLeft(text, e.constellation, 5);
     padLeft(text, fixed(f.moonSeparationDeg, 1), 9);

@@ -267,9 +267,7 @@ struct SkyFigures {
 
 // The azimuth in degrees rounded to `decimals`, 360 written as 0.
 std::string_view azimuthText(double azimuthRad, int decimals, char* buffer) {
-  double degrees = azimuthRad * ERFA_DR2D;
-  if (degrees >= 360.0 - 0.5 * std::pow(10.0, -decimals)) degrees = 0.0;
-  return fixed(degrees, decimals, buffer);
+  return {buffer, formatAzimuth(azimuthRad * ERFA_DR2D, decimals, buffer)};
 }
 
 void writeSkyCsvFields(Line& line, const SkyFigures& sky) {

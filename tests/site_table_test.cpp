@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalog/mpc_query.h"
@@ -182,6 +183,71 @@ TEST(SiteTable, CometAHundredthOfAnAuAway) {
   }
   RecordProperty("worst_place_mas", std::to_string(worst.place / kArcsec * 1000.0));
   RecordProperty("worst_observed_mas", std::to_string(worst.observed / kArcsec * 1000.0));
+}
+
+// The table of the comet from the site, as text or CSV.
+std::string siteTable(const CometRecord& comet, const Site& site, const EphemerisRange& range, bool csv) {
+  Channel out;
+  TableSettings settings = tableSettings(csv);
+  settings.site = site;
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
+  return out.pending;
+}
+
+// The azimuths of a table as written, each row's: the CSV's az_deg field, the
+// text's sixteenth word (date, time, RA and Dec in three, delta, r, elong,
+// m1, motion, PA, alt, az).
+std::vector<std::string> writtenAzimuths(const std::string& table, bool csv) {
+  std::vector<std::string> azimuths;
+  if (csv) {
+    for (const std::vector<std::string>& f : csvRecords(table)) azimuths.push_back(f.at(11));
+    return azimuths;
+  }
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 4 || line.compare(0, 2, "20") != 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    azimuths.push_back(w.at(15));
+  }
+  return azimuths;
+}
+
+// An azimuth that rounds to 360 at the table's decimals is written as 0:
+// rows every 86 µs (4e-7° of azimuth; the CSV's 5 decimals) and every second
+// (0.005°; the text's one) through the moment 12P crosses the meridian north
+// of the zenith, so that a score of rows lie within half a unit of the last
+// decimal below 360.
+TEST(SiteTable, AnAzimuthRoundingTo360IsWrittenAs0) {
+  const CometRecord comet =
+      findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
+  const Site site = siteAt(-33.9, 18.4, 10.0);
+  // The azimuth as the CSV writes it, from -180 to 180.
+  const auto signedAzimuth = [&](double utDays) {
+    const std::string table = siteTable(comet, site, {utDays, utDays, 1.0}, true);
+    const double az = std::atof(writtenAzimuths(table, true).at(0).c_str());
+    return az > 180.0 ? az - 360.0 : az;
+  };
+  // 2024 April 10 about 12:20 UT: the azimuth goes down through 0 (6.0° at 12h).
+  double east = 8866.5, west = 8866.53;
+  ASSERT_GT(signedAzimuth(east), 0.0);
+  ASSERT_LT(signedAzimuth(west), 0.0);
+  while (west - east > 1e-9) {
+    const double middle = 0.5 * (east + west);
+    (signedAzimuth(middle) > 0.0 ? east : west) = middle;
+  }
+  // Before the crossing just east of north, after it just west.
+  for (const auto& [csv, step, before, after] : {std::tuple{true, 1e-9, "0.0000", "359.9999"},
+                                                  std::tuple{false, 1.0 / 86400.0, "0.", "359."}}) {
+    SCOPED_TRACE(csv ? "CSV" : "text");
+    const std::vector<std::string> azimuths =
+        writtenAzimuths(siteTable(comet, site, {east - 100.0 * step, east + 100.0 * step, step}, csv), csv);
+    ASSERT_EQ(azimuths.size(), 201u);
+    EXPECT_EQ(azimuths.front().rfind(before, 0), 0u) << azimuths.front();
+    EXPECT_EQ(azimuths.back().rfind(after, 0), 0u) << azimuths.back();
+    for (const std::string& az : azimuths) EXPECT_NE(az.rfind("360", 0), 0u) << az;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,26 @@ TEST(FormatNumber, FiguresBeyondTheFormWriteNothing) {
   EXPECT_EQ(std::string(text, widest), "-9100000000000000000.0000000000");
 }
 
+// An azimuth that rounds to a full turn at the decimals is written as north,
+// 0; one just short of the rounding point, and every other, as "%.*f".
+TEST(FormatNumber, AzimuthRoundingToAFullTurnIsZero) {
+  const struct {
+    double degrees;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {359.99999, 1, "0.0"},        {359.99999, 5, "359.99999"}, {359.999996, 5, "0.00000"},
+      {359.9999949, 5, "359.99999"}, {359.96, 1, "0.0"},          {359.94, 1, "359.9"},
+      {359.7, 0, "0"},              {359.4, 0, "359"},           {0.0, 1, "0.0"},
+      {36.0, 1, "36.0"},            {3600.0 / 11.0, 5, "327.27273"}, {std::nextafter(360.0, 0.0), 10, "0.0000000000"},
+  };
+  char text[kFixedTextSize];
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(text, formatAzimuth(c.degrees, c.decimals, text)), c.text) << c.degrees << " " << c.decimals;
+  }
+  EXPECT_EQ(formatAzimuth(std::nan(""), 1, text), 0u);
+}
+
 // Outside text made safe for a terminal: controls, C1 in UTF-8 and raw,
 // bidirectional controls and broken UTF-8 become '?', one a character or
 // stray byte; other UTF-8 is kept.

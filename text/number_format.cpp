@@ -190,6 +190,12 @@ std::size_t formatFixed(double value, int decimals, char* text) {
   return static_cast<std::size_t>(out - text);
 }
 
+std::size_t formatAzimuth(double degrees, int decimals, char* text) {
+  const std::size_t length = formatFixed(degrees, decimals, text);
+  const bool fullTurn = length >= 3 && std::memcmp(text, "360", 3) == 0 && (length == 3 || text[3] == '.');
+  return fullTurn ? formatFixed(0.0, decimals, text) : length;
+}
+
 std::size_t formatSevenDigits(float value, char* text) {
   std::uint32_t digits = 0;
   int exponent = 0;

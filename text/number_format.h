@@ -25,6 +25,12 @@ inline constexpr std::size_t kFixedTextSize = 40;
 // decimals outside 0..kFixedDecimals.
 std::size_t formatFixed(double value, int decimals, char* text);
 
+// Writes an azimuth, degrees from 0 up to 360, as formatFixed writes it with
+// the decimals, except that one rounding to 360 is written as 0 ("0.0" for
+// 359.97 with one decimal, "0.00000" for 359.999996 with five): the text is
+// always of [0, 360). Gives its length, 0 where formatFixed gives 0.
+std::size_t formatAzimuth(double degrees, int decimals, char* text);
+
 // Writes the value in plain decimal notation (no exponent) rounded to seven
 // significant digits, zeros after the point kept, into `text` (at least
 // kFixedTextSize bytes); gives its length, 0 (nothing written) for a value

@@ -1,13 +1,16 @@
 // The night's events against the program's own altitudes scanned every 10 s,
-// the Sun's and the Moon's places against ERFA's high-level routines
-// (eraAtco13), the Moon's phase against Meeus's formula, and the words for
-// polar days and nights and for comets that never rise or never set.
+// at the standard altitudes written out; the Sun's events against a scan of
+// the Sun's altitude by ERFA alone; the Sun's and the Moon's places against
+// ERFA's high-level routines (eraAtco13), the Moon's phase against Meeus's
+// formula, and the words for polar days and nights and for comets that never
+// rise or never set.
 #include <gtest/gtest.h>
 
 #include <erfa.h>
 #include <erfam.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "night/night.h"
@@ -91,6 +94,18 @@ void expectSameTimes(const std::vector<double>& found, const std::vector<double>
   for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], scanned[k], kMinute) << what << " " << k;
 }
 
+// The standard altitudes of the Sun's events, degrees of the geometric
+// altitude of its centre: its upper limb on the horizon (34' of refraction,
+// 16' of semidiameter) and the three twilights.
+struct SunLevel {
+  double level;
+  EventKind dusk, dawn;
+};
+constexpr SunLevel kSunLevels[] = {{-0.833, EventKind::sunset, EventKind::sunrise},
+                                   {-6.0, EventKind::civilDusk, EventKind::civilDawn},
+                                   {-12.0, EventKind::nauticalDusk, EventKind::nauticalDawn},
+                                   {-18.0, EventKind::astronomicalDusk, EventKind::astronomicalDawn}};
+
 struct NightCase {
   double latitudeDeg, longitudeDeg;
   int year, month, day;
@@ -123,23 +138,16 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
     const NightReport report = computeNight(nightSky, *c.comet);
     SkySite scanSite = makeSkySite(site);
     const Scan scan = scanNight(scanSite, *c.comet, report.night);
-    const struct {
-      double level;
-      EventKind dusk, dawn;
-    } sunLevels[] = {{kSunriseAltitudeDeg, EventKind::sunset, EventKind::sunrise},
-                     {kCivilTwilightDeg, EventKind::civilDusk, EventKind::civilDawn},
-                     {kNauticalTwilightDeg, EventKind::nauticalDusk, EventKind::nauticalDawn},
-                     {kAstronomicalTwilightDeg, EventKind::astronomicalDusk, EventKind::astronomicalDawn}};
-    for (const auto& level : sunLevels) {
+    for (const SunLevel& level : kSunLevels) {
       expectSameTimes(eventTimes(report, level.dusk), scannedCrossings(scan, scan.sun, level.level, false),
                       eventName(level.dusk).data());
       expectSameTimes(eventTimes(report, level.dawn), scannedCrossings(scan, scan.sun, level.level, true),
                       eventName(level.dawn).data());
     }
     expectSameTimes(eventTimes(report, EventKind::cometRise),
-                    scannedCrossings(scan, scan.comet, kCometRiseAltitudeDeg, true), "comet_rise");
+                    scannedCrossings(scan, scan.comet, -0.567, true), "comet_rise");
     expectSameTimes(eventTimes(report, EventKind::cometSet),
-                    scannedCrossings(scan, scan.comet, kCometRiseAltitudeDeg, false), "comet_set");
+                    scannedCrossings(scan, scan.comet, -0.567, false), "comet_set");
     // Culminations: the scan's interior local maxima.
     std::vector<double> culminations;
     for (std::size_t k = 1; k + 1 < scan.comet.size(); ++k) {
@@ -222,9 +230,7 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
     NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     for (const NightEvent& e : report.events) {
-      const double level[] = {kSunriseAltitudeDeg,       kCivilTwilightDeg,         kNauticalTwilightDeg,
-                              kAstronomicalTwilightDeg,  kAstronomicalTwilightDeg,  kNauticalTwilightDeg,
-                              kCivilTwilightDeg,         kSunriseAltitudeDeg};
+      const double level[] = {-0.833, -6.0, -12.0, -18.0, -18.0, -12.0, -6.0, -0.833};
       const int k = static_cast<int>(e.kind);
       if (k > static_cast<int>(EventKind::sunrise)) continue;
       const ErfaInstant t = erfaInstant(e.utDays);
@@ -236,6 +242,68 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
       erfaObserved(site, t, toSun, &azimuth, &altitude);
       // 0.5 s of the Sun's fastest motion in altitude (0.25° a minute) and a margin.
       EXPECT_NEAR(altitude * ERFA_DR2D, level[k], 0.004) << eventName(e.kind) << " " << c.latitudeDeg;
+    }
+  }
+}
+
+// The Sun's geometric altitude by ERFA alone, degrees: the day count taken
+// as UTC, TT from eraDat's leap seconds, UT1 = UTC (DUT1 stayed within 0.3 s
+// in 2020-2024), eraEpv00 for the Sun and eraAtco13 without refraction.
+double erfaSunAltitudeDeg(const Site& site, double utcDays) {
+  int iy, im, id;
+  double fd, dat = 0.0;
+  eraJd2cal(kUtDayZeroJd, utcDays, &iy, &im, &id, &fd);
+  eraDat(iy, im, id, fd, &dat);
+  const ErfaInstant t{kUtDayZeroJd, utcDays, 0.0, kUtDayZeroJd, utcDays + (dat + 32.184) / 86400.0};
+  double pvh[2][3], pvb[2][3], siteAu[3], toSun[3];
+  eraEpv00(t.tt1, t.tt2, pvh, pvb);
+  siteGcrsAu(site, Instant{{t.tt1, t.tt2}, {t.utc1, t.utc2}}, siteAu);
+  for (int i = 0; i < 3; ++i) toSun[i] = -(pvh[0][i] + siteAu[i]);
+  double azimuth = 0.0, altitude = 0.0;
+  erfaObserved(site, t, toSun, &azimuth, &altitude);
+  return altitude * ERFA_DR2D;
+}
+
+// Sunset, sunrise and the twilights at the standard altitudes written out
+// (the Sun's centre 0.833° below the horizon, 6°, 12°, 18°) against the
+// crossings of a scan of ERFA's altitude, every minute and then every second
+// within the minute: within 2 s (0.6 s seen: the 0.5 s of the search, the
+// 1 s of the scan, UT1 taken for UTC). Taking the horizon of a point source
+// (0.567°) moves sunset and sunrise by a minute or more at every site.
+TEST(Night, SunEventsAtTheStandardAltitudesOfAScanOfErfa) {
+  const NightCase cases[] = {
+      {52.0, 13.4, 2020, 3, 20, &kNeowise},      {52.0, 13.4, 2020, 6, 21, &kNeowise},
+      {0.0, -78.5, 2024, 10, 14, &kTsuchinshan}, {-33.9, 18.4, 2024, 10, 5, &kTsuchinshan},
+      {64.8, -147.7, 2024, 3, 20, &kPonsBrooks},
+  };
+  constexpr double kSecond = 1.0 / 86400.0;
+  for (const NightCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.year << "-" << c.month << "-" << c.day);
+    const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
+    SkySite sky = makeSkySite(site);
+    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    const NightReport report = computeNight(nightSky, *c.comet);
+    std::vector<double> minutes, altitudes;
+    for (double t = report.night.start; t <= report.night.end + 0.5 * kMinute; t += kMinute) {
+      minutes.push_back(t);
+      altitudes.push_back(erfaSunAltitudeDeg(site, t));
+    }
+    for (const SunLevel& level : kSunLevels) {
+      std::vector<double> dusks, dawns;
+      for (std::size_t k = 0; k + 1 < minutes.size(); ++k) {
+        if ((altitudes[k] >= level.level) == (altitudes[k + 1] >= level.level)) continue;
+        const bool rising = altitudes[k + 1] >= level.level;
+        double t = minutes[k];
+        while (t < minutes[k + 1] && (erfaSunAltitudeDeg(site, t + kSecond) >= level.level) != rising) t += kSecond;
+        (rising ? dawns : dusks).push_back(t + 0.5 * kSecond);
+      }
+      for (const auto& [kind, scanned] : {std::pair{level.dusk, dusks}, std::pair{level.dawn, dawns}}) {
+        const std::vector<double> found = eventTimes(report, kind);
+        ASSERT_EQ(found.size(), scanned.size()) << eventName(kind);
+        for (std::size_t k = 0; k < found.size(); ++k) {
+          EXPECT_NEAR(found[k], scanned[k], 2.0 * kSecond) << eventName(kind);
+        }
+      }
     }
   }
 }

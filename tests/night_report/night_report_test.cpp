@@ -32,15 +32,25 @@ double daysOfDate(int year, int month, int day) {
   return djm0 + djm - night::kUtDayZeroJd;
 }
 
+precise::EclipticJ2000Elements elementsOf(TwoPartJd perihelionTt, double q, double e, double peri, double node,
+                                          double incl) {
+  precise::EclipticJ2000Elements elements;
+  elements.perihelionTt = perihelionTt;
+  elements.q = q;
+  elements.e = e;
+  elements.argPerihelionDeg = peri;
+  elements.ascendingNodeDeg = node;
+  elements.inclinationDeg = incl;
+  return elements;
+}
+
+// C/2020 F3 (NEOWISE) and 12P/Pons-Brooks as the MPC's file gives them.
 precise::EclipticJ2000Elements neowiseElements() {
-  precise::EclipticJ2000Elements e;
-  e.perihelionTt = {2459034.5, 0.4061};
-  e.q = 0.294606;
-  e.e = 0.999241;
-  e.argPerihelionDeg = 37.3860;
-  e.ascendingNodeDeg = 61.0972;
-  e.inclinationDeg = 129.1538;
-  return e;
+  return elementsOf({2459034.5, 0.4061}, 0.294606, 0.999241, 37.3860, 61.0972, 129.1538);
+}
+
+precise::EclipticJ2000Elements ponsBrooksElements() {
+  return elementsOf({2460421.5, 0.1247}, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918);
 }
 
 struct Written {
@@ -114,7 +124,11 @@ TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   tzset();
   EXPECT_EQ(nightTimeText(t, {true}), "2020-07-20 23:04 CEST");
+  EXPECT_EQ(nightTimeText(t + 2.0 / 86400.0, {true}), "2020-07-20 23:05 CEST");
   EXPECT_EQ(nightTimeText(daysOfDate(2020, 12, 31) + 23.5 / 24.0, {true}), "2021-01-01 00:30 CET");
+  // 23:59:31 CET rounds into the next year.
+  EXPECT_EQ(nightTimeText(daysOfDate(2020, 12, 31) + (22.0 * 60.0 + 59.0 + 31.0 / 60.0) / 1440.0, {true}),
+            "2021-01-01 00:00 CET");
   const Written local = report(50.0, 2020, 7, 20, false, {true});
   EXPECT_NE(local.text.find("CEST  sunset"), std::string::npos) << local.text;
   if (saved) {
@@ -132,6 +146,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
       night::prepareNightSky(sky, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
   std::vector<night::ListedComet> comets = {
       {"fainter than the limit", neowiseElements(), 16.5, 5.2},  // m1 12.5
+      {"just within the limit", neowiseElements(), 15.6, 5.2},   // m1 11.6: under a magnitude brighter than the limit
       {"far fainter", neowiseElements(), 30.0, 5.2},
       {"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2},
       {"twin, \"brighter\"", neowiseElements(), 6.5, 5.2},
@@ -139,10 +154,11 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
       {"faint twin", neowiseElements(), 14.5, 5.2},
   };
   const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{});
-  ASSERT_EQ(list.entries.size(), 3u);
+  ASSERT_EQ(list.entries.size(), 4u);
   EXPECT_EQ(list.entries[0].name, "twin, \"brighter\"");
   EXPECT_EQ(list.entries[1].name, "C/2020 F3 (NEOWISE)");
   EXPECT_EQ(list.entries[2].name, "faint twin");
+  EXPECT_EQ(list.entries[3].name, "just within the limit");
   EXPECT_EQ(list.withoutMagnitude, 1);
   EXPECT_EQ(list.entries[1].constellation, "UMa");
   EXPECT_NEAR(list.entries[0].m1 + 1.0, list.entries[1].m1, 1e-9);
@@ -164,11 +180,110 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
     EXPECT_TRUE(std::regex_match(l, row)) << l;
     ++rows;
   }
-  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(rows, 4);
   Channel text;
   ASSERT_TRUE(writeTonightList(text, list, nightSky.settings, {}, site, "2020-07-20", {}, false));
   EXPECT_NE(text.pending.find("1 comet of the file left out: no magnitude given"), std::string::npos) << text.pending;
   EXPECT_LT(text.pending.find("twin, \"brighter\""), text.pending.find("faint twin"));
+}
+
+// A night with two windows is listed with the longer and its best moment:
+// 12P at 50° N in January 2024 (the evening's, 205 min, and the morning's,
+// 137 min) and NEOWISE at 55° N in July 2020 (the evening's, 17 min, and the
+// morning's, 53 min).
+TEST(TonightList, TheLongerOfTwoWindows) {
+  const struct {
+    double latitudeDeg;
+    int year, month, day;
+    night::ListedComet comet;
+  } cases[] = {
+      {50.0, 2024, 1, 16, {"12P/Pons-Brooks", ponsBrooksElements(), 5.0, 6.0}},
+      {55.0, 2020, 7, 13, {"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comet.name);
+    const Site site = siteAt(c.latitudeDeg, 10.0);
+    night::SkySite sky = night::makeSkySite(site);
+    night::NightSky nightSky =
+        night::prepareNightSky(sky, night::nightOf(daysOfDate(c.year, c.month, c.day), site), night::NightSettings{});
+    const night::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
+    const std::vector<night::ObservingWindow> windows = night::computeNight(nightSky, body).windows;
+    ASSERT_EQ(windows.size(), 2u);
+    const auto minutes = [](const night::ObservingWindow& w) { return (w.span.end - w.span.start) * 1440.0; };
+    EXPECT_GT(std::fabs(minutes(windows[0]) - minutes(windows[1])), 30.0);
+    EXPECT_GT(std::min(minutes(windows[0]), minutes(windows[1])), 15.0);
+    const night::ObservingWindow& longer = minutes(windows[0]) > minutes(windows[1]) ? windows[0] : windows[1];
+    const night::TonightList list = night::cometsTonight(nightSky, {c.comet}, night::TonightSettings{});
+    ASSERT_EQ(list.entries.size(), 1u);
+    const night::TonightEntry& entry = list.entries[0];
+    EXPECT_EQ(entry.window.span.start, longer.span.start);
+    EXPECT_EQ(entry.window.span.end, longer.span.end);
+    EXPECT_EQ(entry.window.best.utDays, longer.best.utDays);
+    EXPECT_EQ(entry.m1, *longer.best.figures.m1);
+  }
+}
+
+// An azimuth that rounds to 360 at a writer's decimals is written as 0 by
+// every writer of the night: the report's text (0.1°) and CSV (0.00001°),
+// the list's text and CSV; one just short of it as it is.
+TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
+  const struct {
+    double azimuthDeg;
+    const char *text, *csv;
+  } cases[] = {
+      {359.999996, "0.0", "0.00000"},
+      {359.99999, "0.0", "359.99999"},
+      {359.96, "0.0", "359.96000"},
+      {359.94, "359.9", "359.94000"},
+  };
+  const Site site = siteAt(-33.4, -70.7);
+  const double t = daysOfDate(2026, 6, 21) + 0.2;
+  // The i-th field of a line split at the separator, runs of it counting as one.
+  const auto field = [](const std::string& text, char separator, std::size_t i) {
+    std::vector<std::string> fields;
+    std::istringstream in(text);
+    for (std::string f; std::getline(in, f, separator);) {
+      if (!f.empty() || separator == ',') fields.push_back(f);
+    }
+    return i < fields.size() ? fields[i] : std::string("?");
+  };
+  const auto lineOf = [](const std::string& text, std::size_t n) {
+    std::istringstream in(text);
+    std::string l;
+    for (std::size_t k = 0; k <= n; ++k) std::getline(in, l);
+    return l;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.azimuthDeg);
+    night::MomentFigures figures;
+    figures.haveComet = true;
+    figures.altitudeDeg = 30.0;
+    figures.azimuthDeg = c.azimuthDeg;
+    figures.elongationDeg = 90.0;
+    figures.m1 = 9.0;
+    const night::NightEvent best{night::EventKind::best, t, figures};
+    night::NightReport report;
+    report.night = {t - 0.5, t + 0.5};
+    report.reachesMinAltitude = true;
+    report.windows = {{{t - 0.05, t + 0.05}, best}};
+    report.events = {best};
+    Channel text, csv;
+    ASSERT_TRUE(writeNightReport(text, report, "10P/Tempel", site, "2026-06-21", {}, false));
+    ASSERT_TRUE(writeNightReport(csv, report, "10P/Tempel", site, "2026-06-21", {}, true));
+    const std::size_t at = text.pending.find(", azimuth ");
+    ASSERT_NE(at, std::string::npos) << text.pending;
+    EXPECT_EQ(text.pending.substr(at + 10, text.pending.find("\u00B0", at) - at - 10), c.text);
+    EXPECT_EQ(field(lineOf(csv.pending, 1), ',', 3), c.csv);
+
+    night::TonightList list;
+    list.entries = {{"10P/Tempel", 9.0, report.windows[0], "Oph"}};
+    Channel listText, listCsv;
+    ASSERT_TRUE(writeTonightList(listText, list, {}, {}, site, "2026-06-21", {}, false));
+    ASSERT_TRUE(writeTonightList(listCsv, list, {}, {}, site, "2026-06-21", {}, true));
+    // name, m1, three times of two fields, alt, az.
+    EXPECT_EQ(field(lineOf(listText.pending, 4), ' ', 9), c.text) << listText.pending;
+    EXPECT_EQ(field(lineOf(listCsv.pending, 1), ',', 6), c.csv);
+  }
 }
 
 }  // namespace
