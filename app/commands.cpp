@@ -134,8 +134,17 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
                                        int& status, std::string& used) {
   const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
   if (!text) return std::nullopt;
-  const MpcSearch found = findMpcComet(*text, query.name);
+  const std::vector<MpcEntry> entries = readMpcFile(*text);
+  const MpcSearch found = findComet(entries, query.name);
   status = searchStatus(found);
+  if (status == 2) {
+    // A file of which no line is a comet's is no element file, whatever it was asked for.
+    if (const ElementFileCheck check = checkElementLines(entries, 0); check.problem) {
+      diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
+      status = 1;
+      return std::nullopt;
+    }
+  }
   if (status != 0) {
     diagnostics << searchMessage(found, query.name, used);
     return std::nullopt;
@@ -375,11 +384,14 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   } else {
     elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
-    // The list is only as good as the file: one that is not an element file says so.
-    if (const ElementFileCheck check = checkElementFile(*elements); check.problem) {
-      diagnostics << "cometpos: " << printableText(used) << ": " << printableText(*check.problem) << '\n';
+    // The list is only as good as the file: one that is not an element file
+    // says so; a few lines that are not comets are left out, and counted.
+    const ElementFileCheck check = checkElementLines(readMpcFile(*elements), kLeastValidListPercent);
+    if (check.problem) {
+      diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
       return 1;
     }
+    diagnostics << skippedLinesNote(check, used);
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;

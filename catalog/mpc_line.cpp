@@ -83,8 +83,11 @@ MpcNames mpcNames(std::string_view line) {
 
 std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* fault) {
   CometRecord comet;
-  // Each field with the values a comet can have (a bound is allowed, and
-  // q must be above its lower one); anything beyond is no comet's.
+  // Each field with the values a comet can have (a bound is allowed);
+  // anything beyond is no comet's. The Sun's radius is 0.00465 AU and the
+  // smallest q published, of sungrazers, is about 0.004 AU: q from 1e-4 AU
+  // keeps every real comet and refuses one so small (a denormal 1e-45)
+  // that r comes out 0 and m1 absurd.
   struct Number {
     std::size_t first, last;
     float* value;
@@ -95,7 +98,7 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
       {15, 18, &comet.perihelion.year, "perihelion year", -9999.0f, 9999.0f},
       {20, 21, &comet.perihelion.month, "perihelion month", 1.0f, 12.0f},
       {23, 29, &comet.perihelion.day, "perihelion day", 0.0f, 32.0f},
-      {31, 39, &comet.elements.perihelionDistance, "perihelion distance", 0.0f, 1000.0f},
+      {31, 39, &comet.elements.perihelionDistance, "perihelion distance", 1e-4f, 1000.0f},
       {42, 49, &comet.elements.eccentricity, "eccentricity", 0.0f, 1000.0f},
       {52, 59, &comet.elements.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
       {62, 69, &comet.elements.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
@@ -108,8 +111,7 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
   for (const Number& n : numbers) {
     const std::optional<float> value = parseNumber(field(line, n.first, n.last));
     if (!value) return failed(std::string(n.what) + " is not a number");
-    const bool above = n.value == &comet.elements.perihelionDistance ? *value > n.lowest : *value >= n.lowest;
-    if (!above || !(*value <= n.highest)) return failed(std::string(n.what) + " is out of range");
+    if (!(*value >= n.lowest && *value <= n.highest)) return failed(std::string(n.what) + " is out of range");
     *n.value = *value;
   }
   struct Optional {

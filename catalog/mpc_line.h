@@ -47,9 +47,9 @@ MpcNames mpcNames(std::string_view line);
 
 // Reads one line (its line end already removed). Nothing when a field that
 // must hold a number does not, holds a value no comet has (q outside
-// 0 < q <= 1000 AU, e outside 0..1000, an angle outside -360..720 degrees,
-// the month outside 1..12, the day outside 0..32, the year outside
-// -9999..9999, H or n beyond +-50), or the name is blank; fault then says
+// 1e-4..1000 AU, e outside 0..1000, an angle outside -360..720 degrees, the
+// month outside 1..12, the day outside 0..32, the year outside -9999..9999,
+// H or n beyond +-50), or the name is blank; fault then says
 // which. Never reads past the line's end: a short line has blank fields. The
 // text fields are kept as printableText shows them.
 std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* fault = nullptr);

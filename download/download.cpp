@@ -150,7 +150,7 @@ int drawProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_
 FetchResult failed(const std::string& url, std::string_view what) {
   FetchResult result;
   result.status = FetchResult::Failed;
-  result.error = "cannot download " + quotedText(url) + ": " + quotedText(what, 400);
+  result.error = "cannot download " + quotedUrl(url) + ": " + quotedText(what, 400);
   return result;
 }
 
@@ -208,7 +208,7 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
   transfer.handle = handle;
   transfer.maxBytes = request.maxBytes;
   transfer.progress = progress;
-  transfer.progressLabel = "downloading " + quotedText(request.url, 60);
+  transfer.progressLabel = "downloading " + quotedUrl(request.url, 60);
   char curlMessage[CURL_ERROR_SIZE] = {};
 
   // Every option must take: a libcurl that refused the protocol list would

@@ -49,9 +49,9 @@ struct FetchResult {
 //
 // libcurl: certificate verification as its defaults (on), proxies from the
 // environment, only http and https (also for redirects), at most 5 redirects,
-// any final status other than 200 and 304 a failure. Messages show the URL,
-// curl's texts and the check's reason with every byte outside printable ASCII
-// replaced by '?'.
+// any final status other than 200 and 304 a failure. Messages show the URL
+// (without its user name and password: quotedUrl), curl's texts and the
+// check's reason with every byte outside printable ASCII replaced by '?'.
 //
 // `progress`: where to draw the progress of the transfer on one line ("\r"
 // and a line end at the end); nullptr for none. Pass a terminal only.

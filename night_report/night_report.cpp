@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/civil_date.h"
+#include "text/csv.h"
 #include "text/number_format.h"
 #include "text/printable.h"
 
@@ -82,17 +83,6 @@ void csvLine(Channel& out, const std::string& text) {
   printString(out, text);
   printText(out, "\r");
   endLine(out);
-}
-
-// A field of a CSV record, quoted when it must be (RFC 4180).
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 std::string eventWords(EventKind kind) {
@@ -261,7 +251,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                  "moon_sep_deg");
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      csvLine(out, csvRecord({csvField(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.span.start),
+      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.span.start),
                               nightTimeCsv(e.window.span.end), nightTimeCsv(e.window.best.utDays),
                               fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
                               e.constellation, fixed(f.moonSeparationDeg, 5)}));

@@ -43,6 +43,7 @@ bool writeNightReport(Channel& out, const night::NightReport& report, std::strin
 // The comets of the night, one line each, by m1; then (text) how many were
 // left out for want of a magnitude. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
+// with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,
                       const night::TonightSettings& settings, const Site& site, std::string_view dateText,
                       const NightTimes& times, bool csv);

@@ -3,11 +3,13 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
 
+#include "text/lines.h"
 #include "text/printable.h"
 
 namespace cometpos {
@@ -123,6 +125,15 @@ std::string decodeName(std::string_view s) {
   return out;
 }
 
+// Half a unit of the last decimal a parallax constant is written with, and
+// no more than 0.0005 (the three decimals of the list's oldest lines).
+double halfLastDecimal(std::string_view written) {
+  written = trim(written);
+  const std::size_t point = written.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : written.size() - point - 1;
+  return 0.5 * std::pow(10.0, -static_cast<double>(std::max<std::size_t>(decimals, 3)));
+}
+
 // One line; an empty reason means an entry.
 std::string parseLine(std::string_view line, ObservatoryEntry& entry) {
   if (line.size() < 3 || !isCodeChar(line[0]) || !isCodeChar(line[1]) || !isCodeChar(line[2])) {
@@ -149,6 +160,14 @@ std::string parseLine(std::string_view line, ObservatoryEntry& entry) {
   if (*s < -1.1 || *s > 1.1) return "rho sin phi outside -1.1..1.1";
   const double rho = std::hypot(*c, *s);
   if (rho < 0.99 || rho > 1.01) return "parallax constants not on the Earth's surface";
+  // A typed site's heights, widened by what the constants' rounding leaves
+  // open: up to some 4 km for three decimals, 4 m for six. The list's older
+  // lines give three, so that Rayleigh (002) comes out 3 km high.
+  const double height = siteFromParallaxConstants(*l, *c, *s, {}, {}).heightM;
+  const double open = kWgs84EquatorialRadiusM * (*c * halfLastDecimal(cos) + std::fabs(*s) * halfLastDecimal(sin));
+  if (height < kLowestSiteM - open || height > kHighestSiteM + open) {
+    return "site height " + std::to_string(std::lround(height)) + " m outside -500 m .. 10000 m";
+  }
   entry.hasCoordinates = true;
   entry.longitudeEastDeg = *l;
   entry.rhoCosPhi = *c;
@@ -164,6 +183,7 @@ ObservatoryList parseObservatoryCodes(std::string_view text) {
     list.error = "observatory list larger than 8 MiB";
     return list;
   }
+  text = withoutByteOrderMark(text);
   std::size_t begin = 0, end = text.size();
   const auto pre = findTag(text, "<pre", 0);
   if (pre != std::string_view::npos) {
@@ -172,18 +192,21 @@ ObservatoryList parseObservatoryCodes(std::string_view text) {
     const auto endPre = findTag(text, "</pre", begin);
     end = endPre == std::string_view::npos ? text.size() : endPre;
   }
+  // The lines before the one the table starts on.
   std::size_t lineNumber = 1;
-  for (std::size_t i = 0; i < begin; ++i) lineNumber += text[i] == '\n';
+  for (std::size_t pos = 0; pos < begin; ++lineNumber) {
+    pos = lineAt(text, pos).next;
+    if (pos > begin) break;
+  }
+  const std::string_view table = text.substr(0, end);
 
   std::unordered_map<std::string, std::size_t> firstLine;
   std::size_t pos = begin;
   while (pos < end) {
-    auto newline = text.find('\n', pos);
-    if (newline == std::string_view::npos || newline > end) newline = end;
-    std::string_view line = text.substr(pos, newline - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const TextLine read = lineAt(table, pos);
+    const std::string_view line = read.text;
     const std::size_t number = lineNumber;
-    pos = newline + 1;
+    pos = read.next;
     ++lineNumber;
     if (isBlank(line) || line.substr(0, 4) == "Code") continue;
     if (list.entries.size() >= kMaxObservatoryEntries) {
@@ -205,7 +228,15 @@ ObservatoryList parseObservatoryCodes(std::string_view text) {
       list.malformed.push_back({number, entry.code, reason});
     }
   }
-  if (list.entries.empty() && list.malformed.empty()) list.error = "no observatory lines in the text";
+  // A text of which no line is an observatory's is not the list.
+  if (list.entries.empty()) {
+    list.error = "no observatory lines in the text";
+    if (!list.malformed.empty()) {
+      const MalformedObservatoryLine& first = list.malformed.front();
+      list.error += " (line " + std::to_string(first.lineNumber) + ": " + first.reason + ")";
+      list.malformed.clear();
+    }
+  }
   return list;
 }
 

@@ -33,7 +33,8 @@ struct MalformedObservatoryLine {
 struct ObservatoryList {
   std::vector<ObservatoryEntry> entries;            // in the order of the text; codes unique
   std::vector<MalformedObservatoryLine> malformed;  // at most kMaxMalformedKept of them
-  std::string error;  // non-empty when the whole text was refused (and both lists are empty)
+  std::string error;  // non-empty when the whole text was refused (and both lists are empty):
+                      // too large, too long, or no line is an observatory's
 };
 
 inline constexpr std::size_t kMaxObservatoryText = 8u << 20;  // bytes
@@ -43,12 +44,17 @@ inline constexpr std::size_t kMaxMalformedKept = 1000;
 
 // Parses the list, as published (an HTML page whose table stands in a <pre>
 // block: only the lines inside the first <pre> .. </pre> are read) or as plain
-// text (every line). Columns, 1-based: 1-3 code, 5-13 longitude east (degrees),
-// 14-21 rho cos(phi'), 22-30 rho sin(phi'), 31- name; numbers may fall short
-// of their columns; all three blank means no fixed site. The heading line
-// ("Code  Long. ...") and blank lines are skipped. The text is untrusted:
-// lines are bounded, numbers checked (longitude 0..360, rho cos in 0..1.1,
-// rho sin in -1.1..1.1, rho within 1 % of 1), a repeated code is malformed.
+// text (every line). Lines end at LF, CR LF or CR alone; a UTF-8 byte-order
+// mark at the start is skipped. Columns, 1-based: 1-3 code, 5-13 longitude
+// east (degrees), 14-21 rho cos(phi'), 22-30 rho sin(phi'), 31- name; numbers
+// may fall short of their columns; all three blank means no fixed site. The
+// heading line ("Code  Long. ...") and blank lines are skipped. The text is
+// untrusted: lines are bounded, numbers checked (longitude 0..360, rho cos in
+// 0..1.1, rho sin in -1.1..1.1, rho within 1 % of 1, the site's height within
+// the bounds of a typed site, kLowestSiteM .. kHighestSiteM, widened by half
+// a unit of the constants' last decimal: some 4 km for the three decimals of
+// the oldest lines), a repeated code is malformed. A text none of whose
+// lines is an entry is refused, with its first malformed line.
 ObservatoryList parseObservatoryCodes(std::string_view text);
 
 enum class ObservatoryStatus {

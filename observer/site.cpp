@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr std::size_t kMaxSiteText = 200;
-constexpr double kLowestM = -500.0;
-constexpr double kHighestM = 10000.0;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -106,7 +104,7 @@ std::variant<Site, ObservatoryCode, SiteTextError> parseSiteText(std::string_vie
   if (fields.size() == 3) {
     const auto h = decimal(fields[2]);
     if (!h) return SiteTextError{"site height \"" + quotedText(fields[2], 32) + "\" is not a number of metres"};
-    if (*h < kLowestM || *h > kHighestM) return SiteTextError{"site height outside -500 m .. 10000 m"};
+    if (*h < kLowestSiteM || *h > kHighestSiteM) return SiteTextError{"site height outside -500 m .. 10000 m"};
     height = *h;
   }
   Site site;

@@ -16,6 +16,11 @@ struct Site {
   std::string name;               // observatory name when it came from the list, else empty
 };
 
+// The heights a site may have, metres above the ellipsoid: from the shore
+// of the Dead Sea (-430 m) to above the highest mountain.
+inline constexpr double kLowestSiteM = -500.0;
+inline constexpr double kHighestSiteM = 10000.0;
+
 // A three-character observatory code of the Minor Planet Center ("568", "G96"),
 // still to be looked up in the list (observer/observatory_codes.h).
 struct ObservatoryCode {

@@ -86,7 +86,10 @@ TEST(MpcLine, ShortBlankAndBadFields) {
       {"year 1e30", with(15, "1e30"), false, "perihelion year is out of range"},
       {"year -9999", with(15, "-9999"), true, ""},
       {"q zero", with(31, " 0.000000"), false, "perihelion distance is out of range"},
-      {"q 1e-45", with(31, "    1e-45"), true, ""},
+      {"q 1e-45, a denormal", with(31, "    1e-45"), false, "perihelion distance is out of range"},
+      {"q below 1e-4 AU", with(31, "0.0000999"), false, "perihelion distance is out of range"},
+      {"q 1e-4 AU", with(31, " 0.000100"), true, ""},
+      {"q of the closest sungrazers", with(31, " 0.004000"), true, ""},
       {"q beyond 1000 AU", with(31, "1000.0001"), false, "perihelion distance is out of range"},
       {"q 1e19", with(31, "     1e19"), false, "perihelion distance is out of range"},
       {"e negative", with(42, "-0.50000"), false, "eccentricity is out of range"},
@@ -297,6 +300,7 @@ TEST(MpcFileCheck, AcceptsTheFileAndRefusesWhatIsNot) {
   };
   const Case cases[] = {
       {"the sample", kSample, 13, nullptr},
+      {"the sample after a byte-order mark", "\xEF\xBB\xBF" + kSample, 13, nullptr},
       {"19 of 20 valid", bad + nineteenGood, 19, nullptr},
       {"18 of 19 valid", bad + eighteenGood, 18, "not an element file: 1 of 19 lines"},
       {"an error page", "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n", 0,
@@ -314,6 +318,57 @@ TEST(MpcFileCheck, AcceptsTheFileAndRefusesWhatIsNot) {
       EXPECT_EQ(check.problem->rfind(c.problem, 0), 0u) << *check.problem;
     }
   }
+}
+
+// The night's list takes a file when at least half of its non-blank lines
+// are comets and leaves the others out with a note; a search for one comet
+// takes any file with a comet in it.
+TEST(MpcFileCheck, SharesOfCometsForTheListAndTheSearch) {
+  std::string oneBad = kSample;
+  oneBad.replace(oneBad.find("0.780788"), 8, "0.78o788");
+  const std::string good = sampleLine("12P/Pons-Brooks") + "\n", bad = "not a comet\n";
+  std::string sixOfTwelve, sixOfThirteen;
+  for (int n = 0; n < 6; ++n) sixOfTwelve += bad + good;
+  sixOfThirteen = sixOfTwelve + bad;
+  struct Case {
+    const char* name;
+    std::string text;
+    int percent;
+    const char* problem;  // the beginning of the reason; nullptr when accepted
+    const char* note;     // skippedLinesNote of f.txt
+  };
+  const Case cases[] = {
+      {"one bad line of 13", oneBad, kLeastValidListPercent, nullptr,
+       "cometpos: f.txt: 1 of 13 lines are not a comet's elements and are left out (line 6: perihelion distance is "
+       "not a number)\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + kSample, kLeastValidListPercent, nullptr, ""},
+      {"half of the lines bad", sixOfTwelve, kLeastValidListPercent, nullptr,
+       "cometpos: f.txt: 6 of 12 lines are not a comet's elements and are left out (line 1: perihelion year is not "
+       "a number)\n"},
+      {"more than half bad", sixOfThirteen, kLeastValidListPercent,
+       "not an element file: 7 of 13 lines are not a comet's elements (line 1: perihelion year is not a number)",
+       ""},
+      {"one comet among bad lines, searched", bad + bad + bad + good, 0, nullptr, ""},
+      {"no comet, searched", bad + bad, 0, "not an element file: 2 of 2 lines", ""},
+      {"a byte-order mark alone", "\xEF\xBB\xBF\n", 0, "not an element file: it is empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ElementFileCheck check = checkElementLines(readMpcFile(c.text), c.percent);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(check.problem, std::nullopt) << *check.problem;
+    } else {
+      ASSERT_TRUE(check.problem);
+      EXPECT_EQ(check.problem->rfind(c.problem, 0), 0u) << *check.problem;
+    }
+    if (c.percent != 0) {
+      EXPECT_EQ(skippedLinesNote(check, "f.txt"), c.note);
+    }
+  }
+  // The first line after a byte-order mark is a comet's, found by its name.
+  const MpcSearch first = findMpcComet("\xEF\xBB\xBF" + kSample, "C/2019 Y4-A");
+  EXPECT_EQ(first.result, MpcSearch::Result::Found);
+  EXPECT_EQ(first.lineNumber, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "tests/dialogue.h"
@@ -38,6 +39,21 @@ struct Result {
   std::string out, err;
   int status;
 };
+
+// Bytes that are no text, the same at every run.
+std::string randomBytes(std::size_t count) {
+  std::mt19937 random(25);
+  std::string bytes(count, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFFu);
+  return bytes;
+}
+
+// An ASCII text in UTF-16, little-endian, after its byte-order mark.
+std::string utf16(const std::string& text) {
+  std::string wide = "\xFF\xFE";
+  for (char c : text) wide.append({c, '\0'});
+  return wide;
+}
 
 class ProcessTest : public ::testing::Test {
  protected:
@@ -241,6 +257,10 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       << "000   0.0000 0.62411 +0.77873 Greenwich\n"
       << "250                             Hubble Space Telescope\n"
       << "XYZ 400.0000 0.62411 +0.77873 Nowhere\n";
+  std::ofstream(dir / "cr.txt", std::ios::binary) << "Code  Long.   cos      sin    Name\r"
+                                                  << "000   0.0000 0.62411 +0.77873 Greenwich\r";
+  std::ofstream(dir / "random.bin", std::ios::binary) << randomBytes(4096);
+  std::ofstream(dir / "utf16.txt", std::ios::binary) << utf16("000   0.0000 0.62411 +0.77873 Greenwich\n");
   const std::string table = "--comet 12P --from 2024-04-01T20:00Z --to 2024-04-01T21:00Z --step 0.125 ";
   struct Case {
     std::string arguments, environment;
@@ -261,6 +281,10 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       {"--site xyz --obscodes codes.txt", "", 1,
        "cometpos: codes.txt: observatory XYZ: line 3 of the list is malformed: longitude outside 0..360"},
       {"--site 000 --obscodes none.html", "", 1, "cometpos: cannot read none.html: No such file or directory"},
+      {"--site 000 --obscodes random.bin", "", 1, "cometpos: random.bin: no observatory lines in the text (line "},
+      {"--site 000 --obscodes utf16.txt", "", 1,
+       "cometpos: utf16.txt: no observatory lines in the text (line 1: does not start with a three-character code)"},
+      {"--site 000 --obscodes cr.txt", "", 0, ""},
       {"--site 1,2 --obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site given by its observatory code"},
       {"--site 1,2 --classic", "", 2, "cometpos: --site and --classic do not go together"},
       {"--site 1,2 --site 1,3", "", 2, "cometpos: --site is given twice"},
@@ -449,6 +473,11 @@ TEST_F(ProcessTest, ElementFileErrors) {
   std::ofstream(dir / "CometEls.txt", std::ios::binary) << sample;
   fs::create_directory(dir / "folder");
   std::ofstream(dir / "blank.txt") << "\n  \r\n";
+  // Files that are no element files: random bytes, the sample in UTF-16;
+  // and the sample after a byte-order mark, which is one.
+  std::ofstream(dir / "random.bin", std::ios::binary) << randomBytes(4096);
+  std::ofstream(dir / "utf16.txt", std::ios::binary) << utf16(sample);
+  std::ofstream(dir / "bom.txt", std::ios::binary) << "\xEF\xBB\xBF" << sample;
   struct Case {
     const char* arguments;
     int status;
@@ -456,6 +485,10 @@ TEST_F(ProcessTest, ElementFileErrors) {
   };
   const Case cases[] = {
       {"--comet 12P --elements blank.txt", 1, "cometpos: blank.txt: not an element file: it is empty\n"},
+      {"--comet 12P --elements random.bin", 1, "cometpos: random.bin: not an element file: "},
+      {"--comet 12P --elements utf16.txt", 1,
+       "cometpos: utf16.txt: not an element file: 14 of 14 lines are not a comet's elements (line 1: "},
+      {"--comet C/2019Y4-A --elements bom.txt", 0, ""},
       {"--comet 12P --elements missing.txt", 1,
        "cometpos: cannot read missing.txt: No such file or directory\n"},
       {"--comet 12P --elements folder", 1, "cometpos: cannot read folder: Is a directory\n"},
@@ -532,12 +565,36 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   const Result noSite = run("", elements + "--night 2024-10-14");
   EXPECT_EQ(noSite.status, 2);
   EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
-  // A file that is not an element file gives no list, but says so.
+  // A file that is not an element file gives no list, but says so; one
+  // with a few lines that are not comets gives the list of the others and
+  // counts them. A byte-order mark is no part of the first line.
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  std::string oneBad = sample;
+  oneBad.replace(oneBad.find("0.780788"), 8, "0.78o788");
   std::ofstream(dir / "words.txt") << "root:x:0:0:root:/root:/bin/bash\nanother line\n";
-  const Result words = run("", "--elements words.txt --night 2024-10-14 --site 35,-106.6");
-  EXPECT_EQ(words.status, 1);
-  EXPECT_EQ(words.out, "");
-  EXPECT_EQ(words.err.rfind("cometpos: words.txt: not an element file: 2 of 2 lines", 0), 0u) << words.err;
+  std::ofstream(dir / "onebad.txt", std::ios::binary) << "\xEF\xBB\xBF" << oneBad;
+  std::ofstream(dir / "bom.txt", std::ios::binary) << "\xEF\xBB\xBF" << sample;
+  struct Case {
+    const char* file;
+    int status;
+    const char* err;  // the whole of standard error
+  };
+  const Case files[] = {
+      {"words.txt", 1,
+       "cometpos: words.txt: not an element file: 2 of 2 lines are not a comet's elements (line 1: perihelion "
+       "year is not a number)\n"},
+      {"onebad.txt", 0,
+       "cometpos: onebad.txt: 1 of 13 lines are not a comet's elements and are left out (line 6: perihelion "
+       "distance is not a number)\n"},
+      {"bom.txt", 0, ""},
+  };
+  for (const Case& c : files) {
+    SCOPED_TRACE(c.file);
+    const Result r = run("", "--elements " + std::string(c.file) + " --night 2024-10-14 --site 35,-106.6");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) ") != std::string::npos, c.status == 0) << r.out;
+  }
 }
 
 // Bad tables: status 2 and one line, before anything is read or written.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "text/csv.h"
 #include "text/keyboard.h"
 #include "text/number_format.h"
 #include "text/number_parse.h"
@@ -207,6 +208,43 @@ TEST(PrintableText, ReplacesWhatATerminalWouldActOn) {
   for (const auto& c : cases) EXPECT_EQ(printableText(c.text), c.shown) << c.text;
   EXPECT_EQ(quotedText(std::string(300, 'x')), std::string(200, 'x') + "...");
   EXPECT_EQ(quotedText(std::string(199, 'x') + "\xCE\xA9", 200), std::string(199, 'x') + "...");
+}
+
+// A URL in a message never shows its user name or password.
+TEST(PrintableText, UrlsWithoutTheirCredentials) {
+  const struct {
+    std::string url, shown;
+  } cases[] = {
+      {"http://user:secret@127.0.0.1:8765/500", "http://***@127.0.0.1:8765/500"},
+      {"https://token@example.org", "https://***@example.org"},
+      {"https://a@b:c@example.org/x?to=me@there#y@z", "https://***@example.org/x?to=me@there#y@z"},
+      {"https://example.org/~me@home/CometEls.txt", "https://example.org/~me@home/CometEls.txt"},
+      {"https://example.org?who=me@there", "https://example.org?who=me@there"},
+      {"https://user:pw@host\x1b[2J/", "https://***@host?[2J/"},
+      {"no scheme at all@x", "no scheme at all@x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quotedUrl(c.url), c.shown) << c.url;
+  EXPECT_EQ(quotedUrl("http://u:p@" + std::string(300, 'h'), 60), "http://***@" + std::string(49, 'h') + "...");
+}
+
+// A CSV cell of text: quoted when it must be, and never taken for a formula.
+TEST(CsvTextCell, QuotedAndNeverAFormula) {
+  const struct {
+    std::string text, cell;
+  } cases[] = {
+      {"C/2023 A3 (Tsuchinshan-ATLAS)", "C/2023 A3 (Tsuchinshan-ATLAS)"},
+      {"twin, \"brighter\"", "\"twin, \"\"brighter\"\"\""},
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-2", "'-2"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"a=b", "a=b"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(csvTextCell(c.text), c.cell) << c.text;
 }
 
 // The typed number is the float strtof gives, for random plain decimals of

@@ -1,5 +1,6 @@
 #include "text/printable.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace cometpos {
@@ -67,6 +68,19 @@ std::string quotedText(std::string_view text, std::size_t limit) {
   std::size_t cut = limit;  // not inside a UTF-8 sequence
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
   return printableText(text.substr(0, cut)) + "...";
+}
+
+std::string quotedUrl(std::string_view url, std::size_t limit) {
+  const std::size_t slashes = url.find("//");
+  if (slashes == std::string_view::npos) return quotedText(url, limit);
+  const std::size_t authority = slashes + 2;
+  const std::size_t end = std::min(url.find_first_of("/?#", authority), url.size());
+  const std::size_t at = url.substr(authority, end - authority).rfind('@');
+  if (at == std::string_view::npos) return quotedText(url, limit);
+  std::string hidden(url.substr(0, authority));
+  hidden += "***";
+  hidden += url.substr(authority + at);
+  return quotedText(hidden, limit);
 }
 
 }  // namespace cometpos

@@ -20,4 +20,10 @@ std::string printableText(std::string_view text);
 // "..." after it when it was cut; for quoting a value in a one-line message.
 std::string quotedText(std::string_view text, std::size_t limit = 200);
 
+// quotedText of a URL with its user name and password, if it has them,
+// replaced by "***": the part of the authority (after "//", up to the first
+// '/', '?' or '#') before its last '@', as in "http://***@127.0.0.1:8765/500".
+// Every message that shows a URL shows it so.
+std::string quotedUrl(std::string_view url, std::size_t limit = 200);
+
 }  // namespace cometpos

@@ -217,6 +217,36 @@ TEST_F(DownloadTest, MessagesShowNoControlCharacters) {
   for (const char c : result.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u);
 }
 
+// A user name and password in the URL are sent, never shown.
+TEST_F(DownloadTest, MessagesHideTheCredentialsOfTheUrl) {
+  const std::string withCredentials = "http://user:secret@" + base_.substr(std::string("http://").size());
+  const std::string hidden = "http://***@" + base_.substr(std::string("http://").size());
+  const struct {
+    const char* path;
+    const char* error;  // the end of the message; "" when it succeeds
+  } cases[] = {
+      {"/status/500", ": HTTP status 500"},
+      {"/html", ": not an element file: no COMET line"},
+      {"/agent", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream progress;
+    const FetchResult result = fetchToFile(request(withCredentials + c.path),
+                                           *c.error ? ContentCheck(startsWithComet)
+                                                    : [](std::string_view) { return std::optional<std::string>(); },
+                                           &progress);
+    if (*c.error == '\0') {
+      EXPECT_EQ(result.status, FetchResult::Updated) << result.error;
+      EXPECT_EQ(progress.str().rfind("\rdownloading " + hidden + c.path + ": 1 KiB", 0), 0u) << progress.str();
+    } else {
+      EXPECT_EQ(result.error, "cannot download " + hidden + c.path + c.error);
+    }
+    EXPECT_EQ(result.error.find("secret"), std::string::npos) << result.error;
+    EXPECT_EQ(progress.str().find("secret"), std::string::npos) << progress.str();
+  }
+}
+
 TEST_F(DownloadTest, SendsItsUserAgentAndDrawsProgressOnOneLine) {
   std::ostringstream progress;
   const FetchResult result =

@@ -177,12 +177,22 @@ TEST_F(UpdateTest, AnElementFileServedAsTheCodesIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("cometpos: cannot update " + codes_.string() + ": cannot download " +
                               sources_.elementsUrl +
-                              ": not a list of observatory codes: no code with coordinates",
+                              ": not a list of observatory codes: no observatory lines in the text (line 1: ",
                           0),
             0u)
       << run.err;
   EXPECT_EQ(run.out.rfind(elements_.string() + ": updated, ", 0), 0u) << run.out;
   EXPECT_EQ(namesIn(sources_.folder), std::set<std::string>{"CometEls.txt"});
+}
+
+// A mirror's user name and password stay out of the message.
+TEST_F(UpdateTest, AMirrorsCredentialsAreNotShown) {
+  const std::string host = server_.base().substr(std::string("http://").size());
+  sources_.observatoryCodesUrl = "http://user:secret@" + host + "/status/500";
+  const Outcome run = update();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "cometpos: cannot update " + codes_.string() + ": cannot download http://***@" + host +
+                         "/status/500: HTTP status 500\n");
 }
 
 TEST_F(UpdateTest, AFolderThatCannotBeMadeFailsBeforeAnyTransfer) {

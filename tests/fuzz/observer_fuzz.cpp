@@ -33,10 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const cometpos::ObservatoryList list = cometpos::parseObservatoryCodes(text);
   for (const auto& bad : list.malformed) sound = sound && oneLine(bad.reason);
+  if (!list.error.empty()) sound = sound && oneLine(list.error) && list.entries.empty() && list.malformed.empty();
   for (const auto& entry : list.entries) {
     const cometpos::ObservatoryLookup found = cometpos::lookupObservatory(list, entry.code);
     if (found.status == cometpos::ObservatoryStatus::found) {
-      sound = sound && found.site && siteSound(*found.site);
+      // The typed site's heights, widened by no more than the rounding of
+      // three-decimal constants leaves open (under 5 km).
+      sound = sound && found.site && siteSound(*found.site) && found.site->heightM >= cometpos::kLowestSiteM - 5000.0 &&
+              found.site->heightM <= cometpos::kHighestSiteM + 5000.0;
     } else {
       sound = sound && oneLine(found.message);
     }

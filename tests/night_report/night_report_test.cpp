@@ -286,5 +286,39 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
   }
 }
 
+// Names from a downloaded file that a spreadsheet would run as formulas
+// reach the CSV as text; the numbers are written as they are.
+TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
+  const Site site = siteAt(50.0, 10.0);
+  night::SkySite sky = night::makeSkySite(site);
+  night::NightSky nightSky =
+      night::prepareNightSky(sky, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+  const struct {
+    const char* name;
+    const char* cell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-1+1", "'-1+1"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"C/2020 F3 (NEOWISE)", "C/2020 F3 (NEOWISE)"},
+  };
+  std::vector<night::ListedComet> comets;
+  double absolute = 7.5;  // each a little fainter than the one before: the list keeps their order
+  for (const auto& c : cases) comets.push_back({c.name, neowiseElements(), absolute += 0.1, 5.2});
+  const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{});
+  ASSERT_EQ(list.entries.size(), std::size(cases));
+  Channel csv;
+  ASSERT_TRUE(writeTonightList(csv, list, nightSky.settings, {}, site, "2020-07-20", {}, true));
+  std::istringstream in(csv.pending);
+  std::string l;
+  std::getline(in, l);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(std::getline(in, l));
+    EXPECT_EQ(l.rfind(std::string(c.cell) + ",", 0), 0u) << l;
+    EXPECT_TRUE(std::regex_search(l, std::regex(R"(,\d+\.\d\d,\d{4}-)"))) << l;  // m1 as a number
+  }
+}
+
 }  // namespace
 }  // namespace cometpos

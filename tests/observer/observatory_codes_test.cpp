@@ -3,6 +3,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -68,12 +69,12 @@ TEST(ObservatoryCodes, PlainTextHostileLinesAndLookups) {
       "X02 abc      0.80000 +0.59000 Not a number\n"
       "X03 361.0    0.80000 +0.59000 Too far east\n"
       "X04 10.0     0.80000 +0.09000 Inside the Earth\n"
-      "X05 10.0     0.80000 +0.59000 Smith &amp; Sons &lt;obs&gt; &#65;&#x42; &bogus; &#7;\x01tab\there\n"
-      "X05 11.0     0.80000 +0.59000 Again\n"
+      "X05 10.0     0.80000 +0.59840 Smith &amp; Sons &lt;obs&gt; &#65;&#x42; &bogus; &#7;\x01tab\there\n"
+      "X05 11.0     0.80000 +0.59840 Again\n"
       "X#6 10.0     0.80000 +0.59000 Bad code\n"
       "X07+10.0     0.80000 +0.59000 No space\n"
       "X08 10.0     0.80000 -0.59000 " + std::string(300, 'n') + "\n"
-      "X09 10.0     0.80000 +0.59000\n"
+      "X09 10.0     0.80000 +0.59840\n"
       "\n";
   const ObservatoryList list = parseObservatoryCodes(text);
   EXPECT_EQ(list.error, "");
@@ -124,12 +125,59 @@ TEST(ObservatoryCodes, PlainTextHostileLinesAndLookups) {
   EXPECT_NEAR(maunakea.heightM, 4200.0, 150.0);
 }
 
+// Lines ending in CR alone, a byte-order mark, and sites the constants put
+// too high or too low: a typed site's bounds, widened by the rounding of the
+// constants as written (three decimals leave some 4 km open, six 4 m).
+TEST(ObservatoryCodes, LineEndsByteOrderMarkAndHeights) {
+  std::string oldMac = readSample();
+  std::replace(oldMac.begin(), oldMac.end(), '\n', '\r');
+  const ObservatoryList crOnly = parseObservatoryCodes(oldMac);
+  EXPECT_EQ(crOnly.error, "");
+  ASSERT_EQ(crOnly.entries.size(), 11u);
+  EXPECT_EQ(crOnly.entries.front().lineNumber, 4u);
+  EXPECT_EQ(crOnly.entries.back().name, "Caussols");
+  const ObservatoryList marked = parseObservatoryCodes("\xEF\xBB\xBF" "568 204.52780 0.94171 +0.33725 Maunakea\n");
+  ASSERT_EQ(marked.entries.size(), 1u);
+  EXPECT_EQ(marked.entries.front().code, "568");
+
+  struct Case {
+    const char* line;
+    const char* reason;  // "" for a site
+  };
+  const Case cases[] = {
+      {"X10   0.0000 0.00000 +1.00000 The pole, 21 km up", "site height 21385 m outside -500 m .. 10000 m"},
+      {"X11   0.0000 0       1        The pole in whole numbers", "site height 21385 m outside -500 m .. 10000 m"},
+      {"X12   0.0000 0.00000 +0.99000 The pole, 42 km down", "site height -42397 m outside -500 m .. 10000 m"},
+      {"X13  11.459200.709413+0.704671 10100 m", "site height 10099 m outside -500 m .. 10000 m"},
+      {"X14  11.459200.709391+0.704649 9900 m", ""},
+      {"X15  11.459200.708227+0.703485 -600 m", "site height -599 m outside -500 m .. 10000 m"},
+      {"X16  11.459200.708240+0.703498 -480 m", ""},
+      {"002   0.62   0.622   +0.781   Rayleigh, 3 km up by its three decimals", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ObservatoryList list = parseObservatoryCodes("000   0.0000 0.62411 +0.77873 Greenwich\n" + std::string(c.line));
+    const ObservatoryLookup found = lookupObservatory(list, std::string(c.line, 3));
+    if (*c.reason == '\0') {
+      EXPECT_EQ(found.status, ObservatoryStatus::found) << found.message;
+    } else {
+      EXPECT_EQ(found.status, ObservatoryStatus::malformedLine);
+      EXPECT_EQ(found.message, "observatory " + std::string(c.line, 3) + ": line 2 of the list is malformed: " +
+                                   c.reason);
+    }
+  }
+}
+
 TEST(ObservatoryCodes, RefusesWholeTexts) {
   EXPECT_EQ(parseObservatoryCodes("").error, "no observatory lines in the text");
   EXPECT_EQ(parseObservatoryCodes("<html><pre>\n</pre>568 204.52780 0.94171 +0.33725 Outside\n").error,
             "no observatory lines in the text");
   EXPECT_EQ(parseObservatoryCodes(std::string(kMaxObservatoryText + 1, ' ')).error,
             "observatory list larger than 8 MiB");
+  // Lines of which none is an observatory's: the first one's fault, and no lists.
+  const ObservatoryList noEntry = parseObservatoryCodes("\x89PNG\r\n\x1a\nXYZ 400.0 0.62411 +0.77873 Nowhere\n");
+  EXPECT_EQ(noEntry.error, "no observatory lines in the text (line 1: does not start with a three-character code)");
+  EXPECT_TRUE(noEntry.malformed.empty());
 }
 
 // A download is taken as the list only when it gives a code with coordinates.
@@ -147,12 +195,12 @@ TEST(ObservatoryCodes, CheckOfADownloadedList) {
       {"space-based only", "250                             Hubble Space Telescope\n",
        "not a list of observatory codes: no code with coordinates"},
       {"an error page", "<html><body><pre>Service unavailable</pre></body></html>\n",
-       "not a list of observatory codes: no code with coordinates (line 1: "},
+       "not a list of observatory codes: no observatory lines in the text (line 1: no space after the code)"},
       {"empty", "\n", "not a list of observatory codes: no observatory lines in the text"},
       {"an element file",
        "    PK12P010  2024 04 21.1347  0.780788  0.954559  198.8585  255.8560   74.1924  20240907"
        "   5.0  6.0  12P/Pons-Brooks\n",
-       "not a list of observatory codes: no code with coordinates (line 1: "},
+       "not a list of observatory codes: no observatory lines in the text (line 1: does not start with a"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
