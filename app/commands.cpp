@@ -368,15 +368,16 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (!site) return status;
   std::string used;
   std::optional<CometRecord> comet;
-  std::optional<std::string> elements;
+  std::vector<MpcEntry> elementFile;
   if (!command.comet.name.empty()) {
     comet = lookUpComet(command.comet, diagnostics, status, used);
     if (!comet) return status;
   } else {
-    elements = readElementFile(command.comet, diagnostics, status, used);
+    const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
+    elementFile = readMpcFile(*elements);
     // The list is only as good as the file: one that is not an element file says so.
-    if (const ElementFileCheck check = checkElementFile(*elements); check.problem) {
+    if (const ElementFileCheck check = checkElementFile(elementFile); check.problem) {
       diagnostics << "cometpos: " << printableText(used) << ": " << printableText(*check.problem) << '\n';
       return 1;
     }
@@ -384,7 +385,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, *elements)) {
+  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, elementFile)) {
     return 0;
   }
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);

@@ -10,7 +10,18 @@
 
 namespace cometpos {
 
-// One line of the file that is not blank.
+// A line of the file that is not blank, its line end removed; a view of
+// the file's text.
+struct MpcLine {
+  int lineNumber = 0;     // from 1
+  std::string_view text;
+};
+
+// The lines of the file that are not blank (nothing but blanks and tabs),
+// in the file's order. Lines end at LF, CR LF or CR alone.
+std::vector<MpcLine> mpcLines(std::string_view fileText);
+
+// One line of the file that is not blank, read.
 struct MpcEntry {
   int lineNumber = 0;                // from 1
   MpcNames names;                    // what it can be asked for, even when malformed
@@ -18,9 +29,12 @@ struct MpcEntry {
   std::string fault;                 // why it is malformed
 };
 
-// Every line that is not blank, in the file's order. Lines end at LF,
-// CR LF or CR alone. The text is untrusted: every line is read within its
-// bounds and nothing of it is kept unprintable.
+// The line read: its names and its comet (parseMpcLine).
+MpcEntry readMpcLine(const MpcLine& line);
+
+// Every line that is not blank, read, in the file's order. The text is
+// untrusted: every line is read within its bounds and nothing of it is
+// kept unprintable.
 std::vector<MpcEntry> readMpcFile(std::string_view fileText);
 
 
@@ -35,5 +49,8 @@ struct ElementFileCheck {
 };
 
 ElementFileCheck checkElementFile(std::string_view fileText);
+
+// The same of a file already read (readMpcFile).
+ElementFileCheck checkElementFile(const std::vector<MpcEntry>& entries);
 
 }  // namespace cometpos
