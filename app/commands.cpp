@@ -134,12 +134,12 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
                                        int& status, std::string& used) {
   const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
   if (!text) return std::nullopt;
-  const std::vector<MpcEntry> entries = readMpcFile(*text);
-  const MpcSearch found = findComet(entries, query.name);
+  const MpcSearch found = findMpcComet(*text, query.name);
   status = searchStatus(found);
   if (status == 2) {
-    // A file of which no line is a comet's is no element file, whatever it was asked for.
-    if (const ElementFileCheck check = checkElementLines(entries, 0); check.problem) {
+    // A file of which no line is a comet's is no element file, whatever it
+    // was asked for: read whole only once the search has failed.
+    if (const ElementFileCheck check = checkElementLines(readMpcFile(*text), 0); check.problem) {
       diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
       status = 1;
       return std::nullopt;
@@ -377,18 +377,19 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (!site) return status;
   std::string used;
   std::optional<CometRecord> comet;
-  std::optional<std::string> elements;
+  std::vector<MpcEntry> elementFile;
   if (!command.comet.name.empty()) {
     comet = lookUpComet(command.comet, diagnostics, status, used);
     if (!comet) return status;
   } else {
-    elements = readElementFile(command.comet, diagnostics, status, used);
+    const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
+    elementFile = readMpcFile(*elements);
     // The list is only as good as the file: one that is not an element file
     // says so; a few lines that are not comets are left out, and counted.
-    const ElementFileCheck check = checkElementLines(readMpcFile(*elements), kLeastValidListPercent);
+    const ElementFileCheck check = checkElementLines(elementFile, kLeastValidListPercent);
     if (check.problem) {
-      diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
+      diagnostics << "cometpos: " << printableText(used) << ": " << printableText(*check.problem) << '\n';
       return 1;
     }
     diagnostics << skippedLinesNote(check, used);
@@ -396,7 +397,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, *elements)) {
+  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, elementFile)) {
     return 0;
   }
   return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);

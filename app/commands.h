@@ -6,9 +6,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "catalog/mpc_file.h"
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
+#include "night/sky.h"
 #include "observer/site.h"
 #include "text/channel.h"
 
@@ -85,13 +88,19 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics);
 
 namespace cometpos {
 
+// The comet of the element file as the night's search takes it: its
+// orbit prepared from its double-precision elements (precise/file_elements.h).
+night::CometBody nightBody(const CometRecord& comet);
+
 // The night of the comet at the site (--night with --comet) on `out`, in
 // memory for a test. False when the channel fails.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
 
-// The comets of the element file's text that the site can see in the night
-// (--night without --comet) on `out`. False when the channel fails.
-bool writeNightList(Channel& out, const NightCommand& command, const Site& site, std::string_view elementsText);
+// The comets of the element file, read whole (readMpcFile), that the site
+// can see in the night (--night without --comet) on `out`; its malformed
+// lines are left out. False when the channel fails.
+bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
+                    const std::vector<MpcEntry>& elementFile);
 
 }  // namespace cometpos
 

@@ -6,6 +6,7 @@
 #include "catalog/mpc_file.h"
 #include "night/tonight.h"
 #include "night_report/night_report.h"
+#include "precise/file_elements.h"
 
 namespace cometpos {
 
@@ -18,28 +19,28 @@ std::string dateText(double dateDays) {
   return written.substr(0, written.find(' '));
 }
 
-std::optional<double> wider(const std::optional<float>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 }  // namespace
+
+night::CometBody nightBody(const CometRecord& comet) {
+  const precise::PreciseComet precise = precise::preciseComet(comet);
+  return {precise::prepareOrbit(precise.elements), precise.absoluteMagnitude, precise.slope};
+}
 
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
   night::SkySite sky = night::makeSkySite(site);
   night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
-  const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000), wider(comet.absoluteMagnitude),
-                              wider(comet.slope)};
+  const night::CometBody body = nightBody(comet);
   return writeNightReport(out, night::computeNight(nightSky, body), comet.name, site, dateText(command.dateDays),
                           NightTimes{command.localTime}, command.csv);
 }
 
-bool writeNightList(Channel& out, const NightCommand& command, const Site& site, std::string_view elementsText) {
+bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
+                    const std::vector<MpcEntry>& elementFile) {
   std::vector<night::ListedComet> comets;
-  for (const MpcEntry& entry : readMpcFile(elementsText)) {
+  for (const MpcEntry& entry : elementFile) {
     if (!entry.record) continue;
-    const CometRecord& r = *entry.record;
-    comets.push_back({r.name, r.elementsJ2000, wider(r.absoluteMagnitude), wider(r.slope)});
+    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope});
   }
   night::SkySite sky = night::makeSkySite(site);
   night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);

@@ -9,9 +9,9 @@
 #include <map>
 #include <system_error>
 
+#include "app/commands.h"
 #include "calendar/civil_date.h"
 #include "night/night.h"
-#include "precise/orbit.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
 #include "text/printable.h"
@@ -69,9 +69,7 @@ void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const Comet
   night::SkySite sky = night::makeSkySite(site);
   night::NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
-  const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
-                              comet.absoluteMagnitude ? std::optional<double>(*comet.absoluteMagnitude) : std::nullopt,
-                              comet.slope ? std::optional<double>(*comet.slope) : std::nullopt};
+  const night::CometBody body = nightBody(comet);
   const double eastTurns = site.longitudeEastRad / ERFA_D2PI;
   std::map<double, std::optional<double>> bestOfNight;  // by the night's date
   for (chart::GraphPoint& point : points) {

@@ -1,26 +1,45 @@
 #include "catalog/mpc_file.h"
 
+#include <algorithm>
+
 #include "text/lines.h"
 #include "text/printable.h"
 
 namespace cometpos {
 
-std::vector<MpcEntry> readMpcFile(std::string_view fileText) {
-  std::vector<MpcEntry> entries;
+std::vector<MpcLine> mpcLines(std::string_view fileText) {
+  std::vector<MpcLine> lines;
   int lineNumber = 0;
   fileText = withoutByteOrderMark(fileText);
+  // The next LF and the next CR, each found by one scan of the text.
+  std::size_t lf = fileText.find('\n'), cr = fileText.find('\r');
   for (std::size_t begin = 0; begin < fileText.size();) {
-    const TextLine read = lineAt(fileText, begin);
-    const std::string_view line = read.text;
-    begin = read.next;
+    if (lf < begin) lf = fileText.find('\n', begin);
+    if (cr < begin) cr = fileText.find('\r', begin);
+    const std::size_t end = std::min({lf, cr, fileText.size()});
+    const std::string_view line = fileText.substr(begin, end - begin);
+    begin = end + 1;
+    if (end + 1 < fileText.size() && fileText[end] == '\r' && fileText[end + 1] == '\n') ++begin;
     ++lineNumber;
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    MpcEntry entry;
-    entry.lineNumber = lineNumber;
-    entry.names = mpcNames(line);
-    entry.record = parseMpcLine(line, &entry.fault);
-    entries.push_back(std::move(entry));
+    lines.push_back({lineNumber, line});
   }
+  return lines;
+}
+
+MpcEntry readMpcLine(const MpcLine& line) {
+  MpcEntry entry;
+  entry.lineNumber = line.lineNumber;
+  entry.names = mpcNames(line.text);
+  entry.record = parseMpcLine(line.text, &entry.fault);
+  return entry;
+}
+
+std::vector<MpcEntry> readMpcFile(std::string_view fileText) {
+  const std::vector<MpcLine> lines = mpcLines(fileText);
+  std::vector<MpcEntry> entries;
+  entries.reserve(lines.size());
+  for (const MpcLine& line : lines) entries.push_back(readMpcLine(line));
   return entries;
 }
 

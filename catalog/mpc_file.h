@@ -10,7 +10,18 @@
 
 namespace cometpos {
 
-// One line of the file that is not blank.
+// A line of the file that is not blank, its line end removed; a view of
+// the file's text.
+struct MpcLine {
+  int lineNumber = 0;     // from 1
+  std::string_view text;
+};
+
+// The lines of the file that are not blank (nothing but blanks and tabs),
+// in the file's order. Lines end at LF, CR LF or CR alone.
+std::vector<MpcLine> mpcLines(std::string_view fileText);
+
+// One line of the file that is not blank, read.
 struct MpcEntry {
   int lineNumber = 0;                // from 1
   MpcNames names;                    // what it can be asked for, even when malformed
@@ -18,7 +29,10 @@ struct MpcEntry {
   std::string fault;                 // why it is malformed
 };
 
-// Every line that is not blank, in the file's order. Lines end at LF,
+// The line read: its names and its comet (parseMpcLine).
+MpcEntry readMpcLine(const MpcLine& line);
+
+// Every line that is not blank, read, in the file's order. Lines end at LF,
 // CR LF or CR alone; a UTF-8 byte-order mark at the start is no part of the
 // first line. The text is untrusted: every line is read within its
 // bounds and nothing of it is kept unprintable.

@@ -1,9 +1,5 @@
 #include "catalog/mpc_line.h"
 
-#include <cmath>
-#include <limits>
-
-#include "calendar/civil_date.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
 
@@ -27,6 +23,9 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
   return trimmed(line.substr(first - 1, length));
 }
 
+// The columns of the names.
+constexpr std::size_t kPackedLast = 12, kNameFirst = 103, kNameLast = 158;
+
 // The number field without its leading zeros ("0012" -> "12"), or empty.
 std::string_view periodicNumber(std::string_view digits) {
   if (digits.empty()) return {};
@@ -35,30 +34,6 @@ std::string_view periodicNumber(std::string_view digits) {
   }
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   return digits;
-}
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The elements of the line in double, its fields already checked as numbers.
-precise::EclipticJ2000Elements doubleElements(std::string_view line, const CalendarDate& perihelion) {
-  const auto value = [line](std::size_t first, std::size_t last) {
-    return parseDecimal(field(line, first, last)).value_or(kNaN);
-  };
-  precise::EclipticJ2000Elements el;
-  el.q = value(31, 39);
-  el.e = value(42, 49);
-  el.argPerihelionDeg = value(52, 59);
-  el.ascendingNodeDeg = value(62, 69);
-  el.inclinationDeg = value(72, 79);
-  const float year = perihelion.year, month = perihelion.month;
-  if (year != std::trunc(year) || month != std::trunc(month)) {
-    el.q = kNaN;
-    return el;
-  }
-  // Julian date of the month's first day, 0h: 2000 January 1, 0h is JD 2451544.5.
-  const std::int64_t first = daysFromCivil(static_cast<std::int64_t>(year), static_cast<int>(month), 1);
-  el.perihelionTt = {2451544.5 + static_cast<double>(first), value(23, 29) - 1.0};
-  return el;
 }
 
 }  // namespace
@@ -71,14 +46,21 @@ std::string publishedIn(const CometRecord& comet) {
 
 MpcNames mpcNames(std::string_view line) {
   MpcNames names;
-  names.name = printableText(field(line, 103, 158));
+  names.name = printableText(field(line, kNameFirst, kNameLast));
   const std::string_view number = periodicNumber(field(line, 1, 4));
   const std::string_view type = field(line, 5, 5);
   if (!number.empty() && !type.empty()) names.number = std::string(number) + std::string(type);
-  for (char c : printableText(field(line, 1, 12))) {
+  for (char c : printableText(field(line, 1, kPackedLast))) {
     if (!isBlank(c)) names.packed += c;
   }
   return names;
+}
+
+MpcNameColumns mpcNameColumns(std::string_view line) {
+  const auto columns = [line](std::size_t first, std::size_t last) {
+    return line.size() < first ? std::string_view() : line.substr(first - 1, last - first + 1);
+  };
+  return {columns(1, kPackedLast), columns(kNameFirst, kNameLast)};
 }
 
 std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* fault) {
@@ -90,29 +72,31 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
   // that r comes out 0 and m1 absurd.
   struct Number {
     std::size_t first, last;
-    float* value;
+    std::string* text;
     const char* what;
     float lowest, highest;
   };
+  MpcOrbitFields& orbit = comet.orbit;
   const Number numbers[] = {
-      {15, 18, &comet.perihelion.year, "perihelion year", -9999.0f, 9999.0f},
-      {20, 21, &comet.perihelion.month, "perihelion month", 1.0f, 12.0f},
-      {23, 29, &comet.perihelion.day, "perihelion day", 0.0f, 32.0f},
-      {31, 39, &comet.elements.perihelionDistance, "perihelion distance", 1e-4f, 1000.0f},
-      {42, 49, &comet.elements.eccentricity, "eccentricity", 0.0f, 1000.0f},
-      {52, 59, &comet.elements.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
-      {62, 69, &comet.elements.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
-      {72, 79, &comet.elements.inclination, "inclination", -360.0f, 720.0f},
+      {15, 18, &orbit.perihelionYear, "perihelion year", -9999.0f, 9999.0f},
+      {20, 21, &orbit.perihelionMonth, "perihelion month", 1.0f, 12.0f},
+      {23, 29, &orbit.perihelionDay, "perihelion day", 0.0f, 32.0f},
+      {31, 39, &orbit.perihelionDistance, "perihelion distance", 1e-4f, 1000.0f},
+      {42, 49, &orbit.eccentricity, "eccentricity", 0.0f, 1000.0f},
+      {52, 59, &orbit.argOfPerihelion, "argument of perihelion", -360.0f, 720.0f},
+      {62, 69, &orbit.ascendingNode, "longitude of the ascending node", -360.0f, 720.0f},
+      {72, 79, &orbit.inclination, "inclination", -360.0f, 720.0f},
   };
   const auto failed = [fault](const std::string& why) {
     if (fault) *fault = why;
     return std::nullopt;
   };
   for (const Number& n : numbers) {
-    const std::optional<float> value = parseNumber(field(line, n.first, n.last));
+    const std::string_view text = field(line, n.first, n.last);
+    const std::optional<float> value = parseNumber(text);
     if (!value) return failed(std::string(n.what) + " is not a number");
     if (!(*value >= n.lowest && *value <= n.highest)) return failed(std::string(n.what) + " is out of range");
-    *n.value = *value;
+    *n.text = text;
   }
   struct Optional {
     std::size_t first, last;
@@ -131,13 +115,9 @@ std::optional<CometRecord> parseMpcLine(std::string_view line, std::string* faul
     if (!(**n.value >= -50.0f && **n.value <= 50.0f)) return failed(std::string(n.what) + " is out of range");
   }
   comet.epoch = printableText(field(line, 82, 89));
-  comet.name = printableText(field(line, 103, 158));
+  comet.name = printableText(field(line, kNameFirst, kNameLast));
   comet.reference = quotedText(field(line, 160), 40);  // the MPC writes 9 columns; a longer tail is cut
   if (comet.name.empty()) return failed("the name is blank");
-  comet.elements.perihelionDate =
-      toJulianDate(comet.perihelion.year, comet.perihelion.month, comet.perihelion.day);
-  comet.elements.equinox = Equinox::J2000;
-  comet.elementsJ2000 = doubleElements(line, comet.perihelion);
   return comet;
 }
 

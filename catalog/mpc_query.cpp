@@ -1,6 +1,7 @@
 #include "catalog/mpc_query.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/printable.h"
 
@@ -57,54 +58,99 @@ bool mpcQueryMatches(const MpcNames& names, std::string_view query) {
 
 namespace {
 
-// The entries' distinct names in the order they first come.
-std::vector<std::string> distinctNames(const std::vector<const MpcEntry*>& entries) {
+// The columns' text as it is compared with a query before the line is
+// read: ASCII letters in lower case, blanks left out (the widest columns,
+// the name's, are 56).
+std::string_view squeezed(std::string_view columns, std::array<char, 64>& room) {
+  std::size_t size = 0;
+  for (char c : columns) {
+    if (isBlank(c)) continue;
+    if (size == room.size()) break;
+    room[size++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return {room.data(), size};
+}
+
+// Whether the query may name the line or be contained in its name, from
+// the line's text alone; `key` is the folded query without blanks, and
+// must hold no '?' (printableText's mark for bytes of any kind). Each way of
+// naming a comet (mpcQueryMatches) and a name that contains the query put
+// the key, blanks aside, in the name's columns or in the first twelve: a
+// line where it is in neither cannot be the comet asked for nor one
+// listed, and is not read.
+bool mayBeNamed(std::string_view line, std::string_view key) {
+  const MpcNameColumns columns = mpcNameColumns(line);
+  std::array<char, 64> room;
+  if (squeezed(columns.name, room).find(key) != std::string_view::npos) return true;
+  return squeezed(columns.packed, room).find(key) != std::string_view::npos;
+}
+
+// A line the query may name, with its names.
+struct Candidate {
+  MpcLine line;
+  MpcNames names;
+};
+
+// The candidates' distinct names in the order they first come.
+std::vector<std::string> distinctNames(const std::vector<const Candidate*>& candidates) {
   std::vector<std::string> names;
-  for (const MpcEntry* entry : entries) {
-    if (std::find(names.begin(), names.end(), entry->names.name) == names.end()) {
-      names.push_back(entry->names.name);
+  for (const Candidate* candidate : candidates) {
+    if (std::find(names.begin(), names.end(), candidate->names.name) == names.end()) {
+      names.push_back(candidate->names.name);
     }
   }
   return names;
 }
 
-// The search's result for entries that are all lines of one comet: the
+// The search's result for candidates that are all lines of one comet: the
 // well-formed line of the latest epoch (the later of equal ones), or the
 // first line's fault when none is well-formed. An epoch is YYYYMMDD, so
-// the texts order as the dates; a blank one comes first.
-MpcSearch oneComet(const std::vector<const MpcEntry*>& lines) {
+// the texts order as the dates; a blank one comes first. These lines alone
+// of the file are read whole.
+MpcSearch oneComet(const std::vector<const Candidate*>& candidates) {
+  std::vector<MpcEntry> lines;
+  lines.reserve(candidates.size());
+  for (const Candidate* candidate : candidates) lines.push_back(readMpcLine(candidate->line));
   MpcSearch search;
   const MpcEntry* chosen = nullptr;
-  for (const MpcEntry* entry : lines) {
-    if (entry->record && (!chosen || entry->record->epoch >= chosen->record->epoch)) chosen = entry;
+  for (const MpcEntry& entry : lines) {
+    if (entry.record && (!chosen || entry.record->epoch >= chosen->record->epoch)) chosen = &entry;
   }
-  search.names = {lines.front()->names.name};
+  search.names = {lines.front().names.name};
   if (!chosen) {
     search.result = MpcSearch::Result::Malformed;
-    search.lineNumber = lines.front()->lineNumber;
-    search.fault = lines.front()->fault;
+    search.lineNumber = lines.front().lineNumber;
+    search.fault = lines.front().fault;
     return search;
   }
   search.result = MpcSearch::Result::Found;
   search.comet = *chosen->record;
   search.lineNumber = chosen->lineNumber;
   if (lines.size() > 1) {
-    for (const MpcEntry* entry : lines) search.repeatedOn.push_back(entry->lineNumber);
+    for (const MpcEntry& entry : lines) search.repeatedOn.push_back(entry.lineNumber);
   }
   return search;
 }
 
 }  // namespace
 
-MpcSearch findComet(const std::vector<MpcEntry>& file, std::string_view query) {
+MpcSearch findMpcComet(std::string_view fileText, std::string_view query) {
   const std::string wanted = folded(query);
-  std::vector<const MpcEntry*> matching, containing;
-  for (const MpcEntry& entry : file) {
-    if (mpcQueryMatches(entry.names, query)) {
-      matching.push_back(&entry);
-    } else if (!wanted.empty() && !entry.names.name.empty() &&
-               folded(entry.names.name).find(wanted) != std::string::npos) {
-      containing.push_back(&entry);
+  const std::string key = unblanked(wanted);
+  const bool screened = key.find('?') == std::string::npos;
+  // The names of the lines the query may name; no other line is read.
+  std::vector<Candidate> candidates;
+  if (!key.empty()) {
+    for (const MpcLine& line : mpcLines(fileText)) {
+      if (!screened || mayBeNamed(line.text, key)) candidates.push_back({line, mpcNames(line.text)});
+    }
+  }
+  std::vector<const Candidate*> matching, containing;
+  for (const Candidate& candidate : candidates) {
+    if (mpcQueryMatches(candidate.names, query)) {
+      matching.push_back(&candidate);
+    } else if (!candidate.names.name.empty() && folded(candidate.names.name).find(wanted) != std::string::npos) {
+      containing.push_back(&candidate);
     }
   }
   if (!matching.empty()) {
@@ -121,10 +167,6 @@ MpcSearch findComet(const std::vector<MpcEntry>& file, std::string_view query) {
   search.result = MpcSearch::Result::NotFound;
   search.names = std::move(names);
   return search;
-}
-
-MpcSearch findMpcComet(std::string_view fileText, std::string_view query) {
-  return findComet(readMpcFile(fileText), query);
 }
 
 std::string searchMessage(const MpcSearch& search, std::string_view query, std::string_view file) {

@@ -29,15 +29,14 @@ struct MpcSearch {
                                    // more than once, in the file's order; else empty
 };
 
-// Searches the file's lines for the comet the query names. Malformed lines
-// are skipped unless they are the comet asked for. When nothing matches, a
-// query contained in the name of exactly one comet names it ("hale-bopp").
-// Lines with the same name are one comet, which the file sometimes repeats:
-// the well-formed line with the latest epoch is used (the later line of
-// equal epochs).
-MpcSearch findComet(const std::vector<MpcEntry>& file, std::string_view query);
-
-// The same, from the text of a file.
+// Searches the lines of a file's text for the comet the query names.
+// Malformed lines are skipped unless they are the comet asked for. When
+// nothing matches, a query contained in the name of exactly one comet names
+// it ("hale-bopp"). Lines with the same name are one comet, which the file
+// sometimes repeats: the well-formed line with the latest epoch is used (the
+// later line of equal epochs). Only the lines the query may name are read
+// (their names; the numbers of the comet's own lines alone), so a search
+// costs little more than a pass over the text.
 MpcSearch findMpcComet(std::string_view fileText, std::string_view query);
 
 // What standard error says of a search that found no comet to use, whole

@@ -5,6 +5,7 @@
 #include "dialogue/date_entry.h"
 #include "dialogue/report.h"
 #include "dialogue/screen.h"
+#include "position/file_elements.h"
 
 namespace cometpos {
 
@@ -26,16 +27,16 @@ constexpr ElementPrompt kElementPrompts[] = {
 constexpr KnownText kPerihelionHeading = "Perihelion DATE:              ";
 
 // A comet read from a file, on the console: its name, then its elements
-// under the prompts that would have asked for them.
-void showCometElements(Channel& console, const CometRecord& comet) {
+// (classicElements) under the prompts that would have asked for them.
+void showCometElements(Channel& console, const CometRecord& comet, const CometElements& elements) {
   printString(console, comet.name);
   endLine(console);
   printText(console, kPerihelionHeading);
-  printString(console, formatCalendarDate(comet.perihelion));
+  printString(console, formatCalendarDate(classicPerihelionDate(comet)));
   endLine(console);
   for (const ElementPrompt& prompt : kElementPrompts) {
     printText(console, prompt.text);
-    printNumber(console, comet.elements.*prompt.field);
+    printNumber(console, elements.*prompt.field);
     endLine(console);
   }
   printText(console, "Angles of the ecliptic and equinox J2000.0");
@@ -84,8 +85,8 @@ namespace {
 RunOutcome runDialogue(Io& io, const RunSettings& settings) {
   ProgramState state;
   if (settings.comet) {
-    state.elements = settings.comet->elements;
-    showCometElements(io.console, *settings.comet);
+    state.elements = classicElements(*settings.comet);
+    showCometElements(io.console, *settings.comet, state.elements);
     printCometListing(io.printer, *settings.comet, settings.elementsFile);
   } else {
     const std::optional<CometElements> elements = enterElements(io, settings.typedEquinox);

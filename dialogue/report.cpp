@@ -4,6 +4,7 @@
 #include <string>
 
 #include "place/place_parts.h"
+#include "position/file_elements.h"
 
 namespace cometpos {
 
@@ -104,8 +105,8 @@ void printElementListing(Channel& printer, const CometElements& elements) {
 void printCometListing(Channel& printer, const CometRecord& comet, std::string_view file) {
   printListingTitle(printer);
   writeListingText(printer, "", comet.name);
-  writeListingText(printer, "Perihelion Date:                 ", formatCalendarDate(comet.perihelion));
-  writeElementLines(printer, comet.elements);
+  writeListingText(printer, "Perihelion Date:                 ", formatCalendarDate(classicPerihelionDate(comet)));
+  writeElementLines(printer, classicElements(comet));
   writeListingText(printer, kEquinoxLabel, "J2000.0");
   writeListingText(printer, "Reference:                       ", publishedIn(comet));
   writeListingText(printer, "Elements file:                   ", file);

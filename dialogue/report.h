@@ -19,9 +19,10 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
 // J2000.0 a last line says so.
 void printElementListing(Channel& printer, const CometElements& elements);
 
-// The elements of a comet read from a file, on the printer: its name, the
-// listing with the perihelion date, the equinox J2000.0, and where the
-// elements come from (the line's reference and epoch, and the file).
+// The elements of a comet read from a file (their classic figures,
+// position/file_elements.h), on the printer: its name, the listing with the
+// perihelion date, the equinox J2000.0, and where the elements come from
+// (the line's reference and epoch, and the file).
 void printCometListing(Channel& printer, const CometRecord& comet, std::string_view file);
 
 // A date as the report writes it: month/day/year.

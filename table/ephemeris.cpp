@@ -9,9 +9,11 @@
 #include "observer/observed_place.h"
 #include "place/place_parts.h"
 #include "place/sky_figures.h"
+#include "position/file_elements.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "precise/earth.h"
+#include "precise/file_elements.h"
 #include "night/sky.h"
 #include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
@@ -401,7 +403,8 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
                       std::vector<EphemerisRow>* kept) {
-  const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
+  const precise::PreciseComet file = precise::preciseComet(comet);
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(file.elements);
   precise::EarthEphemeris earth;
   std::optional<ObserverCache> sky;
   if (site) sky = makeObserverCache(*site);
@@ -430,8 +433,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt,
                            precise::skyMotion(*place, observer)};
       if (magnitudes) {
-        const double m1 = precise::totalMagnitude(static_cast<double>(*comet.absoluteMagnitude),
-                                                  static_cast<double>(*comet.slope), place->deltaAu,
+        const double m1 = precise::totalMagnitude(*file.absoluteMagnitude, *file.slope, place->deltaAu,
                                                   place->rAu);
         if (std::isfinite(m1)) row->magnitude = m1;
       }
@@ -508,7 +510,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
            flushChannel(out);
   }
 
-  const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
+  const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
 
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {

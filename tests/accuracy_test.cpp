@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "position/file_elements.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "table/ephemeris.h"
@@ -20,6 +21,7 @@
 #include "orbit/equinox.h"
 #include "orbit/near_parabolic.h"
 #include "tests/dialogue.h"
+#include "tests/orbit_fields.h"
 #include "orbit/orbit_solver.h"
 #include "orbit/orientation.h"
 #include "place/geocentric_place.h"
@@ -388,13 +390,13 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
   for (const Apparition& a : apparitions) {
     const MpcSearch found = findMpcComet(file, a.name);
     ASSERT_EQ(found.result, MpcSearch::Result::Found) << a.name;
-    const CometRecord& c = found.comet;
-    const TypedDate perihelion = typedDate(static_cast<int>(c.perihelion.year),
-                                           static_cast<int>(c.perihelion.month), c.perihelion.day);
-    const Orbit orbit = makeOrbit(c.elements.perihelionDistance, c.elements.eccentricity, c.elements.argOfPerihelion,
-                                  c.elements.ascendingNode, c.elements.inclination, perihelion, true);
+    const CometElements c = classicElements(found.comet);
+    const CalendarDate date = classicPerihelionDate(found.comet);
+    const TypedDate perihelion = typedDate(static_cast<int>(date.year), static_cast<int>(date.month), date.day);
+    const Orbit orbit = makeOrbit(c.perihelionDistance, c.eccentricity, c.argOfPerihelion, c.ascendingNode,
+                                  c.inclination, perihelion, true);
     for (double jd = a.first.jd; jd <= a.last.jd; jd += 5) {
-      measure(orbit, typedDateNear(jd), classes[c.name]);
+      measure(orbit, typedDateNear(jd), classes[found.comet.name]);
     }
   }
   printTable("Interstellar objects through their apparitions", classes);
@@ -413,17 +415,14 @@ TEST(Accuracy, InterstellarObjectsThroughTheirApparitions) {
 // magnitudes (no m1), each for ten days about 2024 March 20.
 TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
   CometRecord opposite;
-  opposite.perihelion = {2024, 3, 20};
-  opposite.elements.perihelionDate = toJulianDate(2024, 3, 20);
-  opposite.elements.equinox = Equinox::J2000;
-  opposite.elements.perihelionDistance = 2.0f;
-  opposite.elements.argOfPerihelion = 180.0f;  // heliocentric longitude 180: the Earth's that day
+  // q 2 AU, e 0, omega 180 degrees: heliocentric longitude 180, the Earth's that day.
+  opposite.orbit = testing::orbitFields(2024, 3, 20, 2, 0, 180, 0, 0);
   opposite.absoluteMagnitude = 8.0f;
   opposite.slope = 4.0f;
   opposite.name = "opposite";
   CometRecord conjunction = opposite;
-  conjunction.elements.argOfPerihelion = 0.0f;  // beyond the Sun
-  conjunction.elements.inclination = 2.0f;
+  conjunction.orbit.argOfPerihelion = "0";  // beyond the Sun
+  conjunction.orbit.inclination = "2";
   conjunction.name = "conjunction";
   CometRecord plain = findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
   plain.absoluteMagnitude.reset();
@@ -449,12 +448,12 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
       if (!c.comet.absoluteMagnitude) {
         EXPECT_EQ(record.substr(record.rfind(',') - 1, 2), ",,");  // no m1, before the constellation
       }
-      const reference::Elements exact{c.comet.elements.perihelionDistance, c.comet.elements.eccentricity,
-                                      c.comet.elements.argOfPerihelion, c.comet.elements.ascendingNode,
-                                      c.comet.elements.inclination,
-                                      typedDate(static_cast<int>(c.comet.perihelion.year),
-                                                static_cast<int>(c.comet.perihelion.month),
-                                                c.comet.perihelion.day).jd,
+      const CometElements el = classicElements(c.comet);
+      const CalendarDate date = classicPerihelionDate(c.comet);
+      const reference::Elements exact{el.perihelionDistance, el.eccentricity, el.argOfPerihelion, el.ascendingNode,
+                                      el.inclination,
+                                      typedDate(static_cast<int>(date.year), static_cast<int>(date.month),
+                                                date.day).jd,
                                       true};
       double pvh[2][3], pvb[2][3], comet[3], geo[3], sun[3];
       eraEpv00(jd, 0.0, pvh, pvb);

@@ -24,14 +24,15 @@ std::string sampleLine(const std::string& name) {
 TEST(MpcLine, EveryFieldOfALine) {
   const std::optional<CometRecord> c = parseMpcLine(sampleLine("12P/Pons-Brooks"));
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->perihelion.year, 2024.0f);
-  EXPECT_EQ(c->perihelion.month, 4.0f);
-  EXPECT_EQ(c->perihelion.day, 21.1247f);
-  EXPECT_EQ(c->elements.perihelionDistance, 0.780788f);
-  EXPECT_EQ(c->elements.eccentricity, 0.954566f);
-  EXPECT_EQ(c->elements.argOfPerihelion, 198.9883f);
-  EXPECT_EQ(c->elements.ascendingNode, 255.8559f);
-  EXPECT_EQ(c->elements.inclination, 74.1918f);
+  // The orbit's fields as the line writes them, for each engine to read.
+  EXPECT_EQ(c->orbit.perihelionYear, "2024");
+  EXPECT_EQ(c->orbit.perihelionMonth, "04");
+  EXPECT_EQ(c->orbit.perihelionDay, "21.1247");
+  EXPECT_EQ(c->orbit.perihelionDistance, "0.780788");
+  EXPECT_EQ(c->orbit.eccentricity, "0.954566");
+  EXPECT_EQ(c->orbit.argOfPerihelion, "198.9883");
+  EXPECT_EQ(c->orbit.ascendingNode, "255.8559");
+  EXPECT_EQ(c->orbit.inclination, "74.1918");
   EXPECT_EQ(c->epoch, "20240907");
   EXPECT_EQ(c->absoluteMagnitude, 5.0f);
   EXPECT_EQ(c->slope, 6.0f);
@@ -186,6 +187,43 @@ TEST(MpcSearch, MatchingRules) {
         EXPECT_EQ(found.names.front(), c.name);
       }
     }
+  }
+}
+
+// A search reads only the lines whose text the query may name, yet each
+// way of naming finds its comet whatever the columns hold: a number that
+// only the first columns give, a name whose control characters are shown
+// as '?' (and asked for so), a name beside the query's letters that is not
+// the one asked for.
+TEST(MpcSearch, LinesScreenedByTheirTextStillFound) {
+  const std::string pons = sampleLine("12P/Pons-Brooks");
+  const auto named = [&](const std::string& name) {
+    std::string line = pons.substr(0, 102) + name;
+    line.resize(158, ' ');
+    return line + pons.substr(158);
+  };
+  const std::string file = named("Pons-Brooks") + "\n" + named("C/2099 \x1b[1m (Evil)") + "\n" +
+                           named("C/2099\tB2 (Tab)") + "\n" + sampleLine("1P/Halley") + "\n";
+  struct Case {
+    const char* query;
+    MpcSearch::Result result;
+    int line;  // of the comet found
+  };
+  const Case cases[] = {
+      {"12P", MpcSearch::Result::Found, 1},            // the number, of columns 1-5 alone
+      {"0012p", MpcSearch::Result::Ambiguous, 0},      // the first columns of three lines
+      {"c/2099 ?[1m", MpcSearch::Result::Found, 2},    // the designation as shown
+      {"?[1M (EVIL)", MpcSearch::Result::Found, 2},    // contained, case aside
+      {"C/2099?B2", MpcSearch::Result::Found, 3},      // the tab shown as '?'
+      {"C/2099 B2", MpcSearch::Result::NotFound, 0},   // a tab is not a blank of the name
+      {"\x1b", MpcSearch::Result::NotFound, 0},        // nor is a control character shown
+      {"halley", MpcSearch::Result::Found, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const MpcSearch found = findMpcComet(file, c.query);
+    EXPECT_EQ(found.result, c.result);
+    EXPECT_EQ(found.lineNumber, c.line);
   }
 }
 

@@ -204,7 +204,7 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   const Command list = parse({"--night", "2024-10-14", "--elements", file, "--site", "35,-106.6,1600"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
   Channel listed;
-  ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, text));
+  ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, readMpcFile(text)));
   EXPECT_NE(listed.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)"), std::string::npos) << listed.pending;
   EXPECT_NE(listed.pending.find(" of the file left out: no magnitude given\n"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "catalog/mpc_query.h"
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
 

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "place/sky_figures.h"
+#include "position/file_elements.h"
 #include "position/prepared_orbit.h"
 #include "table/ephemeris.h"
 #include "calendar/civil_date.h"
+#include "catalog/mpc_query.h"
+#include "precise/file_elements.h"
 #include "tests/dialogue.h"
+#include "tests/orbit_fields.h"
 #include "tests/precise/place_reference.h"
 #include "tests/transcript_checks.h"
 
@@ -136,7 +140,7 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
   for (const char* name : {"12P", "C/2023 A3", "2I"}) {
     SCOPED_TRACE(name);
     const CometRecord comet = sampleComet(name);
-    const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
+    const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
     const double from = *parseIsoDate("2023-06-01"), step = 37.25;
     const std::vector<std::string> csv = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, true));
     const std::vector<std::string> text = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, false));
@@ -276,8 +280,7 @@ TEST(Ephemeris, CsvRecords) {
     EXPECT_EQ(text.find("m1"), std::string::npos);
     // An orbit whose figures cannot be formed at that date.
     CometRecord absurd = plain;
-    absurd.elements.perihelionDistance = -1;
-    absurd.elementsJ2000.q = -1;
+    absurd.orbit.perihelionDistance = "-1";
     const std::vector<std::string> none = testing::linesOf(table(absurd, "2024-04-01", "2024-04-01", 1, true, engine));
     EXPECT_EQ(none[1], motion ? "2024-04-01T00:00,2460401.50000,,,,,,,,,\r"
                               : "2024-04-01T00:00,2460401.50000,,,,,,,\r");
@@ -293,19 +296,20 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
   const CometRecord pons = sampleComet("12P");
   struct Case {
     const char* what;
-    float h, n, q;
+    float h, n;
+    const char* q;
   };
   const Case cases[] = {
-      {"H of 9e37: m1 beyond the fixed form", 9e37f, 6, 0.780788f},
-      {"slope of 9e37 far out: m1 not finite", 5, 9e37f, 0.780788f},
-      {"H and n of 9e37", 9e37f, 9e37f, 0.780788f},
+      {"H of 9e37: m1 beyond the fixed form", 9e37f, 6, "0.780788"},
+      {"slope of 9e37 far out: m1 not finite", 5, 9e37f, "0.780788"},
+      {"H and n of 9e37", 9e37f, 9e37f, "0.780788"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CometRecord comet = pons;
     comet.absoluteMagnitude = c.h;
     comet.slope = c.n;
-    comet.elements.perihelionDistance = c.q;
+    comet.orbit.perihelionDistance = c.q;
     const std::string from = c.n > 50 ? "2074-01-01" : "2024-04-01";
     const std::string csv = table(comet, from.c_str(), from.c_str(), 1, true);
     const std::vector<std::string> rows = testing::linesOf(csv);
@@ -322,11 +326,11 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     }
   }
   // Distances of every size: the text row keeps its columns apart.
-  for (float q : {1e-45f, 1e-30f, 3e-4f, 1e19f, 3e38f}) {
+  for (const char* q : {"1e-45", "1e-30", "3e-4", "1e19", "3e38"}) {
     SCOPED_TRACE(q);
     CometRecord comet = pons;
-    comet.elements.perihelionDistance = q;
-    comet.elements.eccentricity = 1.5f;
+    comet.orbit.perihelionDistance = q;
+    comet.orbit.eccentricity = "1.5";
     const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[4];
     if (row.find("OUT OF RANGE") != std::string::npos) continue;
     const std::vector<std::string> fields = words(row);
@@ -357,7 +361,7 @@ TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
     const double x = pvh[0][0], y = pvh[0][1] * std::cos(-0.40909280422232897) - pvh[0][2] * std::sin(-0.40909280422232897);
     const double longitude = std::atan2(y, x) * 180.0 / M_PI;
     const double distance = std::hypot(x, y);
-    close.elementsJ2000 = {{2460389.5, 0.25}, distance + 0.01, 0.9, -longitude, 0.0, 180.0};
+    close.orbit = testing::orbitFields(2024, 3, 20.25, distance + 0.01, 0.9, -longitude, 0.0, 180.0);
     close.name = "close approach";
   }
   struct Case {
@@ -378,7 +382,7 @@ TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
     const std::vector<std::string> csv =
         testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise));
     ASSERT_GT(csv.size(), 3u);
-    const precise::EclipticJ2000Elements& el = c.comet.elementsJ2000;
+    const precise::EclipticJ2000Elements el = precise::preciseElements(c.comet);
     const precise::test::ReferenceElements ref{el.q, el.e, el.argPerihelionDeg, el.ascendingNodeDeg,
                                                el.inclinationDeg};
     for (std::size_t k = 1; k + 1 < csv.size(); ++k) {

@@ -9,7 +9,7 @@
 #include "position/prepared_orbit.h"
 #include "orbit/near_parabolic.h"
 #include "orbit/orientation.h"
-#include "tests/transcript_checks.h"
+#include "tests/element_file_checks.h"
 
 namespace cometpos {
 namespace {

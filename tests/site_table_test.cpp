@@ -20,9 +20,11 @@
 
 #include "catalog/mpc_query.h"
 #include "observer/refraction.h"
+#include "precise/file_elements.h"
 #include "table/ephemeris.h"
 #include "tests/precise/place_reference.h"
 #include "tests/observer/site_at.h"
+#include "tests/orbit_fields.h"
 #include "tests/test_files.h"
 #include "timescale/delta_t.h"
 
@@ -89,7 +91,7 @@ void checkTable(const CometRecord& comet, const Site& site, const EphemerisRange
   ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
   const std::vector<std::vector<std::string>> records = csvRecords(out.pending);
   ASSERT_EQ(static_cast<std::int64_t>(records.size()), ephemerisRows(range));
-  const precise::EclipticJ2000Elements& el = comet.elementsJ2000;
+  const precise::EclipticJ2000Elements el = precise::preciseElements(comet);
   const precise::test::ReferenceElements elements{el.q, el.e, el.argPerihelionDeg, el.ascendingNodeDeg,
                                                   el.inclinationDeg};
   double itrs[3];
@@ -164,16 +166,13 @@ TEST(SiteTable, AgreesWithErfaFromPoleToPole1900To2100) {
 }
 
 TEST(SiteTable, CometAHundredthOfAnAuAway) {
-  const TwoPartJd t0{2460389.5, 0.25};  // 2024 March 20, 6h TT
+  const TwoPartJd t0{2460389.5, 0.25};  // 2024 March 20, 6h TT: the perihelion below
   const precise::test::CloseApproach orbit = precise::test::closeApproachAt(t0);
   CometRecord comet;
   comet.name = "close approach";
-  comet.elementsJ2000 = {t0,
-                         static_cast<double>(orbit.q),
-                         0.95,
-                         static_cast<double>(orbit.omegaDeg),
-                         static_cast<double>(orbit.nodeDeg),
-                         static_cast<double>(orbit.incDeg)};
+  comet.orbit = testing::orbitFields(2024, 3, 20.25, static_cast<double>(orbit.q), 0.95,
+                                     static_cast<double>(orbit.omegaDeg), static_cast<double>(orbit.nodeDeg),
+                                     static_cast<double>(orbit.incDeg));
   const double t0Days = (t0.jd1 - 2451544.5) + t0.jd2;
   Worst worst;
   for (const SiteCase& sc : kSites) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/transcript_checks.h"
+#include "tests/element_file_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,0 +1,33 @@
+// A comet of the element file as the double-precision engines take it: the
+// orbit's fields of its line (catalog/mpc_line.h) read in double, and its
+// magnitude parameters widened to double.
+#pragma once
+
+#include <optional>
+
+#include "catalog/mpc_line.h"
+#include "precise/orbit.h"
+
+namespace cometpos::precise {
+
+// The elements, angles of the ecliptic and equinox J2000.0: q, e, omega,
+// Omega and i each the nearest double to its text (parseDecimal), the time
+// of perihelion a two-part TT Julian date, the Julian date of the month's
+// first day at 0h and the day's text read in double less one. The year and
+// the month are read as the classic figures read them (the nearest float);
+// one that is not a whole number (no real line has one), or a field that
+// holds no number (a record made otherwise than by parseMpcLine), leaves q
+// NaN, an orbit prepareOrbit refuses.
+EclipticJ2000Elements preciseElements(const CometRecord& comet);
+
+// The comet: its elements and its H and n, the file's floats widened to
+// double exactly (the one place they are).
+struct PreciseComet {
+  EclipticJ2000Elements elements;
+  std::optional<double> absoluteMagnitude;  // H; none when the file gives none
+  std::optional<double> slope;              // n of 2.5 n log10 r
+};
+
+PreciseComet preciseComet(const CometRecord& comet);
+
+}  // namespace cometpos::precise
