@@ -23,7 +23,10 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 struct Panel {
   double left, top, right, bottom;
   double low, high;  // axis values at the bottom and at the top
-  double y(double value) const { return bottom - (value - low) / (high - low) * (bottom - top); }
+  double y(double value) const { return bottom - along(value - low, high - low) * (bottom - top); }
+  // The fraction of an axis, its middle when the span is zero (values too
+  // large for the span's rounding to widen it, 1e17 and more).
+  static double along(double offset, double span) { return span != 0 ? offset / span : 0.5; }
 };
 
 double niceStep(double span, int wantedTicks) {
@@ -63,7 +66,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   const double top = titleBottom + 24, bottom = height - margin - 40;
   const double gap = 34;
   const double upperHeight = (bottom - top - gap) * 0.58;
-  const auto xOf = [&](double t) { return plotLeft + (t - t0) / (t1 - t0) * (plotRight - plotLeft); };
+  const auto xOf = [&](double t) { return plotLeft + Panel::along(t - t0, t1 - t0) * (plotRight - plotLeft); };
 
   // Magnitude axis: faint at the bottom, bright at the top.
   double mMin = 1e300, mMax = -1e300;
@@ -114,7 +117,12 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   const auto valueAxis = [&](const Panel& panel, double step, const std::string& unit, const std::string& name) {
     svg.open("g", {{"class", "axis"}, {"font-size", tickFont}, {"fill", "#333333"}});
     const double lo = std::min(panel.low, panel.high), hi = std::max(panel.low, panel.high);
-    for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + 1e-9; v += step) {
+    // Counted, not stepped: a step too fine for the values' size (m1 near
+    // 1e17) would not move v on. At most 100 lines.
+    const double first = std::ceil(lo / step - 1e-9);
+    const double count = std::min(std::floor(hi / step + 1e-9) - first + 1, 100.0);
+    for (int k = 0; k < count; ++k) {
+      const double v = (first + k) * step;
       const double py = panel.y(v);
       svg.empty("line", {{"x1", panel.left}, {"y1", py}, {"x2", panel.right}, {"y2", py}, {"stroke", kGridColour},
                          {"stroke-width", 0.7}});

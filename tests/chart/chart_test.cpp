@@ -257,4 +257,42 @@ TEST(BrightnessGraph, FewPointsAndNoMagnitudes) {
   EXPECT_TRUE(parse(brightnessGraphSvg({}, GraphOptions{})).wellFormed);
 }
 
+// Values so large that half a day or a quarter magnitude does not change
+// them: the time or the magnitude axis has no length, the degrees axis is
+// 3e15 steps of 30 degrees. The graph still ends, its grid bounded, with the
+// points in the middle of an axis without length rather than off the page.
+TEST(BrightnessGraph, ValuesTooLargeForTheirAxesStayInThePanels) {
+  const struct {
+    std::vector<GraphPoint> points;
+    bool sameTime, sameMagnitude;
+  } cases[] = {
+      {std::vector<GraphPoint>(3, GraphPoint{1e17, "far", 8.0, 60.0, std::nullopt}), true, false},
+      {{{1.0, "1", 1e17, 1e17, 30.0}, {2.0, "2", 1e17, 1e17, 30.0}, {3.0, "3", 1e17, 1e17, 30.0}}, false, true},
+  };
+  for (const auto& c : cases) {
+    const Document doc = parse(brightnessGraphSvg(c.points, GraphOptions{}));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    const auto panels = doc.withClass("panel");
+    ASSERT_EQ(panels.size(), 2u);
+    std::size_t lines = 0;
+    for (const Element& e : doc.elements) lines += e.name == "line";
+    EXPECT_LE(lines, 250u);
+    for (const auto& [curve, panel] : {std::pair{"m1", panels[0]}, std::pair{"elongation", panels[1]}}) {
+      const auto drawn = doc.withClass(curve);
+      ASSERT_EQ(drawn.size(), 1u) << curve;
+      const double left = panel.number("x"), top = panel.number("y");
+      const double right = left + panel.number("width"), bottom = top + panel.number("height");
+      for (const auto& [x, y] : vertices(drawn[0])) {
+        EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << curve << " at " << x << "," << y;
+        if (c.sameTime) {
+          EXPECT_NEAR(x, (left + right) / 2, 0.05) << curve;
+        }
+        if (c.sameMagnitude && curve == std::string("m1")) {
+          EXPECT_NEAR(y, (top + bottom) / 2, 0.05);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
