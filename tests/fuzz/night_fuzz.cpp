@@ -26,6 +26,7 @@
 #include "catalog/mpc_file.h"
 #include "night/tonight.h"
 #include "night_report/night_report.h"
+#include "precise/file_elements.h"
 #include "text/printable.h"
 
 namespace {
@@ -156,10 +157,6 @@ std::string doubledQuotes(const std::string& name) {
   return doubled;
 }
 
-std::optional<double> wider(const std::optional<float>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
 
 }  // namespace
 
@@ -211,11 +208,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<night::ListedComet> comets;
   std::vector<CometRecord> records;
-  for (const MpcEntry& entry : readMpcFile(fileText)) {
+  const std::vector<MpcEntry> elementFile = readMpcFile(fileText);
+  for (const MpcEntry& entry : elementFile) {
     if (!entry.record) continue;
     const CometRecord& r = *entry.record;
     records.push_back(r);
-    comets.push_back({r.name, r.elementsJ2000, wider(r.absoluteMagnitude), wider(r.slope)});
+    const precise::PreciseComet precise = precise::preciseComet(r);
+    comets.push_back({r.name, precise.elements, precise.absoluteMagnitude, precise.slope});
     ownTexts.push_back(r.name);
     ownTexts.push_back(doubledQuotes(r.name));
   }
@@ -230,8 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
-    const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000), wider(comet.absoluteMagnitude),
-                                wider(comet.slope)};
+    const night::CometBody body = nightBody(comet);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
     for (const auto& way : ways) {
@@ -259,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkOutput(out, way.csv, ownTexts, "the night's list");
   }
   Channel command_out, writer_out;
-  if (!writeNightList(command_out, command, site, fileText) ||
+  if (!writeNightList(command_out, command, site, elementFile) ||
       !writeTonightList(writer_out, list, command.night, command.list, site, dateText,
                         NightTimes{command.localTime}, command.csv)) {
     fault("the night's list failed");
