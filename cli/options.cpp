@@ -8,7 +8,7 @@
 
 #include "calendar/civil_date.h"
 #include "cli/step_text.h"
-#include "table/ephemeris.h"
+#include "table/table_request.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
 

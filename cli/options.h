@@ -7,11 +7,10 @@
 #include <variant>
 
 #include "calendar/date_text.h"
+#include "night/night_settings.h"
 #include "observer/site.h"
-#include "night/tonight.h"
 #include "orbit/orbit_types.h"
-#include "position/prepared_orbit.h"
-#include "table/ephemeris.h"
+#include "table/table_request.h"
 
 namespace cometpos {
 

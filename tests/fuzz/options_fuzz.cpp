@@ -15,7 +15,7 @@
 #include "calendar/date_text.h"
 #include "cli/options.h"
 #include "cli/step_text.h"
-#include "table/ephemeris.h"
+#include "table/table_request.h"
 
 namespace {
 
