@@ -252,13 +252,18 @@ constexpr OptionRow kRows[] = {
              "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)"},
     {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> seconds = decimalWithin(v, 1.0, static_cast<double>(kMaxTransferSeconds));
-       if (!seconds || *seconds != std::floor(*seconds)) return false;
-       g.update.transferTimeoutSeconds = static_cast<long>(*seconds);
+       // Digits only: a whole number of seconds.
+       long seconds = 0;
+       for (const char c : v) {
+         if (c < '0' || c > '9') return false;
+         seconds = std::min(seconds * 10 + (c - '0'), kMaxTransferSeconds + 1);
+       }
+       if (seconds < 1 || seconds > kMaxTransferSeconds) return false;
+       g.update.transferTimeoutSeconds = seconds;
        return true;
      },
      .takes = "a whole number of seconds from 1 to 86400",
-     .help = "each download's limit (default 120)"},
+     .help = "each download's limit: whole seconds, 1 to 86400 (120)"},
     {.name = "elements-url", .value = "URL", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        return isWebAddress(v) && (g.update.elementsUrl = v, true);

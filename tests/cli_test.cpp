@@ -278,6 +278,29 @@ TEST(Options, WhatGoesWithWhichCommand) {
   EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
 }
 
+// --timeout takes digits only: a whole number of seconds from 1 to 86400.
+TEST(Options, TimeoutInWholeSeconds) {
+  const struct {
+    const char* text;
+    long seconds;  // 0: refused
+  } cases[] = {
+      {"1", 1}, {"120", 120}, {"007", 7}, {"86400", 86400}, {"000000000000000000000086400", 86400},
+      {"0", 0}, {"86401", 0}, {"99999999999999999999999", 0}, {"1.", 0}, {"0.5e1", 0}, {"1.5", 0},
+      {"1e2", 0}, {"+5", 0}, {" 5", 0}, {"5 ", 0}, {"-1", 0}, {"0x10", 0}, {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Command command = parse({"--update", std::string("--timeout=") + c.text});
+    if (c.seconds == 0) {
+      EXPECT_EQ(refusalOf(command), "--timeout takes a whole number of seconds from 1 to 86400, not '" +
+                                        std::string(c.text) + "'");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UpdateCommand>(command)) << refusalOf(command);
+      EXPECT_EQ(std::get<UpdateCommand>(command).transferTimeoutSeconds, c.seconds);
+    }
+  }
+}
+
 // The clock is read once when a date names it, and else never: not for
 // --version, not for a table or a night of dates written out.
 TEST(Options, TheClockIsReadOnlyForItsDates) {
@@ -328,7 +351,7 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
-  for (const char* described : {"--field", "--chart-mag"}) {
+  for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
 }
