@@ -10,14 +10,14 @@
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   const cometpos::Command command =
-      cometpos::parseArguments(argc, argv, cometpos::readSystemClock(), std::getenv("COMETPOS_SITE"));
+      cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"));
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";
     return 2;
   }
   if (std::holds_alternative<cometpos::HelpCommand>(command)) {
-    return cometpos::runTextCommand(cometpos::kHelpText, diagnostics);
+    return cometpos::runTextCommand(cometpos::helpText(), diagnostics);
   }
   if (std::holds_alternative<cometpos::VersionCommand>(command)) {
     return cometpos::runTextCommand("cometpos " COMETPOS_VERSION "\n", diagnostics);

@@ -1,92 +1,85 @@
 #include "cli/options.h"
 
-#include <getopt.h>
-
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "calendar/civil_date.h"
 #include "cli/step_text.h"
-#include "table/ephemeris.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
 
 namespace cometpos {
 
-const char* const kHelpText =
-    "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
-    "       cometpos --comet NAME [--elements FILE]\n"
-    "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-    "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
-    "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
-    "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
-    "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-    "                [--chart-mag MAG]]\n"
-    "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
-    "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
-    "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
-    "                [--obscodes-url URL]\n"
-    "       cometpos --help | --version\n"
-    "\n"
-    "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
-    "date (YEAR, MONTH, DAY: fractional day, proleptic Gregorian, TT), q (AU), e,\n"
-    "w, \u03A9, i (degrees), then for dates (ANOTHER (Y/N): Y or y goes on), and writes\n"
-    "RA and Dec of J2000.0 (astrometric, no light time) and the distances from\n"
-    "the Earth and the Sun, also appended to printer.txt; OUT OF RANGE if none.\n"
-    "\n"
-    "  --equinox 1950|2000  the typed w, \u03A9, i refer to the ecliptic and equinox\n"
-    "                       of 1950.0 (the default) or of J2000.0\n"
-    "  --hyperbolic         solve hyperbolic orbits far from perihelion too\n"
-    "  --comet NAME         elements of NAME from the Minor Planet Center's one-line\n"
-    "                       file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
-    "                       part of one comet's name, a designation with or without\n"
-    "                       its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\"\n"
-    "  --elements FILE      that file (default CometEls.txt of the working\n"
-    "                       directory, else of the data folder)\n"
-    "  --from DATE          a table on standard output instead, from DATE (TT):\n"
-    "                       YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
-    "                       for the T), today, tomorrow, now\n"
-    "  --to DATE            to DATE, included when a step ends on it\n"
-    "  --step STEP          the step: a number with d (days, the default), h, m or\n"
-    "                       s: 1, 0.5d, 1h, 10m, 30s\n"
-    "  --csv                the table as CSV\n"
-    "  --classic            the dialogue's figures (no light time) in the table\n"
-    "  --magnitude H,N      m1 from these H and n instead of the file's\n"
-    "  --chart FILE.svg     also a finder chart of the table's track on the stars\n"
-    "                       (stereographic, north up, east left), --field DEG wide\n"
-    "                       (10 to 120; fitted), stars to --chart-mag MAG (6.5)\n"
-    "  --plot FILE.svg      also a graph of m1 and the elongation against the date\n"
-    "  --site LAT,LON[,H]   the table seen from a site: degrees north and east (or\n"
-    "                       N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
-    "  --site CODE          or an MPC observatory code (568); default $COMETPOS_SITE.\n"
-    "                       Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
-    "                       airmass, the Sun's altitude, the Moon's\n"
-    "  --obscodes FILE      the list of observatory codes (default ObsCodes.html)\n"
-    "  --visible            only the rows where the comet is at --min-alt or higher\n"
-    "                       and the Sun at --sun-below or lower\n"
-    "  --night DATE         the site's night from DATE's evening: Sun, twilights, the\n"
-    "                       comet's rise, culmination, set, windows, Moon; without\n"
-    "                       --comet the file's comets seen that night\n"
-    "  --min-alt DEG        the comet at DEG or higher (default 10)\n"
-    "  --sun-below DEG      the Sun at DEG or lower (default -12)\n"
-    "  --local-time         the night's times in the zone of TZ\n"
-    "  --brightest MAG      the night's list: m1 MAG or brighter (default 12)\n"
-    "  --min-window MIN     the night's list: windows MIN minutes or longer (15)\n"
-    "  --update             download CometEls.txt and ObsCodes.html from\n"
-    "                       www.minorplanetcenter.net/iau/ into the data folder,\n"
-    "                       $XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
-    "  --timeout SECONDS    each download's limit (default 120)\n"
-    "  --elements-url URL   with --update: the element file from a mirror instead\n"
-    "  --obscodes-url URL   with --update: the list of observatory codes from one\n"
-    "  -h, --help           this text\n"
-    "  --version            the program's version\n"
-    "\n"
-    "Long options may be shortened to a beginning no other option shares, or\n"
-    "that only longer names built on one option's share (--ele: --elements).\n"
-    "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
-
 namespace {
+
+// The commands of the command line, as bits of a set. When several are
+// asked for, the highest bit wins: --help over --version over --update
+// over --night over a table; none asked for is the dialogue.
+enum CommandBit : unsigned {
+  kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
+  kTable = 1u << 1,     // --from and --to
+  kNight = 1u << 2,     // --night
+  kUpdate = 1u << 3,    // --update
+  kVersion = 1u << 4,   // --version
+  kHelp = 1u << 5,      // --help
+};
+
+// The longest whole transfer --timeout allows: a day.
+constexpr long kMaxTransferSeconds = 86400;
+
+// What the options give, each value read (and checked) as it comes; an
+// option that takes no value is only given or not.
+struct Given {
+  Equinox equinox = Equinox::B1950;
+  std::string comet;
+  std::string elementsFile = CometQuery{}.elementsFile;
+  std::string fromText, toText;  // read once the site is known: with one the dates are UT
+  double step = EphemerisRange{}.step;
+  std::string siteText, obscodesFile;
+  UpdateCommand update;
+  std::optional<MagnitudeParameters> magnitude;
+  PictureSettings pictures;
+  double nightDate = 0.0;  // days from 2000 January 1
+  night::NightSettings night;
+  night::TonightSettings list;
+};
+
+// The clock, read the first time a date names it, and then once only.
+class LazyClock {
+ public:
+  explicit LazyClock(const std::function<ClockReading()>& read) : read_(read) {}
+  const ClockReading& reading() {
+    if (!reading_) reading_ = read_();
+    return *reading_;
+  }
+
+ private:
+  const std::function<ClockReading()>& read_;
+  std::optional<ClockReading> reading_;
+};
+
+// The text is one of the dates that are the clock's: "now", "today",
+// "tomorrow", letters in any case.
+bool isClockWord(std::string_view text) {
+  if (text.size() > 8) return false;
+  std::string lower(text);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower == "now" || lower == "today" || lower == "tomorrow";
+}
+
+// A date of the command line (calendar/date_text.h); the clock read only
+// for a word of its own; with `universal` "now" is its UT.
+std::optional<double> dateOf(std::string_view text, LazyClock& clock, bool universal = false) {
+  if (!isClockWord(text)) return parseDateText(text, ClockReading{});
+  ClockReading reading = clock.reading();
+  if (universal) reading.now = reading.nowUt;
+  return parseDateText(text, reading);
+}
 
 // A number of an option within [low, high], or nothing.
 std::optional<double> decimalWithin(std::string_view text, double low, double high) {
@@ -95,86 +88,440 @@ std::optional<double> decimalWithin(std::string_view text, double low, double hi
   return value;
 }
 
-// The longest whole transfer --timeout allows: a day.
-constexpr long kMaxTransferSeconds = 86400;
+// Where --update fetches a file from instead of the MPC: http or https only.
+bool isWebAddress(std::string_view url) {
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  return web && url.size() <= 2000 && url.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The `takes` of an option whose value is a date: the calendar's forms follow.
+constexpr std::string_view kDateValue = "a date";
+
+// One option of the command line. Adding an option is adding its row here,
+// reading what it gives in its command below (and naming it in that
+// command's usage line of helpText).
+struct OptionRow {
+  std::string_view name = {};  // the long name, without "--"
+  char letter = 0;         // also "-" and this letter (an option that takes no value), or 0
+  std::string_view value = {};  // the value's name in --help; empty for an option that takes none
+  unsigned asks = 0;       // the command it asks for, or 0
+  unsigned takenBy = 0;    // the commands that take it; another refuses it (kRefusals)
+  std::string_view with = {};     // an option with which it is taken wherever that one is
+  std::string_view without = {};  // an option with which it is refused
+  // Keeps a good value; false for a bad one. An option that takes no value has none.
+  bool (*read)(std::string_view value, Given& given, LazyClock& clock) = nullptr;
+  // Or the number its value is, a decimal from low to high, kept there.
+  double& (*number)(Given& given) = nullptr;
+  double low = 0.0, high = 0.0;
+  std::string_view empty = {};  // what an empty value lacks ("a name"), when it is refused as such
+  std::string_view takes = {};  // what a good value is, for the message on a bad one
+  // Its lines in --help, '\n' between them; a line "HEADING\tTEXT" has a
+  // heading of its own. Empty: not listed (another option's lines tell).
+  std::string_view help = {};
+};
+
+// The options, in the order of --help (but for the first two, listed last)
+// and of the candidates of an ambiguous abbreviation.
+constexpr OptionRow kRows[] = {
+    {.name = "help", .letter = 'h', .asks = kHelp, .help = "this text"},
+    {.name = "version", .asks = kVersion, .help = "the program's version"},
+    {.name = "equinox", .value = "1950|2000", .takenBy = kDialogue | kTable, .without = "comet",
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       if (v != "1950" && v != "2000") return false;
+       g.equinox = v == "2000" ? Equinox::J2000 : Equinox::B1950;
+       return true;
+     },
+     .takes = "1950 or 2000",
+     .help = "the typed w, \u03A9, i refer to the ecliptic and equinox\n"
+             "of 1950.0 (the default) or of J2000.0"},
+    {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
+    {.name = "comet", .value = "NAME", .takenBy = kDialogue | kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
+     .empty = "a name",
+     .help = "elements of NAME from the Minor Planet Center's one-line\n"
+             "file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
+             "part of one comet's name, a designation with or without\n"
+             "its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\""},
+    {.name = "elements", .value = "FILE", .takenBy = kNight, .with = "comet",
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.elementsFile = v, true; },
+     .empty = "a file name",
+     .help = "that file (default CometEls.txt of the working\n"
+             "directory, else of the data folder)"},
+    {.name = "from", .value = "DATE", .asks = kTable, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
+     .takes = kDateValue,
+     .help = "a table on standard output instead, from DATE (TT):\n"
+             "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
+             "for the T), today, tomorrow, now"},
+    {.name = "to", .value = "DATE", .asks = kTable, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
+     .takes = kDateValue,
+     .help = "to DATE, included when a step ends on it"},
+    {.name = "step", .value = "STEP", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> step = parseStepText(v);
+       if (step) g.step = *step;
+       return step.has_value();
+     },
+     .takes = "a positive number with d (days, the default), h, m or s",
+     .help = "the step: a number with d (days, the default), h, m or\n"
+             "s: 1, 0.5d, 1h, 10m, 30s"},
+    {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
+    {.name = "magnitude", .value = "H,N", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::size_t comma = v.find(',');
+       const std::optional<float> h = parseNumber(v.substr(0, comma));
+       const std::optional<float> n =
+           comma == std::string_view::npos ? std::nullopt : parseNumber(v.substr(comma + 1));
+       if (!h || !n || !(std::fabs(*h) <= 50.0f) || !(std::fabs(*n) <= 50.0f)) return false;
+       g.magnitude = MagnitudeParameters{*h, *n};
+       return true;
+     },
+     .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
+     .help = "m1 from these H and n instead of the file's"},
+    {.name = "chart", .value = "FILE.svg", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
+     .empty = "a file name",
+     .help = "also a finder chart of the table's track on the stars\n"
+             "(stereographic, north up, east left), --field DEG wide\n"
+             "(10 to 120; fitted), stars to --chart-mag MAG (6.5)"},
+    {.name = "field", .value = "DEG", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> field = decimalWithin(v, 10.0, 120.0);
+       if (field) g.pictures.fieldDeg = *field;
+       return field.has_value();
+     },
+     .takes = "degrees from 10 to 120"},
+    {.name = "chart-mag", .value = "MAG", .takenBy = kTable,
+     .number = [](Given& g) -> double& { return g.pictures.limitingMag; },
+     .low = -2.0, .high = 6.5,
+     .takes = "a magnitude from -2 to 6.5 (the catalogue's faintest)"},
+    {.name = "plot", .value = "FILE.svg", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
+     .empty = "a file name",
+     .help = "also a graph of m1 and the elongation against the date"},
+    {.name = "site", .value = "LAT,LON[,H]", .takenBy = kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
+     .help = "the table seen from a site: degrees north and east (or\n"
+             "N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
+             "--site CODE\tor an MPC observatory code (568); default $COMETPOS_SITE.\n"
+             "Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
+             "airmass, the Sun's altitude, the Moon's"},
+    {.name = "obscodes", .value = "FILE", .takenBy = kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.obscodesFile = v, true; },
+     .empty = "a file name",
+     .help = "the list of observatory codes (default ObsCodes.html)"},
+    {.name = "visible", .takenBy = kTable,
+     .help = "only the rows where the comet is at --min-alt or higher\n"
+             "and the Sun at --sun-below or lower"},
+    {.name = "night", .value = "DATE", .asks = kNight, .takenBy = kNight,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock);
+       if (date) g.nightDate = std::floor(*date);
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "the site's night from DATE's evening: Sun, twilights, the\n"
+             "comet's rise, culmination, set, windows, Moon; without\n"
+             "--comet the file's comets seen that night"},
+    {.name = "min-alt", .value = "DEG", .takenBy = kNight, .with = "visible",
+     .number = [](Given& g) -> double& { return g.night.minAltitudeDeg; },
+     .low = -90.0, .high = 90.0,
+     .takes = "degrees from -90 to 90",
+     .help = "the comet at DEG or higher (default 10)"},
+    {.name = "sun-below", .value = "DEG", .takenBy = kNight, .with = "visible",
+     .number = [](Given& g) -> double& { return g.night.sunBelowDeg; },
+     .low = -90.0, .high = 90.0,
+     .takes = "degrees from -90 to 90",
+     .help = "the Sun at DEG or lower (default -12)"},
+    {.name = "local-time", .takenBy = kNight, .help = "the night's times in the zone of TZ"},
+    {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
+     .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
+     .low = -30.0, .high = 40.0,
+     .takes = "a magnitude from -30 to 40",
+     .help = "the night's list: m1 MAG or brighter (default 12)"},
+    {.name = "min-window", .value = "MIN", .takenBy = kNight, .without = "comet",
+     .number = [](Given& g) -> double& { return g.list.minWindowMinutes; },
+     .low = 0.0, .high = 1440.0,
+     .takes = "minutes from 0 to 1440",
+     .help = "the night's list: windows MIN minutes or longer (15)"},
+    {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
+     .help = "download CometEls.txt and ObsCodes.html from\n"
+             "www.minorplanetcenter.net/iau/ into the data folder,\n"
+             "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)"},
+    {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       // Digits only: a whole number of seconds.
+       long seconds = 0;
+       for (const char c : v) {
+         if (c < '0' || c > '9') return false;
+         seconds = std::min(seconds * 10 + (c - '0'), kMaxTransferSeconds + 1);
+       }
+       if (seconds < 1 || seconds > kMaxTransferSeconds) return false;
+       g.update.transferTimeoutSeconds = seconds;
+       return true;
+     },
+     .takes = "a whole number of seconds from 1 to 86400",
+     .help = "each download's limit: whole seconds, 1 to 86400 (120)"},
+    {.name = "elements-url", .value = "URL", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       return isWebAddress(v) && (g.update.elementsUrl = v, true);
+     },
+     .takes = "an http:// or https:// address",
+     .help = "with --update: the element file from a mirror instead"},
+    {.name = "obscodes-url", .value = "URL", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       return isWebAddress(v) && (g.update.observatoryCodesUrl = v, true);
+     },
+     .takes = "an http:// or https:// address",
+     .help = "with --update: the list of observatory codes from one"},
+};
+
+constexpr std::size_t kRowCount = std::size(kRows);
+static_assert(kRowCount <= 64, "the options given are kept as bits of a 64-bit set");
+
+// The row of an option, found as the program is built.
+consteval std::size_t rowOf(std::string_view name) {
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (kRows[i].name == name) return i;
+  }
+  throw "no option of that name";
+}
+
+// The options of the names, as bits of a set.
+consteval std::uint64_t rowsOf(std::initializer_list<std::string_view> names) {
+  std::uint64_t rows = 0;
+  for (const std::string_view name : names) rows |= std::uint64_t{1} << rowOf(name);
+  return rows;
+}
+
+// Every option that `with` and `without` name is one.
+consteval bool companionsAreOptions() {
+  for (const OptionRow& row : kRows) {
+    if (!row.with.empty()) rowOf(row.with);
+    if (!row.without.empty()) rowOf(row.without);
+  }
+  return true;
+}
+static_assert(companionsAreOptions());
+
+// How a command words its refusal of options it does not take, in the
+// order it names them: the first entry of the command that holds a refused
+// option names it (the last of its options given). A message beginning
+// with a blank follows the option's name; an empty one is "--OPTION goes
+// with" the commands that take it, as is any option no entry holds, after
+// them. --update refuses all alike.
+struct Refusal {
+  unsigned commands;
+  std::uint64_t options;
+  std::string_view message;
+};
+
+constexpr Refusal kRefusals[] = {
+    {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
+    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
+    {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag"}),
+     "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
+    {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
+    {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
+    {kDialogue | kTable, rowsOf({"local-time"}), {}},
+    {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
+    {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
+    {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
+    {kDialogue, rowsOf({"site", "obscodes"}), "--site and --obscodes go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"visible"}), "--visible goes with a table (--from and --to) seen from a site"},
+    {kDialogue, rowsOf({"step", "csv"}), "--step and --csv go with --from and --to"},
+    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag"}),
+     "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
+    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
+};
 
 // An argument as a message may quote it: on one line, nothing a terminal acts on.
 std::string shown(std::string_view word) { return quotedText(word); }
 
-enum Option {
-  kHelp = 1, kVersion, kEquinox, kComet, kElements, kHyperbolic, kFrom, kTo, kStep, kCsv,
-  kClassic, kUpdate, kTimeout, kMagnitude, kChart, kPlot, kField, kChartMag, kSite, kObscodes,
-  kNight, kMinAlt, kSunBelow, kLocalTime, kBrightest, kMinWindow, kVisible, kElementsUrl, kObscodesUrl,
-  kOptionEnd  // one past the last
-};
+std::string optionName(std::size_t row) { return "--" + std::string(kRows[row].name); }
 
-constexpr option kOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"equinox", required_argument, nullptr, kEquinox},
-    {"comet", required_argument, nullptr, kComet},
-    {"elements", required_argument, nullptr, kElements},
-    {"hyperbolic", no_argument, nullptr, kHyperbolic},
-    {"from", required_argument, nullptr, kFrom},
-    {"to", required_argument, nullptr, kTo},
-    {"step", required_argument, nullptr, kStep},
-    {"site", required_argument, nullptr, kSite},
-    {"obscodes", required_argument, nullptr, kObscodes},
-    {"csv", no_argument, nullptr, kCsv},
-    {"classic", no_argument, nullptr, kClassic},
-    {"update", no_argument, nullptr, kUpdate},
-    {"timeout", required_argument, nullptr, kTimeout},
-    {"elements-url", required_argument, nullptr, kElementsUrl},
-    {"obscodes-url", required_argument, nullptr, kObscodesUrl},
-    {"magnitude", required_argument, nullptr, kMagnitude},
-    {"chart", required_argument, nullptr, kChart},
-    {"plot", required_argument, nullptr, kPlot},
-    {"field", required_argument, nullptr, kField},
-    {"chart-mag", required_argument, nullptr, kChartMag},
-    {"night", required_argument, nullptr, kNight},
-    {"visible", no_argument, nullptr, kVisible},
-    {"min-alt", required_argument, nullptr, kMinAlt},
-    {"sun-below", required_argument, nullptr, kSunBelow},
-    {"local-time", no_argument, nullptr, kLocalTime},
-    {"brightest", required_argument, nullptr, kBrightest},
-    {"min-window", required_argument, nullptr, kMinWindow},
-    {nullptr, 0, nullptr, 0},
-};
-
-// The options whose names begin with `name`; the one named exactly alone
-// when there is one.
-std::vector<const option*> optionsNamed(std::string_view name) {
-  std::vector<const option*> found;
-  for (const option& known : kOptions) {
-    if (!known.name) continue;
-    const std::string_view full = known.name;
-    if (full == name) return {&known};
-    if (full.substr(0, name.size()) == name) found.push_back(&known);
+// "a, b and c" (or "a, b or c").
+std::string listed(const std::vector<std::string>& items, std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? std::string(last) : ", ";
+    text += items[i];
   }
-  return found;
+  return text;
 }
 
-// What is wrong with a word getopt_long did not take: an abbreviation that
-// fits several options ("--c"), a value given to an option that takes none
-// ("--hyperbolic=yes"), or an unknown option.
-std::string unknownOptionError(std::string_view word) {
-  if (word.rfind("--", 0) == 0 && word.size() > 2) {
-    const std::string_view name = word.substr(2, word.find('=') - 2);
-    const std::vector<const option*> named = optionsNamed(name);
-    if (named.size() > 1) {
-      std::string error = "option '--" + shown(name) + "' is ambiguous: it could be";
-      for (std::size_t i = 0; i < named.size(); ++i) {
-        error += (i == 0 ? " '--" : (i + 1 == named.size() ? "' or '--" : "', '--"));
-        error += named[i]->name;
-      }
-      return error + "'";
+// The message on a bad value of an option.
+std::string badValue(std::size_t row, std::string_view value) {
+  const OptionRow& option = kRows[row];
+  const std::string takes =
+      option.takes == kDateValue ? std::string(kDateValue) + " as " + kDateTextForms : std::string(option.takes);
+  return optionName(row) + " takes " + takes + ", not '" + shown(value) + "'";
+}
+
+// The options a command line gave: which, the position of each one's last
+// word, and the value each was first given.
+struct Scan {
+  std::uint64_t given = 0;
+  std::array<int, kRowCount> lastAt{};
+  std::array<std::string_view, kRowCount> firstValue{};
+  int positional = 0;  // the first word that is no option, or argc
+
+  bool has(std::size_t row) const { return (given >> row & 1) != 0; }
+  bool has(std::string_view name) const {
+    for (std::size_t i = 0; i < kRowCount; ++i) {
+      if (kRows[i].name == name) return has(i);
     }
-    if (named.size() == 1 && named.front()->has_arg == no_argument &&
-        word.find('=') != std::string_view::npos) {
-      return "option '--" + std::string(named.front()->name) + "' takes no value";
-    }
+    return false;
   }
-  return "unknown option '" + shown(word) + "'";
+};
+
+// The option a long name stands for: the one of that name, else the one
+// option whose name begins with it, else the shortest of those when every
+// other is built on its name ("ele": elements, not elements-url). Nothing
+// when none begins with it; the candidates when several do.
+struct Match {
+  std::optional<std::size_t> row;
+  std::vector<std::size_t> candidates;
+};
+
+Match optionNamed(std::string_view name) {
+  Match match;
+  if (name.empty()) return match;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (kRows[i].name == name) return {i, {i}};
+    if (kRows[i].name.substr(0, name.size()) == name) match.candidates.push_back(i);
+  }
+  if (match.candidates.empty()) return match;
+  std::size_t shortest = match.candidates.front();
+  for (const std::size_t i : match.candidates) {
+    if (kRows[i].name.size() < kRows[shortest].name.size()) shortest = i;
+  }
+  bool nested = true;
+  for (const std::size_t i : match.candidates) nested = nested && kRows[i].name.rfind(kRows[shortest].name, 0) == 0;
+  if (nested) match.row = shortest;
+  return match;
+}
+
+// Reads the words of the options into `given`; a message for the first
+// that is wrong.
+std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given& given, LazyClock& clock) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word.size() < 2 || word[0] != '-') break;
+    if (word[1] != '-') {  // one-letter options, one after another
+      for (const char letter : word.substr(1)) {
+        std::size_t row = 0;
+        while (row < kRowCount && (kRows[row].letter == 0 || kRows[row].letter != letter)) ++row;
+        if (row == kRowCount) return "unknown option '" + shown(word) + "'";
+        scan.given |= std::uint64_t{1} << row;
+        scan.lastAt[row] = i;
+      }
+      continue;
+    }
+    const std::string_view body = word.substr(2);
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const Match match = optionNamed(name);
+    if (!match.row && match.candidates.size() > 1) {
+      std::vector<std::string> names;
+      for (const std::size_t c : match.candidates) names.push_back("'" + optionName(c) + "'");
+      return "option '--" + shown(name) + "' is ambiguous: it could be " + listed(names, " or ");
+    }
+    if (!match.row) return "unknown option '" + shown(word) + "'";
+    const std::size_t row = *match.row;
+    const OptionRow& option = kRows[row];
+    if (option.value.empty()) {
+      if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
+    } else {
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        value = body.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return "option '" + optionName(row) + "' needs a value";
+      }
+      // The same option again must repeat its value.
+      if (scan.has(row) && scan.firstValue[row] != value) {
+        return optionName(row) + " is given twice, as '" + shown(scan.firstValue[row]) + "' and as '" +
+               shown(value) + "'";
+      }
+      if (!scan.has(row)) scan.firstValue[row] = value;
+      if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
+      if (option.number) {
+        const std::optional<double> number = decimalWithin(value, option.low, option.high);
+        if (!number) return badValue(row, value);
+        option.number(given) = *number;
+      } else if (!option.read(value, given, clock)) {
+        return badValue(row, value);
+      }
+    }
+    scan.given |= std::uint64_t{1} << row;
+    scan.lastAt[row] = i;
+  }
+  scan.positional = i;
+  return std::nullopt;
+}
+
+// The command takes the option, as it was given with the others.
+bool takes(unsigned command, std::size_t row, const Scan& scan) {
+  const OptionRow& option = kRows[row];
+  if (!option.with.empty() && scan.has(option.with)) return true;
+  if (!option.without.empty() && scan.has(option.without)) return false;
+  return (option.takenBy & command) != 0;
+}
+
+// "--OPTION goes with" the commands that take it.
+std::string goesWith(std::size_t row) {
+  std::vector<std::string> commands;
+  const unsigned takenBy = kRows[row].takenBy;
+  if (takenBy & kDialogue) commands.push_back("the dialogue");
+  if (takenBy & kTable) commands.push_back("a table (--from and --to)");
+  if (takenBy & kNight) commands.push_back("--night");
+  if (takenBy & kUpdate) commands.push_back("--update");
+  return optionName(row) + " goes with " + listed(commands, " or with ");
+}
+
+// Why the command does not take the options as given, or nothing.
+std::optional<std::string> refusal(unsigned command, const Scan& scan) {
+  std::uint64_t refused = 0;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (scan.has(i) && !takes(command, i, scan)) refused |= std::uint64_t{1} << i;
+  }
+  if (refused == 0) return std::nullopt;
+  if (command == kUpdate) {
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < kRowCount; ++i) {
+      if ((kRows[i].takenBy & kUpdate) && kRows[i].asks != kUpdate) others.push_back(optionName(i));
+    }
+    return "--update takes no other option but " + listed(others, " and ");
+  }
+  // The last given of a set of options.
+  const auto lastGiven = [&scan](std::uint64_t rows) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < kRowCount; ++i) {
+      if ((rows >> i & 1) && (!(rows >> last & 1) || scan.lastAt[i] > scan.lastAt[last])) last = i;
+    }
+    return last;
+  };
+  for (const Refusal& entry : kRefusals) {
+    if (!(entry.commands & command) || !(entry.options & refused)) continue;
+    const std::size_t row = lastGiven(entry.options & refused);
+    if (entry.message.empty()) return goesWith(row);
+    if (entry.message.front() == ' ') return optionName(row) + std::string(entry.message);
+    return std::string(entry.message);
+  }
+  return goesWith(lastGiven(refused));
 }
 
 // The site a text names, for --site or COMETPOS_SITE (the source).
@@ -193,373 +540,194 @@ std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::st
   return request;
 }
 
-// The command line with each abbreviation that begins several options
-// written out when one of them begins all the others ("--ele" is --elements,
-// not --elements-url, as it was before that option came): getopt_long would
-// call it ambiguous. Words that are an option's value are left as they are.
-std::vector<std::string> withAbbreviationsResolved(int argc, char** argv) {
-  std::vector<std::string> words(argv, argv + argc);
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (word == "--" || word.rfind("--", 0) != 0) break;  // the options end here
-    const std::size_t equals = word.find('=');
-    const std::string_view name = std::string_view(word).substr(2, equals == std::string::npos ? word.npos : equals - 2);
-    const option* shortest = nullptr;
-    bool exact = false, nested = true;
-    for (const option* o = kOptions; o->name != nullptr; ++o) {
-      const std::string_view candidate = o->name;
-      if (candidate.rfind(name, 0) != 0) continue;
-      if (candidate == name) exact = true;
-      if (!shortest || candidate.size() < std::string_view(shortest->name).size()) shortest = o;
-    }
-    if (!shortest) continue;
-    for (const option* o = kOptions; o->name != nullptr; ++o) {
-      const std::string_view candidate = o->name;
-      if (candidate.rfind(name, 0) == 0 && candidate.rfind(shortest->name, 0) != 0) nested = false;
-    }
-    if (!exact && nested && !name.empty()) {
-      words[i] = "--" + std::string(shortest->name) + (equals == std::string::npos ? "" : word.substr(equals));
-    }
-    if (shortest->has_arg == required_argument && equals == std::string::npos && nested) ++i;  // its value
+// The site of --site, else of COMETPOS_SITE; nothing with neither; with
+// --obscodes it must be given by its code.
+std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, const Given& given,
+                                                            const char* siteDefault) {
+  std::optional<std::variant<SiteRequest, UsageError>> request;
+  if (scan.has(rowOf("site"))) {
+    request = siteRequest(given.siteText, "--site");
+  } else if (siteDefault && *siteDefault != '\0') {
+    request = siteRequest(siteDefault, "COMETPOS_SITE");
   }
-  return words;
+  if (scan.has(rowOf("obscodes"))) {
+    auto* site = request ? std::get_if<SiteRequest>(&*request) : nullptr;
+    if (!request || (site && !std::holds_alternative<ObservatoryCode>(site->given))) {
+      return UsageError{"--obscodes goes with a site given by its observatory code (--site CODE)"};
+    }
+    if (site) site->observatoryCodesFile = given.obscodesFile;
+  }
+  return request;
+}
+
+CometQuery cometQuery(const Scan& scan, const Given& given) {
+  return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
+}
+
+Command nightCommand(const Scan& scan, const Given& given, const char* siteDefault) {
+  const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
+  if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
+  auto site = *siteOf(scan, given, siteDefault);
+  if (auto* error = std::get_if<UsageError>(&site)) return *error;
+  NightCommand night;
+  night.comet = cometQuery(scan, given);
+  night.site = std::get<SiteRequest>(std::move(site));
+  night.dateDays = given.nightDate;
+  night.night = given.night;
+  night.list = given.list;
+  night.csv = scan.has(rowOf("csv"));
+  night.localTime = scan.has(rowOf("local-time"));
+  return night;
+}
+
+Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+  const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
+  if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
+  if (!scan.has(rowOf("from")) || !scan.has(rowOf("to"))) return usage("a table needs both --from and --to");
+  const bool classic = scan.has(rowOf("classic"));
+  const bool siteGiven = scan.has(rowOf("site"));
+  // With a site the dates are UT, "now" too; a Z says so.
+  const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
+  bool universalDate = false;
+  EphemerisRange range;
+  range.step = given.step;
+  for (const auto& [row, text, date] : {std::tuple{rowOf("from"), &given.fromText, &range.from},
+                                        std::tuple{rowOf("to"), &given.toText, &range.to}}) {
+    std::string_view written = *text;
+    if (!written.empty() && (written.back() == 'Z' || written.back() == 'z')) {
+      written.remove_suffix(1);
+      universalDate = true;
+    }
+    const std::optional<double> days = dateOf(written, clock, withSite);
+    if (!days) return usage(badValue(row, *text));
+    *date = *days;
+  }
+  if (range.to < range.from) return usage("--to is before --from");
+  if (ephemerisRows(range) > kMaxEphemerisRows) {
+    return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
+  }
+  const PictureSettings& pictures = given.pictures;
+  const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
+  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag"))) && pictures.chartFile.empty()) {
+    return usage("--field and --chart-mag go with --chart");
+  }
+  if (picture && pictures.chartFile == pictures.plotFile) return usage("--chart and --plot name the same file");
+  if (picture && ephemerisRows(range) > kMaxPictureRows) {
+    return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
+                 " rows (a longer --step gives fewer)");
+  }
+  TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
+                     classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
+                     std::nullopt, std::nullopt};
+  if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
+  if (classic && scan.has(rowOf("obscodes"))) {
+    return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+  }
+  if (!classic) {
+    if (auto site = siteOf(scan, given, siteDefault)) {
+      if (auto* error = std::get_if<UsageError>(&*site)) return *error;
+      table.site = std::get<SiteRequest>(std::move(*site));
+    }
+  }
+  if (scan.has(rowOf("visible"))) {
+    if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
+    table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
+  }
+  if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
+  if (universalDate && !table.site) {
+    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+  }
+  return table;
+}
+
+Command dialogueCommand(const Scan& scan, const Given& given) {
+  if (scan.has(rowOf("comet"))) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, cometQuery(scan, given)};
+  const HyperbolaPolicy hyperbolas =
+      scan.has(rowOf("hyperbolic")) ? HyperbolaPolicy::Solve : HyperbolaPolicy::OutOfRange;
+  return DialogueCommand{given.equinox, hyperbolas, std::nullopt};
 }
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault) {
-  std::vector<std::string> resolved = withAbbreviationsResolved(argc, argv);
-  std::vector<char*> resolvedArgv;
-  for (std::string& word : resolved) resolvedArgv.push_back(word.data());
-  resolvedArgv.push_back(nullptr);
-  argv = resolvedArgv.data();
-  const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
-  bool help = false, version = false, equinoxGiven = false, elementsGiven = false;
-  bool fromGiven = false, toGiven = false, stepGiven = false, csv = false, classic = false;
-  bool universalDate = false;
-  std::string fromText, toText;
-  std::optional<std::string> siteText, obscodesFile;
-  Equinox equinox = Equinox::B1950;
-  HyperbolaPolicy hyperbolas = HyperbolaPolicy::OutOfRange;
-  std::optional<CometQuery> comet;
-  std::string elementsFile = CometQuery{}.elementsFile;
-  EphemerisRange range;
-  bool updateGiven = false, timeoutGiven = false;
-  const char* urlGiven = nullptr;  // --elements-url or --obscodes-url: with --update only
-  UpdateCommand update;
-  std::optional<MagnitudeParameters> magnitude;
-  PictureSettings pictures;
-  bool fieldGiven = false, chartMagGiven = false;
-  NightCommand night;
-  bool nightGiven = false;
-  const char* nightOptionGiven = nullptr;  // an option that goes with --night only
-  const char* altitudeOptionGiven = nullptr;  // --min-alt or --sun-below: with --night or --visible
-  bool visible = false;
-  const char* listOptionGiven = nullptr;   // one that goes with the night's list only
+Command parseArguments(int argc, char** argv, const std::function<ClockReading()>& readClock, const char* siteDefault) {
+  LazyClock clock(readClock);
+  Scan scan;
+  Given given;
+  if (auto error = scanOptions(argc, argv, scan, given, clock)) return UsageError{std::move(*error)};
+  if (scan.positional < argc) return UsageError{"unexpected argument '" + shown(argv[scan.positional]) + "'"};
+  unsigned command = kDialogue;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (scan.has(i) && kRows[i].asks > command) command = kRows[i].asks;
+  }
+  if (command == kHelp) return HelpCommand{};
+  if (command == kVersion) return VersionCommand{};
+  if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
+  switch (command) {
+    case kUpdate: return given.update;
+    case kNight: return nightCommand(scan, given, siteDefault);
+    case kTable: return tableCommand(scan, given, clock, siteDefault);
+    default: return dialogueCommand(scan, given);
+  }
+}
 
-  // The value each option was first given: the same option again must
-  // repeat it.
-  std::string_view given[kOptionEnd] = {};
-  bool seen[kOptionEnd] = {};
-
-  opterr = 0;
-  optind = 0;  // a fresh scan, also when called more than once
-  for (;;) {
-    const int previous = optind == 0 ? 1 : optind;
-    int index = -1;
-    const int c = getopt_long(argc, argv, "+:h", kOptions, &index);
-    if (c == -1) break;
-    const std::string_view word = previous < argc ? argv[previous] : "";
-    if (c > 0 && c < kOptionEnd && optarg) {
-      if (seen[c] && given[c] != optarg) {
-        return usage("--" + std::string(kOptions[index].name) + " is given twice, as '" +
-                     shown(given[c]) + "' and as '" + shown(optarg) + "'");
+std::string helpText() {
+  std::string text =
+      "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
+      "       cometpos --comet NAME [--elements FILE]\n"
+      "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
+      "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
+      "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
+      "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
+      "                [--chart-mag MAG]]\n"
+      "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
+      "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
+      "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
+      "                [--obscodes-url URL]\n"
+      "       cometpos --help | --version\n"
+      "\n"
+      "Where a comet stands in the sky. Asks on standard input for the perihelion\n"
+      "date (YEAR, MONTH, DAY: fractional day, proleptic Gregorian, TT), q (AU), e,\n"
+      "w, \u03A9, i (degrees), then for dates (ANOTHER (Y/N): Y or y goes on), and writes\n"
+      "RA and Dec of J2000.0 (astrometric, no light time) and the distances from\n"
+      "the Earth and the Sun, also appended to printer.txt; OUT OF RANGE if none.\n"
+      "\n";
+  // Each option's lines: its heading in a column of 21, then its text.
+  const auto addLine = [&text](std::string_view heading, std::string_view line) {
+    text += "  ";
+    text += heading;
+    text.append(heading.size() < 21 ? 21 - heading.size() : 1, ' ');
+    text += line;
+    text += '\n';
+  };
+  const auto addOption = [&addLine](const OptionRow& row) {
+    std::string heading = (row.letter ? std::string("-") + row.letter + ", " : "") + "--" + std::string(row.name);
+    if (!row.value.empty()) heading += " " + std::string(row.value);
+    for (std::string_view rest = row.help; !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos) {
+        heading = line.substr(0, tab);
+        line.remove_prefix(tab + 1);
       }
-      seen[c] = true;
-      given[c] = optarg;
+      addLine(heading, line);
+      heading.clear();
     }
-    switch (c) {
-      case kHelp:
-      case 'h': help = true; break;
-      case kVersion: version = true; break;
-      case kEquinox: {
-        const std::string_view value = optarg;
-        if (value != "1950" && value != "2000") {
-          return usage("--equinox takes 1950 or 2000, not '" + shown(value) + "'");
-        }
-        equinox = value == "2000" ? Equinox::J2000 : Equinox::B1950;
-        equinoxGiven = true;
-        break;
-      }
-      case kComet:
-        if (*optarg == '\0') return usage("--comet needs a name");
-        comet = CometQuery{optarg, {}};
-        break;
-      case kElements:
-        if (*optarg == '\0') return usage("--elements needs a file name");
-        elementsFile = optarg;
-        elementsGiven = true;
-        break;
-      case kHyperbolic: hyperbolas = HyperbolaPolicy::Solve; break;
-      case kFrom:
-      case kTo: {
-        // Read once the site is known: with one the dates are UT.
-        (c == kFrom ? fromText : toText) = optarg;
-        (c == kFrom ? fromGiven : toGiven) = true;
-        break;
-      }
-      case kStep: {
-        const std::optional<double> step = parseStepText(optarg);
-        if (!step) {
-          return usage("--step takes a positive number with d (days, the default), h, m or s,"
-                       " not '" + shown(optarg) + "'");
-        }
-        range.step = *step;
-        stepGiven = true;
-        break;
-      }
-      case kSite:
-        siteText = optarg;
-        break;
-      case kObscodes:
-        if (*optarg == '\0') return usage("--obscodes needs a file name");
-        obscodesFile = optarg;
-        break;
-      case kCsv: csv = true; break;
-      case kClassic: classic = true; break;
-      case kUpdate: updateGiven = true; break;
-      case kElementsUrl:
-      case kObscodesUrl: {
-        // Where --update fetches a file from instead of the MPC: http or https only.
-        const std::string_view url = optarg;
-        const char* name = c == kElementsUrl ? "--elements-url" : "--obscodes-url";
-        const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-        if (!web || url.size() > 2000 || url.find_first_of(" \t\r\n") != std::string_view::npos) {
-          return usage(std::string(name) + " takes an http:// or https:// address, not '" + shown(url) + "'");
-        }
-        (c == kElementsUrl ? update.elementsUrl : update.observatoryCodesUrl) = url;
-        urlGiven = name;
-        break;
-      }
-      case kTimeout: {
-        const std::optional<double> seconds = parseDecimal(optarg);
-        if (!seconds || !(*seconds >= 1.0) || !(*seconds <= static_cast<double>(kMaxTransferSeconds)) ||
-            *seconds != std::floor(*seconds)) {
-          return usage("--timeout takes a whole number of seconds from 1 to " +
-                       std::to_string(kMaxTransferSeconds) + ", not '" + shown(optarg) + "'");
-        }
-        update.transferTimeoutSeconds = static_cast<long>(*seconds);
-        timeoutGiven = true;
-        break;
-      }
-      case kMagnitude: {
-        const std::string_view value = optarg;
-        const std::size_t comma = value.find(',');
-        const std::optional<float> h = parseNumber(value.substr(0, comma));
-        const std::optional<float> n =
-            comma == std::string_view::npos ? std::nullopt : parseNumber(value.substr(comma + 1));
-        if (!h || !n || !(std::fabs(*h) <= 50.0f) || !(std::fabs(*n) <= 50.0f)) {
-          return usage("--magnitude takes H,N (absolute magnitude and slope, each within \u00B150),"
-                       " not '" + shown(value) + "'");
-        }
-        magnitude = MagnitudeParameters{*h, *n};
-        break;
-      }
-      case kChart:
-      case kPlot:
-        if (*optarg == '\0') return usage(std::string(c == kChart ? "--chart" : "--plot") + " needs a file name");
-        (c == kChart ? pictures.chartFile : pictures.plotFile) = optarg;
-        break;
-      case kField: {
-        const std::optional<double> field = parseDecimal(optarg);
-        if (!field || !(*field >= 10.0 && *field <= 120.0)) {
-          return usage("--field takes degrees from 10 to 120, not '" + shown(optarg) + "'");
-        }
-        pictures.fieldDeg = *field;
-        fieldGiven = true;
-        break;
-      }
-      case kChartMag: {
-        const std::optional<double> mag = parseDecimal(optarg);
-        if (!mag || !(*mag >= -2.0 && *mag <= 6.5)) {
-          return usage("--chart-mag takes a magnitude from -2 to 6.5 (the catalogue's faintest), not '" +
-                       shown(optarg) + "'");
-        }
-        pictures.limitingMag = *mag;
-        chartMagGiven = true;
-        break;
-      }
-      case kNight: {
-        const std::optional<double> date = parseDateText(optarg, clock);
-        if (!date) {
-          return usage(std::string("--night takes a date as ") + kDateTextForms + ", not '" + shown(optarg) + "'");
-        }
-        night.dateDays = std::floor(*date);
-        nightGiven = true;
-        break;
-      }
-      case kMinAlt:
-      case kSunBelow: {
-        const std::optional<double> degrees = decimalWithin(optarg, -90.0, 90.0);
-        const char* name = c == kMinAlt ? "--min-alt" : "--sun-below";
-        if (!degrees) return usage(std::string(name) + " takes degrees from -90 to 90, not '" + shown(optarg) + "'");
-        (c == kMinAlt ? night.night.minAltitudeDeg : night.night.sunBelowDeg) = *degrees;
-        altitudeOptionGiven = name;
-        break;
-      }
-      case kVisible: visible = true; break;
-      case kLocalTime:
-        night.localTime = true;
-        nightOptionGiven = "--local-time";
-        break;
-      case kBrightest: {
-        const std::optional<double> limit = decimalWithin(optarg, -30.0, 40.0);
-        if (!limit) return usage("--brightest takes a magnitude from -30 to 40, not '" + shown(optarg) + "'");
-        night.list.brightestMagnitude = *limit;
-        listOptionGiven = "--brightest";
-        break;
-      }
-      case kMinWindow: {
-        const std::optional<double> minutes = decimalWithin(optarg, 0.0, 1440.0);
-        if (!minutes) return usage("--min-window takes minutes from 0 to 1440, not '" + shown(optarg) + "'");
-        night.list.minWindowMinutes = *minutes;
-        listOptionGiven = "--min-window";
-        break;
-      }
-      case ':': return usage("option '" + shown(word) + "' needs a value");
-      default: return usage(unknownOptionError(word));
-    }
+  };
+  // The commands' options first, then those of the program's own help and version.
+  for (const OptionRow& row : kRows) {
+    if (!(row.asks & (kHelp | kVersion))) addOption(row);
   }
-  if (optind < argc) return usage("unexpected argument '" + shown(argv[optind]) + "'");
-  if (help) return HelpCommand{};
-  if (version) return VersionCommand{};
-  if (updateGiven) {
-    if (comet || elementsGiven || equinoxGiven || hyperbolas != HyperbolaPolicy::OutOfRange ||
-        fromGiven || toGiven || stepGiven || csv || classic || magnitude || !pictures.chartFile.empty() ||
-        !pictures.plotFile.empty() || fieldGiven || chartMagGiven || nightGiven || nightOptionGiven ||
-        altitudeOptionGiven || visible || listOptionGiven) {
-      return usage("--update takes no other option but --timeout, --elements-url and --obscodes-url");
-    }
-    return update;
+  for (const OptionRow& row : kRows) {
+    if (row.asks & (kHelp | kVersion)) addOption(row);
   }
-  if (timeoutGiven) return usage("--timeout goes with --update");
-  if (urlGiven) return usage(std::string(urlGiven) + " goes with --update");
-  if (nightGiven) {
-    if (fromGiven || toGiven || stepGiven) return usage("--night and a table (--from, --to, --step) do not go together");
-    if (visible) return usage("--visible goes with a table: the night has its windows already");
-    if (equinoxGiven || classic || magnitude || hyperbolas != HyperbolaPolicy::OutOfRange ||
-        !pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
-      return usage("--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest"
-                   " and --min-window");
-    }
-    if (comet && listOptionGiven) {
-      return usage(std::string(listOptionGiven) + " goes with the night's list (--night without --comet)");
-    }
-    if (!siteText && !(siteDefault && *siteDefault != '\0')) return usage("--night needs a site (--site or COMETPOS_SITE)");
-    auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
-    if (auto* error = std::get_if<UsageError>(&request)) return *error;
-    night.site = std::get<SiteRequest>(std::move(request));
-    if (obscodesFile) {
-      if (!std::holds_alternative<ObservatoryCode>(night.site.given)) {
-        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
-      }
-      night.site.observatoryCodesFile = *obscodesFile;
-    }
-    night.comet = comet ? *comet : CometQuery{};
-    night.comet.elementsFile = elementsFile;
-    night.comet.elementsNamed = elementsGiven;
-    night.csv = csv;
-    return night;
-  }
-  if (altitudeOptionGiven && !visible) {
-    return usage(std::string(altitudeOptionGiven) + " goes with --night or with --visible");
-  }
-  if (nightOptionGiven || listOptionGiven) {
-    return usage(std::string(nightOptionGiven ? nightOptionGiven : listOptionGiven) + " goes with --night");
-  }
-  if (comet) {
-    if (equinoxGiven) return usage("--equinox and --comet do not go together (--comet is J2000.0)");
-    comet->elementsFile = elementsFile;
-    comet->elementsNamed = elementsGiven;
-  } else if (elementsGiven) {
-    return usage("--elements goes with --comet");
-  }
-  if (fromGiven || toGiven) {
-    if (!comet) return usage("a table (--from, --to) needs --comet");
-    if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
-    // With a site the dates are UT, "now" too; a Z says so.
-    const bool withSite = !classic && (siteText || (siteDefault && *siteDefault != '\0'));
-    ClockReading dateClock = clock;
-    if (withSite) dateClock.now = clock.nowUt;
-    struct DateOption {
-      const char* name;
-      const std::string* text;
-      double* date;
-    };
-    for (const DateOption& option : {DateOption{"--from", &fromText, &range.from},
-                                     DateOption{"--to", &toText, &range.to}}) {
-      const auto& [name, text, date] = option;
-      std::string_view written = *text;
-      if (!written.empty() && (written.back() == 'Z' || written.back() == 'z')) {
-        written.remove_suffix(1);
-        universalDate = true;
-      }
-      const std::optional<double> days = parseDateText(written, dateClock);
-      if (!days) {
-        return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
-                     shown(*text) + "'");
-      }
-      *date = *days;
-    }
-    if (range.to < range.from) return usage("--to is before --from");
-    if (ephemerisRows(range) > kMaxEphemerisRows) {
-      return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
-    }
-    const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
-    if ((fieldGiven || chartMagGiven) && pictures.chartFile.empty()) {
-      return usage("--field and --chart-mag go with --chart");
-    }
-    if (picture && pictures.chartFile == pictures.plotFile) {
-      return usage("--chart and --plot name the same file");
-    }
-    if (picture && ephemerisRows(range) > kMaxPictureRows) {
-      return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
-                   " rows (a longer --step gives fewer)");
-    }
-    TableCommand table{*comet, range, csv, classic ? TableEngine::Classic : TableEngine::Precise,
-                       magnitude, pictures, std::nullopt, std::nullopt};
-    if (classic && siteText) return usage("--site and --classic do not go together (the classic place is geocentric)");
-    if (!classic && (siteText || (siteDefault && *siteDefault != '\0'))) {
-      auto request = siteText ? siteRequest(*siteText, "--site") : siteRequest(siteDefault, "COMETPOS_SITE");
-      if (auto* error = std::get_if<UsageError>(&request)) return *error;
-      table.site = std::get<SiteRequest>(std::move(request));
-    }
-    if (obscodesFile) {
-      if (!table.site || !std::holds_alternative<ObservatoryCode>(table.site->given)) {
-        return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
-      }
-      table.site->observatoryCodesFile = *obscodesFile;
-    }
-    if (visible) {
-      if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
-      table.visible = VisibleRows{night.night.minAltitudeDeg, night.night.sunBelowDeg};
-    }
-    if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
-    if (universalDate && !table.site) {
-      return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
-    }
-    return table;
-  }
-  if (siteText || obscodesFile) return usage("--site and --obscodes go with a table (--from and --to)");
-  if (visible) return usage("--visible goes with a table (--from and --to) seen from a site");
-  if (stepGiven || csv) return usage("--step and --csv go with --from and --to");
-  if (!pictures.chartFile.empty() || !pictures.plotFile.empty() || fieldGiven || chartMagGiven) {
-    return usage("--chart, --plot, --field and --chart-mag go with a table (--from and --to)");
-  }
-  if (classic) return usage("--classic goes with a table (--from and --to): the dialogue is classic");
-  if (magnitude) return usage("--magnitude goes with a table (--from, --to)");
-  if (comet) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, comet};
-  return DialogueCommand{equinox, hyperbolas, std::nullopt};
+  text +=
+      "\n"
+      "Long options may be shortened to a beginning no other option shares, or\n"
+      "that only longer names built on one option's share (--ele: --elements).\n"
+      "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
+  return text;
 }
 
 }  // namespace cometpos

@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "calendar/date_text.h"
+#include "night/night_settings.h"
 #include "observer/site.h"
-#include "night/tonight.h"
 #include "orbit/orbit_types.h"
-#include "position/prepared_orbit.h"
-#include "table/ephemeris.h"
+#include "table/table_request.h"
 
 namespace cometpos {
 
@@ -95,14 +95,19 @@ using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
                  UpdateCommand, NightCommand>;
 
-// Reads the command line in the Unix way (getopt_long: "--opt value" and
-// "--opt=value", unambiguous abbreviations). Nothing is opened or touched;
-// the dates "now", "today" and "tomorrow" are the clock's. siteDefault is
-// the environment's COMETPOS_SITE (nullptr when unset): the site of a table
-// that has no --site; with a site the table's dates are UT.
-Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr);
+// Reads the command line in the Unix way: "--opt value" and "--opt=value",
+// a long option shortened to a beginning no other option shares (or that
+// only longer names built on one option's name share: "--ele" is
+// --elements), "-h"; the options end at "--" or at the first word that is
+// none. Nothing is opened or touched. readClock is called, once, only when
+// a date is "now", "today" or "tomorrow". siteDefault is the environment's
+// COMETPOS_SITE (nullptr when unset): the site of a table that has no
+// --site; with a site the table's dates are UT.
+Command parseArguments(int argc, char** argv, const std::function<ClockReading()>& readClock,
+                       const char* siteDefault = nullptr);
 
-// The text of --help.
-extern const char* const kHelpText;
+// The text of --help: the usage, each option of the table with its lines,
+// the abbreviations and the exit status.
+std::string helpText();
 
 }  // namespace cometpos

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "night/night_settings.h"
 #include "night/search.h"
 #include "night/sky.h"
 
@@ -21,12 +22,6 @@ inline constexpr double kCometRiseAltitudeDeg = -0.567;
 inline constexpr double kCivilTwilightDeg = -6.0;
 inline constexpr double kNauticalTwilightDeg = -12.0;
 inline constexpr double kAstronomicalTwilightDeg = -18.0;
-
-// When a comet counts as observable.
-struct NightSettings {
-  double minAltitudeDeg = 10.0;  // the comet's apparent (refracted) altitude at or above this
-  double sunBelowDeg = -12.0;    // and the Sun's geometric altitude at or below this
-};
 
 // The night that begins on the evening of a civil date at a site: from local
 // mean noon, 12h UT less the longitude in hours, to the next. dateDays is

@@ -19,11 +19,6 @@ struct ListedComet {
   std::optional<double> slope;              // n
 };
 
-struct TonightSettings {
-  double brightestMagnitude = 12.0;  // m1 at the best moment at most this
-  double minWindowMinutes = 15.0;    // the window at least this long
-};
-
 struct TonightEntry {
   std::string name;
   double m1 = 0.0;                  // at the best moment

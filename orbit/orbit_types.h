@@ -13,6 +13,13 @@ enum class Equinox {
   J2000,  // J2000.0, as the Minor Planet Center and JPL publish them
 };
 
+// What happens to a hyperbola (e > 1) far from perihelion, where the
+// near-parabolic series declines it.
+enum class HyperbolaPolicy {
+  OutOfRange,  // no place, as the classic dialogue has it
+  Solve,       // solved by the hyperbolic Kepler equation
+};
+
 // A comet's orbital elements, as typed or read from a file.
 struct CometElements {
   JulianDate perihelionDate;       // time of perihelion passage (TT)

@@ -11,13 +11,6 @@
 
 namespace cometpos {
 
-// What happens to a hyperbola (e > 1) far from perihelion, where the
-// near-parabolic series declines it.
-enum class HyperbolaPolicy {
-  OutOfRange,  // no place, as the classic dialogue has it
-  Solve,       // solved by the hyperbolic Kepler equation
-};
-
 // A comet ready for its dates, made once: the series' coefficients, the
 // orbit's axes in the equatorial frame of 1950.0 (angles of J2000.0 turned
 // to 1950.0 first), e, q (AU), the time of perihelion and the hyperbola

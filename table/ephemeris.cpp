@@ -44,14 +44,6 @@ bool wholeMinutes(double days) {
 
 }  // namespace
 
-std::int64_t ephemerisRows(const EphemerisRange& range) {
-  const double slack = std::min(1e-3 / kSecondsPerDay, range.step / 2);
-  const double steps = std::floor((range.to - range.from + slack) / range.step);
-  if (!(steps >= 0.0)) return 0;
-  if (steps >= static_cast<double>(kMaxEphemerisRows)) return kMaxEphemerisRows + 1;
-  return static_cast<std::int64_t>(steps) + 1;
-}
-
 double ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
   const std::optional<double> from = wholeSeconds(range.from), step = wholeSeconds(range.step);
   if (from && step && *step >= 1.0) {

@@ -9,48 +9,16 @@
 
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
+#include "table/table_request.h"
 #include "text/channel.h"
 
 namespace cometpos {
-
-// The dates of a table: from, from + step, ... up to and including to, in
-// days from 2000 January 1, 0h (TT).
-struct EphemerisRange {
-  double from = 0.0;
-  double to = 0.0;
-  double step = 1.0;  // days, > 0
-};
-
-// The most rows a table may have.
-inline constexpr std::int64_t kMaxEphemerisRows = 10000000;
-
-// The number of rows of the range: to counts when it is within a
-// millisecond of a row (within half a step, for a step below two).
-std::int64_t ephemerisRows(const EphemerisRange& range);
-
-// Which computation gives a table its figures.
-enum class TableEngine {
-  // Double precision (precise/): two-body motion from the elements as the
-  // file writes them, the Earth from ERFA's eraEpv00, the astrometric place
-  // with light time; RA to 0.01 s, Dec to 0.1", distances to 1e-9 AU.
-  Precise,
-  // The dialogue's own per-date function, from the calendar date of each
-  // row: the very figures the dialogue reports, written as it writes them.
-  Classic,
-};
 
 // The instant of a row (from 0), days from 2000 January 1, 0h (TT): from +
 // row x step, computed afresh for each row, never summed; in whole seconds
 // when the step and from are whole seconds, so that an hourly table stays
 // on the hour however long it runs.
 double ephemerisInstant(const EphemerisRange& range, std::int64_t row);
-
-// Parameters of the total magnitude m1 = H + 5 log10 delta + 2.5 n log10 r
-// given in place of the element file's.
-struct MagnitudeParameters {
-  float absolute;  // H, magnitudes
-  float slope;     // n
-};
 
 // What a row of the table shows, for a picture drawn from the same figures.
 struct EphemerisRow {
@@ -60,14 +28,6 @@ struct EphemerisRow {
   double decRad;              // the row's declination, radians
   double elongationDeg;       // elongation from the Sun, degrees
   std::optional<double> m1;   // total magnitude, when the row shows one
-};
-
-// Which rows a table seen from a site keeps with --visible: those where the
-// comet's apparent (refracted) altitude is at least minAltitudeDeg and the
-// Sun's geometric altitude at most sunBelowDeg.
-struct VisibleRows {
-  double minAltitudeDeg = 10.0;  // --min-alt
-  double sunBelowDeg = -12.0;    // --sun-below
 };
 
 // How a table is computed and written, besides its comet and its dates.

@@ -1,9 +1,12 @@
-// The command line of tables: steps with their units, dates read against a
-// fixed clock, and the messages a bad one gets.
+// The command line: the options' names and abbreviations, which commands
+// take which options and the message each refusal gets, steps with their
+// units, dates read against a clock read only when a date names it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
@@ -27,13 +30,35 @@ TEST(StepText, NumbersWithUnits) {
   for (const Case& c : cases) EXPECT_EQ(parseStepText(c.text), c.days) << c.text;
 }
 
-// The command line as words after the program's name.
-Command parse(std::vector<std::string> words, const ClockReading& clock = {}, const char* siteDefault = nullptr) {
+// The command line as words after the program's name, and how many times
+// it read the clock.
+struct Parsed {
+  Command command;
+  int clockReads = 0;
+};
+
+Parsed parseCounting(std::vector<std::string> words, const ClockReading& clock = {}, const char* siteDefault = nullptr) {
   words.insert(words.begin(), "cometpos");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  return parseArguments(static_cast<int>(words.size()), argv.data(), clock, siteDefault);
+  int reads = 0;
+  const auto readClock = [&] {
+    ++reads;
+    return clock;
+  };
+  Command command = parseArguments(static_cast<int>(words.size()), argv.data(), readClock, siteDefault);
+  return {std::move(command), reads};
+}
+
+Command parse(std::vector<std::string> words, const ClockReading& clock = {}, const char* siteDefault = nullptr) {
+  return parseCounting(std::move(words), clock, siteDefault).command;
+}
+
+// The one line of a refused command line; empty for one that is taken.
+std::string refusalOf(const Command& command) {
+  const auto* usage = std::get_if<UsageError>(&command);
+  return usage ? usage->message : "";
 }
 
 TEST(Options, TablesOfDatesAsWritten) {
@@ -134,6 +159,200 @@ TEST(Options, TheNight) {
     const Command command = parse(c.words);
     ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << c.message;
     EXPECT_EQ(std::get<UsageError>(command).message, c.message);
+  }
+}
+
+// Names as the user may write them: whole, a beginning only one option
+// has, or one that only longer names built on one option's name share; and
+// what each wrong word gets, whichever command it was meant for.
+TEST(Options, NamesAndAbbreviations) {
+  const struct {
+    std::vector<std::string> words;
+    const char* message;  // "" for a command line that is taken
+  } cases[] = {
+      {{"--com", "12P", "--ele", "f.txt", "--hyp"}, ""},
+      {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
+      {{"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
+        "--site", "568"}, ""},
+      {{"--c", "12P"}, "option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"},
+      {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to' or '--timeout'"},
+      {{"--v"}, "option '--v' is ambiguous: it could be '--version' or '--visible'"},
+      {{"--com"}, "option '--comet' needs a value"},
+      {{"--comet", "12P", "--ele"}, "option '--elements' needs a value"},
+      {{"--hyp=yes"}, "option '--hyperbolic' takes no value"},
+      {{"--help="}, "option '--help' takes no value"},
+      {{"--Help"}, "unknown option '--Help'"},
+      {{"--=x"}, "unknown option '--=x'"},
+      {{"-hx"}, "unknown option '-hx'"},
+      {{"--comet", "12P", "extra", "--from"}, "unexpected argument 'extra'"},
+      {{"--hyperbolic", "--", "--csv"}, "unexpected argument '--csv'"},
+      {{"--comet=", "12P"}, "--comet needs a name"},
+      {{"--comet", "12P", "--comet=1P"}, "--comet is given twice, as '12P' and as '1P'"},
+      {{"--step", "1", "--step", "x"}, "--step is given twice, as '1' and as 'x'"},
+      {{"--step", "x", "--step", "x"}, "--step takes a positive number with d (days, the default), h, m or s, not 'x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+  const Command elements = parse({"--comet", "12P", "-h", "--ele", "f.txt"});
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(elements));
+  const Command table = parse({"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
+                               "--to", "2024-1-1", "--site", "568"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
+  EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
+  EXPECT_EQ(std::get<TableCommand>(table).pictures.limitingMag, 5.0);
+  EXPECT_EQ(std::get<TableCommand>(table).site->observatoryCodesFile, "c.html");
+}
+
+// Which option a command refuses when several do not go with it, and in
+// which words: each command names them in its own order.
+TEST(Options, WhatGoesWithWhichCommand) {
+  const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
+  const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
+  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--obsc=https://example.org/o"},
+       "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {with(night, {"--elements-url", "http://a/", "--obscodes-url", "http://b/", "--timeout", "5"}),
+       "--timeout goes with --update"},
+      {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
+      {with(night, {"--equinox", "2000", "--visible", "--step", "1"}),
+       "--night and a table (--from, --to, --step) do not go together"},
+      {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
+      {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
+       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
+      {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
+       "--brightest goes with the night's list (--night without --comet)"},
+      {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
+       "--min-alt goes with --night or with --visible"},
+      {with(table, {"--brightest", "9", "--local-time", "--equinox", "2000"}), "--local-time goes with --night"},
+      {with(table, {"--equinox", "2000", "--min-window", "9"}), "--min-window goes with --night"},
+      {with(table, {"--equinox", "2000"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
+      {{"--equinox", "2000", "--elements", "f.txt", "--from", "2024-1-1"}, "--elements goes with --comet"},
+      {{"--equinox", "2000", "--from", "2024-1-1"}, "a table (--from, --to) needs --comet"},
+      {{"--comet", "12P", "--equinox", "2000", "--magnitude", "5,4", "--site", "568"},
+       "--equinox and --comet do not go together (--comet is J2000.0)"},
+      {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv", "--visible", "--obscodes", "c.html"},
+       "--site and --obscodes go with a table (--from and --to)"},
+      {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv", "--visible", "--min-alt", "5"},
+       "--visible goes with a table (--from and --to) seen from a site"},
+      {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv"}, "--step and --csv go with --from and --to"},
+      {{"--magnitude", "5,4", "--classic", "--field", "20"},
+       "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+      {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
+      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
+      {with(table, {"--field", "20"}), "--field and --chart-mag go with --chart"},
+      {with(table, {"--classic", "--obscodes", "c.html"}),
+       "--obscodes goes with a site given by its observatory code (--site CODE)"},
+      {with(table, {"--help", "--equinox", "2000"}), ""},
+      {{"--version", "--update", "--night", "x"}, "--night takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM,"
+                                                  " YYYY-MM-DDTHH:MM:SS (a blank for the T), today, tomorrow or now,"
+                                                  " not 'x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+  // The commands each option gives, and that the help and version win.
+  EXPECT_TRUE(std::holds_alternative<UpdateCommand>(parse({"--update", "--timeout", "5", "--elements-url", "http://a/"})));
+  EXPECT_TRUE(std::holds_alternative<VersionCommand>(parse({"--update", "--version", "--night", "today"})));
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse({"--version", "--comet", "12P", "--equinox", "2000", "-h"})));
+  const Command dialogue = parse({"--comet", "12P", "--hyperbolic", "--elements", "f.txt"});
+  ASSERT_TRUE(std::holds_alternative<DialogueCommand>(dialogue));
+  EXPECT_EQ(std::get<DialogueCommand>(dialogue).typedEquinox, Equinox::J2000);
+  EXPECT_TRUE(std::get<DialogueCommand>(dialogue).comet->elementsNamed);
+  const Command typed = parse({"--equinox=2000", "--hyperbolic"});
+  ASSERT_TRUE(std::holds_alternative<DialogueCommand>(typed));
+  EXPECT_EQ(std::get<DialogueCommand>(typed).typedEquinox, Equinox::J2000);
+  EXPECT_EQ(std::get<DialogueCommand>(typed).hyperbolas, HyperbolaPolicy::Solve);
+  EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
+}
+
+// --timeout takes digits only: a whole number of seconds from 1 to 86400.
+TEST(Options, TimeoutInWholeSeconds) {
+  const struct {
+    const char* text;
+    long seconds;  // 0: refused
+  } cases[] = {
+      {"1", 1}, {"120", 120}, {"007", 7}, {"86400", 86400}, {"000000000000000000000086400", 86400},
+      {"0", 0}, {"86401", 0}, {"99999999999999999999999", 0}, {"1.", 0}, {"0.5e1", 0}, {"1.5", 0},
+      {"1e2", 0}, {"+5", 0}, {" 5", 0}, {"5 ", 0}, {"-1", 0}, {"0x10", 0}, {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Command command = parse({"--update", std::string("--timeout=") + c.text});
+    if (c.seconds == 0) {
+      EXPECT_EQ(refusalOf(command), "--timeout takes a whole number of seconds from 1 to 86400, not '" +
+                                        std::string(c.text) + "'");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UpdateCommand>(command)) << refusalOf(command);
+      EXPECT_EQ(std::get<UpdateCommand>(command).transferTimeoutSeconds, c.seconds);
+    }
+  }
+}
+
+// The clock is read once when a date names it, and else never: not for
+// --version, not for a table or a night of dates written out.
+TEST(Options, TheClockIsReadOnlyForItsDates) {
+  const ClockReading clock{9860.5, 9860, 9860.25};
+  const struct {
+    std::vector<std::string> words;
+    int reads;
+  } cases[] = {
+      {{"--version"}, 0},
+      {{}, 0},
+      {{"--comet", "12P", "--from", "2024-04-01", "--to", "2024-04-30T12:00"}, 0},
+      {{"--comet", "12P", "--from", "2024-04-01Z", "--to", "2024-04-30", "--site", "568"}, 0},
+      {{"--night", "2024-10-14", "--site", "568"}, 0},
+      {{"--night", "2024-10-14", "--site", "568", "--from", "now"}, 0},
+      {{"--comet", "12P", "--from", "now", "--to", "tomorrow"}, 1},
+      {{"--comet", "12P", "--from", "TODAY", "--to", "2030-01-01"}, 1},
+      {{"--night", "Tomorrow", "--site", "568"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Parsed parsed = parseCounting(c.words, clock);
+    EXPECT_EQ(refusalOf(parsed.command).find("unknown"), std::string::npos);
+    EXPECT_EQ(parsed.clockReads, c.reads);
+  }
+  const Parsed seen = parseCounting({"--comet", "12P", "--site", "568", "--from", "nowZ", "--to", "tomorrow"}, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen.command));
+  EXPECT_EQ(std::get<TableCommand>(seen.command).range.from, 9860.25);  // the clock's UT
+  EXPECT_EQ(std::get<TableCommand>(seen.command).range.to, 9861.0);
+}
+
+// --help names every option it lists as the parser takes it, on lines a
+// terminal of 80 columns shows whole.
+TEST(Options, HelpListsTheOptions) {
+  const std::string help = helpText();
+  EXPECT_EQ(help.rfind("usage: cometpos", 0), 0u);
+  std::size_t lineStart = 0;
+  while (lineStart < help.size()) {
+    const std::size_t end = help.find('\n', lineStart);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = help.substr(lineStart, end - lineStart);
+    std::size_t columns = 0;
+    for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(columns, 80u) << line;
+    if (line.rfind("  -", 0) == 0) {  // an option's first line
+      const std::size_t name = line.find("--"), nameEnd = line.find_first_of(" ,", name);
+      const std::string option = line.substr(name, nameEnd - name);
+      EXPECT_EQ(refusalOf(parse({option + "=x"})).find("unknown"), std::string::npos) << option;
+    }
+    lineStart = end + 1;
+  }
+  for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
+    EXPECT_NE(help.find(described), std::string::npos) << described;
   }
 }
 

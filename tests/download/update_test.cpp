@@ -106,7 +106,7 @@ TEST_F(UpdateTest, MirrorsFromTheCommandLine) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; });
   const auto* update = std::get_if<UpdateCommand>(&command);
   ASSERT_TRUE(update);
   EXPECT_EQ(update->elementsUrl, sources_.elementsUrl);

@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as a command line (arguments split at NUL
 // bytes). Reading it must end in one of its outcomes: a usage error with a
-// message, or options that hold together. Each word is also read as a date
-// and as a step: what is taken is finite, a step positive, a date one the
-// calendar writes back to the second it was read as.
+// message, or options that hold together, the clock read once at most. Each
+// word is also read as a date and as a step: what is taken is finite, a step
+// positive, a date one the calendar writes back to the second it was read as.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "calendar/date_text.h"
 #include "cli/options.h"
 #include "cli/step_text.h"
-#include "table/ephemeris.h"
+#include "table/table_request.h"
 
 namespace {
 
@@ -54,8 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const cometpos::Command command =
-      cometpos::parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+  int clockReads = 0;
+  const cometpos::Command command = cometpos::parseArguments(
+      static_cast<int>(words.size()), argv.data(),
+      [&] {
+        ++clockReads;
+        return clock;
+      });
+  if (clockReads > 1) unsound("clock read twice");
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     if (usage->message.empty() || usage->message.find('\n') != std::string::npos) unsound("message");
   }

@@ -1,0 +1,58 @@
+// What a command asks of a table: its dates, the computation, the
+// magnitudes and the rows kept. Plain data, for the command line too.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace cometpos {
+
+// The dates of a table: from, from + step, ... up to and including to, in
+// days from 2000 January 1, 0h (TT).
+struct EphemerisRange {
+  double from = 0.0;
+  double to = 0.0;
+  double step = 1.0;  // days, > 0
+};
+
+// The most rows a table may have.
+inline constexpr std::int64_t kMaxEphemerisRows = 10000000;
+
+// The number of rows of the range: to counts when it is within a
+// millisecond of a row (within half a step, for a step below two).
+inline std::int64_t ephemerisRows(const EphemerisRange& range) {
+  const double slack = std::min(1e-3 / 86400.0, range.step / 2);
+  const double steps = std::floor((range.to - range.from + slack) / range.step);
+  if (!(steps >= 0.0)) return 0;
+  if (steps >= static_cast<double>(kMaxEphemerisRows)) return kMaxEphemerisRows + 1;
+  return static_cast<std::int64_t>(steps) + 1;
+}
+
+// Which computation gives a table its figures.
+enum class TableEngine {
+  // Double precision (precise/): two-body motion from the elements as the
+  // file writes them, the Earth from ERFA's eraEpv00, the astrometric place
+  // with light time; RA to 0.01 s, Dec to 0.1", distances to 1e-9 AU.
+  Precise,
+  // The dialogue's own per-date function, from the calendar date of each
+  // row: the very figures the dialogue reports, written as it writes them.
+  Classic,
+};
+
+// Parameters of the total magnitude m1 = H + 5 log10 delta + 2.5 n log10 r
+// given in place of the element file's.
+struct MagnitudeParameters {
+  float absolute;  // H, magnitudes
+  float slope;     // n
+};
+
+// Which rows a table seen from a site keeps with --visible: those where the
+// comet's apparent (refracted) altitude is at least minAltitudeDeg and the
+// Sun's geometric altitude at most sunBelowDeg.
+struct VisibleRows {
+  double minAltitudeDeg = 10.0;  // --min-alt
+  double sunBelowDeg = -12.0;    // --sun-below
+};
+
+}  // namespace cometpos
