@@ -340,8 +340,9 @@ constexpr Refusal kRefusals[] = {
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
 
-// An argument as a message may quote it: on one line, nothing a terminal acts on.
-std::string shown(std::string_view word) { return quotedText(word); }
+// An argument as a message may quote it: on one line, nothing a terminal
+// acts on, and no user name or password of an address.
+std::string shown(std::string_view word) { return quotedUrl(word); }
 
 std::string optionName(std::size_t row) { return "--" + std::string(kRows[row].name); }
 

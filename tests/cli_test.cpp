@@ -301,6 +301,21 @@ TEST(Options, TimeoutInWholeSeconds) {
   }
 }
 
+// A refused address, or any word quoted back, shows no user name or password.
+TEST(Options, MessagesHideTheCredentialsOfAnAddress) {
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--update", "--obscodes-url", "ftp://ann:secret@127.0.0.1/x"},
+           {"--update", "--elements-url=http://ann:secret@127.0.0.1/a b"},
+           {"--update", "--elemnts-url=http://ann:secret@127.0.0.1/"},
+           {"--update", "--obscodes-url=http://a:secret@h/", "--obscodes-url=http://b:secret@h/"}}) {
+    const std::string message = refusalOf(parse(words));
+    SCOPED_TRACE(message);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find("secret"), std::string::npos);
+    EXPECT_NE(message.find("***@"), std::string::npos);
+  }
+}
+
 // The clock is read once when a date names it, and else never: not for
 // --version, not for a table or a night of dates written out.
 TEST(Options, TheClockIsReadOnlyForItsDates) {
