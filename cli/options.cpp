@@ -227,7 +227,7 @@ std::vector<std::string> withAbbreviationsResolved(int argc, char** argv) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault) {
+Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault) {
   std::vector<std::string> resolved = withAbbreviationsResolved(argc, argv);
   std::vector<char*> resolvedArgv;
   for (std::string& word : resolved) resolvedArgv.push_back(word.data());
@@ -390,7 +390,10 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         break;
       }
       case kNight: {
-        const std::optional<double> date = parseDateText(optarg, clock);
+        std::string problem;
+        const std::optional<ClockReading> reading = clockReadingFor(optarg, clock, problem);
+        if (!reading) return usage("--night '" + shown(optarg) + "': " + problem);
+        const std::optional<double> date = parseDateText(optarg, *reading);
         if (!date) {
           return usage(std::string("--night takes a date as ") + kDateTextForms + ", not '" + shown(optarg) + "'");
         }
@@ -489,8 +492,6 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
     if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
     // With a site the dates are UT, "now" too; a Z says so.
     const bool withSite = !classic && (siteText || (siteDefault && *siteDefault != '\0'));
-    ClockReading dateClock = clock;
-    if (withSite) dateClock.now = clock.nowUt;
     struct DateOption {
       const char* name;
       const std::string* text;
@@ -504,7 +505,11 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         written.remove_suffix(1);
         universalDate = true;
       }
-      const std::optional<double> days = parseDateText(written, dateClock);
+      std::string problem;
+      std::optional<ClockReading> dateClock = clockReadingFor(written, clock, problem);
+      if (!dateClock) return usage(std::string(name) + " '" + shown(*text) + "': " + problem);
+      if (withSite) dateClock->now = dateClock->nowUt;
+      const std::optional<double> days = parseDateText(written, *dateClock);
       if (!days) {
         return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
                      shown(*text) + "'");

@@ -97,10 +97,18 @@ using Command =
 
 // Reads the command line in the Unix way (getopt_long: "--opt value" and
 // "--opt=value", unambiguous abbreviations). Nothing is opened or touched;
-// the dates "now", "today" and "tomorrow" are the clock's. siteDefault is
-// the environment's COMETPOS_SITE (nullptr when unset): the site of a table
-// that has no --site; with a site the table's dates are UT.
-Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr);
+// the dates "now", "today" and "tomorrow" are the clock's, which is asked
+// only for them (a clock that gives no reading makes such a date a usage
+// error with the clock's reason). siteDefault is the environment's
+// COMETPOS_SITE (nullptr when unset): the site of a table that has no
+// --site; with a site the table's dates are UT.
+Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr);
+
+// The same with a clock read beforehand (tests).
+inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr) {
+  return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
+                        siteDefault);
+}
 
 // The text of --help.
 extern const char* const kHelpText;

@@ -137,5 +137,42 @@ TEST(Options, TheNight) {
   }
 }
 
+// The clock is asked only for a date that is one of its words, for the
+// local date only with "today" and "tomorrow"; a clock that cannot give one
+// makes that date a usage error with its reason.
+TEST(Options, TheClockIsReadOnlyForItsWords) {
+  std::vector<bool> asked;  // localDate of each call
+  const ClockSource clock = [&asked](bool localDate, std::string& problem) -> std::optional<ClockReading> {
+    asked.push_back(localDate);
+    if (localDate) {
+      problem = "no local date here";
+      return std::nullopt;
+    }
+    return ClockReading{9860.5, 0, 9860.4};
+  };
+  const auto parseWith = [&clock](std::vector<std::string> words) {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+  };
+  EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseWith({"--version"})));
+  EXPECT_TRUE(std::holds_alternative<TableCommand>(parseWith({"--comet", "12P", "--from", "2026-12-30", "--to", "2026-12-31"})));
+  EXPECT_TRUE(std::holds_alternative<NightCommand>(parseWith({"--night", "2026-12-30", "--site", "1,2", "--local-time"})));
+  EXPECT_EQ(asked, std::vector<bool>{});
+  const Command now = parseWith({"--comet", "12P", "--from", "2026-12-30", "--to", "NOW"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
+  EXPECT_EQ(std::get<TableCommand>(now).range.to, 9860.5);
+  EXPECT_EQ(asked, std::vector<bool>{false});
+  const Command today = parseWith({"--comet", "12P", "--from", "today", "--to", "2026-12-31"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(today));
+  EXPECT_EQ(std::get<UsageError>(today).message, "--from 'today': no local date here");
+  const Command night = parseWith({"--night", "tomorrow", "--site", "1,2"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(night));
+  EXPECT_EQ(std::get<UsageError>(night).message, "--night 'tomorrow': no local date here");
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, true}));
+}
+
 }  // namespace
 }  // namespace cometpos

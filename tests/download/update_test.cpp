@@ -210,5 +210,29 @@ TEST_F(UpdateTest, AReadOnlyFolderFailsForEachFileAndKeepsBoth) {
   EXPECT_EQ(testing::readFile(codes_), kOld);
 }
 
+// What a run killed in its transfer left in the data folder goes; a name
+// of another pattern, and the same names outside the data folder, stay.
+TEST_F(UpdateTest, StaleTemporaryFilesOfTheDataFolderAreRemoved) {
+  writeOld();
+  const std::set<std::string> stale = {".CometEls.txt.k3x9q0ab.tmp", ".ObsCodes.html.00000000.tmp"};
+  const std::set<std::string> others = {".CometEls.txt.K3X9Q0AB.tmp", ".CometEls.txt.k3x9q0ab.tmp.keep",
+                                        ".notes.txt.k3x9q0ab.tmp"};
+  for (const std::set<std::string>* names : {&stale, &others}) {
+    for (const std::string& name : *names) {
+      std::ofstream(fs::path(sources_.folder) / name) << "half";
+      std::ofstream(root_ / "data" / name) << "half";
+    }
+  }
+  const Outcome run = update();
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::set<std::string> expected = others;
+  expected.insert({"CometEls.txt", "ObsCodes.html"});
+  EXPECT_EQ(namesIn(sources_.folder), expected);
+  expected = stale;
+  expected.insert(others.begin(), others.end());
+  expected.insert("cometpos");
+  EXPECT_EQ(namesIn(root_ / "data"), expected);
+}
+
 }  // namespace
 }  // namespace cometpos
