@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "dialogue/driver.h"
 #include "download/download.h"
 #include "files/files.h"
+#include "files/time_zone.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
@@ -182,22 +182,40 @@ bool updateFile(const std::string& url, const std::string& path, const UpdateCom
 
 }  // namespace
 
-ClockReading readSystemClock() {
-  const std::time_t seconds = std::time(nullptr);
-  std::tm utc{}, local{};
-  ClockReading clock;
-  if (seconds == static_cast<std::time_t>(-1) || !::gmtime_r(&seconds, &utc) ||
-      !::localtime_r(&seconds, &local)) {
-    return clock;
+namespace {
+
+// Why the time zone of the environment's TZ cannot be loaded; nothing when
+// it can (or TZ is unset).
+std::optional<std::string> environmentTimeZoneProblem() {
+  return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
+}
+
+}  // namespace
+
+std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
+  if (localDate) {
+    if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+      problem = "the local date needs the time zone, but " + *zone;
+      return std::nullopt;
+    }
   }
-  const std::int64_t utcDay = daysFromCivil(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-  const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  ClockReading clock;
+  if (seconds == static_cast<std::time_t>(-1) || (localDate && !::localtime_r(&seconds, &local))) return clock;
+  // UTC from the count of seconds itself: the C library's gmtime_r would
+  // load the zone of TZ too.
+  constexpr std::int64_t kUnixEpochDays = -10957;  // 1970 January 1 from 2000 January 1
+  const auto count = static_cast<std::int64_t>(seconds);
+  const std::int64_t utcDay = kUnixEpochDays + (count >= 0 ? count / 86400 : -((86399 - count) / 86400));
+  const double secondOfDay = static_cast<double>(count - (utcDay - kUnixEpochDays) * 86400);
+  const CivilDate utc = civilFromDays(utcDay);
   double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
-  ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
+  ::eraDat(static_cast<int>(utc.year), utc.month, utc.day, secondOfDay / 86400.0, &leapSeconds);
   clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
   clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
   clock.nowUt = static_cast<double>(utcDay) + secondOfDay / 86400.0;
-  clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  if (localDate) clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return clock;
 }
 
@@ -231,6 +249,8 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
     return 1;
   }
   const std::string folder = sources.folder.back() == '/' ? sources.folder : sources.folder + "/";
+  // What an earlier run killed in its transfer left behind.
+  for (const char* name : {kElementFileName, kObservatoryCodesFileName}) removeStaleTemporaryFiles(folder + name);
   std::size_t comets = 0, codes = 0;
   const ContentCheck elementCheck = [&comets](std::string_view text) {
     const ElementFileCheck check = checkElementFile(text);
@@ -265,6 +285,10 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
   const UpdateSources sources{command.elementsUrl.empty() ? kElementsUrl : command.elementsUrl,
                               command.observatoryCodesUrl.empty() ? kObservatoryCodesUrl : command.observatoryCodesUrl,
                               *folder};
+  // libcurl writes the date of a conditional request with gmtime_r, which
+  // makes the C library load the zone of TZ; UTC's figures do not depend on
+  // it, so a zone it cannot load (a FIFO would never answer) gives way to UT.
+  if (environmentTimeZoneProblem()) ::setenv("TZ", "UTC0", 1);
   std::ostream* progress = ::isatty(STDERR_FILENO) == 1 ? &diagnostics : nullptr;
   return updateDataFiles(command, sources, std::cout, diagnostics, progress);
 }
@@ -327,6 +351,42 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the command's pictures leave every file the run reads alone (the
+// element file `elements`, the list of observatory codes when the site is
+// a code) and are two files, whatever the names' spelling; else false and
+// one line on `diagnostics`.
+bool picturesReplaceNoInput(const TableCommand& command, const std::string& elements, std::ostream& diagnostics) {
+  struct Read {
+    std::string path;
+    const char* what;
+  };
+  std::vector<Read> read = {{elements, "the element file"}};
+  if (command.site && std::holds_alternative<ObservatoryCode>(command.site->given)) {
+    read.push_back({observatoryCodesPath(*command.site), "the list of observatory codes"});
+  }
+  const PictureSettings& pictures = command.pictures;
+  for (const auto& [option, picture] : {std::pair{"--chart", &pictures.chartFile}, std::pair{"--plot", &pictures.plotFile}}) {
+    if (picture->empty()) continue;
+    for (const Read& file : read) {
+      if (sameFile(*picture, file.path)) {
+        diagnostics << "cometpos: " << option << " '" << printableText(*picture) << "' is " << file.what
+                    << ": nothing written\n";
+        return false;
+      }
+    }
+  }
+  if (!pictures.chartFile.empty() && !pictures.plotFile.empty() && sameFile(pictures.chartFile, pictures.plotFile)) {
+    diagnostics << "cometpos: --chart '" << printableText(pictures.chartFile) << "' and --plot '"
+                << printableText(pictures.plotFile) << "' are the same file: nothing written\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   int status = 0;
   std::string used;
@@ -337,15 +397,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
-  // A picture never replaces the file the elements came from.
-  for (const std::string* picture : {&command.pictures.chartFile, &command.pictures.plotFile}) {
-    std::error_code error;
-    if (!picture->empty() && std::filesystem::equivalent(*picture, used, error)) {
-      diagnostics << "cometpos: " << (picture == &command.pictures.chartFile ? "--chart" : "--plot") << " '"
-                  << printableText(*picture) << "' is the element file: nothing written\n";
-      return 2;
-    }
-  }
+  if (!picturesReplaceNoInput(command, used, diagnostics)) return 2;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   // The table is the record: standard output only, no printer copy. A
   // reader that stops early (head) ends it quietly.
@@ -372,6 +424,12 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
 }
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
+  if (command.localTime) {
+    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
+      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+      return 2;
+    }
+  }
   int status = 0;
   const std::optional<Site> site = resolveSite(command.site, diagnostics, status);
   if (!site) return status;

@@ -53,10 +53,13 @@ struct UpdateSources {
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
                     std::ostream& diagnostics, std::ostream* progress);
 
-// The system clock now: the instant in TT (UTC from the clock plus the leap
-// seconds ERFA's eraDat knows and 32.184 s), to the second, and the local
-// calendar date.
-ClockReading readSystemClock();
+// The system clock now, as the command line's dates ask it (a
+// ClockSource): the instant in TT (UTC from the clock plus the leap seconds
+// ERFA's eraDat knows and 32.184 s), to the second, and in UT; with
+// `localDate` also the local calendar date (localtime_r), read only when the
+// environment's TZ names a zone the system can load (timeZoneProblem), else
+// nothing and the reason in `problem`.
+std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem);
 
 // The SVG documents a table command asks for besides its table.
 struct TablePictures {

@@ -6,9 +6,12 @@
 
 #include "app/commands.h"
 #include "cli/options.h"
+#include "files/files.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
+  std::signal(SIGXFSZ, SIG_IGN);  // so is a file over the size limit (EFBIG)
+  cometpos::removeTemporaryFilesOnSignals();
   const cometpos::Command command =
       cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"));
   std::ostream& diagnostics = std::cerr;

@@ -44,6 +44,12 @@ bool take(std::string_view& text, std::string_view accepted) {
 
 }  // namespace
 
+std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSource& clock, std::string& problem) {
+  const bool local = isWord(text, "today") || isWord(text, "tomorrow");
+  if (!local && !isWord(text, "now")) return ClockReading{};
+  return clock(local, problem);
+}
+
 std::optional<double> parseDateText(std::string_view text, const ClockReading& clock) {
   if (isWord(text, "now")) return clock.now;
   if (isWord(text, "today")) return static_cast<double>(clock.localDate);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace cometpos {
@@ -15,6 +17,19 @@ struct ClockReading {
   std::int64_t localDate = 0;  // the calendar date where the user is, days from 2000 January 1
   double nowUt = 0.0;          // the same instant in UT (the clock's UTC, within 0.9 s of UT1)
 };
+
+// The clock as the command line asks it, only when a date is one of its
+// words: `localDate` false for "now" (the instant), true for "today" and
+// "tomorrow" (the local calendar date too, which needs the time zone). The
+// reading, or nothing and one line in `problem` saying why there is none
+// (a TZ that names no zone the system can load).
+using ClockSource = std::function<std::optional<ClockReading>(bool localDate, std::string& problem)>;
+
+// The reading of `clock` that parseDateText needs for `text`: the clock is
+// asked only when the text is "now", "today" or "tomorrow" (any case); for
+// any other text a reading of zeros. Nothing when the clock gives none,
+// with its `problem`.
+std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSource& clock, std::string& problem);
 
 // A date as days from 2000 January 1, 0h (TT), proleptic Gregorian:
 //   YYYY-MM-DD or YYYY-M-D (a sign may stand before the four-digit year),

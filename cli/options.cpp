@@ -49,36 +49,56 @@ struct Given {
   night::TonightSettings list;
 };
 
-// The clock, read the first time a date names it, and then once only.
+// The clock, asked the first time a date names it and then kept: a
+// reading with the local calendar date (for "today", "tomorrow") serves
+// "now" as well; one made for "now" alone does not read the zone, and
+// "today" after it asks again. `problem` keeps why it gave no reading.
 class LazyClock {
  public:
-  explicit LazyClock(const std::function<ClockReading()>& read) : read_(read) {}
-  const ClockReading& reading() {
-    if (!reading_) reading_ = read_();
-    return *reading_;
+  explicit LazyClock(const ClockSource& source) : source_(source) {}
+  // The reading `text` needs (clockReadingFor), or nothing with `problem` set.
+  std::optional<ClockReading> readingFor(std::string_view text) {
+    const bool local = isWord(text, "today") || isWord(text, "tomorrow");
+    if (!local && !isWord(text, "now")) return ClockReading{};
+    if (reading_ && (haveLocal_ || !local)) return reading_;
+    reading_ = clockReadingFor(text, source_, problem_);
+    haveLocal_ = local && reading_;
+    return reading_;
   }
+  const std::string& problem() const { return problem_; }
 
  private:
-  const std::function<ClockReading()>& read_;
+  // The word, letters in any case.
+  static bool isWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+      if (c != word[i]) return false;
+    }
+    return true;
+  }
+  const ClockSource& source_;
   std::optional<ClockReading> reading_;
+  bool haveLocal_ = false;
+  std::string problem_;
 };
 
-// The text is one of the dates that are the clock's: "now", "today",
-// "tomorrow", letters in any case.
-bool isClockWord(std::string_view text) {
-  if (text.size() > 8) return false;
-  std::string lower(text);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return lower == "now" || lower == "today" || lower == "tomorrow";
+// A date of the command line (calendar/date_text.h); the clock asked only
+// for a word of its own; with `universal` "now" is its UT. Nothing for a
+// date that is none, or when the clock gives no reading (clock.problem()).
+std::optional<double> dateOf(std::string_view text, LazyClock& clock, bool universal = false) {
+  std::optional<ClockReading> reading = clock.readingFor(text);
+  if (!reading) return std::nullopt;
+  if (universal) reading->now = reading->nowUt;
+  return parseDateText(text, *reading);
 }
 
-// A date of the command line (calendar/date_text.h); the clock read only
-// for a word of its own; with `universal` "now" is its UT.
-std::optional<double> dateOf(std::string_view text, LazyClock& clock, bool universal = false) {
-  if (!isClockWord(text)) return parseDateText(text, ClockReading{});
-  ClockReading reading = clock.reading();
-  if (universal) reading.now = reading.nowUt;
-  return parseDateText(text, reading);
+// The message on a date that could not be had: the clock's reason when it
+// gave no reading, else what a date is.
+std::string badDate(const LazyClock& clock, std::string_view option, std::string_view value,
+                    const std::string& notADate) {
+  if (clock.problem().empty()) return notADate;
+  return std::string(option) + " '" + quotedUrl(value) + "': " + clock.problem();
 }
 
 // A number of an option within [low, high], or nothing.
@@ -464,7 +484,7 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
         if (!number) return badValue(row, value);
         option.number(given) = *number;
       } else if (!option.read(value, given, clock)) {
-        return badValue(row, value);
+        return badDate(clock, optionName(row), value, badValue(row, value));
       }
     }
     scan.given |= std::uint64_t{1} << row;
@@ -600,7 +620,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       universalDate = true;
     }
     const std::optional<double> days = dateOf(written, clock, withSite);
-    if (!days) return usage(badValue(row, *text));
+    if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
     *date = *days;
   }
   if (range.to < range.from) return usage("--to is before --from");
@@ -650,7 +670,7 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const std::function<ClockReading()>& readClock, const char* siteDefault) {
+Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;

@@ -99,12 +99,19 @@ using Command =
 // a long option shortened to a beginning no other option shares (or that
 // only longer names built on one option's name share: "--ele" is
 // --elements), "-h"; the options end at "--" or at the first word that is
-// none. Nothing is opened or touched. readClock is called, once, only when
-// a date is "now", "today" or "tomorrow". siteDefault is the environment's
-// COMETPOS_SITE (nullptr when unset): the site of a table that has no
-// --site; with a site the table's dates are UT.
-Command parseArguments(int argc, char** argv, const std::function<ClockReading()>& readClock,
-                       const char* siteDefault = nullptr);
+// none. Nothing is opened or touched; the dates "now", "today" and
+// "tomorrow" are the clock's, which is asked only for them (a clock that
+// gives no reading makes such a date a usage error with the clock's
+// reason). siteDefault is the environment's COMETPOS_SITE (nullptr when
+// unset): the site of a table that has no --site; with a site the table's
+// dates are UT.
+Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr);
+
+// The same with a clock read beforehand (tests).
+inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr) {
+  return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
+                        siteDefault);
+}
 
 // The text of --help: the usage, each option of the table with its lines,
 // the abbreviations and the exit status.

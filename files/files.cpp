@@ -1,10 +1,15 @@
 #include "files/files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -48,6 +53,76 @@ bool syncFolder(const std::string& folder) {
   const bool synced = ::fsync(fd) == 0;
   closeKeepingErrno(fd);
   return synced;
+}
+
+// The temporary files a signal removes: their paths in fixed buffers, each
+// marked in use only once it is written whole, so that the handler needs no
+// allocation and never reads a half-written path.
+constexpr int kListedFiles = 8;
+constexpr std::size_t kListedPathSize = 4096;
+char listedPath[kListedFiles][kListedPathSize];
+volatile std::sig_atomic_t listed[kListedFiles];
+
+constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The removing signals blocked for the life of the object: the list and the
+// file system then change together (a file is never made without being
+// listed, nor listed after it is gone).
+class RemovingSignalsHeld {
+public:
+  RemovingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kRemovingSignals) sigaddset(&set, signal);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &set, &saved_) == 0;
+  }
+  ~RemovingSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  RemovingSignalsHeld(const RemovingSignalsHeld&) = delete;
+  RemovingSignalsHeld& operator=(const RemovingSignalsHeld&) = delete;
+
+private:
+  sigset_t saved_;
+  bool held_ = false;
+};
+
+// The slot the path is listed in; -1 when it is too long or the list is full.
+int listPath(const std::string& path) {
+  if (path.size() >= kListedPathSize) return -1;
+  for (int slot = 0; slot < kListedFiles; ++slot) {
+    if (listed[slot] != 0) continue;
+    std::memcpy(listedPath[slot], path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    listed[slot] = 1;
+    return slot;
+  }
+  return -1;
+}
+
+void unlistPath(int& slot) {
+  if (slot >= 0) listed[slot] = 0;
+  slot = -1;
+}
+
+extern "C" void removeListedFilesAndEnd(int signal) {
+  for (int slot = 0; slot < kListedFiles; ++slot) {
+    if (listed[slot] != 0) ::unlink(listedPath[slot]);
+  }
+  // The default action once the handler returns: the signal stays blocked
+  // until then, and pending.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  ::raise(signal);
+}
+
+// Whether `fd` is still the file named `path` (the name was not taken away).
+bool stillNamed(int fd, const std::string& path) {
+  struct stat opened {}, named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -109,6 +184,20 @@ std::optional<std::int64_t> modificationTimeUnixSeconds(const std::string& path)
   return static_cast<std::int64_t>(status.st_mtim.tv_sec);
 }
 
+namespace {
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  const bool firstExists = ::stat(a.c_str(), &first) == 0, secondExists = ::stat(b.c_str(), &second) == 0;
+  if (firstExists || secondExists) return firstExists && secondExists && sameInode(first, second);
+  return nameOf(a) == nameOf(b) && ::stat(folderOf(a).c_str(), &first) == 0 &&
+         ::stat(folderOf(b).c_str(), &second) == 0 && sameInode(first, second);
+}
+
 TemporaryFile::~TemporaryFile() { abandon(); }
 
 bool TemporaryFile::create(const std::string& target, std::string& error) {
@@ -134,23 +223,37 @@ bool TemporaryFile::create(const std::string& target, std::string& error) {
     std::string candidate = prefix;
     for (int i = 0; i < 8; ++i) candidate += digits[random() % 36];
     candidate += ".tmp";
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode);
+    int fd = -1;
+    int slot = -1;
+    {
+      const RemovingSignalsHeld held;
+      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd >= 0) slot = listPath(candidate);
+    }
     if (fd < 0) {
       if (errno == EEXIST) continue;
       error = failure("cannot create a file beside", target, errno);
       return false;
     }
+    fd_ = fd;
+    slot_ = slot;
+    path_ = std::move(candidate);
+    target_ = target;
+    // Locked as in use. A file that another process locked or removed
+    // between the open and the lock (a cleaner at work) is given up for
+    // another name; where flock is not supported the file is used unlocked.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!locked && errno == EWOULDBLOCK) || (locked && !stillNamed(fd, path_))) {
+      if (!stillNamed(fd, path_)) path_.clear();  // no longer ours to remove
+      abandon();
+      continue;
+    }
     // The umask applies to a new file, not to the mode an old file had.
     if (keepMode && ::fchmod(fd, mode) != 0) {
       error = failure("cannot set the mode of a file beside", target, errno);
-      ::close(fd);
-      ::unlink(candidate.c_str());
+      abandon();
       return false;
     }
-    fd_ = fd;
-    path_ = std::move(candidate);
-    target_ = target;
     return true;
   }
   error = "cannot create a file beside " + target + ": no unused name";
@@ -199,19 +302,27 @@ bool TemporaryFile::commit(std::string& error) {
     abandon();
     return false;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    error = failure("cannot write", path_, errno);
-    abandon();
-    return false;
+  // Renamed while still open and locked: no cleaner takes it on the way.
+  bool renamed = false;
+  {
+    const RemovingSignalsHeld held;
+    renamed = ::rename(path_.c_str(), target_.c_str()) == 0;
+    if (renamed) {
+      unlistPath(slot_);
+      path_.clear();
+    }
   }
-  if (::rename(path_.c_str(), target_.c_str()) != 0) {
+  if (!renamed) {
     error = failure("cannot replace", target_, errno);
     abandon();
     return false;
   }
-  path_.clear();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error = failure("replaced, but cannot write", target_, errno);
+    return false;
+  }
   if (!syncFolder(folderOf(target_))) {
     error = failure("replaced, but cannot write to disk the folder of", target_, errno);
     return false;
@@ -220,14 +331,72 @@ bool TemporaryFile::commit(std::string& error) {
 }
 
 void TemporaryFile::abandon() {
+  // Removed while still locked, then closed.
+  if (!path_.empty() || slot_ >= 0) {
+    const RemovingSignalsHeld held;
+    if (!path_.empty()) ::unlink(path_.c_str());
+    unlistPath(slot_);
+    path_.clear();
+  }
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!path_.empty()) {
-    ::unlink(path_.c_str());
-    path_.clear();
+}
+
+void removeTemporaryFilesOnSignals() {
+  for (const int signal : kRemovingSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction removing {};
+    removing.sa_handler = removeListedFilesAndEnd;
+    sigemptyset(&removing.sa_mask);
+    for (const int other : kRemovingSignals) sigaddset(&removing.sa_mask, other);
+    removing.sa_flags = SA_RESTART;
+    ::sigaction(signal, &removing, nullptr);
   }
+}
+
+namespace {
+
+// Whether `name` is ".BASE.XXXXXXXX.tmp", the name TemporaryFile gives a
+// file beside BASE.
+bool isTemporaryNameOf(std::string_view name, std::string_view base) {
+  constexpr std::string_view suffix = ".tmp";
+  constexpr std::size_t randomLength = 8;
+  if (name.size() != 1 + base.size() + 1 + randomLength + suffix.size()) return false;
+  if (name.front() != '.' || name.substr(1, base.size()) != base || name[1 + base.size()] != '.') return false;
+  for (const char c : name.substr(2 + base.size(), randomLength)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return name.substr(name.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::size_t removeStaleTemporaryFiles(const std::string& target) {
+  const std::string folder = folderOf(target), base = nameOf(target);
+  if (base.empty()) return 0;
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return 0;
+  std::size_t removed = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!isTemporaryNameOf(entry->d_name, base)) continue;
+    const std::string path = (folder == "/" ? "/" : folder + "/") + entry->d_name;
+    // Opened without following a link and without waiting on a FIFO; only a
+    // regular file that nobody holds is removed, the name checked to be the
+    // same file once locked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        stillNamed(fd, path) && ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  ::closedir(entries);
+  return removed;
 }
 
 bool replaceFileAtomically(const std::string& path, std::string_view content, std::string& error) {

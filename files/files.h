@@ -31,11 +31,21 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 // (most often: no such file).
 std::optional<std::int64_t> modificationTimeUnixSeconds(const std::string& path);
 
+// Whether two paths name the same file, whatever their spelling
+// ("x.svg", "./x.svg", "d/../x.svg", a link): when both exist (links
+// followed) the same device and inode; when neither exists the same last
+// component in the same folder (the folders compared by device and inode),
+// so that two files still to be written compare too; else false.
+bool sameFile(const std::string& a, const std::string& b);
+
 // A temporary file in the same folder as a target path, that either becomes
-// the target in one rename or disappears. Its name is unique (created with
-// O_EXCL, never following a link), its mode that of the existing target when
-// there is one, else 0644 less the umask. The destructor removes the file
-// unless it was committed.
+// the target in one rename or disappears. Its name is ".NAME.XXXXXXXX.tmp"
+// beside NAME (eight of 0-9 and a-z), unique (created with O_EXCL, never
+// following a link), its mode that of the existing target when there is one,
+// else 0644 less the umask. It holds an exclusive flock on the file while it
+// is open, so that removeStaleTemporaryFiles leaves it alone, and its path
+// is on the list that removeTemporaryFilesOnSignals empties. The destructor
+// removes the file unless it was committed.
 class TemporaryFile {
 public:
   TemporaryFile() = default;
@@ -52,10 +62,10 @@ public:
   // Sets the modification (and access) time of the file, in whole seconds
   // since 1970-01-01 00:00:00 UTC.
   bool setModificationTime(std::int64_t unixSeconds, std::string& error);
-  // fsync, close, rename over the target, fsync of the folder. On a failure
+  // fsync, rename over the target, close, fsync of the folder. On a failure
   // before the rename the temporary file is removed and the target left as
-  // it was; when only the final fsync of the folder fails the target has
-  // already been replaced (the error says so).
+  // it was; when only the close or the final fsync of the folder fails the
+  // target has already been replaced (the error says so).
   bool commit(std::string& error);
   // Closes and removes the temporary file; nothing when there is none.
   void abandon();
@@ -65,9 +75,27 @@ public:
 
 private:
   int fd_ = -1;
+  int slot_ = -1;  // the path's place on the list of removeTemporaryFilesOnSignals; -1 for none
   std::string path_;
   std::string target_;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove every temporary file still open
+// (TemporaryFile) before the process ends by that signal's default action,
+// so that the exit status is the signal's. A signal the process ignores
+// stays ignored (nohup, a background job). The handler only unlinks the
+// paths kept in a fixed list of buffers (8 of 4096 bytes: a longer path or a
+// ninth file is not removed) and raises the signal again. Call once, at the
+// start of main.
+void removeTemporaryFilesOnSignals();
+
+// Removes what an earlier TemporaryFile beside `target` left behind (a
+// process killed by SIGKILL, a crash, a power cut): the entries of the
+// target's folder whose name is exactly "." NAME "." eight of 0-9 and a-z
+// ".tmp", that are regular files (not followed through a link) and that no
+// TemporaryFile holds (no flock can be taken on them: such a file is left).
+// Returns how many it removed.
+std::size_t removeStaleTemporaryFiles(const std::string& target);
 
 // Replaces the content of `path` by `content`: a temporary file beside it,
 // written, fsynced, renamed over `path`, then the folder fsynced. On any

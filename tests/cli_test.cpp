@@ -43,7 +43,7 @@ Parsed parseCounting(std::vector<std::string> words, const ClockReading& clock =
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   int reads = 0;
-  const auto readClock = [&] {
+  const ClockSource readClock = [&](bool, std::string&) -> std::optional<ClockReading> {
     ++reads;
     return clock;
   };
@@ -316,8 +316,9 @@ TEST(Options, MessagesHideTheCredentialsOfAnAddress) {
   }
 }
 
-// The clock is read once when a date names it, and else never: not for
-// --version, not for a table or a night of dates written out.
+// The clock is read when a date names it, and else never: not for
+// --version, not for a table or a night of dates written out. "now" reads
+// the instant without the zone, so a "tomorrow" after it reads again.
 TEST(Options, TheClockIsReadOnlyForItsDates) {
   const ClockReading clock{9860.5, 9860, 9860.25};
   const struct {
@@ -330,7 +331,8 @@ TEST(Options, TheClockIsReadOnlyForItsDates) {
       {{"--comet", "12P", "--from", "2024-04-01Z", "--to", "2024-04-30", "--site", "568"}, 0},
       {{"--night", "2024-10-14", "--site", "568"}, 0},
       {{"--night", "2024-10-14", "--site", "568", "--from", "now"}, 0},
-      {{"--comet", "12P", "--from", "now", "--to", "tomorrow"}, 1},
+      {{"--comet", "12P", "--from", "now", "--to", "tomorrow"}, 2},
+      {{"--comet", "12P", "--from", "today", "--to", "now"}, 1},
       {{"--comet", "12P", "--from", "TODAY", "--to", "2030-01-01"}, 1},
       {{"--night", "Tomorrow", "--site", "568"}, 1},
   };
@@ -369,6 +371,43 @@ TEST(Options, HelpListsTheOptions) {
   for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
+}
+
+// The clock is asked only for a date that is one of its words, for the
+// local date only with "today" and "tomorrow"; a clock that cannot give one
+// makes that date a usage error with its reason.
+TEST(Options, TheClockIsReadOnlyForItsWords) {
+  std::vector<bool> asked;  // localDate of each call
+  const ClockSource clock = [&asked](bool localDate, std::string& problem) -> std::optional<ClockReading> {
+    asked.push_back(localDate);
+    if (localDate) {
+      problem = "no local date here";
+      return std::nullopt;
+    }
+    return ClockReading{9860.5, 0, 9860.4};
+  };
+  const auto parseWith = [&clock](std::vector<std::string> words) {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parseArguments(static_cast<int>(words.size()), argv.data(), clock);
+  };
+  EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseWith({"--version"})));
+  EXPECT_TRUE(std::holds_alternative<TableCommand>(parseWith({"--comet", "12P", "--from", "2026-12-30", "--to", "2026-12-31"})));
+  EXPECT_TRUE(std::holds_alternative<NightCommand>(parseWith({"--night", "2026-12-30", "--site", "1,2", "--local-time"})));
+  EXPECT_EQ(asked, std::vector<bool>{});
+  const Command now = parseWith({"--comet", "12P", "--from", "2026-12-30", "--to", "NOW"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
+  EXPECT_EQ(std::get<TableCommand>(now).range.to, 9860.5);
+  EXPECT_EQ(asked, std::vector<bool>{false});
+  const Command today = parseWith({"--comet", "12P", "--from", "today", "--to", "2026-12-31"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(today));
+  EXPECT_EQ(std::get<UsageError>(today).message, "--from 'today': no local date here");
+  const Command night = parseWith({"--night", "tomorrow", "--site", "1,2"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(night));
+  EXPECT_EQ(std::get<UsageError>(night).message, "--night 'tomorrow': no local date here");
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, true}));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(TableCommand, CommandLineToTranscript) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; }, c.siteDefault);
+    const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{}, c.siteDefault);
     const auto* table = std::get_if<TableCommand>(&command);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->site.has_value(), c.seenFromASite);
@@ -75,7 +75,7 @@ std::vector<std::vector<std::string>> tableRecords(std::vector<std::string> word
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; });
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
   const auto* table = std::get_if<TableCommand>(&command);
   EXPECT_TRUE(table && table->site);
   if (!table || !table->site) return {};
@@ -188,7 +188,7 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; });
+    return parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
   };
   const Command comet = parse({"--night", "2024-10-14", "--comet", "C/2023 A3", "--csv", "--site", "35,-106.6,1600"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(comet));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,9 @@
 
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
+#ifdef COMETPOS_FAULT_SERVER
+#include "tests/download/fault_server.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define COMETPOS_TEST_ASAN 1
@@ -80,6 +84,20 @@ class ProcessTest : public ::testing::Test {
   }
 
   std::string printer() { return readFile((dir / "printer.txt").string()); }
+
+#ifdef COMETPOS_FAULT_SERVER
+  // The sample element file and list of codes served from the folder by
+  // `server`: the arguments of an --update that fetches them; empty when the
+  // server did not start.
+  std::string servedUpdate(testing::FaultServer& server) {
+    fs::create_directory(dir / "served");
+    fs::copy_file(kData + "/CometEls_sample.txt", dir / "served" / "CometEls.txt");
+    fs::copy_file(kData + "/../observer/data/ObsCodes-head.html", dir / "served" / "ObsCodes.html");
+    if (!server.start((dir / "served").string())) return "";
+    return "--update --elements-url " + server.base() + "/files/CometEls.txt --obscodes-url " + server.base() +
+           "/files/ObsCodes.html";
+  }
+#endif
 
   fs::path dir;
 };
@@ -752,6 +770,190 @@ TEST_F(ProcessTest, TableWithPictures) {
   EXPECT_EQ(onto.err, "cometpos: --plot './els.txt' is the element file: nothing written\n");
   EXPECT_EQ(readFile((dir / "els.txt").string()), elements);
 }
+
+// A picture never replaces a file the run reads (the element file, the list
+// of observatory codes however it was found), nor the other picture,
+// whatever the names' spelling: status 2, one line, nothing written.
+TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
+  const std::string elements = readFile(kData + "/CometEls_sample.txt");
+  const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
+  const fs::path data = dir / "data" / "cometpos";
+  fs::create_directories(data);
+  fs::create_directory(dir / "sub");
+  std::ofstream(dir / "els.txt", std::ios::binary) << elements;
+  for (const fs::path& list : {dir / "codes.html", dir / "ObsCodes.html", data / "ObsCodes.html"}) {
+    std::ofstream(list, std::ios::binary) << codes;
+  }
+  const std::string table = "--comet 12P --elements els.txt --from 2024-04-01 --to 2024-04-03 ";
+  const std::string inData = "XDG_DATA_HOME='" + (dir / "data").string() + "'";
+  struct Case {
+    std::string arguments, environment, err;
+  };
+  const Case cases[] = {
+      {"--site 000 --obscodes codes.html --chart codes.html", "",
+       "cometpos: --chart 'codes.html' is the list of observatory codes: nothing written\n"},
+      {"--site 000 --obscodes ./codes.html --plot sub/../codes.html", "",
+       "cometpos: --plot 'sub/../codes.html' is the list of observatory codes: nothing written\n"},
+      {"--site 000 --plot ObsCodes.html", "",
+       "cometpos: --plot 'ObsCodes.html' is the list of observatory codes: nothing written\n"},
+      {"--chart ./ObsCodes.html", "COMETPOS_SITE=000",
+       "cometpos: --chart './ObsCodes.html' is the list of observatory codes: nothing written\n"},
+      {"--chart x.svg --plot ./x.svg", "", "cometpos: --chart 'x.svg' and --plot './x.svg' are the same file: nothing written\n"},
+      {"--chart sub/../x.svg --plot x.svg", "",
+       "cometpos: --chart 'sub/../x.svg' and --plot 'x.svg' are the same file: nothing written\n"},
+      {"--chart sub/../els.txt", "", "cometpos: --chart 'sub/../els.txt' is the element file: nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result refused = run("", table + c.arguments, "> out.txt", c.environment);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_FALSE(fs::exists(dir / "x.svg"));
+  }
+  // The data folder's list, when the working directory has none.
+  fs::remove(dir / "ObsCodes.html");
+  const Result folder = run("", table + "--site 000 --chart data/cometpos/../cometpos/ObsCodes.html", "> out.txt", inData);
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "cometpos: --chart 'data/cometpos/../cometpos/ObsCodes.html' is the list of observatory codes:"
+                        " nothing written\n");
+  for (const fs::path& list : {dir / "codes.html", data / "ObsCodes.html"}) EXPECT_EQ(readFile(list), codes);
+  EXPECT_EQ(readFile(dir / "els.txt"), elements);
+  // Two files, each beside what was read.
+  const Result both = run("", table + "--site 000 --chart x.svg --plot sub/x.svg", "> out.txt", inData);
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(fs::exists(dir / "x.svg") && fs::exists(dir / "sub" / "x.svg"));
+}
+
+// TZ is looked at only for what needs the local time ("today", "tomorrow",
+// --local-time), and there a TZ that names no zone the system can load is
+// refused (status 2, one line) instead of being opened (a FIFO never
+// answers) or taken as UT under a wrong name.
+TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string fifo = (dir / "fifo").string();
+  const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' --comet 12P ";
+  const std::string night = elements + "--site 35,-106.6 --night ";
+  const auto zone = [](const std::string& tz) { return "TZDIR= TZ='" + tz + "' timeout 10"; };
+  for (const std::string& arguments : {std::string("--version"), elements + "--from 2024-04-01 --to now",
+                                      night + "2024-10-14"}) {
+    SCOPED_TRACE(arguments);
+    const Result untouched = run("", arguments, "> out.txt", zone(fifo));
+    EXPECT_EQ(untouched.status, 0);
+    EXPECT_EQ(untouched.err, "");
+  }
+  const std::string none = "names no time zone: neither a zone of '/usr/share/zoneinfo' nor a rule such as"
+                           " CET-1CEST,M3.5.0,M10.5.0/3";
+  struct Case {
+    std::string tz, arguments, err;
+  };
+  const Case cases[] = {
+      {fifo, night + "today",
+       "cometpos: --night 'today': the local date needs the time zone, but TZ '" + fifo +
+           "' is not a regular file (cometpos --help lists the options)\n"},
+      {fifo, elements + "--from 2024-04-01 --to Tomorrow",
+       "cometpos: --to 'Tomorrow': the local date needs the time zone, but TZ '" + fifo +
+           "' is not a regular file (cometpos --help lists the options)\n"},
+      {fifo, night + "2024-10-14 --local-time", "cometpos: --local-time: TZ '" + fifo + "' is not a regular file\n"},
+      {"Europe/Viennajunk", night + "2024-10-14 --local-time", "cometpos: --local-time: TZ 'Europe/Viennajunk' " + none + "\n"},
+      {"FOO", night + "2024-10-14 --local-time", "cometpos: --local-time: TZ 'FOO' " + none + "\n"},
+      {"../../etc/passwd", night + "2024-10-14 --local-time",
+       "cometpos: --local-time: TZ '../../etc/passwd' names no time zone: a zone's name has no '..'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz + " " + c.arguments);
+    const Result refused = run("", c.arguments, "> out.txt", zone(c.tz));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+  }
+  // A rule needs no file.
+  const Result rule = run("", night + "2024-10-14 --local-time", "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
+  EXPECT_EQ(rule.status, 0) << rule.err;
+  EXPECT_NE(rule.out.find("2024-10-14 21:51 CEST  the comet culminates"), std::string::npos) << rule.out;
+#ifdef COMETPOS_FAULT_SERVER
+  // --update, the second time with dated (conditional) requests.
+  testing::FaultServer server;
+  const std::string update = servedUpdate(server);
+  ASSERT_FALSE(update.empty());
+  for (const char* round : {"updated", "already up to date"}) {
+    const Result updated = run("", update, "> out.txt", "XDG_DATA_HOME='" + (dir / "data").string() + "' " + zone(fifo));
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_NE(updated.out.find(round), std::string::npos) << updated.out;
+  }
+#endif
+}
+
+// Over the file size limit (ulimit -f) a write fails (EFBIG) and is
+// reported as such, status 1, no temporary file left, instead of SIGXFSZ
+// ending the process.
+TEST_F(ProcessTest, FileSizeLimitIsAWriteFailure) {
+  const Result picture = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-01-01"
+                                 " --to 2024-06-01 --chart c.svg", "> /dev/null", "ulimit -f 8;");
+  EXPECT_EQ(picture.status, 1);
+  EXPECT_EQ(picture.err.rfind("cometpos: cannot write ./.c.svg.", 0), 0u) << picture.err;
+  EXPECT_NE(picture.err.find(".tmp: File too large\n"), std::string::npos) << picture.err;
+  EXPECT_EQ(testing::namesIn(dir), (std::set<std::string>{"in.txt", "err.txt"}));
+#ifdef COMETPOS_FAULT_SERVER
+  testing::FaultServer server;
+  const std::string arguments = servedUpdate(server);
+  ASSERT_FALSE(arguments.empty());
+  // 1024 bytes: the list of codes fits, the element file does not.
+  const Result update = run("", arguments, "> out.txt", "ulimit -f 2; XDG_DATA_HOME='" + (dir / "data").string() + "'");
+  EXPECT_EQ(update.status, 1);
+  EXPECT_NE(update.err.find("/.CometEls.txt."), std::string::npos) << update.err;
+  EXPECT_NE(update.err.find(".tmp: File too large\n"), std::string::npos) << update.err;
+  EXPECT_EQ(testing::namesIn(dir / "data" / "cometpos"), std::set<std::string>{"ObsCodes.html"});
+#endif
+}
+
+#ifdef COMETPOS_FAULT_SERVER
+// SIGINT, SIGTERM or SIGHUP during --update's transfer (the server stalls
+// after the first bytes) ends the process by that signal and leaves no
+// temporary file. The program runs in a session of its own with the
+// signals at their defaults, as in a terminal's foreground (a background job
+// of a shell would ignore SIGINT).
+TEST_F(ProcessTest, UpdateEndedBySignalLeavesNoTemporaryFile) {
+  testing::FaultServer server;
+  ASSERT_TRUE(server.start());
+  const fs::path data = dir / "data" / "cometpos";
+  const std::string slow = server.base() + "/slow", home = (dir / "data").string();
+  const auto temporaryFiles = [&data] {
+    std::size_t count = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(data, ignored)) count += entry.path().extension() == ".tmp";
+    return count;
+  };
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setsid();
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      const int null = ::open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      ::execl(COMETPOS_BINARY, COMETPOS_BINARY, "--update", "--elements-url", slow.c_str(), "--obscodes-url",
+              slow.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Signalled once the temporary file is there and the transfer stalls.
+    for (int waited = 0; waited < 1000 && temporaryFiles() == 0; ++waited) ::usleep(10000);
+    EXPECT_EQ(temporaryFiles(), 1u);
+    ::usleep(100000);
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(testing::namesIn(data).empty());
+  }
+}
+#endif
 
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
 // and says once on standard error that --hyperbolic solves it; with the

@@ -40,7 +40,7 @@ TableRun runTable(std::vector<std::string> words, const CometRecord& comet) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; });
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
   TableRun run{};
   const auto* table = std::get_if<TableCommand>(&command);
   EXPECT_TRUE(table);

@@ -106,7 +106,7 @@ TEST_F(UpdateTest, MirrorsFromTheCommandLine) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), [] { return ClockReading{}; });
+  const Command command = parseArguments(static_cast<int>(words.size()), argv.data(), ClockReading{});
   const auto* update = std::get_if<UpdateCommand>(&command);
   ASSERT_TRUE(update);
   EXPECT_EQ(update->elementsUrl, sources_.elementsUrl);
@@ -218,6 +218,30 @@ TEST_F(UpdateTest, AReadOnlyFolderFailsForEachFileAndKeepsBoth) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   EXPECT_EQ(testing::readFile(elements_), kOld);
   EXPECT_EQ(testing::readFile(codes_), kOld);
+}
+
+// What a run killed in its transfer left in the data folder goes; a name
+// of another pattern, and the same names outside the data folder, stay.
+TEST_F(UpdateTest, StaleTemporaryFilesOfTheDataFolderAreRemoved) {
+  writeOld();
+  const std::set<std::string> stale = {".CometEls.txt.k3x9q0ab.tmp", ".ObsCodes.html.00000000.tmp"};
+  const std::set<std::string> others = {".CometEls.txt.K3X9Q0AB.tmp", ".CometEls.txt.k3x9q0ab.tmp.keep",
+                                        ".notes.txt.k3x9q0ab.tmp"};
+  for (const std::set<std::string>* names : {&stale, &others}) {
+    for (const std::string& name : *names) {
+      std::ofstream(fs::path(sources_.folder) / name) << "half";
+      std::ofstream(root_ / "data" / name) << "half";
+    }
+  }
+  const Outcome run = update();
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::set<std::string> expected = others;
+  expected.insert({"CometEls.txt", "ObsCodes.html"});
+  EXPECT_EQ(namesIn(sources_.folder), expected);
+  expected = stale;
+  expected.insert(others.begin(), others.end());
+  expected.insert("cometpos");
+  EXPECT_EQ(namesIn(root_ / "data"), expected);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "files/files.h"
+#include "files/time_zone.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace cometpos {
@@ -261,6 +264,227 @@ TEST_F(FilesTest, LocateDataFileLooksInTheWorkingDirectoryThenTheDataFolder) {
   EXPECT_EQ(locateDataFile("CometEls.txt", data.string()), "CometEls.txt");
   EXPECT_EQ(locateDataFile("CometEls.txt", std::nullopt), "CometEls.txt");
   fs::current_path(saved);
+}
+
+// Two spellings of one file are the same file, existing or still to be
+// written; different files (a hard link is the same) are not.
+TEST_F(FilesTest, SameFileWhateverTheSpelling) {
+  writeOld();
+  fs::create_directory(folder_ / "sub");
+  fs::create_symlink(target_, folder_ / "link.txt");
+  fs::create_hard_link(target_, folder_ / "hard.txt");
+  std::ofstream(folder_ / "other.txt") << "other\n";
+  const std::string f = folder_.string();
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {f + "/data.txt", f + "/data.txt", true},
+      {f + "/data.txt", f + "/./data.txt", true},
+      {f + "/data.txt", f + "/sub/../data.txt", true},
+      {f + "/data.txt", f + "//data.txt", true},
+      {f + "/data.txt", f + "/link.txt", true},
+      {f + "/data.txt", f + "/hard.txt", true},
+      {f + "/data.txt", f + "/other.txt", false},
+      {f + "/new.svg", f + "/sub/../new.svg", true},  // neither exists yet
+      {f + "/new.svg", f + "/./new.svg", true},
+      {f + "/new.svg", f + "/sub/new.svg", false},
+      {f + "/new.svg", f + "/new2.svg", false},
+      {f + "/new.svg", f + "/data.txt", false},  // one exists, the other not
+      {f + "/none/new.svg", f + "/none/new.svg", false},  // no such folder: nothing to compare
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " " + c.b);
+    EXPECT_EQ(sameFile(c.a, c.b), c.same);
+    EXPECT_EQ(sameFile(c.b, c.a), c.same);
+  }
+  // A relative name and the absolute one.
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder_ / "sub");
+  EXPECT_TRUE(sameFile("../data.txt", target_));
+  EXPECT_TRUE(sameFile("new.svg", (folder_ / "sub" / "new.svg").string()));
+  EXPECT_FALSE(sameFile("new.svg", (folder_ / "new.svg").string()));
+  fs::current_path(saved);
+}
+
+// A process that gets SIGINT, SIGTERM or SIGHUP while a temporary file is
+// open ends by that signal with the file removed and the target as it was;
+// a signal the process ignored stays ignored.
+TEST_F(FilesTest, TemporaryFileRemovedWhenASignalEndsTheProcess) {
+  writeOld();
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
+    SCOPED_TRACE(signal);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Whatever the test runner ignores, the child starts from the defaults;
+      // the last round ignores SIGHUP before the handlers are set.
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+      if (signal == 0) std::signal(SIGHUP, SIG_IGN);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      removeTemporaryFilesOnSignals();
+      TemporaryFile file;
+      std::string error;
+      if (!file.create(target_.string(), error) || !file.append("half", error)) _exit(3);
+      if (write(ready[1], "r", 1) != 1) _exit(4);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(namesIn(folder_).size(), 2u);  // the temporary file is there
+    kill(child, signal == 0 ? SIGHUP : signal);
+    if (signal == 0) {
+      // Still running, its file in place, after the signal was delivered.
+      usleep(200000);
+      EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);
+      EXPECT_EQ(namesIn(folder_).size(), 2u);
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal == 0 ? SIGKILL : signal);
+    if (signal != 0) {
+      EXPECT_EQ(namesIn(folder_), std::set<std::string>{"data.txt"});
+    }
+  }
+  EXPECT_EQ(readFile(target_), "old\n");
+}
+
+// Only the files a TemporaryFile beside the target would be named, regular
+// and held by no one, are removed: other names, folders, links (and what
+// they point to), FIFOs, and a temporary file in use stay.
+TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
+  writeOld();
+  const std::set<std::string> kept = {
+      "data.txt", ".data.txt.ABCD1234.tmp", ".data.txt.abc1234.tmp", ".data.txt.abcd12345.tmp",
+      ".data.txt.abcd1234.tmp~", "data.txt.abcd1234.tmp", ".other.txt.abcd1234.tmp", ".data.txt.dir00000.tmp",
+      ".data.txt.link0000.tmp", ".data.txt.fifo0000.tmp", ".data.txt.held0000.tmp", "aim.txt"};
+  for (const std::string& name : kept) {
+    if (name != "data.txt") std::ofstream(folder_ / name) << "x";
+  }
+  fs::remove(folder_ / ".data.txt.dir00000.tmp");
+  fs::create_directory(folder_ / ".data.txt.dir00000.tmp");
+  fs::remove(folder_ / ".data.txt.link0000.tmp");
+  fs::create_symlink(folder_ / "aim.txt", folder_ / ".data.txt.link0000.tmp");
+  fs::remove(folder_ / ".data.txt.fifo0000.tmp");
+  ASSERT_EQ(mkfifo((folder_ / ".data.txt.fifo0000.tmp").c_str(), 0600), 0);
+  const int held = open((folder_ / ".data.txt.held0000.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  for (const char* name : {".data.txt.abcd1234.tmp", ".data.txt.0000zzzz.tmp"}) std::ofstream(folder_ / name) << "x";
+  std::string error;
+  TemporaryFile live;
+  ASSERT_TRUE(live.create(target_.string(), error)) << error;
+  ASSERT_TRUE(live.append("new\n", error)) << error;
+
+  alarm(10);  // opening the FIFO must not wait
+  EXPECT_EQ(removeStaleTemporaryFiles(target_.string()), 2u);
+  alarm(0);
+  std::set<std::string> expected = kept;
+  expected.insert(fs::path(live.path()).filename());
+  EXPECT_EQ(namesIn(folder_), expected);
+  EXPECT_EQ(readFile(folder_ / "aim.txt"), "x");
+  ASSERT_TRUE(live.commit(error)) << error;  // still whole and in place
+  EXPECT_EQ(readFile(target_), "new\n");
+  close(held);
+  EXPECT_EQ(removeStaleTemporaryFiles(target_.string()), 1u);  // no longer held
+  EXPECT_EQ(removeStaleTemporaryFiles((folder_ / "none" / "x.txt").string()), 0u);
+}
+
+// TZ values against a zone database made here: loadable zones and rules
+// pass, anything the C library would take as UT under a wrong name, or
+// would open without being a regular file, is refused with its reason.
+TEST_F(FilesTest, TimeZonesThatCanBeLoaded) {
+  const fs::path zones = folder_ / "zoneinfo";
+  fs::create_directories(zones / "Europe");
+  std::ofstream(zones / "Europe" / "Vienna", std::ios::binary) << "TZif2 and the rest of a zone";
+  std::ofstream(zones / "Bad") << "root:x:0:0:root:/root:/bin/bash\n";
+  std::ofstream(zones / "Short") << "TZ";
+  ASSERT_EQ(mkfifo((zones / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", zones / "null");
+  fs::create_symlink("Europe/Vienna", zones / "Alias");
+  const std::string z = zones.string(), vienna = (zones / "Europe" / "Vienna").string();
+  const std::string none = "names no time zone: neither a zone of '" + z + "' nor a rule such as";
+  struct Case {
+    std::string tz;
+    std::optional<std::string> problem;  // how the reason after "TZ '...' " starts; nothing: loadable
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {":", std::nullopt},
+      {"Europe/Vienna", std::nullopt},
+      {":Europe/Vienna", std::nullopt},
+      {"Alias", std::nullopt},
+      {vienna, std::nullopt},
+      {":" + vienna, std::nullopt},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", std::nullopt},
+      {"CET-1CEST", std::nullopt},  // the dates from posixrules, which this database lacks
+      {"<+0330>-3:30", std::nullopt},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", std::nullopt},
+      {"EST5EDT4,J60/2:30:00,300/167", std::nullopt},
+      {"JST-9", std::nullopt},
+      {"UTC0", std::nullopt},
+      {"UTC", std::nullopt},
+      {"GMT", std::nullopt},
+      {"Europe/Viennajunk", none},
+      {"Europe", "names '"},
+      {"FOO", none},
+      {"Europe/Vienna0", none},
+      {"AB-1", none},
+      {"CET-25", none},
+      {"CET-1:60", none},
+      {"CET-1CEST,M13.1.0,M10.5.0", none},
+      {"CET-1CEST,M3.6.0,M10.5.0", none},
+      {"CET-1CEST,J366,J1", none},
+      {"CET-1CEST,M3.5.0", none},
+      {"CET-1CEST,M3.5.0,M10.5.0/168", none},
+      {"CET-1CEST,M3.5.0,M10.5.0x", none},
+      {"<AB>1", none},
+      {":NoSuchZone", none},
+      {":CET-1", none},  // ':' asks for a file
+      {"/no/such/zone", none},
+      {"../zoneinfo/Europe/Vienna", "names no time zone: a zone's name has no '..'"},
+      {"Europe/../Europe/Vienna", "names no time zone: a zone's name has no '..'"},
+      {"fifo", ("names '" + z + "/fifo', which is not a regular file")},
+      {z + "/fifo", "is not a regular file"},
+      {"null", "names '"},
+      {"Bad", ("names '" + z + "/Bad', which is not a time-zone file")},
+      {"Short", "names '"},
+      {std::string(5000, 'A'), "is too long to name a time zone"},
+  };
+  alarm(10);  // nothing may open the FIFO
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz.substr(0, 100));
+    const std::optional<std::string> problem = timeZoneProblem(c.tz.c_str(), z.c_str());
+    if (!c.problem) {
+      EXPECT_EQ(problem, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(problem);
+    const std::string start = "TZ '" + c.tz.substr(0, std::min<std::size_t>(c.tz.size(), 80));
+    EXPECT_EQ(problem->rfind(start, 0), 0u) << *problem;
+    EXPECT_NE(problem->find("' " + *c.problem), std::string::npos) << *problem;
+    EXPECT_EQ(problem->find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(timeZoneProblem(nullptr, z.c_str()), std::nullopt);  // the system's default zone
+  EXPECT_TRUE(timeZoneProblem("Europe/Viennajunk", nullptr));   // the system's database
+  EXPECT_EQ(timeZoneProblem("\033]0;x\007", z.c_str())->rfind("TZ '?]0;x?' names no time zone", 0), 0u);
+  // A summer zone without dates takes them from posixrules: it too must be a
+  // regular file when it is there.
+  ASSERT_EQ(mkfifo((zones / "posixrules").c_str(), 0600), 0);
+  EXPECT_EQ(timeZoneProblem("CET-1CEST", z.c_str()),
+            "TZ 'CET-1CEST' takes its dates from '" + z + "/posixrules', which is not a regular file");
+  EXPECT_EQ(timeZoneProblem("CET-1CEST,M3.5.0,M10.5.0/3", z.c_str()), std::nullopt);
+  EXPECT_EQ(timeZoneProblem("JST-9", z.c_str()), std::nullopt);
+  alarm(0);
 }
 
 }  // namespace
