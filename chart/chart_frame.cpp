@@ -125,10 +125,9 @@ ChartPage layoutChartPage(const PageSize& size, const std::vector<std::string>& 
   return page;
 }
 
-std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad) {
-  const auto p = projectStereographic(frame.centre, raRad, decRad);
-  if (!p) return std::nullopt;
-  return Pixel{frame.cx - frame.scale * p->x, frame.cy - frame.scale * p->y};
+double frameReachRad(const ChartFrame& frame) {
+  const double corner = std::hypot(frame.box.right - frame.box.left, frame.box.bottom - frame.box.top) / 2;
+  return 2 * std::atan(corner / (2 * frame.scale));
 }
 
 ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg) {

@@ -50,7 +50,17 @@ struct ChartFrame {
 
 // The pixel of a J2000 place (radians, any RA); nothing for the centre's
 // antipode and places within about 0.1 deg of it.
-std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad);
+// Inline: a chart places some tens of thousands of points.
+inline std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad) {
+  const auto p = projectStereographic(frame.centre, raRad, decRad);
+  if (!p) return std::nullopt;
+  return Pixel{frame.cx - frame.scale * p->x, frame.cy - frame.scale * p->y};
+}
+
+// The angle from the centre to the frame's corners, radians: every place
+// whose pixel is inside the frame lies within this cap around the centre
+// (a radius r px from (cx, cy) is 2 atan(r / (2 scale)) away on the sky).
+double frameReachRad(const ChartFrame& frame);
 
 // The frame of a track drawn in `box` (px). The centre is the middle of the
 // track's extent on the sky: first the direction nearest to the track's

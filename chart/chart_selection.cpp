@@ -19,7 +19,7 @@ constexpr double kDeg = kPi / 180.0;
 // steps to or from a point that cannot be placed or lies beyond 1e6 px.
 class RunsNearFrame {
  public:
-  RunsNearFrame(const ChartFrame& frame, double reach, std::vector<PixelRun>& runs)
+  RunsNearFrame(const ChartFrame& frame, double reach, PixelRuns& runs)
       : area_{frame.box.left - reach, frame.box.top - reach, frame.box.right + reach, frame.box.bottom + reach},
         runs_(runs) {}
 
@@ -39,10 +39,11 @@ class RunsNearFrame {
                       segment.bottom >= area_.top;
     if (near) {
       if (!open_) {
-        runs_.push_back({*last_});
+        runs_.starts.push_back(runs_.points.size());
+        runs_.points.push_back(*last_);
         open_ = true;
       }
-      runs_.back().push_back(*p);
+      runs_.points.push_back(*p);
     } else {
       open_ = false;
     }
@@ -51,7 +52,7 @@ class RunsNearFrame {
 
  private:
   Box area_;
-  std::vector<PixelRun>& runs_;
+  PixelRuns& runs_;
   std::optional<Pixel> last_;
   bool open_ = false;
 };
@@ -95,9 +96,15 @@ std::vector<FrameStar> starsInFrame(const ChartFrame& frame, double limitingMag)
     if (star.vMag <= limitingMag) stars.push_back(&star);
   }
   std::sort(stars.begin(), stars.end(), [](auto a, auto b) { return a->vMag > b->vMag; });
+  // A star farther from the centre in declination than the frame's reach is
+  // farther on the sky too: left out before it is projected (with 1e-6 rad,
+  // far above rounding, to spare).
+  const double reach = frameReachRad(frame) + 1e-6;
   std::vector<FrameStar> inside;
   for (const sky::CatalogueStar* star : stars) {
-    const auto p = pixelOf(frame, star->raJ2000Deg * kDeg, star->decJ2000Deg * kDeg);
+    const double dec = star->decJ2000Deg * kDeg;
+    if (std::fabs(dec - frame.centre.decRad) > reach) continue;
+    const auto p = pixelOf(frame, star->raJ2000Deg * kDeg, dec);
     if (!p || !frame.contains(p->x, p->y)) continue;
     inside.push_back({star->hr, star->vMag, *p});
   }
@@ -114,8 +121,8 @@ std::vector<FrameName> constellationNamesInFrame(const ChartFrame& frame) {
   return inside;
 }
 
-std::vector<PixelRun> constellationFiguresNearFrame(const ChartFrame& frame) {
-  std::vector<PixelRun> runs;
+PixelRuns constellationFiguresNearFrame(const ChartFrame& frame) {
+  PixelRuns runs;
   RunsNearFrame figures(frame, 20, runs);
   for (const auto& s : sky::constellationLines()) {
     greatCircle(s.ra1J2000Deg * kDeg, s.dec1J2000Deg * kDeg, s.ra2J2000Deg * kDeg, s.dec2J2000Deg * kDeg, 1.0 * kDeg,
@@ -139,6 +146,7 @@ FrameGrid gridOfFrame(const ChartFrame& frame) {
   for (double ra = 0; ra < 360 - 1e-9; ra += grid.raStepDeg) {
     GridLine line{true, ra, {}};
     const double limit = 90 - std::min(grid.decStepDeg, 10.0);  // stop short of the poles
+    line.points.reserve(static_cast<std::size_t>(4 * limit) + 2);
     for (double dec = -limit; dec <= limit + 1e-9; dec += 0.5) {
       line.points.push_back(pixelOf(frame, ra * kDeg, dec * kDeg));
     }
@@ -146,6 +154,7 @@ FrameGrid gridOfFrame(const ChartFrame& frame) {
   }
   for (double dec = -90 + grid.decStepDeg; dec < 90 - 1e-9; dec += grid.decStepDeg) {
     GridLine line{false, dec, {}};
+    line.points.reserve(722);
     for (double ra = 0; ra <= 360 + 1e-9; ra += 0.5) line.points.push_back(pixelOf(frame, ra * kDeg, dec * kDeg));
     grid.lines.push_back(std::move(line));
   }

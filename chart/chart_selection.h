@@ -4,6 +4,7 @@
 // Every routine takes the frame and returns only what is inside it (or, for
 // lines, near it), so that a larger catalogue can be culled by region here
 // without the labels or the writer knowing.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ struct FrameStar {
 // The stars of the Bright Star Catalogue to limitingMag (V) whose pixel is
 // inside the frame, faintest first (so that bright discs are drawn on top);
 // stars of one magnitude in the order std::sort leaves them in the whole
-// catalogue's list to limitingMag.
+// catalogue's list to limitingMag. Only the stars within the frame's reach
+// of the centre in declination are projected.
 std::vector<FrameStar> starsInFrame(const ChartFrame& frame, double limitingMag);
 
 // A constellation whose name's place (skydata's label point, J2000) is
@@ -36,14 +38,19 @@ struct FrameName {
 // Those constellations, in the catalogue's order.
 std::vector<FrameName> constellationNamesInFrame(const ChartFrame& frame);
 
-// A piece of a polyline, px, at least two points.
-using PixelRun = std::vector<Pixel>;
+// Pieces of polylines, px, each of at least two points: piece k is
+// points[starts[k]] up to points[starts[k + 1]] (the end for the last),
+// that one left out.
+struct PixelRuns {
+  std::vector<Pixel> points;
+  std::vector<std::size_t> starts;
+};
 
 // The constellation figures near the frame: each segment of skydata's
 // stick figures drawn as a great circle in steps of at most 1 deg; only the
 // steps that come within 20 px of the frame are kept (the clip path makes
 // the exact cut), joined into runs.
-std::vector<PixelRun> constellationFiguresNearFrame(const ChartFrame& frame);
+PixelRuns constellationFiguresNearFrame(const ChartFrame& frame);
 
 // One line of the RA/Dec grid (J2000): a meridian from Dec -(90 - min(decStep,
 // 10)) to +(90 - ...) in steps of 0.5 deg, or a parallel from RA 0 to 360 deg
@@ -58,8 +65,8 @@ struct FrameGrid {
   double raStepDeg;   // between meridians: 1, 2.5, 5, 7.5, 15, 30, 45, 60 or 90 deg
   double decStepDeg;  // between parallels: 1, 2, 5, 10, 15, 20 or 30 deg
   std::vector<GridLine> lines;          // the meridians from RA 0 up, then the parallels from the south up
-  std::vector<PixelRun> meridianRuns;   // the meridians' steps that come within 40 px of the frame
-  std::vector<PixelRun> parallelRuns;   // the parallels' steps that come within 40 px of the frame
+  PixelRuns meridianRuns;               // the meridians' steps that come within 40 px of the frame
+  PixelRuns parallelRuns;               // the parallels' steps that come within 40 px of the frame
 };
 
 // The grid of the frame: about 7 meridians across its width (more apart

@@ -31,7 +31,7 @@ struct ChartContents {
   ChartFrame frame;
   double limitingMag;  // V, the faintest stars drawn
   FrameGrid grid;
-  std::vector<PixelRun> figures;
+  PixelRuns figures;
   std::vector<FrameStar> stars;
   std::vector<std::optional<Pixel>> trackPixels;
   std::vector<TrackMark> marks;
@@ -59,18 +59,15 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
 }
 
 // Path data "Mx,yLx,y..." of the runs, one space between runs, appended.
-void appendPathData(std::string& out, const std::vector<PixelRun>& runs) {
-  for (const PixelRun& run : runs) {
+void appendPathData(std::string& out, const PixelRuns& runs) {
+  for (std::size_t k = 0; k < runs.starts.size(); ++k) {
+    const std::size_t end = k + 1 < runs.starts.size() ? runs.starts[k + 1] : runs.points.size();
     if (!out.empty()) out += ' ';
-    out += 'M';
-    appendCoordinate(out, run.front().x);
-    out += ',';
-    appendCoordinate(out, run.front().y);
-    for (std::size_t i = 1; i < run.size(); ++i) {
-      out += 'L';
-      appendCoordinate(out, run[i].x);
+    for (std::size_t i = runs.starts[k]; i < end; ++i) {
+      out += i == runs.starts[k] ? 'M' : 'L';
+      appendCoordinate(out, runs.points[i].x);
       out += ',';
-      appendCoordinate(out, run[i].y);
+      appendCoordinate(out, runs.points[i].y);
     }
   }
 }
