@@ -6,19 +6,17 @@
 #include <functional>
 
 #include "chart/chart_text.h"
+#include "chart/svg_page.h"
 #include "chart/svg_writer.h"
 
 namespace cometpos::chart {
 
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
 constexpr const char* kM1Colour = "#d0202a";
 constexpr const char* kElongationColour = "#1f5fbf";
 constexpr const char* kAltitudeColour = "#2a8a3a";
 constexpr const char* kGridColour = "#d8dbe0";
-
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 struct Panel {
   double left, top, right, bottom;
@@ -41,8 +39,8 @@ double niceStep(double span, int wantedTicks) {
 }  // namespace
 
 std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const GraphOptions& options) {
-  const double width = std::clamp(finiteOr(options.widthPx, 1123), 400.0, 4000.0);
-  const double height = std::clamp(finiteOr(options.heightPx, 794), 300.0, 4000.0);
+  const PageSize page = clampedPage(options.widthPx, options.heightPx);
+  const double width = page.widthPx, height = page.heightPx;
 
   std::vector<std::string> titleLines;
   for (const std::string& line : options.titleLines) {
@@ -90,12 +88,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   const Panel lower{plotLeft, upper.bottom + gap, plotRight, bottom, degreesLow, degreesHigh};
 
   SvgWriter svg;
-  svg.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                   {"version", "1.1"},
-                   {"width", width},
-                   {"height", height},
-                   {"viewBox", "0 0 " + fixedText(width, 1) + " " + fixedText(height, 1)},
-                   {"font-family", kFont}});
+  openSvgRoot(svg, page);
   svg.textElement("title", {}, titleLines.empty() ? std::string("Brightness") : titleLines.front());
   svg.empty("rect", {{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"fill", "#ffffff"}});
 

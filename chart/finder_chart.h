@@ -49,6 +49,10 @@ struct ChartOptions {
 // <circle class="star" data-hr="N" cx cy r>, each dated mark
 // <circle class="track-mark" data-date="LABEL" cx cy r> at its point.
 // An empty track gives a chart of the field around RA 0, Dec 0.
+//
+// Made in four steps: the framing (chart/chart_frame.h), the selection of
+// what enters the frame (chart/chart_selection.h), the label layout
+// (chart/chart_labels.h), and the writing of the document.
 std::string finderChartSvg(const std::vector<TrackPoint>& track, const ChartOptions& options);
 
 }  // namespace cometpos::chart

@@ -2,46 +2,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+
+#include "text/utf8.h"
 
 namespace cometpos::chart {
 
 namespace {
 
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 if it is
-// not a valid, shortest-form encoding of a scalar value.
-std::size_t utf8Sequence(std::string_view text, std::size_t i, std::uint32_t& codePoint) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  std::uint32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, codePoint = lead & 0x1fu, minimum = 0x80;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, codePoint = lead & 0x0fu, minimum = 0x800;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, codePoint = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xc0u) != 0x80u) return 0;
-    codePoint = (codePoint << 6) | (byte(i + k) & 0x3fu);
-  }
-  if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) return 0;
-  return length;
-}
-
 template <class Sink>
 void sanitize(std::string_view text, bool entities, Sink&& sink) {
   std::size_t i = 0;
   while (i < text.size()) {
-    std::uint32_t cp = 0;
-    const std::size_t length = utf8Sequence(text, i, cp);
+    const auto [length, cp] = leadingUtf8Sequence(text.substr(i));
     if (length == 0) {
       sink("?");
       ++i;
@@ -95,7 +67,7 @@ void appendValue(std::string& out, const SvgValue& value) {
   }
 }
 
-void appendStart(std::string& out, std::string_view name, std::initializer_list<SvgAttribute> attributes) {
+void appendStart(std::string& out, std::string_view name, std::span<const SvgAttribute> attributes) {
   out += '<';
   out += name;
   for (const SvgAttribute& a : attributes) {
@@ -160,19 +132,23 @@ void appendPoint(std::string& out, double x, double y) {
 SvgWriter::SvgWriter() { out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
 
 void SvgWriter::open(std::string_view name, std::initializer_list<SvgAttribute> attributes) {
+  open(name, std::span<const SvgAttribute>(attributes.begin(), attributes.size()));
+}
+
+void SvgWriter::open(std::string_view name, std::span<const SvgAttribute> attributes) {
   appendStart(out_, name, attributes);
   out_ += ">\n";
   openElements_.emplace_back(name);
 }
 
 void SvgWriter::empty(std::string_view name, std::initializer_list<SvgAttribute> attributes) {
-  appendStart(out_, name, attributes);
+  appendStart(out_, name, std::span<const SvgAttribute>(attributes.begin(), attributes.size()));
   out_ += "/>\n";
 }
 
 void SvgWriter::textElement(std::string_view name, std::initializer_list<SvgAttribute> attributes,
                             std::string_view text) {
-  appendStart(out_, name, attributes);
+  appendStart(out_, name, std::span<const SvgAttribute>(attributes.begin(), attributes.size()));
   out_ += '>';
   appendEscaped(out_, text);
   out_ += "</";

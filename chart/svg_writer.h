@@ -3,6 +3,7 @@
 // text, with every text escaped and made valid UTF-8. No file I/O: the
 // caller writes the string where it wants.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ class SvgWriter {
 
   // <name a="..." ...>, closed later by close().
   void open(std::string_view name, std::initializer_list<SvgAttribute> attributes = {});
+  // The same with a list made at run time.
+  void open(std::string_view name, std::span<const SvgAttribute> attributes);
   // <name a="..." .../>
   void empty(std::string_view name, std::initializer_list<SvgAttribute> attributes = {});
   // <name a="...">text</name>

@@ -3,39 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace cometpos {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text` and its
-// code point, or 0 when the first byte does not begin one.
-std::size_t utf8Sequence(std::string_view text, std::uint32_t& codePoint) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length;
-  std::uint32_t low;  // the least code point of this length (no overlong forms)
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, codePoint = lead & 0x1Fu, low = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, codePoint = lead & 0x0Fu, low = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, codePoint = lead & 0x07u, low = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
-  }
-  if (codePoint < low || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
-}
 
 bool shownAsIs(std::uint32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
@@ -50,8 +22,7 @@ std::string printableText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   while (!text.empty()) {
-    std::uint32_t codePoint = 0;
-    const std::size_t length = utf8Sequence(text, codePoint);
+    const auto [length, codePoint] = leadingUtf8Sequence(text);
     if (length == 0 || !shownAsIs(codePoint)) {
       shown += '?';
       text.remove_prefix(length == 0 ? 1 : length);

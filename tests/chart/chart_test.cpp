@@ -1,11 +1,13 @@
 // The SVG writer, the finder chart and the brightness graph, read back by a
 // real XML parser (expat): places against the projection's formula, marks
-// against their points, escaping of untrusted text, the curves' vertices.
+// against their points, escaping of untrusted text, the curves' vertices;
+// and a small chart and graph byte for byte as committed in tests/data.
 #include <expat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "sample_tracks.h"
 #include "skydata/sky_catalogue.h"
 #include "svg_document.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -292,6 +295,33 @@ TEST(BrightnessGraph, ValuesTooLargeForTheirAxesStayInThePanels) {
         }
       }
     }
+  }
+}
+
+// Every byte of a small chart (stars, figures, a name, the grid and its
+// labels, marks with m1, an escaped title with UTF-8 and a control
+// character) and of a small graph (a break in the m1 curve) as committed.
+// When a change to the pictures is meant, the documents written beside the
+// test (the message names them) replace the files in tests/data.
+TEST(Pictures, SmallChartAndGraphAreTheCommittedDocuments) {
+  ChartOptions chartOptions;
+  chartOptions.titleLines = {"C/2026 A1 (Example) & <Bo\xc3\xb6tes>", "ctrl\x1b[31m bad\xff 2026-01-01 to 2026-01-12"};
+  chartOptions.fieldDeg = 24;
+  chartOptions.limitingMag = 4.0;
+  chartOptions.widthPx = 560;
+  chartOptions.heightPx = 420;
+  const GraphOptions graphOptions{{"C/2026 A1 (Example)", "m1 & elongation"}, 480, 320};
+  const std::pair<const char*, std::string> cases[] = {
+      {"chart_small.svg", finderChartSvg(samples::track(12, 80, 10, 8, -3), chartOptions)},
+      {"graph_small.svg", brightnessGraphSvg(samples::graph(12), graphOptions)}};
+  for (const auto& [name, written] : cases) {
+    const std::string committed = cometpos::testing::readFile(std::string(COMETPOS_TEST_DATA "/") + name);
+    if (written == committed) continue;
+    const auto differ = std::mismatch(written.begin(), written.end(), committed.begin(), committed.end());
+    const std::string actual = std::string(COMETPOS_TEST_OUTPUT "/") + name;
+    std::ofstream(actual, std::ios::binary) << written;
+    ADD_FAILURE() << name << " differs from byte " << (differ.first - written.begin()) << " (" << written.size()
+                  << " bytes written, " << committed.size() << " committed); written to " << actual;
   }
 }
 

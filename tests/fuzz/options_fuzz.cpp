@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int clockReads = 0;
   const cometpos::Command command = cometpos::parseArguments(
       static_cast<int>(words.size()), argv.data(),
-      [&] {
+      cometpos::ClockSource([&](bool, std::string&) -> std::optional<cometpos::ClockReading> {
         ++clockReads;
         return clock;
-      });
-  if (clockReads > 1) unsound("clock read twice");
+      }));
+  if (clockReads > 2) unsound("clock read more than twice");  // the instant, then with the zone
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     if (usage->message.empty() || usage->message.find('\n') != std::string::npos) unsound("message");
   }

@@ -1,0 +1,79 @@
+#pragma once
+// The finder chart's framing: where the frame sits on the page, and which
+// part of the sky it shows (the projection's centre, scale and field,
+// fitted to the track).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/chart_text.h"
+#include "chart/finder_chart.h"
+#include "chart/stereographic.h"
+#include "chart/svg_page.h"
+
+namespace cometpos::chart {
+
+// A point of the page, px: x to the right, y down from the top left corner.
+struct Pixel {
+  double x, y;
+};
+
+// The chart's page: the title lines at the top, the frame, the legend below.
+struct ChartPage {
+  static constexpr double kMarginPx = 22;       // around everything
+  static constexpr double kTitleFirstPx = 18;   // font size of the first title line
+  static constexpr double kTitleOtherPx = 12.5; // of the others and of the line of field and magnitudes
+  static constexpr double kLabelRoomPx = 18;    // between the frame and what is above and below it
+  PageSize size;
+  std::vector<std::string> titleLines;  // as shown: at most 6, each cut at 140 characters (see shownText)
+  Box frame;                            // px; at least 100 px high
+  double legendY;                       // px: the middle of the legend's line, below the frame
+};
+
+// The page of a chart of `size` with these title lines (untrusted text).
+ChartPage layoutChartPage(const PageSize& size, const std::vector<std::string>& titleLines);
+
+// The sky in the frame: the stereographic projection of chart/stereographic.h
+// around `centre`, a plane point (X, Y) drawn at the pixel
+// x = cx - scale X, y = cy - scale Y (north up, east to the left).
+struct ChartFrame {
+  Box box;                     // the frame on the page, px
+  double cx, cy;               // px: where the centre is drawn, the middle of the box
+  double scale;                // px per unit of X (and of Y)
+  StereographicCentre centre;  // J2000 place of the centre, radians, RA in [0, 2 pi)
+  double fieldDeg;             // the field across the frame's width, degrees, [10, 120]
+  double fieldHeightDeg;       // across its height, degrees
+
+  // Whether a pixel is inside the box or on its edge.
+  bool contains(double x, double y) const { return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom; }
+};
+
+// The pixel of a J2000 place (radians, any RA); nothing for the centre's
+// antipode and places within about 0.1 deg of it.
+// Inline: a chart places some tens of thousands of points.
+inline std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad) {
+  const auto p = projectStereographic(frame.centre, raRad, decRad);
+  if (!p) return std::nullopt;
+  return Pixel{frame.cx - frame.scale * p->x, frame.cy - frame.scale * p->y};
+}
+
+// The angle from the centre to the frame's corners, radians: every place
+// whose pixel is inside the frame lies within this cap around the centre
+// (a radius r px from (cx, cy) is 2 atan(r / (2 scale)) away on the sky).
+double frameReachRad(const ChartFrame& frame);
+
+// The frame of a track drawn in `box` (px). The centre is the middle of the
+// track's extent on the sky: first the direction nearest to the track's
+// farthest point (of the mean and of the track's own points, a few hundred
+// tried against a few thousand), then three times the middle of the
+// projected extent (points beyond 127 deg left out); a track that no
+// direction holds within 60 deg is centred on its middle by length along the
+// sky. The field is fieldDeg when given and finite, else fitted to hold
+// every point with a margin (the largest |X|, or |Y| times the box's width
+// over its height, made 18% larger); either way clamped to [10, 120]
+// degrees. The track's places are J2000 radians (astrometric or
+// topocentric); points whose place is not finite are left out; an empty
+// track gives the field around RA 0, Dec 0.
+ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg);
+
+}  // namespace cometpos::chart
