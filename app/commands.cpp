@@ -185,9 +185,9 @@ ClockReading readSystemClock() {
   const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
   double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
   ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
-  clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
-  clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
-  clock.nowUt = static_cast<double>(utcDay) + secondOfDay / 86400.0;
+  const double ttDays = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
+  clock.now.tt = {kDayZeroJd, std::round(ttDays * 86400.0) / 86400.0};  // the clock's whole seconds
+  clock.now.ut1 = {kDayZeroJd, static_cast<double>(utcDay) + secondOfDay / 86400.0};
   clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return clock;
 }

@@ -44,8 +44,8 @@ bool take(std::string_view& text, std::string_view accepted) {
 
 }  // namespace
 
-std::optional<double> parseDateText(std::string_view text, const ClockReading& clock) {
-  if (isWord(text, "now")) return clock.now;
+std::optional<double> parseDateText(std::string_view text, const ClockReading& clock, TimeScale scale) {
+  if (isWord(text, "now")) return daysOn(clock.now, scale);
   if (isWord(text, "today")) return static_cast<double>(clock.localDate);
   if (isWord(text, "tomorrow")) return static_cast<double>(clock.localDate + 1);
 

@@ -6,6 +6,7 @@
 #include "calendar/civil_date.h"
 #include "text/number_parse.h"
 #include "text/printable.h"
+#include "timescale/instant.h"
 
 namespace cometpos {
 
@@ -57,7 +58,7 @@ precise::EclipticJ2000Elements doubleElements(std::string_view line, const Calen
   }
   // Julian date of the month's first day, 0h: 2000 January 1, 0h is JD 2451544.5.
   const std::int64_t first = daysFromCivil(static_cast<std::int64_t>(year), static_cast<int>(month), 1);
-  el.perihelionTt = {2451544.5 + static_cast<double>(first), value(23, 29) - 1.0};
+  el.perihelionTt = {kDayZeroJd + static_cast<double>(first), value(23, 29) - 1.0};
   return el;
 }
 

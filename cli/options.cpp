@@ -489,8 +489,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
     if (!fromGiven || !toGiven) return usage("a table needs both --from and --to");
     // With a site the dates are UT, "now" too; a Z says so.
     const bool withSite = !classic && (siteText || (siteDefault && *siteDefault != '\0'));
-    ClockReading dateClock = clock;
-    if (withSite) dateClock.now = clock.nowUt;
+    const TimeScale dateScale = withSite ? TimeScale::ut1 : TimeScale::tt;
     struct DateOption {
       const char* name;
       const std::string* text;
@@ -504,7 +503,7 @@ Command parseArguments(int argc, char** argv, const ClockReading& clock, const c
         written.remove_suffix(1);
         universalDate = true;
       }
-      const std::optional<double> days = parseDateText(written, dateClock);
+      const std::optional<double> days = parseDateText(written, clock, dateScale);
       if (!days) {
         return usage(std::string(name) + " takes a date as " + kDateTextForms + ", not '" +
                      shown(*text) + "'");

@@ -6,8 +6,15 @@
 #include <cmath>
 
 #include "observer/refraction.h"
+#include "timescale/delta_t.h"
 
 namespace cometpos::night {
+
+Instant nightInstant(double utDays) { return instantOfDays(utDays, TimeScale::ut1); }
+
+double windowDays(const ObservingWindow& window) {
+  return daysOn(window.end, TimeScale::ut1) - daysOn(window.start, TimeScale::ut1);
+}
 
 Interval nightOf(double dateDays, const Site& site) {
   const double start = dateDays + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
@@ -20,11 +27,11 @@ NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& set
   sky.night = night;
   sky.settings = settings;
   const auto sunAltitude = [&site](double t) {
-    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+    return sunAt(skyFrameAt(site, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;
   };
   sky.sunAltitude = sampleFunction(
       [&](double t) {
-        sky.frames.push_back(skyFrameAt(site, t));
+        sky.frames.push_back(skyFrameAt(site, nightInstant(t)));
         return sunAt(sky.frames.back()).geometricAltitudeRad * ERFA_DR2D;
       },
       night.start, night.end);
@@ -42,8 +49,8 @@ NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& set
   return sky;
 }
 
-MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays) {
-  const SkyFrame frame = skyFrameAt(site, utDays);
+MomentFigures figuresAt(SkySite& site, const CometBody& comet, const Instant& at) {
+  const SkyFrame frame = skyFrameAt(site, at);
   const MoonPlace moon = moonAt(frame);
   MomentFigures figures;
   figures.moonAltitudeDeg = moon.horizontal.apparentAltitudeRad * ERFA_DR2D;
@@ -109,7 +116,7 @@ CometTrack trackComet(NightSky& sky, const CometBody& comet) {
   track.geometric.step = sky.sunAltitude.step;
   track.geometric.values.reserve(sky.frames.size());
   for (const SkyFrame& frame : sky.frames) track.geometric.values.push_back(geometricAltitudeDeg(frame, comet));
-  const auto f = [&](double t) { return geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet); };
+  const auto f = [&](double t) { return geometricAltitudeDeg(skyFrameAt(*sky.site, nightInstant(t)), comet); };
   track.maxima = extrema(track.geometric, f, 1.0);
   track.minima = extrema(track.geometric, f, -1.0);
   return track;
@@ -144,17 +151,19 @@ std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, co
   std::vector<ObservingWindow> windows;
   for (const Interval& span : intersect(up, sky.dark)) {
     ObservingWindow window;
-    window.span = span;
+    window.start = nightInstant(span.start);
+    window.end = nightInstant(span.end);
     // The highest of the ends and the culminations inside.
-    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.start), comet))};
-    const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.end), comet));
+    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, window.start), comet))};
+    const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, window.end), comet));
     if (endAltitude > best.value) best = {span.end, endAltitude};
     for (const TimedValue& m : track.maxima) {
       if (m.time > span.start && m.time < span.end && apparentOf(m.value) > best.value) {
         best = {m.time, apparentOf(m.value)};
       }
     }
-    window.best = {EventKind::best, best.time, figuresAt(*sky.site, comet, best.time)};
+    const Instant bestAt = nightInstant(best.time);
+    window.best = {EventKind::best, bestAt, figuresAt(*sky.site, comet, bestAt)};
     windows.push_back(window);
   }
   return windows;
@@ -163,7 +172,9 @@ std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, co
 LevelCrossings highCrossings(NightSky& sky, const CometBody& comet, const CometTrack& track) {
   Samples high = track.geometric;
   for (double& v : high.values) v = apparentOf(v);
-  const auto f = [&](double t) { return apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet)); };
+  const auto f = [&](double t) {
+    return apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, nightInstant(t)), comet));
+  };
   return crossLevel(high, f, sky.settings.minAltitudeDeg, sky.night, apparent(track.maxima), apparent(track.minima));
 }
 
@@ -179,10 +190,10 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
   report.night = sky.night;
   report.settings = sky.settings;
   SkySite& site = *sky.site;
-  const auto event = [&](EventKind kind, double t) { return NightEvent{kind, t, figuresAt(site, comet, t)}; };
+  const auto event = [&](EventKind kind, const Instant& at) { return NightEvent{kind, at, figuresAt(site, comet, at)}; };
 
   const auto sunAltitude = [&site](double t) {
-    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+    return sunAt(skyFrameAt(site, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;
   };
   struct SunLevel {
     double level;
@@ -199,31 +210,36 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
     const LevelCrossings found =
         crossLevel(sky.sunAltitude, sunAltitude, level.level, sky.night, sky.sunMaxima, sky.sunMinima);
     *level.state = found.state;
-    for (const Crossing& c : found.crossings) report.events.push_back(event(c.rising ? level.dawn : level.dusk, c.time));
+    for (const Crossing& c : found.crossings) {
+      report.events.push_back(event(c.rising ? level.dawn : level.dusk, nightInstant(c.time)));
+    }
   }
 
   const CometTrack track = trackComet(sky, comet);
-  const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(site, t), comet); };
+  const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(site, nightInstant(t)), comet); };
   const LevelCrossings horizon =
       crossLevel(track.geometric, cometAltitude, kCometRiseAltitudeDeg, sky.night, track.maxima, track.minima);
   report.cometHorizon = horizon.state;
   for (const Crossing& c : horizon.crossings) {
-    report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, c.time));
+    report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, nightInstant(c.time)));
   }
   for (const TimedValue& m : track.maxima) {
-    if (m.time >= sky.night.start && m.time <= sky.night.end) report.events.push_back(event(EventKind::cometTransit, m.time));
+    if (m.time >= sky.night.start && m.time <= sky.night.end) {
+      report.events.push_back(event(EventKind::cometTransit, nightInstant(m.time)));
+    }
   }
 
   const LevelCrossings high = highCrossings(sky, comet, track);
   report.reachesMinAltitude = high.state != LevelState::alwaysBelow;
   report.windows = windowsOf(sky, comet, track, high);
   for (const ObservingWindow& w : report.windows) {
-    report.events.push_back(event(EventKind::windowStart, w.span.start));
+    report.events.push_back(event(EventKind::windowStart, w.start));
     report.events.push_back(w.best);
-    report.events.push_back(event(EventKind::windowEnd, w.span.end));
+    report.events.push_back(event(EventKind::windowEnd, w.end));
   }
-  std::stable_sort(report.events.begin(), report.events.end(),
-                   [](const NightEvent& a, const NightEvent& b) { return a.utDays < b.utDays; });
+  std::stable_sort(report.events.begin(), report.events.end(), [](const NightEvent& a, const NightEvent& b) {
+    return daysOn(a.at, TimeScale::ut1) < daysOn(b.at, TimeScale::ut1);
+  });
   return report;
 }
 

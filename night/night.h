@@ -28,9 +28,16 @@ struct NightSettings {
   double sunBelowDeg = -12.0;    // and the Sun's geometric altitude at or below this
 };
 
+// The night's search runs on one time axis: UT days from kDayZeroJd
+// (timescale/instant.h). What the night gives out (its events, its windows)
+// are instants.
+
+// The instant of a time of the search's axis (UT days): TT = UT + ΔT.
+Instant nightInstant(double utDays);
+
 // The night that begins on the evening of a civil date at a site: from local
-// mean noon, 12h UT less the longitude in hours, to the next. dateDays is
-// the date's 0h counted in days from 2000 January 1.
+// mean noon, 12h UT less the longitude in hours, to the next, on the search's
+// axis. dateDays is the date's 0h counted in days from 2000 January 1.
 Interval nightOf(double dateDays, const Site& site);
 
 // The sky of one night, shared by every comet computed for it: the
@@ -61,7 +68,7 @@ struct MomentFigures {
   double moonSeparationDeg = 0.0;  // from the comet (0 without a comet place)
 };
 
-MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays);
+MomentFigures figuresAt(SkySite& site, const CometBody& comet, const Instant& at);
 
 enum class EventKind {
   sunset,
@@ -85,7 +92,7 @@ std::string_view eventName(EventKind kind);
 
 struct NightEvent {
   EventKind kind = EventKind::sunset;
-  double utDays = 0.0;
+  Instant at;
   MomentFigures figures;
 };
 
@@ -97,12 +104,15 @@ enum class LevelState {
 };
 
 struct ObservingWindow {
-  Interval span;
+  Instant start, end;
   NightEvent best;  // the comet highest within the window
 };
 
+// The window's length, UT days.
+double windowDays(const ObservingWindow& window);
+
 struct NightReport {
-  Interval night;
+  Interval night;  // on the search's axis
   NightSettings settings;
   std::vector<NightEvent> events;  // every event that happens, in time order
   LevelState sunHorizon = LevelState::crosses;    // against kSunriseAltitudeDeg

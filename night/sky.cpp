@@ -6,18 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "timescale/delta_t.h"
 
 namespace cometpos::night {
 
-Instant instantOfUtDays(double utDays) { return instantFromUt(TwoPartJd{kUtDayZeroJd, utDays}); }
-
 SkySite makeSkySite(const Site& site) { return SkySite{makeObserverCache(site), precise::EarthEphemeris{}}; }
 
-SkyFrame skyFrameAt(SkySite& site, double utDays) {
+SkyFrame skyFrameAt(SkySite& site, const Instant& instant) {
   SkyFrame sky;
-  sky.utDays = utDays;
-  const Instant instant = instantOfUtDays(utDays);
+  sky.at = instant;
   const precise::EarthState earth = precise::earthAt(site.earth, instant.tt);
   double pv[2][3];
   for (int i = 0; i < 3; ++i) {

@@ -13,14 +13,6 @@
 
 namespace cometpos::night {
 
-// Instants of a night are counted in UT days from 2000 January 1, 0h UT
-// (UT taken as UT1; UTC differs by under 0.9 s): the Julian date is
-// kUtDayZeroJd + days.
-inline constexpr double kUtDayZeroJd = 2451544.5;
-
-// The instant of a UT day count: UT1 = UT, TT = UT1 + ΔT (timescale/delta_t.h).
-Instant instantOfUtDays(double utDays);
-
 // What stays the same over the nights of one site: the site with the pole's
 // nodes, and the Earth's interpolating evaluator. Not shared between threads.
 struct SkySite {
@@ -32,15 +24,15 @@ SkySite makeSkySite(const Site& site);
 
 // The observer at one instant.
 struct SkyFrame {
-  double utDays = 0.0;
+  Instant at;
   ObserverFrame frame;                 // the site's frame (observer/observed_place.h)
   precise::ObserverState observer;     // the site's barycentric state and the Sun's (BCRS, AU, AU/day)
   double earthBarycentricVelocity[3] = {};  // AU/day, BCRS
 };
 
-// The frame at utDays: the Earth from eraEpv00 through the evaluator, the
+// The frame at the instant: the Earth from eraEpv00 through the evaluator, the
 // site from eraApco with the pole of the cache (3 mas).
-SkyFrame skyFrameAt(SkySite& site, double utDays);
+SkyFrame skyFrameAt(SkySite& site, const Instant& at);
 
 // The Sun's observed place from the site (observer/observed_place.h: observedSun).
 HorizontalPlace sunAt(const SkyFrame& frame);

@@ -31,11 +31,11 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     if (!comet.orbit.valid || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
     const std::vector<ObservingWindow> windows = observingWindows(sky, comet);
     const auto longest = std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
-      return a.span.end - a.span.start < b.span.end - b.span.start;
+      return windowDays(a) < windowDays(b);
     });
     if (longest == windows.end()) continue;
     const MomentFigures& best = longest->best.figures;
-    if ((longest->span.end - longest->span.start) * 1440.0 < settings.minWindowMinutes) continue;
+    if (windowDays(*longest) * 1440.0 < settings.minWindowMinutes) continue;
     if (!best.m1 || *best.m1 > settings.brightestMagnitude) continue;
     list.entries.push_back({listed.name, *best.m1, *longest,
                             std::string(sky::constellationOf(best.raIcrsRad, best.decIcrsRad))});

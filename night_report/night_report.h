@@ -20,12 +20,12 @@ struct NightTimes {
   bool local = false;
 };
 
-// "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): utDays counted
-// from 2000 January 1, 0h UT, rounded to the nearest minute.
-std::string nightTimeText(double utDays, const NightTimes& times);
+// "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): the instant's
+// UT, rounded to the nearest minute.
+std::string nightTimeText(const Instant& at, const NightTimes& times);
 
 // "2024-10-14T21:05Z", rounded to the nearest minute.
-std::string nightTimeCsv(double utDays);
+std::string nightTimeCsv(const Instant& at);
 
 // The site as a heading shows it: "35.0000° N, 106.0000° W, 1800 m", with
 // the observatory's code and name when it has them.

@@ -50,13 +50,22 @@ std::int64_t ephemerisRows(const EphemerisRange& range) {
   return static_cast<std::int64_t>(steps) + 1;
 }
 
-double ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
+namespace {
+
+// The day count of a row on the range's scale.
+double rowDays(const EphemerisRange& range, std::int64_t row) {
   const std::optional<double> from = wholeSeconds(range.from), step = wholeSeconds(range.step);
   if (from && step && *step >= 1.0) {
     // Exact while row x step stays below 2^53 seconds.
     return (*from + static_cast<double>(row) * *step) / kSecondsPerDay;
   }
   return range.from + static_cast<double>(row) * range.step;
+}
+
+}  // namespace
+
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale) {
+  return instantOfDays(rowDays(range, row), scale);
 }
 
 namespace {
@@ -98,7 +107,7 @@ std::string siteCoordinates(const Site& site) {
 
 // The header's lines about a site: where it is, the time scale, the columns
 // (the last line left open).
-void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
+void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow) {
   printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
                  " equinox J2000.0)");
   endLine(out);
@@ -114,7 +123,7 @@ void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
   endLine(out);
   char a[kFixedTextSize];
   printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
-  printString(out, fixed(deltaTSeconds(2451544.5 + firstRowUt), 1, a));
+  printString(out, fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a));
   printText(out, " s at the first row");
   endLine(out);
   printText(out, "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
@@ -124,7 +133,7 @@ void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
 
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                  bool magnitudes, TableEngine engine,
-                 const std::optional<MagnitudeParameters>& given, const Site* site, double firstRowUt) {
+                 const std::optional<MagnitudeParameters>& given, const Site* site, const Instant& firstRow) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -134,7 +143,7 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   endLine(out);
   const bool precise = engine == TableEngine::Precise;
   if (site) {
-    writeSiteHeader(out, *site, firstRowUt);
+    writeSiteHeader(out, *site, firstRow);
   } else if (precise) {
     printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
                    " dates and times TT");
@@ -235,18 +244,19 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
 }
 
-// A row's date and time: in CSV with "T", and to the second when the rows
-// have seconds; in text with a blank, to the minute.
-void addRowDate(Line& line, double days, bool csv, bool seconds) {
+// A row's date and time on the table's scale: in CSV with "T", and to the
+// second when the rows have seconds; in text with a blank, to the minute.
+void addRowDate(Line& line, const Instant& at, TimeScale scale, bool csv, bool seconds) {
+  const double days = daysOn(at, scale);
   char when[32];
   line.addAscii({when, csv && seconds ? formatIsoSecond(days, 'T', when)
                                       : formatIsoMinute(days, csv ? 'T' : ' ', when)});
 }
 
 // What a row OUT OF RANGE shows.
-EphemerisRow rowWithoutPlace(double days) {
+EphemerisRow rowWithoutPlace(const Instant& at) {
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  return {days, false, kNone, kNone, kNone, std::nullopt};
+  return {at, false, kNone, kNone, kNone, std::nullopt};
 }
 
 // A precise row's figures.
@@ -408,11 +418,10 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   std::optional<ObserverCache> sky;
   if (site) sky = makeObserverCache(*site);
   night::MoonEphemeris moon;
+  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = ephemerisInstant(range, k);
-    const TwoPartJd date{2451544.5, days};  // days from 2000 January 1, 0h
-    const Instant instant = site ? instantFromUt(date) : Instant{date, date};
+    const Instant instant = ephemerisInstant(range, k, scale);
     const TwoPartJd tt = instant.tt;
     const precise::EarthState earthState = precise::earthAt(earth, tt);
     std::optional<ObserverFrame> frame;
@@ -440,7 +449,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     }
     std::optional<SkyFigures> skyRow;
     if (frame) {
-      night::SkyFrame moonFrame{days, *frame, observer, {}};
+      night::SkyFrame moonFrame{instant, *frame, observer, {}};
       for (int i = 0; i < 3; ++i) moonFrame.earthBarycentricVelocity[i] = earthState.barycentricVelocity[i];
       skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame, moon), std::nullopt};
       if (place) {
@@ -455,12 +464,12 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       continue;
     }
     if (kept) {
-      kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
+      kept->push_back(row ? EphemerisRow{instant, true, row->place.raRad, row->place.decRad, row->elongationDeg,
                                          row->magnitude}
-                          : rowWithoutPlace(days));
+                          : rowWithoutPlace(instant));
     }
     Line line;
-    addRowDate(line, days, csv, seconds);
+    addRowDate(line, instant, scale, csv, seconds);
     if (csv) {
       if (site) line << "Z";
       writePreciseCsvFields(line, tt.jd1 + tt.jd2, row, skyRow ? &*skyRow : nullptr);
@@ -502,7 +511,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   } else if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom, range.from);
+    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom,
+                ephemerisInstant(range, 0, tableTimeScale(engine, seenFrom != nullptr)));
   }
   if (engine == TableEngine::Precise) {
     return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
@@ -514,8 +524,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = ephemerisInstant(range, k);
-    const CalendarDate date = calendarDateOf(days);
+    const Instant at = ephemerisInstant(range, k, TimeScale::tt);
+    const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
     const std::optional<DateGeometry> g = geometryAt(orbit, julian);
     std::optional<RowFigures> row;
@@ -530,14 +540,14 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     }
     if (kept) {
       constexpr double kRadPerHour = ERFA_D2PI / 24.0;
-      kept->push_back(row ? EphemerisRow{days, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
+      kept->push_back(row ? EphemerisRow{at, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
                                          static_cast<double>(row->place.declination) * ERFA_DD2R,
                                          static_cast<double>(row->elongation),
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
-                          : rowWithoutPlace(days));
+                          : rowWithoutPlace(at));
     }
     Line line;
-    addRowDate(line, days, csv, seconds);
+    addRowDate(line, at, TimeScale::tt, csv, seconds);
     // The classic place's RA and Dec (J2000.0) as written, for the constellation.
     const double raRad = row ? static_cast<double>(row->place.rightAscension) * (ERFA_D2PI / 24.0) : 0.0;
     const double decRad = row ? static_cast<double>(row->place.declination) * ERFA_DD2R : 0.0;

@@ -10,11 +10,13 @@
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
 #include "text/channel.h"
+#include "timescale/instant.h"
 
 namespace cometpos {
 
-// The dates of a table: from, from + step, ... up to and including to, in
-// days from 2000 January 1, 0h (TT).
+// The dates of a table as typed: from, from + step, ... up to and including
+// to, in days from 2000 January 1, 0h (kDayZeroJd) on the table's time scale
+// (tableTimeScale: TT, or UT with a site).
 struct EphemerisRange {
   double from = 0.0;
   double to = 0.0;
@@ -39,11 +41,12 @@ enum class TableEngine {
   Classic,
 };
 
-// The instant of a row (from 0), days from 2000 January 1, 0h (TT): from +
-// row x step, computed afresh for each row, never summed; in whole seconds
-// when the step and from are whole seconds, so that an hourly table stays
-// on the hour however long it runs.
-double ephemerisInstant(const EphemerisRange& range, std::int64_t row);
+// The instant of a row (from 0) whose range is on the scale: from + row x
+// step on that scale, computed afresh for each row, never summed; in whole
+// seconds when the step and from are whole seconds, so that an hourly table
+// stays on the hour however long it runs; the other scale from ΔT
+// (timescale/delta_t.h: instantOfDays).
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale);
 
 // Parameters of the total magnitude m1 = H + 5 log10 delta + 2.5 n log10 r
 // given in place of the element file's.
@@ -54,7 +57,7 @@ struct MagnitudeParameters {
 
 // What a row of the table shows, for a picture drawn from the same figures.
 struct EphemerisRow {
-  double days;                // the row's instant, days from 2000 January 1, 0h (TT)
+  Instant at;                 // the row's instant (its date as written: daysOn(at, tableTimeScale))
   bool hasPlace;              // false for a row OUT OF RANGE (the figures below are NaN)
   double raRad;               // the row's right ascension, radians (frame of the table)
   double decRad;              // the row's declination, radians
@@ -78,6 +81,12 @@ struct TableSettings {
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
 };
+
+// The time scale of a table's dates: UT for the precise engine seen from a
+// site, TT otherwise (the classic engine ignores a site).
+constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite) {
+  return engine == TableEngine::Precise && seenFromSite ? TimeScale::ut1 : TimeScale::tt;
+}
 
 // A table's settings: its form and engine, the rest as by default.
 inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::Precise) {

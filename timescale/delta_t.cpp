@@ -113,4 +113,10 @@ Instant instantFromUt(TwoPartJd ut1) {
   return Instant{TwoPartJd{ut1.jd1, ut1.jd2 + dt}, ut1};
 }
 
+Instant instantOfDays(double days, TimeScale scale) {
+  const TwoPartJd date{kDayZeroJd, days};
+  if (scale == TimeScale::ut1) return instantFromUt(date);
+  return instantFromTt(date, deltaTSeconds(date.jd1 + date.jd2));
+}
+
 }  // namespace cometpos

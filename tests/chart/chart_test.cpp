@@ -239,7 +239,7 @@ TEST(BrightnessGraph, CurvesOneVertexPerPointWithBreaks) {
 }
 
 TEST(BrightnessGraph, FewPointsAndNoMagnitudes) {
-  std::vector<GraphPoint> one = {{2461000.5, "2026-01-01T00:00", 7.0, 50.0, std::nullopt}};
+  std::vector<GraphPoint> one = {{cometpos::instantFromTt({2461000.5, 0.0}, 69.0), "2026-01-01T00:00", 7.0, 50.0, std::nullopt}};
   const Document a = parse(brightnessGraphSvg(one, GraphOptions{}));
   ASSERT_TRUE(a.wellFormed);
   ASSERT_EQ(a.withClass("m1").size(), 1u);

@@ -23,7 +23,7 @@ Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
 double daysOfDate(int year, int month, int day) {
   double djm0 = 0.0, djm = 0.0;
   eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - kUtDayZeroJd;
+  return djm0 + djm - kDayZeroJd;
 }
 
 CometBody cometOf(int year, int month, double day, double q, double e, double peri, double node, double incl,
@@ -56,7 +56,7 @@ struct Scan {
 Scan scanNight(SkySite& site, const CometBody& comet, Interval night) {
   Scan scan;
   for (double t = night.start; t <= night.end; t += 10.0 / 86400.0) {
-    const SkyFrame frame = skyFrameAt(site, t);
+    const SkyFrame frame = skyFrameAt(site, nightInstant(t));
     const auto place = cometAt(frame, comet);
     scan.t.push_back(t);
     scan.sun.push_back(sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
@@ -79,7 +79,7 @@ std::vector<double> scannedCrossings(const Scan& scan, const std::vector<double>
 std::vector<double> eventTimes(const NightReport& report, EventKind kind) {
   std::vector<double> times;
   for (const NightEvent& e : report.events) {
-    if (e.kind == kind) times.push_back(e.utDays);
+    if (e.kind == kind) times.push_back(daysOn(e.at, TimeScale::ut1));
   }
   return times;
 }
@@ -180,8 +180,7 @@ struct ErfaInstant {
   double tt1, tt2;
 };
 
-ErfaInstant erfaInstant(double utDays) {
-  const Instant instant = instantOfUtDays(utDays);
+ErfaInstant erfaInstant(const Instant& instant) {
   int iy, im, id;
   double fd;
   eraJd2cal(instant.ut1.jd1, instant.ut1.jd2, &iy, &im, &id, &fd);
@@ -227,10 +226,10 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
                               kCivilTwilightDeg,         kSunriseAltitudeDeg};
       const int k = static_cast<int>(e.kind);
       if (k > static_cast<int>(EventKind::sunrise)) continue;
-      const ErfaInstant t = erfaInstant(e.utDays);
+      const ErfaInstant t = erfaInstant(e.at);
       double pvh[2][3], pvb[2][3], siteAu[3], toSun[3];
       eraEpv00(t.tt1, t.tt2, pvh, pvb);
-      siteGcrsAu(site, instantOfUtDays(e.utDays), siteAu);
+      siteGcrsAu(site, e.at, siteAu);
       for (int i = 0; i < 3; ++i) toSun[i] = -(pvh[0][i] + siteAu[i]);
       double azimuth = 0.0, altitude = 0.0;
       erfaObserved(site, t, toSun, &azimuth, &altitude);
@@ -247,10 +246,10 @@ TEST(Moon, TopocentricPlaceWithinAnArcsecondOfErfaAndPhaseOfMeeus) {
   for (const Site& site : sites) {
     SkySite sky = makeSkySite(site);
     for (double t = daysOfDate(2020, 1, 1); t < daysOfDate(2025, 1, 1); t += 29.3 + 0.37) {
-      const SkyFrame frame = skyFrameAt(sky, t);
+      const Instant instant = nightInstant(t);
+      const SkyFrame frame = skyFrameAt(sky, instant);
       const MoonPlace moon = moonAt(frame);
-      const ErfaInstant et = erfaInstant(t);
-      const Instant instant = instantOfUtDays(t);
+      const ErfaInstant et = erfaInstant(instant);
       double siteAu[3], pvh[2][3], pvb[2][3];
       siteGcrsAu(site, instant, siteAu);
       eraEpv00(et.tt1, et.tt2, pvh, pvb);
@@ -318,7 +317,7 @@ TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
   SkySite sky = makeSkySite(site);
   for (int month = 1; month <= 12; ++month) {
     const Interval night = nightOf(daysOfDate(2024, month, 3 * month), site);
-    const auto moonAltitude = [&](double t) { return moonAt(skyFrameAt(sky, t)).horizontal.geometricAltitudeRad * ERFA_DR2D; };
+    const auto moonAltitude = [&](double t) { return moonAt(skyFrameAt(sky, nightInstant(t))).horizontal.geometricAltitudeRad * ERFA_DR2D; };
     const Samples samples = sampleFunction(moonAltitude, night.start, night.end);
     const auto found = crossings(samples, moonAltitude, 0.125, night.start, night.end,
                                  extrema(samples, moonAltitude, 1.0), extrema(samples, moonAltitude, -1.0));

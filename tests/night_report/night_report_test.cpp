@@ -29,8 +29,11 @@ Site siteAt(double latitudeDeg, double longitudeDeg) {
 double daysOfDate(int year, int month, int day) {
   double djm0 = 0.0, djm = 0.0;
   eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - night::kUtDayZeroJd;
+  return djm0 + djm - kDayZeroJd;
 }
+
+// The instant of a UT day count.
+Instant ut(double days) { return night::nightInstant(days); }
 
 precise::EclipticJ2000Elements neowiseElements() {
   precise::EclipticJ2000Elements e;
@@ -106,15 +109,15 @@ TEST(NightReport, WhatDoesNotHappenIsSaidAndHasNoRecord) {
 
 TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
   const double t = daysOfDate(2020, 7, 20) + (21.0 * 60.0 + 4.0 + 29.0 / 60.0) / 1440.0;
-  EXPECT_EQ(nightTimeText(t, {}), "2020-07-20 21:04");
-  EXPECT_EQ(nightTimeText(t + 2.0 / 86400.0, {}), "2020-07-20 21:05");
-  EXPECT_EQ(nightTimeCsv(t + 31.0 / 86400.0), "2020-07-20T21:05Z");
+  EXPECT_EQ(nightTimeText(ut(t), {}), "2020-07-20 21:04");
+  EXPECT_EQ(nightTimeText(ut(t + 2.0 / 86400.0), {}), "2020-07-20 21:05");
+  EXPECT_EQ(nightTimeCsv(ut(t + 31.0 / 86400.0)), "2020-07-20T21:05Z");
   const char* saved = std::getenv("TZ");
   const std::string kept = saved ? saved : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   tzset();
-  EXPECT_EQ(nightTimeText(t, {true}), "2020-07-20 23:04 CEST");
-  EXPECT_EQ(nightTimeText(daysOfDate(2020, 12, 31) + 23.5 / 24.0, {true}), "2021-01-01 00:30 CET");
+  EXPECT_EQ(nightTimeText(ut(t), {true}), "2020-07-20 23:04 CEST");
+  EXPECT_EQ(nightTimeText(ut(daysOfDate(2020, 12, 31) + 23.5 / 24.0), {true}), "2021-01-01 00:30 CET");
   const Written local = report(50.0, 2020, 7, 20, false, {true});
   EXPECT_NE(local.text.find("CEST  sunset"), std::string::npos) << local.text;
   if (saved) {
@@ -147,7 +150,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   EXPECT_EQ(list.entries[1].constellation, "UMa");
   EXPECT_NEAR(list.entries[0].m1 + 1.0, list.entries[1].m1, 1e-9);
   // A window of at least its length, when the minimum asks for more than it has: none.
-  const double minutes = (list.entries[1].window.span.end - list.entries[1].window.span.start) * 1440.0;
+  const double minutes = night::windowDays(list.entries[1].window) * 1440.0;
   EXPECT_TRUE(night::cometsTonight(nightSky, comets, {12.0, minutes + 1.0}).entries.empty());
 
   Channel csv;
