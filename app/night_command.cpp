@@ -26,9 +26,9 @@ std::optional<double> wider(const std::optional<float>& value) {
 }  // namespace
 
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
-  night::SkySite sky = night::makeSkySite(site);
-  night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
-  const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000), wider(comet.absoluteMagnitude),
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  const sky::CometBody body{precise::prepareOrbit(comet.elementsJ2000), wider(comet.absoluteMagnitude),
                               wider(comet.slope)};
   return writeNightReport(out, night::computeNight(nightSky, body), comet.name, site, dateText(command.dateDays),
                           NightTimes{command.localTime}, command.csv);
@@ -41,8 +41,8 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
     const CometRecord& r = *entry.record;
     comets.push_back({r.name, r.elementsJ2000, wider(r.absoluteMagnitude), wider(r.slope)});
   }
-  night::SkySite sky = night::makeSkySite(site);
-  night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   return writeTonightList(out, night::cometsTonight(nightSky, comets, command.list), command.night, command.list,
                           site, dateText(command.dateDays), NightTimes{command.localTime}, command.csv);
 }

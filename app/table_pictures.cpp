@@ -70,10 +70,10 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
 // usual 10 degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
                              const std::optional<VisibleRows>& visible) {
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
-  const night::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
+  const sky::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
                               comet.absoluteMagnitude ? std::optional<double>(*comet.absoluteMagnitude) : std::nullopt,
                               comet.slope ? std::optional<double>(*comet.slope) : std::nullopt};
   const double eastTurns = site.longitudeEastRad / ERFA_D2PI;
@@ -85,7 +85,7 @@ void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const Comet
     const double date = std::floor(ut - 0.5 + eastTurns);
     auto found = bestOfNight.find(date);
     if (found == bestOfNight.end()) {
-      night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(date, site), settings);
+      night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(date, site), settings);
       std::optional<double> best;
       for (const night::ObservingWindow& window : night::observingWindows(nightSky, body)) {
         if (window.best.figures.haveComet) best = std::max(best.value_or(-90.0), window.best.figures.altitudeDeg);

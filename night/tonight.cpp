@@ -9,10 +9,10 @@ namespace cometpos::night {
 namespace {
 
 // The faintest m1 at three moments of the grid that keeps the comet in the search.
-bool brightEnoughToSearch(const NightSky& sky, const CometBody& comet, double limit) {
+bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, double limit) {
   const std::size_t n = sky.frames.size();
   for (const std::size_t k : {std::size_t{1}, n / 2, n - 2}) {
-    const std::optional<CometPlace> place = cometAt(sky.frames[k], comet);
+    const std::optional<sky::CometPlace> place = sky::cometAt(sky.frames[k], comet);
     if (place && place->m1 && *place->m1 <= limit + 1.0) return true;
   }
   return false;
@@ -27,7 +27,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
       ++list.withoutMagnitude;
       continue;
     }
-    const CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
+    const sky::CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
     if (!comet.orbit.valid || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
     const std::vector<ObservingWindow> windows = observingWindows(sky, comet);
     const auto longest = std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {

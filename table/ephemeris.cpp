@@ -11,8 +11,7 @@
 #include "place/sky_figures.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
-#include "precise/earth.h"
-#include "night/sky.h"
+#include "sky/sky.h"
 #include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
 #include "text/printable.h"
@@ -271,7 +270,7 @@ struct PreciseFigures {
 struct SkyFigures {
   std::optional<HorizontalPlace> comet;  // none when the row has no place
   HorizontalPlace sun;
-  night::MoonPlace moon;
+  sky::MoonPlace moon;
   std::optional<double> moonSeparationDeg;  // from the comet; none when the row has no place
 };
 
@@ -408,53 +407,32 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
   putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
 }
 
-// The rows of a precise table: each instant as it is (TT), or with a site
-// from UT, the Earth from one interpolating evaluator for the whole table.
+// The rows of a precise table: each instant on the table's scale (TT, or UT
+// with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
                       std::vector<EphemerisRow>* kept) {
-  const precise::PreparedOrbit orbit = precise::prepareOrbit(comet.elementsJ2000);
-  precise::EarthEphemeris earth;
-  std::optional<ObserverCache> sky;
-  if (site) sky = makeObserverCache(*site);
-  night::MoonEphemeris moon;
+  const sky::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
+                            magnitudes ? std::optional<double>(*comet.absoluteMagnitude) : std::nullopt,
+                            magnitudes ? std::optional<double>(*comet.slope) : std::nullopt};
+  sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
     const Instant instant = ephemerisInstant(range, k, scale);
-    const TwoPartJd tt = instant.tt;
-    const precise::EarthState earthState = precise::earthAt(earth, tt);
-    std::optional<ObserverFrame> frame;
-    precise::ObserverState observer;
-    if (sky) {
-      const double pv[2][3] = {
-          {earthState.barycentricPosition[0], earthState.barycentricPosition[1], earthState.barycentricPosition[2]},
-          {earthState.barycentricVelocity[0], earthState.barycentricVelocity[1], earthState.barycentricVelocity[2]}};
-      frame = prepareObserverFrame(*sky, instant, pv, earthState.heliocentricPosition);
-      observer = precise::siteObserver(earthState, frame->site.positionAu, frame->site.velocityAuPerDay);
-    } else {
-      observer = precise::geocentricObserver(earthState);
-    }
-    const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
+    const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
+    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
     std::optional<PreciseFigures> row;
     if (place) {
-      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt,
-                           precise::skyMotion(*place, observer)};
-      if (magnitudes) {
-        const double m1 = precise::totalMagnitude(static_cast<double>(*comet.absoluteMagnitude),
-                                                  static_cast<double>(*comet.slope), place->deltaAu,
-                                                  place->rAu);
-        if (std::isfinite(m1)) row->magnitude = m1;
-      }
+      row = PreciseFigures{place->place, place->elongationDeg, place->m1,
+                           precise::skyMotion(place->place, frame.observer)};
     }
     std::optional<SkyFigures> skyRow;
-    if (frame) {
-      night::SkyFrame moonFrame{instant, *frame, observer, {}};
-      for (int i = 0; i < 3; ++i) moonFrame.earthBarycentricVelocity[i] = earthState.barycentricVelocity[i];
-      skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame, moon), std::nullopt};
+    if (frame.site) {
+      skyRow = SkyFigures{std::nullopt, sky::sunAt(frame), sky::moonAt(frame, view.moon), std::nullopt};
       if (place) {
-        skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
-        skyRow->moonSeparationDeg = night::separationDeg(place->direction, skyRow->moon.directionIcrs);
+        skyRow->comet = place->horizontal;
+        skyRow->moonSeparationDeg = sky::separationDeg(place->place.direction, skyRow->moon.directionIcrs);
       }
     }
     // --visible: the comet high enough in a dark enough sky, or no row.
@@ -472,7 +450,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     addRowDate(line, instant, scale, csv, seconds);
     if (csv) {
       if (site) line << "Z";
-      writePreciseCsvFields(line, tt.jd1 + tt.jd2, row, skyRow ? &*skyRow : nullptr);
+      writePreciseCsvFields(line, instant.tt.jd1 + instant.tt.jd2, row, skyRow ? &*skyRow : nullptr);
     } else {
       writePreciseTextColumns(line, row, magnitudes);
       if (skyRow && row) writeSkyTextColumns(line, *skyRow);

@@ -116,7 +116,7 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
 // 1010 hPa), the azimuth from north through east, the airmass, the Sun's
 // apparent altitude (observer/observed_place.h), and the Moon's apparent
 // altitude, its distance from the comet and its illuminated fraction
-// (night/sky.h). The header names the site and the ΔT of the first row; the
+// (sky/sky.h). The header names the site and the ΔT of the first row; the
 // CSV's first column is date_ut (ending in Z) and alt_deg, az_deg, airmass,
 // sun_alt_deg, moon_alt_deg, moon_sep_deg, moon_illum follow the others.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,

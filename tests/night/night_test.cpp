@@ -1,7 +1,8 @@
 // The night's events against the program's own altitudes scanned every 10 s,
-// the Sun's and the Moon's places against ERFA's high-level routines
-// (eraAtco13), the Moon's phase against Meeus's formula, and the words for
-// polar days and nights and for comets that never rise or never set.
+// the Sun's events at their altitudes by ERFA's high-level routines
+// (eraAtco13), the Moon's rising and setting found by the search, and the
+// states for polar days and nights and for comets that never rise or never
+// set.
 #include <gtest/gtest.h>
 
 #include <erfa.h>
@@ -12,9 +13,18 @@
 
 #include "night/night.h"
 #include "observer/refraction.h"
+#include "tests/sky/erfa_observer.h"
 
 namespace cometpos::night {
 namespace {
+
+using sky::CometBody;
+using sky::SkyFrame;
+using sky::Viewpoint;
+using testing::erfaInstant;
+using testing::ErfaInstant;
+using testing::erfaObserved;
+using testing::siteGcrsAu;
 
 Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
   return Site{latitudeDeg * ERFA_DD2R, longitudeDeg * ERFA_DD2R, heightM, "", ""};
@@ -53,14 +63,14 @@ struct Scan {
   std::vector<double> t, sun, comet;
 };
 
-Scan scanNight(SkySite& site, const CometBody& comet, Interval night) {
+Scan scanNight(Viewpoint& site, const CometBody& comet, Interval night) {
   Scan scan;
   for (double t = night.start; t <= night.end; t += 10.0 / 86400.0) {
-    const SkyFrame frame = skyFrameAt(site, nightInstant(t));
-    const auto place = cometAt(frame, comet);
+    const SkyFrame frame = sky::skyFrameAt(site, nightInstant(t));
+    const auto place = sky::cometAt(frame, comet);
     scan.t.push_back(t);
-    scan.sun.push_back(sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
-    scan.comet.push_back(place ? place->horizontal.geometricAltitudeRad * ERFA_DR2D : -90.0);
+    scan.sun.push_back(sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
+    scan.comet.push_back(place ? place->horizontal->geometricAltitudeRad * ERFA_DR2D : -90.0);
   }
   return scan;
 }
@@ -118,10 +128,10 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
     SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.longitudeDeg << " " << c.year << "-" << c.month
                                       << "-" << c.day);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
-    SkySite scanSite = makeSkySite(site);
+    Viewpoint scanSite = sky::siteViewpoint(site);
     const Scan scan = scanNight(scanSite, *c.comet, report.night);
     const struct {
       double level;
@@ -173,52 +183,12 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
   }
 }
 
-// The instant of a UT1 day count as eraAtco13 takes it: UTC and a UT1 - UTC
-// chosen so that its TT and UT1 are the program's.
-struct ErfaInstant {
-  double utc1, utc2, dut1;
-  double tt1, tt2;
-};
-
-ErfaInstant erfaInstant(const Instant& instant) {
-  int iy, im, id;
-  double fd;
-  eraJd2cal(instant.ut1.jd1, instant.ut1.jd2, &iy, &im, &id, &fd);
-  double dat = 0.0;
-  eraDat(iy, im, id, fd, &dat);
-  const double deltaT = ((instant.tt.jd1 - instant.ut1.jd1) + (instant.tt.jd2 - instant.ut1.jd2)) * 86400.0;
-  const double dut1 = dat + 32.184 - deltaT;
-  return {instant.ut1.jd1, instant.ut1.jd2 - dut1 / 86400.0, dut1, instant.tt.jd1, instant.tt.jd2};
-}
-
-// The site's GCRS position, AU, from the terrestrial-to-celestial matrix.
-void siteGcrsAu(const Site& site, const Instant& t, double gcrs[3]) {
-  double itrs[3], c2t[3][3];
-  eraGd2gc(ERFA_WGS84, site.longitudeEastRad, site.latitudeRad, site.heightM, itrs);
-  eraC2t06a(t.tt.jd1, t.tt.jd2, t.ut1.jd1, t.ut1.jd2, 0.0, 0.0, c2t);
-  eraTrxp(c2t, itrs, gcrs);
-  for (int i = 0; i < 3; ++i) gcrs[i] /= ERFA_DAU;
-}
-
-// eraAtco13's observed azimuth and geometric altitude (no refraction) of an
-// astrometric direction from the site.
-void erfaObserved(const Site& site, const ErfaInstant& t, const double direction[3], double* azimuth,
-                  double* altitude) {
-  double ra = 0.0, dec = 0.0;
-  eraC2s(const_cast<double*>(direction), &ra, &dec);
-  double aob, zob, hob, dob, rob, eo;
-  eraAtco13(eraAnp(ra), dec, 0.0, 0.0, 0.0, 0.0, t.utc1, t.utc2, t.dut1, site.longitudeEastRad, site.latitudeRad,
-            site.heightM, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, &aob, &zob, &hob, &dob, &rob, &eo);
-  *azimuth = aob;
-  *altitude = ERFA_DPI / 2.0 - zob;
-}
-
 TEST(Night, SunEventsAtTheirAltitudesByErfa) {
   for (const NightCase& c : kNightCases) {
     if (c.year != 2020 && c.year != 2024) continue;
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     for (const NightEvent& e : report.events) {
       const double level[] = {kSunriseAltitudeDeg,       kCivilTwilightDeg,         kNauticalTwilightDeg,
@@ -239,85 +209,14 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
   }
 }
 
-TEST(Moon, TopocentricPlaceWithinAnArcsecondOfErfaAndPhaseOfMeeus) {
-  const Site sites[] = {siteAt(52.0, 13.4, 40.0), siteAt(-33.9, 18.4, 10.0), siteAt(0.0, -78.5, 2800.0),
-                        siteAt(78.2, 15.6, 500.0), siteAt(-70.0, 2.0, 0.0)};
-  double worstArcsec = 0.0, worstFraction = 0.0;
-  for (const Site& site : sites) {
-    SkySite sky = makeSkySite(site);
-    for (double t = daysOfDate(2020, 1, 1); t < daysOfDate(2025, 1, 1); t += 29.3 + 0.37) {
-      const Instant instant = nightInstant(t);
-      const SkyFrame frame = skyFrameAt(sky, instant);
-      const MoonPlace moon = moonAt(frame);
-      const ErfaInstant et = erfaInstant(instant);
-      double siteAu[3], pvh[2][3], pvb[2][3];
-      siteGcrsAu(site, instant, siteAu);
-      eraEpv00(et.tt1, et.tt2, pvh, pvb);
-      // The Moon where the light left it: both the Moon and the Earth at t - tau.
-      double p[3] = {}, tau = 0.0;
-      for (int round = 0; round < 3; ++round) {
-        double moonThen[2][3], h[2][3], bThen[2][3];
-        eraMoon98(et.tt1, et.tt2 - tau, moonThen);
-        eraEpv00(et.tt1, et.tt2 - tau, h, bThen);
-        for (int i = 0; i < 3; ++i) p[i] = bThen[0][i] + moonThen[0][i] - pvb[0][i] - siteAu[i];
-        tau = eraPm(p) * ERFA_AULT / ERFA_DAYSEC;
-      }
-      double azimuth = 0.0, altitude = 0.0;
-      erfaObserved(site, et, p, &azimuth, &altitude);
-      const double dAz = eraAnpm(moon.horizontal.azimuthRad - azimuth) * std::cos(altitude);
-      const double dAlt = moon.horizontal.geometricAltitudeRad - altitude;
-      worstArcsec = std::max(worstArcsec, std::hypot(dAz, dAlt) / ERFA_DAS2R);
-      // Meeus (Astronomical Algorithms, ch. 48): the phase angle from the
-      // elongation psi, the Moon's distance and the Sun's, seen from the site.
-      double moonNow[2][3], sun[3];
-      eraMoon98(et.tt1, et.tt2, moonNow);
-      double m[3];
-      for (int i = 0; i < 3; ++i) {
-        m[i] = moonNow[0][i] - siteAu[i];
-        sun[i] = -(pvh[0][i] + siteAu[i]);
-      }
-      const double psi = eraSepp(m, sun);
-      const double i = std::atan2(eraPm(sun) * std::sin(psi), eraPm(m) - eraPm(sun) * std::cos(psi));
-      worstFraction = std::max(worstFraction, std::fabs(moon.illuminatedFraction - (1.0 + std::cos(i)) / 2.0));
-    }
-  }
-  EXPECT_LT(worstArcsec, 1.0);
-  EXPECT_LT(worstFraction, 0.005);
-}
-
-// The Moon's evaluator against direct calls of eraMoon98: within 2 m (a
-// thousandth of an arcsecond) and 1 cm/s at every minute of two days, and
-// direct at a step of a day.
-TEST(Moon, EvaluatorAgreesWithDirectCalls) {
-  MoonEphemeris ephemeris;
-  double worstPosition = 0.0, worstVelocity = 0.0;
-  for (int minute = 0; minute <= 2 * 1440; ++minute) {
-    const TwoPartJd tt{2460400.5, minute / 1440.0 + 0.000123};
-    double got[2][3], direct[2][3];
-    moonGeocentric(ephemeris, tt, got);
-    eraMoon98(tt.jd1, tt.jd2, direct);
-    for (int i = 0; i < 3; ++i) {
-      worstPosition = std::max(worstPosition, std::fabs(got[0][i] - direct[0][i]));
-      worstVelocity = std::max(worstVelocity, std::fabs(got[1][i] - direct[1][i]));
-    }
-  }
-  EXPECT_LT(worstPosition * ERFA_DAU, 2.0);              // metres: 0.001"
-  EXPECT_LT(worstVelocity * ERFA_DAU / 86400.0, 1e-2);  // metres a second
-  for (int day = 0; day < 5; ++day) {
-    const TwoPartJd tt{2460400.5, day * 1.0};
-    double got[2][3], direct[2][3];
-    moonGeocentric(ephemeris, tt, got);
-    eraMoon98(tt.jd1, tt.jd2, direct);
-    EXPECT_EQ(got[0][0], direct[0][0]);
-  }
-}
-
 TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
   const Site site = siteAt(64.8, -147.7);
-  SkySite sky = makeSkySite(site);
+  Viewpoint view = sky::siteViewpoint(site);
   for (int month = 1; month <= 12; ++month) {
     const Interval night = nightOf(daysOfDate(2024, month, 3 * month), site);
-    const auto moonAltitude = [&](double t) { return moonAt(skyFrameAt(sky, nightInstant(t))).horizontal.geometricAltitudeRad * ERFA_DR2D; };
+    const auto moonAltitude = [&](double t) {
+      return sky::moonAt(sky::skyFrameAt(view, nightInstant(t)), view.moon).horizontal.geometricAltitudeRad * ERFA_DR2D;
+    };
     const Samples samples = sampleFunction(moonAltitude, night.start, night.end);
     const auto found = crossings(samples, moonAltitude, 0.125, night.start, night.end,
                                  extrema(samples, moonAltitude, 1.0), extrema(samples, moonAltitude, -1.0));
@@ -360,8 +259,8 @@ TEST(Night, WhatDoesNotHappen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.latitudeDeg);
     const Site site = siteAt(c.latitudeDeg, 10.0);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     EXPECT_EQ(report.sunHorizon, c.sun);
     EXPECT_EQ(report.civil, c.civil);

@@ -53,10 +53,10 @@ struct Written {
 
 Written report(double latitudeDeg, int year, int month, int day, bool csv, NightTimes times = {}) {
   const Site site = siteAt(latitudeDeg, 10.0);
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(sky, night::nightOf(daysOfDate(year, month, day), site), night::NightSettings{});
-  const night::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
+      night::prepareNightSky(view, night::nightOf(daysOfDate(year, month, day), site), night::NightSettings{});
+  const sky::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
   Channel out;
   EXPECT_TRUE(writeNightReport(out, night::computeNight(nightSky, comet), "C/2020 F3 (NEOWISE)", site, "2020-07-20",
                                times, csv));
@@ -130,9 +130,9 @@ TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
 
 TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   const Site site = siteAt(50.0, 10.0);
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(sky, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
   std::vector<night::ListedComet> comets = {
       {"fainter than the limit", neowiseElements(), 16.5, 5.2},  // m1 12.5
       {"far fainter", neowiseElements(), 30.0, 5.2},
