@@ -3,10 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <erfa.h>
-
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,6 +22,7 @@
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
+#include "timescale/utc.h"
 
 namespace cometpos {
 
@@ -181,13 +179,8 @@ ClockReading readSystemClock() {
       !::localtime_r(&seconds, &local)) {
     return clock;
   }
-  const std::int64_t utcDay = daysFromCivil(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
   const double secondOfDay = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec;
-  double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
-  ::eraDat(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay / 86400.0, &leapSeconds);
-  const double ttDays = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
-  clock.now.tt = {kDayZeroJd, std::round(ttDays * 86400.0) / 86400.0};  // the clock's whole seconds
-  clock.now.ut1 = {kDayZeroJd, static_cast<double>(utcDay) + secondOfDay / 86400.0};
+  clock.now = instantOfClockUtc(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, secondOfDay);
   clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return clock;
 }

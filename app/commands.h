@@ -50,9 +50,8 @@ struct UpdateSources {
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
                     std::ostream& diagnostics, std::ostream* progress);
 
-// The system clock now: the instant in TT (UTC from the clock plus the leap
-// seconds ERFA's eraDat knows and 32.184 s), to the second, and the local
-// calendar date.
+// The system clock now: the instant of its UTC (timescale/utc.h:
+// instantOfClockUtc, TT to the second) and the local calendar date.
 ClockReading readSystemClock();
 
 // The SVG documents a table command asks for besides its table.

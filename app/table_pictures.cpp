@@ -1,16 +1,11 @@
 #include "app/table_pictures.h"
 
-#include <erfa.h>
-#include <erfam.h>
-
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <system_error>
 
 #include "calendar/civil_date.h"
-#include "night/night.h"
+#include "night/best_altitude.h"
 #include "precise/orbit.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
@@ -63,37 +58,21 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
   return lines;
 }
 
-// Each point's best altitude: the comet's highest apparent altitude within
-// the observing windows (night/) of the night the point falls in, the night
-// from local mean noon to the next; none when it has no window that night.
-// The windows as --visible sets them (--min-alt, --sun-below), else the
-// usual 10 degrees and -12 degrees.
+// Each point's best altitude in its night (night/best_altitude.h), the
+// windows as --visible sets them (--min-alt, --sun-below), else the usual 10
+// degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
                              const std::optional<VisibleRows>& visible) {
-  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
   const sky::CometBody body{precise::prepareOrbit(comet.elementsJ2000),
                               comet.absoluteMagnitude ? std::optional<double>(*comet.absoluteMagnitude) : std::nullopt,
                               comet.slope ? std::optional<double>(*comet.slope) : std::nullopt};
-  const double eastTurns = site.longitudeEastRad / ERFA_D2PI;
-  std::map<double, std::optional<double>> bestOfNight;  // by the night's date
-  for (chart::GraphPoint& point : points) {
-    const double ut = daysOn(point.at, TimeScale::ut1);
-    if (!std::isfinite(ut)) continue;
-    // The night a UT instant falls in: the one of the date whose local mean noon is last before it.
-    const double date = std::floor(ut - 0.5 + eastTurns);
-    auto found = bestOfNight.find(date);
-    if (found == bestOfNight.end()) {
-      night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(date, site), settings);
-      std::optional<double> best;
-      for (const night::ObservingWindow& window : night::observingWindows(nightSky, body)) {
-        if (window.best.figures.haveComet) best = std::max(best.value_or(-90.0), window.best.figures.altitudeDeg);
-      }
-      found = bestOfNight.emplace(date, best).first;
-    }
-    point.bestAltitudeDeg = found->second;
-  }
+  std::vector<Instant> instants;
+  instants.reserve(points.size());
+  for (const chart::GraphPoint& point : points) instants.push_back(point.at);
+  const std::vector<std::optional<double>> best = night::bestAltitudeOfEachNight(site, body, instants, settings);
+  for (std::size_t k = 0; k < points.size(); ++k) points[k].bestAltitudeDeg = best[k];
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "skydata/sky_catalogue.h"
-
 namespace cometpos::night {
 
 namespace {
@@ -37,8 +35,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     const MomentFigures& best = longest->best.figures;
     if (windowDays(*longest) * 1440.0 < settings.minWindowMinutes) continue;
     if (!best.m1 || *best.m1 > settings.brightestMagnitude) continue;
-    list.entries.push_back({listed.name, *best.m1, *longest,
-                            std::string(sky::constellationOf(best.raIcrsRad, best.decIcrsRad))});
+    list.entries.push_back({listed.name, *best.m1, *longest});
   }
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/civil_date.h"
+#include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
 #include "text/printable.h"
 
@@ -31,6 +32,12 @@ std::time_t unixMinute(double utDays) {
 }
 
 std::string degrees(double value) { return fixed(value, 1) + "\u00B0"; }
+
+// The IAU constellation of the place at the best moment of a comet of the list (skydata/).
+std::string_view constellationAtBest(const night::TonightEntry& entry) {
+  const night::MomentFigures& f = entry.window.best.figures;
+  return sky::constellationOf(f.raIcrsRad, f.decIcrsRad);
+}
 
 }  // namespace
 
@@ -259,7 +266,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
       csvLine(out, csvRecord({csvField(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
                               nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
                               fixed(f.altitudeDeg, 5), fixed(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
-                              e.constellation, fixed(f.moonSeparationDeg, 5)}));
+                              std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)}));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -304,7 +311,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     padLeft(text, fixed(f.altitudeDeg, 1), 8);
     padLeft(text, fixed(f.azimuthDeg, 1), 8);
     padLeft(text, fixed(f.elongationDeg, 1), 10);
-    padLeft(text, e.constellation, 5);
+    padLeft(text, constellationAtBest(e), 5);
     padLeft(text, fixed(f.moonSeparationDeg, 1), 9);
     line(out, text);
   }

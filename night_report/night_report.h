@@ -40,8 +40,9 @@ std::string siteText(const Site& site);
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv);
 
-// The comets of the night, one line each, by m1; then (text) how many were
-// left out for want of a magnitude. CSV header
+// The comets of the night, one line each, by m1, with the IAU constellation
+// of each one's place at its best moment (skydata/: Roman 1987); then (text)
+// how many were left out for want of a magnitude. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,
                       const night::TonightSettings& settings, const Site& site, std::string_view dateText,

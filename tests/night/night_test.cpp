@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "night/best_altitude.h"
 #include "night/night.h"
 #include "observer/refraction.h"
 #include "tests/sky/erfa_observer.h"
@@ -230,6 +231,34 @@ TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
     for (const Crossing& c : found) times.push_back(c.time);
     expectSameTimes(times, scanned, "moon");
   }
+}
+
+// The night an instant falls in turns at local mean noon: 10:54:31 UT at
+// 16.37° E, 20:00 UT at 120° W, 0:00 UT at 180° E and 24:00 UT at 180° W.
+TEST(Night, TheNightOfAnInstantTurnsAtLocalMeanNoon) {
+  const struct {
+    double longitudeDeg;
+    int hour, minute;
+    double nightDate;  // days from 2000 January 1
+  } cases[] = {
+      {16.37, 10, 50, 8825.0}, {16.37, 10, 59, 8826.0}, {-120.0, 19, 55, 8825.0},
+      {-120.0, 20, 5, 8826.0}, {180.0, 0, 5, 8826.0},   {-180.0, 23, 55, 8825.0},
+  };
+  const double march1 = daysOfDate(2024, 3, 1);  // 8826
+  for (const auto& c : cases) {
+    const Instant at = nightInstant(march1 + (c.hour * 60.0 + c.minute) / 1440.0);
+    EXPECT_EQ(nightDateOf(at, siteAt(48.0, c.longitudeDeg)), c.nightDate) << c.longitudeDeg << " " << c.hour;
+  }
+  // Each instant gets its own night's best altitude: two in one night the same.
+  const Site site = siteAt(52.0, 13.4);
+  const Instant evening = nightInstant(daysOfDate(2020, 7, 20) + 0.8);
+  const Instant morning = nightInstant(daysOfDate(2020, 7, 21) + 0.1);
+  const Instant next = nightInstant(daysOfDate(2020, 7, 21) + 0.8);
+  const std::vector<std::optional<double>> best =
+      bestAltitudeOfEachNight(site, kNeowise, {evening, morning, next}, NightSettings{});
+  ASSERT_TRUE(best[0] && best[2]);
+  EXPECT_EQ(best[0], best[1]);
+  EXPECT_NE(best[0], best[2]);
 }
 
 TEST(Night, WhatDoesNotHappen) {

@@ -147,7 +147,6 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   EXPECT_EQ(list.entries[1].name, "C/2020 F3 (NEOWISE)");
   EXPECT_EQ(list.entries[2].name, "faint twin");
   EXPECT_EQ(list.withoutMagnitude, 1);
-  EXPECT_EQ(list.entries[1].constellation, "UMa");
   EXPECT_NEAR(list.entries[0].m1 + 1.0, list.entries[1].m1, 1e-9);
   // A window of at least its length, when the minimum asks for more than it has: none.
   const double minutes = night::windowDays(list.entries[1].window) * 1440.0;
@@ -171,6 +170,8 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   Channel text;
   ASSERT_TRUE(writeTonightList(text, list, nightSky.settings, {}, site, "2020-07-20", {}, false));
   EXPECT_NE(text.pending.find("1 comet of the file left out: no magnitude given"), std::string::npos) << text.pending;
+  // The constellation of the best moment's place, as the CSV has it.
+  EXPECT_NE(text.pending.find("  UMa "), std::string::npos) << text.pending;
   EXPECT_LT(text.pending.find("twin, \"brighter\""), text.pending.find("faint twin"));
 }
 
