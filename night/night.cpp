@@ -202,7 +202,9 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
   report.night = sky.night;
   report.settings = sky.settings;
   Viewpoint& view = *sky.view;
-  const auto event = [&](EventKind kind, const Instant& at) { return NightEvent{kind, at, figuresAt(view, comet, at)}; };
+  const auto event = [&](EventKind kind, const Instant& at) {
+    return NightEvent{kind, at, figuresAt(view, comet, at)};
+  };
 
   const auto sunAltitude = [&view](double t) {
     return sunAt(skyFrameAt(view, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;

@@ -51,20 +51,30 @@ std::int64_t ephemerisRows(const EphemerisRange& range) {
 
 namespace {
 
+// The rows of a range, whether they run in whole seconds decided once for
+// all of them.
+struct RowDays {
+  EphemerisRange range;
+  std::optional<double> fromSeconds, stepSeconds;  // both, or neither: from and a step of 1 s or more
+};
+
+RowDays rowDaysOf(const EphemerisRange& range) {
+  RowDays rows{range, wholeSeconds(range.from), wholeSeconds(range.step)};
+  if (!rows.fromSeconds || !(rows.stepSeconds && *rows.stepSeconds >= 1.0)) rows.fromSeconds = rows.stepSeconds = {};
+  return rows;
+}
+
 // The day count of a row on the range's scale.
-double rowDays(const EphemerisRange& range, std::int64_t row) {
-  const std::optional<double> from = wholeSeconds(range.from), step = wholeSeconds(range.step);
-  if (from && step && *step >= 1.0) {
-    // Exact while row x step stays below 2^53 seconds.
-    return (*from + static_cast<double>(row) * *step) / kSecondsPerDay;
-  }
-  return range.from + static_cast<double>(row) * range.step;
+double dayOfRow(const RowDays& rows, std::int64_t row) {
+  // Exact while row x step stays below 2^53 seconds.
+  if (rows.fromSeconds) return (*rows.fromSeconds + static_cast<double>(row) * *rows.stepSeconds) / kSecondsPerDay;
+  return rows.range.from + static_cast<double>(row) * rows.range.step;
 }
 
 }  // namespace
 
 Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale) {
-  return instantOfDays(rowDays(range, row), scale);
+  return instantOfDays(dayOfRow(rowDaysOf(range), row), scale);
 }
 
 namespace {
@@ -417,9 +427,10 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                             magnitudes ? std::optional<double>(*comet.slope) : std::nullopt};
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+  const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const Instant instant = ephemerisInstant(range, k, scale);
+    const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
     const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
     const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
     std::optional<PreciseFigures> row;
@@ -500,9 +511,10 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 
   const PreparedOrbit orbit = prepareOrbit(comet.elements, HyperbolaPolicy::Solve);
 
+  const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const Instant at = ephemerisInstant(range, k, TimeScale::tt);
+    const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
     const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
     const std::optional<DateGeometry> g = geometryAt(orbit, julian);

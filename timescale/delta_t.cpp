@@ -78,14 +78,23 @@ double deltaTSeconds(double jd) {
   const double year = yearOf(jd);
 
   if (jd > lastJd) {
-    // The future: from the last value with the last year's drift into the parabola.
-    const double lastYear = yearOf(lastJd);
-    const auto back = static_cast<std::size_t>(kDaysPerYear / kMeasuredStepDays + 0.5);
-    const double drift = (kMeasuredSeconds[kMeasuredCount - 1] - kMeasuredSeconds[kMeasuredCount - 1 - back]) /
-                         (static_cast<double>(back) * kMeasuredStepDays / kDaysPerYear);
-    const double joinYear = lastYear + kJoinYears;
-    if (year >= joinYear) return parabola(year).value;
-    return hermite(year, lastYear, {kMeasuredSeconds[kMeasuredCount - 1], drift}, joinYear, parabola(joinYear));
+    // The future: from the last value with the last year's drift into the
+    // parabola (the ends of the cubic worked out once: a table asks for
+    // ΔT at every row).
+    struct Join {
+      double lastYear, joinYear;
+      ValueSlope last, parabolaAtJoin;
+    };
+    static const Join join = [lastJd] {
+      const double lastYear = yearOf(lastJd);
+      const auto back = static_cast<std::size_t>(kDaysPerYear / kMeasuredStepDays + 0.5);
+      const double drift = (kMeasuredSeconds[kMeasuredCount - 1] - kMeasuredSeconds[kMeasuredCount - 1 - back]) /
+                           (static_cast<double>(back) * kMeasuredStepDays / kDaysPerYear);
+      const double joinYear = lastYear + kJoinYears;
+      return Join{lastYear, joinYear, {kMeasuredSeconds[kMeasuredCount - 1], drift}, parabola(joinYear)};
+    }();
+    if (year >= join.joinYear) return parabola(year).value;
+    return hermite(year, join.lastYear, join.last, join.joinYear, join.parabolaAtJoin);
   }
 
   const double splineFirst = kSpline[0].from;
