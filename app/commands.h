@@ -95,13 +95,18 @@ namespace cometpos {
 // orbit prepared from its double-precision elements (precise/file_elements.h).
 sky::CometBody nightBody(const CometRecord& comet);
 
-// The night of the comet at the site (--night with --comet) on `out`, in
-// memory for a test. False when the channel fails.
-bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
+// What the night command writes on `out`, in memory for a test: the night
+// of the comet at the site (--night with --comet), or with no comet the
+// comets of the element file, read whole (readMpcFile; its malformed lines
+// left out), that the site can see in the night; with --to or --for the
+// comet's record of each night, or the comets seen on any of them. With
+// --plot and a `picture` to hold it, the picture too (left empty when the
+// channel fails). False when the channel fails.
+bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
+                const std::vector<MpcEntry>& elementFile, std::string* picture);
 
-// The comets of the element file, read whole (readMpcFile), that the site
-// can see in the night (--night without --comet) on `out`; its malformed
-// lines are left out. False when the channel fails.
+// writeNight of a comet, and of the element file, without a picture.
+bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
 bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
                     const std::vector<MpcEntry>& elementFile);
 
@@ -110,7 +115,9 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
 namespace cometpos {
 
 // The night on standard output, at the site the command's request resolves
-// to: the comet's, or the element file's list.
+// to: the comet's, or the element file's list (writeNight); its picture
+// (--plot) written whole to a temporary file beside the one named, then
+// renamed over it, once the text is complete.
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

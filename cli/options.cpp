@@ -39,6 +39,7 @@ struct Given {
   std::string comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   std::string fromText, toText;  // read once the site is known: with one the dates are UT
+  std::string forText;           // --for: read by the command that takes it
   double step = EphemerisRange{}.step;
   std::string siteText, obscodesFile;
   UpdateCommand update;
@@ -172,10 +173,14 @@ constexpr OptionRow kRows[] = {
      .help = "a table on standard output instead, from DATE (TT):\n"
              "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
              "for the T), today, tomorrow, now"},
-    {.name = "to", .value = "DATE", .asks = kTable, .takenBy = kTable,
+    {.name = "to", .value = "DATE", .asks = kTable, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
-     .help = "to DATE, included when a step ends on it"},
+     .help = "to DATE, included when a step ends on it, or its night"},
+    {.name = "for", .value = "DAYS", .takenBy = kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.forText = v, true; },
+     .empty = "a number of days",
+     .help = "with --night: DAYS nights (1 to 3660) in place of --to"},
     {.name = "step", .value = "STEP", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::optional<double> step = parseStepText(v);
@@ -216,10 +221,11 @@ constexpr OptionRow kRows[] = {
      .number = [](Given& g) -> double& { return g.pictures.limitingMag; },
      .low = -2.0, .high = 6.5,
      .takes = "a magnitude from -2 to 6.5 (the catalogue's faintest)"},
-    {.name = "plot", .value = "FILE.svg", .takenBy = kTable,
+    {.name = "plot", .value = "FILE.svg", .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
-     .help = "also a graph of m1 and the elongation against the date"},
+     .help = "also a picture: a table's m1 and elongation; --night's\n"
+             "altitudes through the night, or with --to night by night"},
     {.name = "site", .value = "LAT,LON[,H]", .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
      .help = "the table seen from a site: degrees north and east (or\n"
@@ -241,9 +247,8 @@ constexpr OptionRow kRows[] = {
        return date.has_value();
      },
      .takes = kDateValue,
-     .help = "the site's night from DATE's evening: Sun, twilights, the\n"
-             "comet's rise, culmination, set, windows, Moon; without\n"
-             "--comet the file's comets seen that night"},
+     .help = "the site's night from DATE's evening: Sun, Moon, comet's\n"
+             "rise, culmination, set, windows; no --comet: comets seen"},
     {.name = "min-alt", .value = "DEG", .takenBy = kNight, .with = "visible",
      .number = [](Given& g) -> double& { return g.night.minAltitudeDeg; },
      .low = -90.0, .high = 90.0,
@@ -340,10 +345,12 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
-    {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
+    {kNight, rowsOf({"from", "step"}),
+     "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag"}),
-     "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag"}),
+     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+     "--brightest and --min-window"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
     {kDialogue | kTable, rowsOf({"local-time"}), {}},
@@ -353,8 +360,9 @@ constexpr Refusal kRefusals[] = {
     {kDialogue, rowsOf({"site", "obscodes"}), "--site and --obscodes go with a table (--from and --to)"},
     {kDialogue, rowsOf({"visible"}), "--visible goes with a table (--from and --to) seen from a site"},
     {kDialogue, rowsOf({"step", "csv"}), "--step and --csv go with --from and --to"},
-    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag"}),
-     "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"plot"}), {}},
+    {kDialogue, rowsOf({"chart", "field", "chart-mag"}),
+     "--chart, --field and --chart-mag go with a table (--from and --to)"},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
@@ -584,9 +592,43 @@ CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
 
-Command nightCommand(const Scan& scan, const Given& given, const char* siteDefault) {
+// The last night of --to DATE or --for DAYS after the first, or a message.
+std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, const Given& given, LazyClock& clock) {
+  const bool to = scan.has(rowOf("to")), forDays = scan.has(rowOf("for"));
+  if (to && forDays) return UsageError{"--to and --for do not go together"};
+  std::optional<double> last;
+  if (to) {
+    const std::optional<double> date = dateOf(given.toText, clock);
+    if (!date) return UsageError{badDate(clock, "--to", given.toText, badValue(rowOf("to"), given.toText))};
+    last = std::floor(*date);
+    if (*last < given.nightDate) return UsageError{"--to is before --night"};
+  } else if (forDays) {
+    // Whole days: digits, a 'd' after them if wanted.
+    std::string_view digits = given.forText;
+    if (!digits.empty() && (digits.back() == 'd' || digits.back() == 'D')) digits.remove_suffix(1);
+    long days = 0;
+    bool whole = !digits.empty();
+    for (const char c : digits) {
+      whole = whole && c >= '0' && c <= '9';
+      if (whole) days = std::min(days * 10 + (c - '0'), long{night::kMaxNights} + 1);
+    }
+    if (!whole || days < 1 || days > night::kMaxNights) {
+      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(night::kMaxNights) +
+                        " (31 or 31d), not '" + shown(given.forText) + "'"};
+    }
+    last = given.nightDate + static_cast<double>(days - 1);
+  }
+  if (last && *last - given.nightDate + 1 > night::kMaxNights) {
+    return UsageError{"--night and --to may span at most " + std::to_string(night::kMaxNights) + " nights"};
+  }
+  return last;
+}
+
+Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
+  auto last = lastNight(scan, given, clock);
+  if (auto* error = std::get_if<UsageError>(&last)) return *error;
   auto site = *siteOf(scan, given, siteDefault);
   if (auto* error = std::get_if<UsageError>(&site)) return *error;
   NightCommand night;
@@ -597,6 +639,8 @@ Command nightCommand(const Scan& scan, const Given& given, const char* siteDefau
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
   night.localTime = scan.has(rowOf("local-time"));
+  night.lastDateDays = std::get<std::optional<double>>(last);
+  night.plotFile = given.pictures.plotFile;
   return night;
 }
 
@@ -684,7 +728,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, siteDefault);
+    case kNight: return nightCommand(scan, given, clock, siteDefault);
     case kTable: return tableCommand(scan, given, clock, siteDefault);
     default: return dialogueCommand(scan, given);
   }
@@ -700,8 +744,9 @@ std::string helpText() {
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG]]\n"
-      "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
-      "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
+      "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
+      "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
+      "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

@@ -71,7 +71,7 @@ struct UpdateCommand {
 };
 
 // The night of a comet at a site, or with no comet the comets of the night
-// (--night DATE).
+// (--night DATE); with --to or --for, nights one after another.
 struct NightCommand {
   CometQuery comet;            // the comet (--comet); an empty name asks for the list
   SiteRequest site;            // --site or COMETPOS_SITE, required
@@ -80,6 +80,10 @@ struct NightCommand {
   night::TonightSettings list; // --brightest, --min-window
   bool csv = false;
   bool localTime = false;      // --local-time: times in the zone of TZ
+  // --to DATE, or --for DAYS: a record a night for the nights of the dates
+  // from dateDays to this one (both included, at most night::kMaxNights).
+  std::optional<double> lastDateDays;
+  std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
 };
 
 struct HelpCommand {};

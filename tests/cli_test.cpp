@@ -136,6 +136,33 @@ TEST(Options, TheNight) {
   EXPECT_EQ(std::get<NightCommand>(list).list.brightestMagnitude, 9.5);
   EXPECT_EQ(std::get<NightCommand>(list).list.minWindowMinutes, 30.0);
   EXPECT_EQ(std::get<NightCommand>(list).night.minAltitudeDeg, 10.0);
+  EXPECT_FALSE(std::get<NightCommand>(list).lastDateDays);
+
+  // Nights one after another: --to a date (its night), or --for whole days;
+  // --plot draws the night's picture or the nights'.
+  const struct {
+    std::vector<std::string> words;
+    double last;
+  } ranges[] = {
+      {{"--night", "2024-10-01", "--to", "2024-10-31"}, 9070.0},
+      {{"--night", "2024-10-01", "--to", "2024-10-31T23:30"}, 9070.0},
+      {{"--night", "2024-10-01", "--for", "31"}, 9070.0},
+      {{"--night", "2024-10-01", "--for=31d", "--plot", "n.svg"}, 9070.0},
+      {{"--night", "2024-10-01", "--for", "1"}, 9040.0},
+      {{"--night", "2024-10-01", "--for", "3660"}, 9040.0 + 3659.0},
+  };
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(testing::PrintToString(r.words));
+    std::vector<std::string> line = r.words;
+    line.insert(line.end(), {"--comet", "12P", "--site", "568"});
+    const Command ranged = parse(line);
+    ASSERT_TRUE(std::holds_alternative<NightCommand>(ranged));
+    EXPECT_EQ(std::get<NightCommand>(ranged).dateDays, 9040.0);
+    EXPECT_EQ(std::get<NightCommand>(ranged).lastDateDays, r.last);
+  }
+  const Command plotted = parse({"--night", "2024-10-01", "--site", "568", "--plot", "n.svg"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(plotted));
+  EXPECT_EQ(std::get<NightCommand>(plotted).plotFile, "n.svg");
 
   const struct {
     std::vector<std::string> words;
@@ -149,7 +176,28 @@ TEST(Options, TheNight) {
       {{"--night", "2024-10-14", "--sun-below", "-91"}, "--sun-below takes degrees from -90 to 90, not '-91'"},
       {{"--night", "2024-10-14", "--min-window", "-1"}, "--min-window takes minutes from 0 to 1440, not '-1'"},
       {{"--night", "2024-10-14", "--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"},
-       "--night and a table (--from, --to, --step) do not go together"},
+       "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2024-10-20", "--for", "3"},
+       "--to and --for do not go together"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2024-10-13"}, "--to is before --night"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2034-10-22"},
+       "--night and --to may span at most 3660 nights"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "soon"},
+       "--to takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM, YYYY-MM-DDTHH:MM:SS (a blank for the T), "
+       "today, tomorrow or now, not 'soon'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "0"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '0'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "3661"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '3661'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "12h"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '12h'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "99999999999999999999"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
+      {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--brightest and --min-window"},
+      {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
+      {{"--for", "3"}, "--for goes with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
       {{"--update", "--elements-url", "file:///etc/passwd"},
@@ -232,10 +280,11 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--timeout goes with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
       {with(night, {"--equinox", "2000", "--visible", "--step", "1"}),
-       "--night and a table (--from, --to, --step) do not go together"},
+       "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
-       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--brightest and --min-window"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
@@ -253,7 +302,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--visible goes with a table (--from and --to) seen from a site"},
       {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv"}, "--step and --csv go with --from and --to"},
       {{"--magnitude", "5,4", "--classic", "--field", "20"},
-       "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+       "--chart, --field and --chart-mag go with a table (--from and --to)"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
       {with(table, {"--field", "20"}), "--field and --chart-mag go with --chart"},

@@ -206,7 +206,8 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   Channel listed;
   ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, readMpcFile(text)));
   EXPECT_NE(listed.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)"), std::string::npos) << listed.pending;
-  EXPECT_NE(listed.pending.find(" of the file left out: no magnitude given\n"), std::string::npos);
+  // Every comet of the sample has a magnitude: no closing line counts none.
+  EXPECT_EQ(listed.pending.find("left out"), std::string::npos) << listed.pending;
 }
 
 }  // namespace

@@ -521,8 +521,11 @@ TEST_F(ProcessTest, ElementFileErrors) {
        "cometpos: 'C/2023A3' names 2 comets in two.txt; ask for one of:\n"
        "  C/2023 A3 (Tsuchinshan-ATLAS)\n  C/2023 A3 (Other)\n"},
       {"--comet Borisov", 0, ""},
-      {"--comet ATLAS", 2, "cometpos: no comet 'ATLAS' in CometEls.txt; names that contain it:\n"
-                           "  C/2019 Y4-A (ATLAS)\n"},
+      {"--comet ATLAS", 2, "cometpos: 'ATLAS' names 3 comets in CometEls.txt (it is part of their names); ask for one of:\n"
+                           "  C/2019 Y4-A (ATLAS)\n  C/2019 Y4-B (ATLAS)\n  C/2023 A3 (Tsuchinshan-ATLAS)\n"},
+      {"--comet schwassmann", 2,
+       "cometpos: 'schwassmann' names 2 comets in CometEls.txt (it is part of their names); ask for one of:\n"
+       "  73P/Schwassmann-Wachmann\n  73P-B/Schwassmann-Wachmann\n"},
       {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
   };
   for (const Case& c : cases) {
