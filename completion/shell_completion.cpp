@@ -262,10 +262,9 @@ _cometpos_values() {
     file)
       if [[ -n ${BASH_VERSION:-} ]]; then
         compopt -o filenames 2>/dev/null
-        local IFS=$'\n'
-        for file in $(compgen -f -- "$value"); do
+        while IFS= read -r file; do
           if [[ -z $_cometpos_suffix || -d $file || $file == *"$_cometpos_suffix" ]]; then COMPREPLY+=("$3$file"); fi
-        done
+        done < <(compgen -f -- "$value")
       else
         for file in "$value"*; do
           if [[ -d $file ]]; then
