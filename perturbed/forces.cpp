@@ -30,7 +30,7 @@ std::array<double, 3> heliocentricAcceleration(const ForceModel& model, const do
     const double p2 = planet[0] * planet[0] + planet[1] * planet[1] + planet[2] * planet[2];
     const double direct = gm / (d2 * std::sqrt(d2));
     const double indirect = gm / (p2 * std::sqrt(p2));
-    for (int c = 0; c < 3; ++c) a[static_cast<std::size_t>(c)] += direct * d[c] - indirect * planet[c];
+    for (std::size_t c = 0; c < 3; ++c) a[c] += direct * d[c] - indirect * planet[c];
   }
   const Outgassing& o = model.outgassing;
   if (o.a1 != 0.0 || o.a2 != 0.0 || o.a3 != 0.0) {

@@ -1,43 +1,59 @@
-// Reduces the sky data files of skydata/data to one C++ source of compact
+// Reduces the sky data files of skydata/data to C++ sources of compact
 // tables, compiled into cometpos_skydata:
 //
-//   skydata_generate BSC5 LINES_JSON LABELS_JSON BOUNDARIES NAMES MAG_LIMIT OUT.cpp
+//   skydata_generate naked-eye BSC5 LINES_JSON LABELS_JSON BOUNDARIES NAMES MAG_LIMIT OUT.cpp
+//   skydata_generate telescopic STARS_JSON STARNAMES_JSON DSOS_JSON MILKYWAY_JSON NAMES MAG_LIMIT OUT.cpp
+//
+// The first writes the Bright Star Catalogue and the constellations
+// (skydata/sky_catalogue.h), the second the Hipparcos stars to MAG_LIMIT with
+// their names, the deep-sky objects and the Milky Way with the region index
+// (skydata/telescopic_catalogue.h, skydata/telescopic_tables.h).
 //
 // The inputs are third-party text and are read as untrusted: every file has a
 // size bound, every line a length bound, every number a range check, the JSON
 // reader a depth and element bound, and a file that does not parse stops the
 // build with a message naming the file and line (nothing is written then).
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "skydata/telescopic_tables.h"
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 8u << 20;
+constexpr std::size_t kMaxStarFileBytes = 32u << 20;  // the Hipparcos stars (15 MB)
 constexpr std::size_t kMaxLineBytes = 512;
 
 struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string readBounded(const std::string& path) {
+std::string readBounded(const std::string& path, std::size_t maxBytes = kMaxFileBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path + ": cannot open");
   std::string text;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) throw InputError(path + ": larger than the bound");
+    if (text.size() > maxBytes) throw InputError(path + ": larger than the bound");
   }
   return text;
 }
@@ -133,6 +149,15 @@ std::string number(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+// A float literal: the shortest text that reads back as the same float.
+std::string floatLiteral(float value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text + "f";
 }
 
 // ---------------------------------------------------------------- catalogues
@@ -266,7 +291,57 @@ class JsonReader {
     return value;
   }
 
+  // A GeoJSON FeatureCollection one feature at a time, so that a large file
+  // never stands in memory as a whole tree: visit(feature) for each element
+  // of the top object's "features" array; the other members are read and
+  // dropped.
+  template <class Visit>
+  void eachFeature(Visit&& visit) {
+    bool seen = false;
+    topObject([&](const std::string& key) {
+      if (key != "features") return false;
+      if (seen) fail("two feature arrays");
+      seen = true;
+      if (!consume('[')) fail("expected the features array");
+      if (consume(']')) return true;
+      do {
+        visit(parseValue(2));
+      } while (consume(','));
+      if (!consume(']')) fail("expected ']'");
+      return true;
+    });
+    if (!seen) fail("no features");
+  }
+
+  // The top object's members one at a time: visit(key, value).
+  template <class Visit>
+  void eachMember(Visit&& visit) {
+    topObject([&](const std::string& key) {
+      visit(key, parseValue(1));
+      return true;
+    });
+  }
+
  private:
+  // The top object: member(key) reads the member's value and returns true,
+  // or returns false to have it read and dropped.
+  template <class Member>
+  void topObject(Member&& member) {
+    if (!consume('{')) fail("expected an object");
+    ++values_;
+    if (!consume('}')) {
+      do {
+        skipSpace();
+        const std::string key = parseString();
+        if (!consume(':')) fail("expected ':'");
+        if (!member(key)) parseValue(1);
+      } while (consume(','));
+      if (!consume('}')) fail("expected '}'");
+    }
+    skipSpace();
+    if (pos_ != text_.size()) fail("text after the document");
+  }
+
   static constexpr int kMaxDepth = 32;
   static constexpr std::size_t kMaxValues = 2'000'000;
 
@@ -444,9 +519,9 @@ std::vector<Label> readLabels(const std::string& path, const std::map<std::strin
   return labels;
 }
 
-void write(const std::string& path, const std::vector<Star>& stars, const std::vector<Segment>& segments,
-           const std::vector<Label>& labels, const std::vector<Boundary>& boundaries,
-           const std::map<std::string, std::string>& names) {
+std::string nakedEyeSource(const std::vector<Star>& stars, const std::vector<Segment>& segments,
+                           const std::vector<Label>& labels, const std::vector<Boundary>& boundaries,
+                           const std::map<std::string, std::string>& names) {
   std::ostringstream out;
   out << "// Generated by skydata_generate from skydata/data: do not edit.\n"
          "#include \"skydata/sky_catalogue.h\"\n\n"
@@ -481,7 +556,11 @@ void write(const std::string& path, const std::vector<Star>& stars, const std::v
          "std::span<const BoundaryZone> constellationBoundaries() { return kBoundaries; }\n"
          "std::span<const ConstellationName> constellationNames() { return kNames; }\n\n"
          "}  // namespace cometpos::sky\n";
-  const std::string text = out.str();
+  return out.str();
+}
+
+// The file is replaced whole: written to a temporary beside it, then renamed.
+void writeAtomically(const std::string& path, const std::string& text) {
   const std::string temporary = path + ".tmp";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -491,26 +570,436 @@ void write(const std::string& path, const std::vector<Star>& stars, const std::v
   if (std::rename(temporary.c_str(), path.c_str()) != 0) throw InputError(path + ": cannot write");
 }
 
+// ---------------------------------------------------------------- telescopic catalogues
+
+namespace tables = cometpos::sky::tables;
+
+constexpr double kRad = std::numbers::pi / 180.0;
+
+// The region index's cells (see skydata/telescopic_tables.h): zone z holds
+// first[z] ... first[z + 1] - 1, about kZoneHeightDeg wide at the zone's
+// middle, one cell at the least.
+std::vector<std::uint32_t> zoneFirstCells() {
+  std::vector<std::uint32_t> first{0};
+  for (int z = 0; z < tables::kZoneCount; ++z) {
+    const double middleDeg = -90.0 + (z + 0.5) * tables::kZoneHeightDeg;
+    const double bins = std::round(360.0 * std::cos(middleDeg * kRad) /
+                                   tables::kZoneHeightDeg);
+    first.push_back(first.back() + static_cast<std::uint32_t>(std::max(1.0, bins)));
+  }
+  return first;
+}
+
+// The cell of a place given in integer units of 1/unitsPerDeg degree: zones
+// and bins are half-open below, +90 in the last zone.
+std::uint32_t cellOf(const std::vector<std::uint32_t>& first, std::int64_t ra, std::int64_t dec,
+                     std::int64_t unitsPerDeg) {
+  const std::int64_t zone = std::min<std::int64_t>(
+      tables::kZoneCount - 1, (dec + 90 * unitsPerDeg) / (tables::kZoneHeightDeg * unitsPerDeg));
+  const auto z = static_cast<std::size_t>(zone);
+  const std::int64_t bins = first[z + 1] - first[z];
+  const std::int64_t bin = std::min<std::int64_t>(bins - 1, ra * bins / (360 * unitsPerDeg));
+  return first[z] + static_cast<std::uint32_t>(bin);
+}
+
+// A place in integer units, RA wrapped into [0, 360 deg).
+std::pair<std::int32_t, std::int32_t> scaledPlace(double raDeg, double decDeg, double unitsPerDeg) {
+  auto ra = static_cast<std::int64_t>(std::llround(raDeg * unitsPerDeg));
+  const auto full = static_cast<std::int64_t>(std::llround(360 * unitsPerDeg));
+  if (ra >= full) ra -= full;
+  return {static_cast<std::int32_t>(ra), static_cast<std::int32_t>(std::llround(decDeg * unitsPerDeg))};
+}
+
+const Json& member(const Json& object, const char* key, Json::Kind kind, const std::string& where) {
+  return require(object.member(key), kind, where, key);
+}
+
+std::string featureWhere(const std::string& path, std::size_t index) {
+  return path + ": feature " + std::to_string(index + 1);
+}
+
+void readFeatures(const std::string& path, std::size_t maxBytes, const std::function<void(const Json&, const std::string&)>& visit) {
+  const std::string text = readBounded(path, maxBytes);
+  std::size_t index = 0;
+  JsonReader(text, path).eachFeature([&](const Json& feature) {
+    const std::string where = featureWhere(path, index++);
+    if (feature.kind != Json::Kind::Object) throw InputError(where + ": expected a feature object");
+    visit(feature, where);
+  });
+}
+
+std::pair<double, double> pointPlace(const Json& feature, const std::string& where) {
+  const Json& geometry = member(feature, "geometry", Json::Kind::Object, where);
+  return raDec(member(geometry, "coordinates", Json::Kind::Array, where), where);
+}
+
+struct HipStar {
+  std::int32_t hip, ra, dec;  // 1e-4 deg
+  std::int16_t mag;           // 0.01 mag
+  std::uint32_t cell = 0;
+};
+
+constexpr int kMaxHip = 120416;  // the Hipparcos catalogue's last number
+
+// d3-celestial's stars.14.json (XHIP): id the HIP number, properties.mag V,
+// the place to 1e-4 deg; the stars to magLimit are kept.
+std::vector<HipStar> readHipparcos(const std::string& path, double magLimit) {
+  std::vector<HipStar> stars;
+  std::set<int> seen;
+  readFeatures(path, kMaxStarFileBytes, [&](const Json& feature, const std::string& where) {
+    const double hip = member(feature, "id", Json::Kind::Number, where).number;
+    if (hip < 1 || hip > kMaxHip || std::floor(hip) != hip) throw InputError(where + ": bad HIP number");
+    const Json& properties = member(feature, "properties", Json::Kind::Object, where);
+    const double mag = member(properties, "mag", Json::Kind::Number, where).number;
+    if (mag < -2 || mag > 20) throw InputError(where + ": magnitude out of range");
+    const auto [ra, dec] = pointPlace(feature, where);
+    if (!seen.insert(static_cast<int>(hip)).second) throw InputError(where + ": HIP " + number(hip) + " twice");
+    if (mag > magLimit) return;
+    const auto [raE4, decE4] = scaledPlace(ra, dec, 1e4);
+    stars.push_back({static_cast<std::int32_t>(hip), raE4, decE4, static_cast<std::int16_t>(std::lround(mag * 100))});
+  });
+  if (stars.size() < 1000) throw InputError(path + ": too few stars");
+  return stars;
+}
+
+struct NameEntry {
+  int hip;
+  std::string proper, bayer, flamsteed, constellation;
+};
+
+// A Bayer letter as a chart writes it: one Greek small letter (UTF-8) or
+// one Latin letter, then at most two digits of a component ("π1", "A2").
+bool isBayer(std::string_view s) {
+  std::size_t letter = 0;
+  if (s.size() >= 2 && ((static_cast<unsigned char>(s[0]) == 0xce && static_cast<unsigned char>(s[1]) >= 0xb1 &&
+                         static_cast<unsigned char>(s[1]) <= 0xbf) ||
+                        (static_cast<unsigned char>(s[0]) == 0xcf && static_cast<unsigned char>(s[1]) >= 0x80 &&
+                         static_cast<unsigned char>(s[1]) <= 0x89))) {
+    letter = 2;
+  } else if (!s.empty() && std::isalpha(static_cast<unsigned char>(s[0]))) {
+    letter = 1;
+  } else {
+    return false;
+  }
+  const std::string_view digits = s.substr(letter);
+  return digits.size() <= 2 &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool isFlamsteed(std::string_view s) {
+  return !s.empty() && s.size() <= 3 && s[0] != '0' &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// d3-celestial's starnames.json: an object keyed by HIP number, each entry
+// with name, bayer, flam and c (constellation) among others. Only the stars
+// of the table are kept, with what a chart labels. A Bayer letter or a
+// Flamsteed number that is not one ("undefined3") is left out, and so are
+// both when the constellation is not an IAU abbreviation.
+std::vector<NameEntry> readStarNames(const std::string& path, const std::set<int>& tableHips,
+                                     const std::map<std::string, std::string>& constellations) {
+  const std::string text = readBounded(path);
+  std::vector<NameEntry> entries;
+  std::set<int> seen;
+  JsonReader(text, path).eachMember([&](const std::string& key, const Json& value) {
+    const std::string where = path + ": HIP " + key.substr(0, 16);
+    const auto hip = parseNumber(key);
+    if (!hip || *hip < 1 || *hip > kMaxHip || std::floor(*hip) != *hip || key.front() == '0') {
+      throw InputError(where + ": bad HIP number");
+    }
+    if (!seen.insert(static_cast<int>(*hip)).second) throw InputError(where + ": twice");
+    if (value.kind != Json::Kind::Object) throw InputError(where + ": expected an object");
+    const auto field = [&](const char* name) -> std::string {
+      const Json* v = value.member(name);
+      if (v == nullptr) return {};
+      if (v->kind != Json::Kind::String || v->string.size() > 64 || !isPrintableText(v->string)) {
+        throw InputError(where + ": bad " + name);
+      }
+      return v->string;
+    };
+    NameEntry entry{static_cast<int>(*hip), field("name"), field("bayer"), field("flam"), field("c")};
+    if (!isBayer(entry.bayer)) entry.bayer.clear();
+    if (!isFlamsteed(entry.flamsteed)) entry.flamsteed.clear();
+    if (constellations.count(entry.constellation) == 0) {
+      entry.bayer.clear();
+      entry.flamsteed.clear();
+      entry.constellation.clear();
+    }
+    if (entry.proper.empty() && entry.bayer.empty() && entry.flamsteed.empty()) return;
+    if (tableHips.count(entry.hip) == 0) return;
+    entries.push_back(std::move(entry));
+  });
+  std::sort(entries.begin(), entries.end(), [](const NameEntry& a, const NameEntry& b) { return a.hip < b.hip; });
+  if (entries.size() < 100) throw InputError(path + ": too few names");
+  return entries;
+}
+
+struct Dso {
+  std::string designation, id;
+  int type;
+  bool hasMagnitude;
+  float magnitude, major, minor;
+  std::int32_t ra, dec;  // 1e-6 deg
+  std::uint32_t cell = 0;
+};
+
+// A size "MAJxMIN" or "D" in arc-minutes, or "" for none.
+std::optional<std::pair<float, float>> parseSize(std::string_view text) {
+  if (text.empty()) return std::pair{0.0f, 0.0f};
+  const std::size_t x = text.find('x');
+  const auto major = parseNumber(text.substr(0, x));
+  const auto minor = x == std::string_view::npos ? major : parseNumber(text.substr(x + 1));
+  if (!major || !minor || *major <= 0 || *major > 10000 || *minor <= 0 || *minor > 10000) return std::nullopt;
+  return std::pair{static_cast<float>(*major), static_cast<float>(*minor)};
+}
+
+// Printable ASCII, as every designation of the data is.
+bool isDesignation(std::string_view s) {
+  return !s.empty() && s.size() <= 32 && std::all_of(s.begin(), s.end(), [](char c) {
+           return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+         });
+}
+
+// Two objects of dsos.14.json whose declination is beyond the pole (255 and
+// 120 degrees): they are left out; any other bad place stops the build.
+constexpr std::string_view kDsosWithoutPlace[] = {"SNR G 263.9-03.0", "SNR G 266.2-01.2"};
+
+// d3-celestial's dsos.14.json (SAC 8.1): id, properties.desig, type, mag as
+// text ("999" for none), dim "MAJxMIN" in arc-minutes.
+std::vector<Dso> readDsos(const std::string& path) {
+  std::vector<Dso> dsos;
+  readFeatures(path, kMaxFileBytes, [&](const Json& feature, const std::string& where) {
+    const std::string& id = member(feature, "id", Json::Kind::String, where).string;
+    const Json& properties = member(feature, "properties", Json::Kind::Object, where);
+    const std::string& designation = member(properties, "desig", Json::Kind::String, where).string;
+    if (!isDesignation(id) || !isDesignation(designation)) throw InputError(where + ": bad designation");
+    const std::string& code = member(properties, "type", Json::Kind::String, where).string;
+    const auto type = std::find(std::begin(tables::kDsoTypeCodes), std::end(tables::kDsoTypeCodes), code);
+    if (type == std::end(tables::kDsoTypeCodes)) throw InputError(where + ": unknown type \"" + code.substr(0, 8) + "\"");
+    const Json* magValue = properties.member("mag");
+    std::optional<double> mag;
+    if (magValue != nullptr && magValue->kind == Json::Kind::Number) {
+      mag = magValue->number;
+    } else if (magValue != nullptr && magValue->kind == Json::Kind::String) {
+      mag = parseNumber(magValue->string);
+    }
+    if (!mag || (*mag != 999 && (*mag < -2 || *mag > 25))) throw InputError(where + ": bad magnitude");
+    const Json* dim = properties.member("dim");
+    const auto size = dim == nullptr ? std::optional{std::pair{0.0f, 0.0f}}
+                      : dim->kind == Json::Kind::String ? parseSize(dim->string) : std::nullopt;
+    if (!size) throw InputError(where + ": bad size");
+    if (std::find(std::begin(kDsosWithoutPlace), std::end(kDsosWithoutPlace), id) != std::end(kDsosWithoutPlace)) {
+      return;
+    }
+    const auto [ra, dec] = pointPlace(feature, where);
+    const auto [raE6, decE6] = scaledPlace(ra, dec, 1e6);
+    dsos.push_back({designation, id == designation ? std::string() : id,
+                    static_cast<int>(type - std::begin(tables::kDsoTypeCodes)), *mag != 999,
+                    *mag != 999 ? static_cast<float>(*mag) : 0.0f, size->first, size->second, raE6, decE6});
+  });
+  if (dsos.size() < 100) throw InputError(path + ": too few objects");
+  return dsos;
+}
+
+struct Ring {
+  int level;
+  std::vector<std::pair<double, double>> points;  // degrees, RA in [0, 360)
+  double boundRa = 0, boundDec = 0, boundRadius = 0;  // radians
+};
+
+// The smallest cap about the points' mean direction that holds them all
+// (the whole sky when the mean is undefined).
+void bound(Ring& ring) {
+  std::vector<std::array<double, 3>> unit;
+  double sx = 0, sy = 0, sz = 0;
+  for (const auto& [ra, dec] : ring.points) {
+    unit.push_back({std::cos(dec * kRad) * std::cos(ra * kRad), std::cos(dec * kRad) * std::sin(ra * kRad),
+                    std::sin(dec * kRad)});
+    sx += unit.back()[0];
+    sy += unit.back()[1];
+    sz += unit.back()[2];
+  }
+  const double length = std::sqrt(sx * sx + sy * sy + sz * sz);
+  if (length < 1e-6 * static_cast<double>(unit.size())) {
+    ring.boundRa = 0;
+    ring.boundDec = 90 * kRad;
+    ring.boundRadius = std::numbers::pi;  // the whole sky
+    return;
+  }
+  double minDot = 1;
+  for (const auto& u : unit) minDot = std::min(minDot, (u[0] * sx + u[1] * sy + u[2] * sz) / length);
+  double ra = std::atan2(sy, sx);
+  if (ra < 0) ra += 2 * std::numbers::pi;
+  ring.boundRa = ra;
+  ring.boundDec = std::asin(std::clamp(sz / length, -1.0, 1.0));
+  ring.boundRadius = std::acos(std::clamp(minDot, -1.0, 1.0)) + 1e-6;
+}
+
+// d3-celestial's mw.json: features ol1 ... ol5, each a MultiPolygon whose
+// polygons' rings are kept in order.
+std::vector<Ring> readMilkyWay(const std::string& path) {
+  std::vector<Ring> rings;
+  readFeatures(path, kMaxFileBytes, [&](const Json& feature, const std::string& where) {
+    const std::string& id = member(feature, "id", Json::Kind::String, where).string;
+    if (id.size() != 3 || id.compare(0, 2, "ol") != 0 || id[2] < '1' || id[2] > '9') {
+      throw InputError(where + ": expected an outline ol1 ... ol9");
+    }
+    const Json& geometry = member(feature, "geometry", Json::Kind::Object, where);
+    if (member(geometry, "type", Json::Kind::String, where).string != "MultiPolygon") {
+      throw InputError(where + ": expected a MultiPolygon");
+    }
+    for (const Json& polygon : member(geometry, "coordinates", Json::Kind::Array, where).items) {
+      if (polygon.kind != Json::Kind::Array) throw InputError(where + ": expected a polygon");
+      for (const Json& points : polygon.items) {
+        if (points.kind != Json::Kind::Array || points.items.size() < 4) throw InputError(where + ": expected a ring");
+        Ring ring{id[2] - '0', {}};
+        for (const Json& point : points.items) ring.points.push_back(raDec(point, where));
+        if (ring.points.front() != ring.points.back()) throw InputError(where + ": a ring that is not closed");
+        bound(ring);
+        rings.push_back(std::move(ring));
+      }
+    }
+  });
+  std::stable_sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) { return a.level < b.level; });
+  if (rings.empty()) throw InputError(path + ": no rings");
+  return rings;
+}
+
+// Integers, twenty to a line.
+template <class T>
+void writeIntegers(std::ostringstream& out, const char* type, const char* name, const std::vector<T>& values) {
+  out << "constexpr " << type << " " << name << "[] = {";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out << (i % 20 == 0 ? "\n" : "") << static_cast<long long>(values[i]) << ",";
+  }
+  out << "\n};\n\n";
+}
+
+// The entries' starts of each cell, from entries sorted by cell.
+template <class Entry>
+std::vector<std::uint32_t> cellStarts(const std::vector<Entry>& entries, std::uint32_t cells) {
+  std::vector<std::uint32_t> start(cells + 1, 0);
+  for (const Entry& e : entries) ++start[e.cell + 1];
+  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  return start;
+}
+
+std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameEntry>& names, std::vector<Dso> dsos,
+                             const std::vector<Ring>& rings) {
+  const std::vector<std::uint32_t> first = zoneFirstCells();
+  for (HipStar& s : stars) s.cell = cellOf(first, s.ra, s.dec, 10'000);
+  std::sort(stars.begin(), stars.end(), [](const HipStar& a, const HipStar& b) {
+    return std::tie(a.cell, a.mag, a.hip) < std::tie(b.cell, b.mag, b.hip);
+  });
+  for (Dso& d : dsos) d.cell = cellOf(first, d.ra, d.dec, 1'000'000);
+  std::sort(dsos.begin(), dsos.end(), [](const Dso& a, const Dso& b) {
+    return std::tuple(a.cell, !a.hasMagnitude, a.magnitude, a.designation, a.id) <
+           std::tuple(b.cell, !b.hasMagnitude, b.magnitude, b.designation, b.id);
+  });
+
+  std::ostringstream out;
+  out << "// Generated by skydata_generate from skydata/data: do not edit.\n"
+         "#include \"skydata/telescopic_catalogue.h\"\n"
+         "#include \"skydata/telescopic_tables.h\"\n\n"
+         "namespace cometpos::sky {\nnamespace {\n\n";
+  writeIntegers(out, "std::uint32_t", "kZoneFirstCell", first);
+  writeIntegers(out, "std::uint32_t", "kStarCellStart", cellStarts(stars, first.back()));
+  std::vector<std::int32_t> ra, dec, hip;
+  std::vector<std::int16_t> mag;
+  for (const HipStar& s : stars) {
+    ra.push_back(s.ra);
+    dec.push_back(s.dec);
+    hip.push_back(s.hip);
+    mag.push_back(s.mag);
+  }
+  writeIntegers(out, "std::int32_t", "kStarRaE4", ra);
+  writeIntegers(out, "std::int32_t", "kStarDecE4", dec);
+  writeIntegers(out, "std::int32_t", "kStarHip", hip);
+  writeIntegers(out, "std::int16_t", "kStarMagE2", mag);
+
+  writeIntegers(out, "std::uint32_t", "kDsoCellStart", cellStarts(dsos, first.back()));
+  std::string text;
+  out << "constexpr tables::PackedDso kDsos[] = {\n";
+  for (const Dso& d : dsos) {
+    out << "{" << text.size() << "," << d.designation.size() << "," << d.id.size() << "," << d.type << ","
+        << (d.hasMagnitude ? 1 : 0) << "," << floatLiteral(d.magnitude) << "," << floatLiteral(d.major) << ","
+        << floatLiteral(d.minor) << "," << d.ra << "," << d.dec << "},\n";
+    text += d.designation + d.id;
+  }
+  out << "};\n\n";
+  writeIntegers(out, "char", "kDsoText", std::vector<char>(text.begin(), text.end()));
+
+  out << "constexpr StarName kStarNames[] = {\n";
+  for (const NameEntry& n : names) {
+    out << "{" << n.hip << "," << literal(n.proper) << "," << literal(n.bayer) << "," << literal(n.flamsteed) << ","
+        << literal(n.constellation) << "},\n";
+  }
+  out << "};\n\nconstexpr SkyPoint kMilkyWayPoints[] = {\n";
+  for (const Ring& r : rings) {
+    for (const auto& [pointRa, pointDec] : r.points) out << "{" << number(pointRa) << "," << number(pointDec) << "},\n";
+  }
+  out << "};\n\nconstexpr MilkyWayRing kMilkyWay[] = {\n";
+  std::size_t offset = 0;
+  for (const Ring& r : rings) {
+    out << "{" << r.level << ",{" << number(r.boundRa) << "," << number(r.boundDec) << "," << number(r.boundRadius)
+        << "},std::span<const SkyPoint>(kMilkyWayPoints + " << offset << "," << r.points.size() << ")},\n";
+    offset += r.points.size();
+  }
+  out << "};\n\n}  // namespace\n\n"
+         "std::span<const StarName> starNames() { return kStarNames; }\n"
+         "std::span<const MilkyWayRing> milkyWay() { return kMilkyWay; }\n\n"
+         "namespace tables {\n"
+         "std::span<const std::uint32_t> zoneFirstCell() { return kZoneFirstCell; }\n"
+         "std::span<const std::uint32_t> starCellStart() { return kStarCellStart; }\n"
+         "std::span<const std::int32_t> starRaE4() { return kStarRaE4; }\n"
+         "std::span<const std::int32_t> starDecE4() { return kStarDecE4; }\n"
+         "std::span<const std::int32_t> starHip() { return kStarHip; }\n"
+         "std::span<const std::int16_t> starMagE2() { return kStarMagE2; }\n"
+         "std::span<const std::uint32_t> dsoCellStart() { return kDsoCellStart; }\n"
+         "std::span<const PackedDso> dsos() { return kDsos; }\n"
+         "std::string_view dsoText() { return {kDsoText, sizeof kDsoText}; }\n"
+         "}  // namespace tables\n\n"
+         "}  // namespace cometpos::sky\n";
+  return out.str();
+}
+
+
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: skydata_generate naked-eye BSC5 LINES_JSON LABELS_JSON BOUNDARIES NAMES MAG_LIMIT OUT.cpp\n"
+    "       skydata_generate telescopic STARS_JSON STARNAMES_JSON DSOS_JSON MILKYWAY_JSON NAMES MAG_LIMIT OUT.cpp\n";
+
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::fputs("usage: skydata_generate BSC5 LINES_JSON LABELS_JSON BOUNDARIES NAMES MAG_LIMIT OUT.cpp\n",
-               stderr);
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (argc != 9 || (command != "naked-eye" && command != "telescopic")) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {
-    const auto magLimit = parseNumber(argv[6]);
-    if (!magLimit || *magLimit < 0 || *magLimit > 10) throw InputError("bad magnitude limit");
-    const auto names = readNames(argv[5]);
-    const auto stars = readStars(argv[1], *magLimit);
-    const auto segments = readLines(argv[2]);
-    const auto labels = readLabels(argv[3], names);
-    const auto boundaries = readBoundaries(argv[4]);
-    for (const Boundary& b : boundaries) {
-      if (names.count(b.abbreviation) == 0) throw InputError(std::string(argv[4]) + ": unknown " + b.abbreviation);
+    const auto magLimit = parseNumber(argv[7]);
+    if (command == "naked-eye") {
+      if (!magLimit || *magLimit < 0 || *magLimit > 10) throw InputError("bad magnitude limit");
+      const auto names = readNames(argv[6]);
+      const auto stars = readStars(argv[2], *magLimit);
+      const auto segments = readLines(argv[3]);
+      const auto labels = readLabels(argv[4], names);
+      const auto boundaries = readBoundaries(argv[5]);
+      for (const Boundary& b : boundaries) {
+        if (names.count(b.abbreviation) == 0) throw InputError(std::string(argv[5]) + ": unknown " + b.abbreviation);
+      }
+      writeAtomically(argv[8], nakedEyeSource(stars, segments, labels, boundaries, names));
+    } else {
+      if (!magLimit || *magLimit < 0 || *magLimit > 14) throw InputError("bad magnitude limit");
+      const auto constellations = readNames(argv[6]);
+      const auto stars = readHipparcos(argv[2], *magLimit);
+      std::set<int> hips;
+      for (const HipStar& s : stars) hips.insert(s.hip);
+      const auto names = readStarNames(argv[3], hips, constellations);
+      const auto dsos = readDsos(argv[4]);
+      const auto rings = readMilkyWay(argv[5]);
+      writeAtomically(argv[8], telescopicSource(stars, names, dsos, rings));
     }
-    write(argv[7], stars, segments, labels, boundaries, names);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skydata_generate: %s\n", e.what());
     return 1;

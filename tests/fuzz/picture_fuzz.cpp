@@ -195,7 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string label = (mode & 2u) ? hostileText(in, kLabelRepeats) : dateLabel(days);
     const std::optional<double> magnitude = (mode & 4u) ? std::nullopt : std::optional(m1);
     track.push_back({ra, dec, label, magnitude});
-    points.push_back({days, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
+    const cometpos::Instant at{{cometpos::kDayZeroJd, days}, {cometpos::kDayZeroJd, days}};
+    points.push_back({at, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
   }
   checkSvg("finder chart", finderChartSvg(track, chart));
   checkSvg("brightness graph", brightnessGraphSvg(points, graph));

@@ -43,23 +43,30 @@ LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& 
     const long double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
     const long double k2 = 0.01720209895L * 0.01720209895L;
     long double a[3];
-    for (int c = 0; c < 3; ++c) a[c] = -k2 * s[c] / (r * r * r);
-    for (int i = 0; i < kPlanets; ++i) {
-      const long double pr = std::sqrt((long double)p[i][0] * p[i][0] + (long double)p[i][1] * p[i][1] +
-                                       (long double)p[i][2] * p[i][2]);
+    for (std::size_t c = 0; c < 3; ++c) a[c] = -k2 * s[c] / (r * r * r);
+    for (std::size_t i = 0; i < kPlanets; ++i) {
+      long double pl[3];
       long double dv[3];
-      for (int c = 0; c < 3; ++c) dv[c] = (long double)p[i][c] - s[c];
+      for (std::size_t c = 0; c < 3; ++c) {
+        pl[c] = p[i][c];
+        dv[c] = pl[c] - s[c];
+      }
+      const long double pr = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
       const long double dr = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
-      for (int c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - p[i][c] / (pr * pr * pr));
+      for (std::size_t c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - pl[c] / (pr * pr * pr));
     }
     d = {s[3], s[4], s[5], a[0], a[1], a[2]};
   };
   namespace ode = boost::numeric::odeint;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // inside odeint's stepper copies
+#endif
   auto stepper = ode::make_controlled(1e-17L, 1e-17L, ode::runge_kutta_fehlberg78<LongState, long double>());
   ode::integrate_adaptive(stepper, system, x, 0.0L, static_cast<long double>(days), days > 0 ? 0.1L : -0.1L);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   return x;
 }
 
