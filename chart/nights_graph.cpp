@@ -81,6 +81,7 @@ std::string nightsGraphSvg(const NightsGraph& graph) {
     every = step;
     if ((a1 - a0) / step * labelWidth <= plotRight - plotLeft) break;
   }
+  every = std::max(every, std::ceil((d1 - d0) / 100.0));  // at most about 100 ticks
   svg.open("g", {{"class", "date-ticks"}, {"font-size", font}, {"fill", "#333333"}, {"text-anchor", "middle"}});
   for (double d = d0; d <= d1 + 1e-9 && !dates.empty(); d += every) {
     const double px = xOf(d);

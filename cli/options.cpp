@@ -186,6 +186,8 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
      .help = "to DATE, included when a step ends on it, or its night"},
+    // One row whatever command takes it: each reads the value its own way
+    // (--night: whole days of nights, lastNight below).
     {.name = "for", .value = "DAYS", .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.forText = v, true; },
      .empty = "a number of days",

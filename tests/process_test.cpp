@@ -830,6 +830,51 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
   EXPECT_TRUE(fs::exists(dir / "x.svg") && fs::exists(dir / "sub" / "x.svg"));
 }
 
+// The night's picture and the nights': the text unchanged on standard
+// output, the picture written whole beside it; never over a file the run
+// reads (the element file, the list of observatory codes), whatever the
+// spelling: status 2, one line, nothing written.
+TEST_F(ProcessTest, NightWithItsPicture) {
+  const std::string elements = readFile(kData + "/CometEls_sample.txt");
+  const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
+  std::ofstream(dir / "els.txt", std::ios::binary) << elements;
+  std::ofstream(dir / "codes.html", std::ios::binary) << codes;
+  for (const std::string night : {"--night 2024-10-14 ", "--night 2024-10-01 --for 31 "}) {
+    SCOPED_TRACE(night);
+    for (const std::string comet : {"--comet C/2023A3 ", ""}) {
+      const std::string command = night + comet + "--elements els.txt --site 35.0844,-106.6504,1500 ";
+      const Result plain = run("", command);
+      ASSERT_EQ(plain.status, 0) << plain.err;
+      std::ofstream(dir / "night.svg") << "old";
+      const Result drawn = run("", command + "--plot night.svg");
+      EXPECT_EQ(drawn.status, 0);
+      EXPECT_EQ(drawn.err, "");
+      EXPECT_EQ(drawn.out, plain.out);
+      const std::string svg = readFile(dir / "night.svg");
+      EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+      EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    }
+  }
+  struct Case {
+    std::string arguments, err;
+  };
+  const Case cases[] = {
+      {"--comet 12P --site 35,-106 --plot ./els.txt", "cometpos: --plot './els.txt' is the element file: nothing written\n"},
+      {"--site 000 --obscodes codes.html --plot sub/../codes.html",
+       "cometpos: --plot 'sub/../codes.html' is the list of observatory codes: nothing written\n"},
+  };
+  fs::create_directory(dir / "sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result refused = run("", "--night 2024-10-14 --to 2024-10-16 --elements els.txt " + c.arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+  }
+  EXPECT_EQ(readFile(dir / "els.txt"), elements);
+  EXPECT_EQ(readFile(dir / "codes.html"), codes);
+}
+
 // TZ is looked at only for what needs the local time ("today", "tomorrow",
 // --local-time), and there a TZ that names no zone the system can load is
 // refused (status 2, one line) instead of being opened (a FIFO never
