@@ -93,7 +93,8 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
     if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start, s.span.end}, levelOf(s.band)});
   }
   // The frames of the vertices, shared by every curve.
-  const auto steps = static_cast<std::size_t>(std::ceil((axis.end - axis.start) / kVertexDays - 1e-9));
+  const auto steps = std::max<std::size_t>(
+      static_cast<std::size_t>(std::ceil((axis.end - axis.start) / kVertexDays - 1e-9)), 1);
   std::vector<sky::SkyFrame> frames;
   for (std::size_t k = 0; k <= steps; ++k) {
     const double t = axis.start + (axis.end - axis.start) * static_cast<double>(k) / static_cast<double>(steps);

@@ -352,7 +352,7 @@ std::string count(int n, std::string_view one, std::string_view many) {
 void summaryLines(Channel& out, const night::NightSummary& summary, const night::NightSettings& night,
                   const NightTimes& times) {
   if (!summary.dark) {
-    line(out, "never dark: " + notDark(night) + " this night");
+    line(out, "never dark: the Sun stays above " + limitText(night.sunBelowDeg) + "\u00B0");
   } else if (summary.dark->start == summary.night.start && summary.dark->end == summary.night.end) {
     line(out, "dark all night");
   } else {
