@@ -102,7 +102,10 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   chart::ChartOptions options;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
   options.fieldDeg = command.pictures.fieldDeg;
-  options.limitingMag = command.pictures.limitingMag;
+  options.starMag = command.pictures.starMag;
+  options.dsoMag = command.pictures.dsoMag;
+  options.fov = command.pictures.fov;
+  options.view = command.pictures.view;
   return chart::finderChartSvg(track, options);
 }
 
