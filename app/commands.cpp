@@ -3,10 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <erfa.h>
-
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,6 +22,7 @@
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
+#include "timescale/utc.h"
 
 namespace cometpos {
 
@@ -210,11 +208,7 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   const std::int64_t utcDay = kUnixEpochDays + (count >= 0 ? count / 86400 : -((86399 - count) / 86400));
   const double secondOfDay = static_cast<double>(count - (utcDay - kUnixEpochDays) * 86400);
   const CivilDate utc = civilFromDays(utcDay);
-  double leapSeconds = 37.0;  // since 2017, when ERFA does not know the year
-  ::eraDat(static_cast<int>(utc.year), utc.month, utc.day, secondOfDay / 86400.0, &leapSeconds);
-  clock.now = static_cast<double>(utcDay) + (secondOfDay + leapSeconds + 32.184) / 86400.0;
-  clock.now = std::round(clock.now * 86400.0) / 86400.0;  // the clock's whole seconds
-  clock.nowUt = static_cast<double>(utcDay) + secondOfDay / 86400.0;
+  clock.now = instantOfClockUtc(static_cast<int>(utc.year), utc.month, utc.day, secondOfDay);
   if (localDate) clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return clock;
 }

@@ -11,7 +11,7 @@
 #include "catalog/mpc_file.h"
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
-#include "night/sky.h"
+#include "sky/sky.h"
 #include "observer/site.h"
 #include "text/channel.h"
 
@@ -54,11 +54,11 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
                     std::ostream& diagnostics, std::ostream* progress);
 
 // The system clock now, as the command line's dates ask it (a
-// ClockSource): the instant in TT (UTC from the clock plus the leap seconds
-// ERFA's eraDat knows and 32.184 s), to the second, and in UT; with
-// `localDate` also the local calendar date (localtime_r), read only when the
-// environment's TZ names a zone the system can load (timeZoneProblem), else
-// nothing and the reason in `problem`.
+// ClockSource): the instant of its UTC (timescale/utc.h: instantOfClockUtc,
+// TT to the second); with `localDate` also the local calendar date
+// (localtime_r), read only when the environment's TZ names a zone the
+// system can load (timeZoneProblem), else nothing and the reason in
+// `problem`.
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem);
 
 // The SVG documents a table command asks for besides its table.
@@ -93,7 +93,7 @@ namespace cometpos {
 
 // The comet of the element file as the night's search takes it: its
 // orbit prepared from its double-precision elements (precise/file_elements.h).
-night::CometBody nightBody(const CometRecord& comet);
+sky::CometBody nightBody(const CometRecord& comet);
 
 // The night of the comet at the site (--night with --comet) on `out`, in
 // memory for a test. False when the channel fails.

@@ -21,15 +21,15 @@ std::string dateText(double dateDays) {
 
 }  // namespace
 
-night::CometBody nightBody(const CometRecord& comet) {
+sky::CometBody nightBody(const CometRecord& comet) {
   const precise::PreciseComet precise = precise::preciseComet(comet);
   return {precise::prepareOrbit(precise.elements), precise.absoluteMagnitude, precise.slope};
 }
 
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
-  night::SkySite sky = night::makeSkySite(site);
-  night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
-  const night::CometBody body = nightBody(comet);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  const sky::CometBody body = nightBody(comet);
   return writeNightReport(out, night::computeNight(nightSky, body), comet.name, site, dateText(command.dateDays),
                           NightTimes{command.localTime}, command.csv);
 }
@@ -42,8 +42,8 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
     const precise::PreciseComet comet = precise::preciseComet(*entry.record);
     comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope});
   }
-  night::SkySite sky = night::makeSkySite(site);
-  night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   return writeTonightList(out, night::cometsTonight(nightSky, comets, command.list), command.night, command.list,
                           site, dateText(command.dateDays), NightTimes{command.localTime}, command.csv);
 }

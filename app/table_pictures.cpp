@@ -1,17 +1,12 @@
 #include "app/table_pictures.h"
 
-#include <erfa.h>
-#include <erfam.h>
-
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <system_error>
 
 #include "app/commands.h"
 #include "calendar/civil_date.h"
-#include "night/night.h"
+#include "night/best_altitude.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
 #include "text/printable.h"
@@ -20,10 +15,13 @@ namespace cometpos {
 
 namespace {
 
-// A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' '.
-std::string dateLabel(double days, char separator) {
+// The time scale of the command's rows.
+TimeScale rowScale(const TableCommand& command) { return tableTimeScale(command.engine, command.site.has_value()); }
+
+// A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.
+std::string dateLabel(const Instant& at, TimeScale scale, char separator) {
   char text[32];
-  return {text, formatIsoMinute(days, separator, text)};
+  return {text, formatIsoMinute(daysOn(at, scale), separator, text)};
 }
 
 // A step as people say it: whole days, hours, minutes or seconds, else its
@@ -49,8 +47,9 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
   std::vector<std::string> lines = {comet.name};
   if (!rows.empty()) {
     const double step = command.range.step;
-    const char* scale = command.site && command.engine == TableEngine::Precise ? " UT" : " TT";
-    lines.push_back(dateLabel(rows.front().days, ' ') + " to " + dateLabel(rows.back().days, ' ') + scale +
+    const TimeScale scale = rowScale(command);
+    lines.push_back(dateLabel(rows.front().at, scale, ' ') + " to " + dateLabel(rows.back().at, scale, ' ') +
+                    (scale == TimeScale::ut1 ? " UT" : " TT") +
                     ", every " + stepText(step) + ", " +
                     std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows"));
   }
@@ -59,34 +58,19 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
   return lines;
 }
 
-// Each point's best altitude: the comet's highest apparent altitude within
-// the observing windows (night/) of the night the point falls in, the night
-// from local mean noon to the next; none when it has no window that night.
-// The windows as --visible sets them (--min-alt, --sun-below), else the
-// usual 10 degrees and -12 degrees.
+// Each point's best altitude in its night (night/best_altitude.h), the
+// windows as --visible sets them (--min-alt, --sun-below), else the usual 10
+// degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
                              const std::optional<VisibleRows>& visible) {
-  night::SkySite sky = night::makeSkySite(site);
   night::NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
-  const night::CometBody body = nightBody(comet);
-  const double eastTurns = site.longitudeEastRad / ERFA_D2PI;
-  std::map<double, std::optional<double>> bestOfNight;  // by the night's date
-  for (chart::GraphPoint& point : points) {
-    if (!std::isfinite(point.daysTt)) continue;
-    // The night a UT instant falls in: the one of the date whose local mean noon is last before it.
-    const double date = std::floor(point.daysTt - 0.5 + eastTurns);
-    auto found = bestOfNight.find(date);
-    if (found == bestOfNight.end()) {
-      night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(date, site), settings);
-      std::optional<double> best;
-      for (const night::ObservingWindow& window : night::observingWindows(nightSky, body)) {
-        if (window.best.figures.haveComet) best = std::max(best.value_or(-90.0), window.best.figures.altitudeDeg);
-      }
-      found = bestOfNight.emplace(date, best).first;
-    }
-    point.bestAltitudeDeg = found->second;
-  }
+  const sky::CometBody body = nightBody(comet);
+  std::vector<Instant> instants;
+  instants.reserve(points.size());
+  for (const chart::GraphPoint& point : points) instants.push_back(point.at);
+  const std::vector<std::optional<double>> best = night::bestAltitudeOfEachNight(site, body, instants, settings);
+  for (std::size_t k = 0; k < points.size(); ++k) points[k].bestAltitudeDeg = best[k];
 }
 
 }  // namespace
@@ -95,9 +79,10 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
                           std::string_view elementsFile, const std::vector<EphemerisRow>& rows) {
   std::vector<chart::TrackPoint> track;
   track.reserve(rows.size());
+  const TimeScale scale = rowScale(command);
   for (const EphemerisRow& row : rows) {
-    track.push_back({row.hasPlace ? row.raRad : NAN, row.hasPlace ? row.decRad : NAN, dateLabel(row.days, 'T'),
-                     row.m1});
+    track.push_back({row.hasPlace ? row.raRad : NAN, row.hasPlace ? row.decRad : NAN,
+                     dateLabel(row.at, scale, 'T'), row.m1});
   }
   chart::ChartOptions options;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
@@ -113,11 +98,13 @@ std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, 
                          const std::vector<EphemerisRow>& rows, const std::optional<Site>& site) {
   std::vector<chart::GraphPoint> points;
   points.reserve(rows.size());
+  const TimeScale scale = rowScale(command);
   for (const EphemerisRow& row : rows) {
-    points.push_back({row.days, dateLabel(row.days, 'T'), row.m1, row.hasPlace ? row.elongationDeg : NAN,
+    points.push_back({row.at, dateLabel(row.at, scale, 'T'), row.m1, row.hasPlace ? row.elongationDeg : NAN,
                       std::nullopt});
   }
   chart::GraphOptions options;
+  options.timeScale = scale;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
   options.titleLines.insert(options.titleLines.begin() + 1,
                             site ? "Brightness (m1), elongation from the Sun and the best altitude of each night"

@@ -50,8 +50,8 @@ std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSo
   return clock(local, problem);
 }
 
-std::optional<double> parseDateText(std::string_view text, const ClockReading& clock) {
-  if (isWord(text, "now")) return clock.now;
+std::optional<double> parseDateText(std::string_view text, const ClockReading& clock, TimeScale scale) {
+  if (isWord(text, "now")) return daysOn(clock.now, scale);
   if (isWord(text, "today")) return static_cast<double>(clock.localDate);
   if (isWord(text, "tomorrow")) return static_cast<double>(clock.localDate + 1);
 

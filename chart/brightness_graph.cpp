@@ -51,11 +51,12 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   double titleBottom = margin;
   for (std::size_t i = 0; i < titleLines.size(); ++i) titleBottom += i == 0 ? titleFirst * 1.25 : titleOther * 1.35;
 
-  // Time axis.
+  // Time axis: the points' instants on the options' scale.
+  const auto timeOf = [&options](const GraphPoint& p) { return daysOn(p.at, options.timeScale); };
   double t0 = 1e300, t1 = -1e300;
   for (const GraphPoint& p : points) {
-    if (!std::isfinite(p.daysTt)) continue;
-    t0 = std::min(t0, p.daysTt), t1 = std::max(t1, p.daysTt);
+    if (!std::isfinite(timeOf(p))) continue;
+    t0 = std::min(t0, timeOf(p)), t1 = std::max(t1, timeOf(p));
   }
   if (t0 > t1) t0 = 0, t1 = 1;
   if (t1 - t0 < 1e-9) t0 -= 0.5, t1 += 0.5;
@@ -71,7 +72,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   double dMin = 0, dMax = 0;
   bool anyDegrees = false;
   for (const GraphPoint& p : points) {
-    if (!std::isfinite(p.daysTt)) continue;
+    if (!std::isfinite(timeOf(p))) continue;
     if (p.m1 && std::isfinite(*p.m1)) mMin = std::min(mMin, *p.m1), mMax = std::max(mMax, *p.m1);
     for (const double v : {p.elongationDeg, p.bestAltitudeDeg.value_or(p.elongationDeg)}) {
       if (!std::isfinite(v)) continue;
@@ -136,7 +137,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   // Date ticks: every k-th point, k the smallest whose labels keep apart.
   std::vector<std::size_t> timed;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (std::isfinite(points[i].daysTt)) timed.push_back(i);
+    if (std::isfinite(timeOf(points[i]))) timed.push_back(i);
   }
   const bool allMidnight = std::all_of(points.begin(), points.end(),
                                        [](const GraphPoint& p) { return isMidnightLabel(p.label); });
@@ -149,7 +150,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
     bool fits = true;
     for (std::size_t k = 0; k < timed.size(); k += step) {
       const std::size_t i = timed[k];
-      const Box box = textBox(xOf(points[i].daysTt), 0, dateText(points[i].label, allMidnight), tickFont, "middle");
+      const Box box = textBox(xOf(timeOf(points[i])), 0, dateText(points[i].label, allMidnight), tickFont, "middle");
       if (box.left < lastRight + 8) {
         fits = false;
         break;
@@ -161,7 +162,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   }
   svg.open("g", {{"class", "date-ticks"}, {"font-size", tickFont}, {"fill", "#333333"}, {"text-anchor", "middle"}});
   for (std::size_t i : ticks) {
-    const double px = xOf(points[i].daysTt);
+    const double px = xOf(timeOf(points[i]));
     for (const Panel* panel : {&upper, &lower}) {
       svg.empty("line", {{"x1", px}, {"y1", panel->top}, {"x2", px}, {"y2", panel->bottom}, {"stroke", kGridColour},
                          {"stroke-width", 0.7}});
@@ -202,12 +203,12 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
       run = 0;
     };
     for (const GraphPoint& p : points) {
-      const auto v = std::isfinite(p.daysTt) ? value(p) : std::nullopt;
+      const auto v = std::isfinite(timeOf(p)) ? value(p) : std::nullopt;
       if (!v || !std::isfinite(*v)) {
         flush();
         continue;
       }
-      lastX = xOf(p.daysTt), lastY = panel.y(*v);
+      lastX = xOf(timeOf(p)), lastY = panel.y(*v);
       appendPoint(data, lastX, lastY);
       ++run;
     }

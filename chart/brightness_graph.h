@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "timescale/instant.h"
+
 namespace cometpos::chart {
 
 struct GraphPoint {
-  double daysTt;                            // the time, days on any increasing scale (e.g. TT Julian date)
+  Instant at;                               // the time, drawn on the scale of GraphOptions::timeScale
   std::string label;                        // the date shown at a tick, "YYYY-MM-DDTHH:MM" (any text)
   std::optional<double> m1;                 // total magnitude, if known
   double elongationDeg;                     // elongation from the Sun, degrees
@@ -23,6 +25,8 @@ struct GraphOptions {
   // The page, px; clamped to [400, 4000] x [300, 4000].
   double widthPx = 1123;
   double heightPx = 794;
+  // The time axis's scale (the labels' scale: UT for a site's table, else TT).
+  TimeScale timeScale = TimeScale::tt;
 };
 
 // The graph, a complete SVG document (UTF-8).

@@ -91,8 +91,7 @@ class LazyClock {
 std::optional<double> dateOf(std::string_view text, LazyClock& clock, bool universal = false) {
   std::optional<ClockReading> reading = clock.readingFor(text);
   if (!reading) return std::nullopt;
-  if (universal) reading->now = reading->nowUt;
-  return parseDateText(text, *reading);
+  return parseDateText(text, *reading, universal ? TimeScale::ut1 : TimeScale::tt);
 }
 
 // The message on a date that could not be had: the clock's reason when it

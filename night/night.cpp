@@ -6,25 +6,43 @@
 #include <cmath>
 
 #include "observer/refraction.h"
+#include "timescale/delta_t.h"
 
 namespace cometpos::night {
+
+using sky::cometAt;
+using sky::CometBody;
+using sky::CometPlace;
+using sky::moonAt;
+using sky::MoonPlace;
+using sky::separationDeg;
+using sky::SkyFrame;
+using sky::skyFrameAt;
+using sky::sunAt;
+using sky::Viewpoint;
+
+Instant nightInstant(double utDays) { return instantOfDays(utDays, TimeScale::ut1); }
+
+double windowDays(const ObservingWindow& window) {
+  return daysOn(window.end, TimeScale::ut1) - daysOn(window.start, TimeScale::ut1);
+}
 
 Interval nightOf(double dateDays, const Site& site) {
   const double start = dateDays + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
   return {start, start + 1.0};
 }
 
-NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& settings) {
+NightSky prepareNightSky(Viewpoint& view, Interval night, const NightSettings& settings) {
   NightSky sky;
-  sky.site = &site;
+  sky.view = &view;
   sky.night = night;
   sky.settings = settings;
-  const auto sunAltitude = [&site](double t) {
-    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+  const auto sunAltitude = [&view](double t) {
+    return sunAt(skyFrameAt(view, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;
   };
   sky.sunAltitude = sampleFunction(
       [&](double t) {
-        sky.frames.push_back(skyFrameAt(site, t));
+        sky.frames.push_back(skyFrameAt(view, nightInstant(t)));
         return sunAt(sky.frames.back()).geometricAltitudeRad * ERFA_DR2D;
       },
       night.start, night.end);
@@ -42,16 +60,17 @@ NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& set
   return sky;
 }
 
-MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays) {
-  const SkyFrame frame = skyFrameAt(site, utDays);
-  const MoonPlace moon = moonAt(frame);
+MomentFigures figuresAt(Viewpoint& view, const CometBody& comet, const Instant& at) {
+  const SkyFrame frame = skyFrameAt(view, at);
+  sky::MoonEphemeris alone;  // a moment on its own: eraMoon98 directly
+  const MoonPlace moon = moonAt(frame, alone);
   MomentFigures figures;
   figures.moonAltitudeDeg = moon.horizontal.apparentAltitudeRad * ERFA_DR2D;
   figures.moonIlluminatedFraction = moon.illuminatedFraction;
   if (const std::optional<CometPlace> place = cometAt(frame, comet)) {
     figures.haveComet = true;
-    figures.altitudeDeg = place->horizontal.apparentAltitudeRad * ERFA_DR2D;
-    figures.azimuthDeg = place->horizontal.azimuthRad * ERFA_DR2D;
+    figures.altitudeDeg = place->horizontal->apparentAltitudeRad * ERFA_DR2D;
+    figures.azimuthDeg = place->horizontal->azimuthRad * ERFA_DR2D;
     figures.elongationDeg = place->elongationDeg;
     figures.m1 = place->m1;
     figures.raIcrsRad = place->place.raRad;
@@ -88,7 +107,7 @@ constexpr double kNoPlaceAltitudeDeg = -90.0;
 
 double geometricAltitudeDeg(const SkyFrame& frame, const CometBody& comet) {
   const std::optional<CometPlace> place = cometAt(frame, comet);
-  return place ? place->horizontal.geometricAltitudeRad * ERFA_DR2D : kNoPlaceAltitudeDeg;
+  return place ? place->horizontal->geometricAltitudeRad * ERFA_DR2D : kNoPlaceAltitudeDeg;
 }
 
 double apparentOf(double geometricDeg) {
@@ -109,7 +128,7 @@ CometTrack trackComet(NightSky& sky, const CometBody& comet) {
   track.geometric.step = sky.sunAltitude.step;
   track.geometric.values.reserve(sky.frames.size());
   for (const SkyFrame& frame : sky.frames) track.geometric.values.push_back(geometricAltitudeDeg(frame, comet));
-  const auto f = [&](double t) { return geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet); };
+  const auto f = [&](double t) { return geometricAltitudeDeg(skyFrameAt(*sky.view, nightInstant(t)), comet); };
   track.maxima = extrema(track.geometric, f, 1.0);
   track.minima = extrema(track.geometric, f, -1.0);
   return track;
@@ -144,17 +163,19 @@ std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, co
   std::vector<ObservingWindow> windows;
   for (const Interval& span : intersect(up, sky.dark)) {
     ObservingWindow window;
-    window.span = span;
+    window.start = nightInstant(span.start);
+    window.end = nightInstant(span.end);
     // The highest of the ends and the culminations inside.
-    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.start), comet))};
-    const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, span.end), comet));
+    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, window.start), comet))};
+    const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, window.end), comet));
     if (endAltitude > best.value) best = {span.end, endAltitude};
     for (const TimedValue& m : track.maxima) {
       if (m.time > span.start && m.time < span.end && apparentOf(m.value) > best.value) {
         best = {m.time, apparentOf(m.value)};
       }
     }
-    window.best = {EventKind::best, best.time, figuresAt(*sky.site, comet, best.time)};
+    const Instant bestAt = nightInstant(best.time);
+    window.best = {EventKind::best, bestAt, figuresAt(*sky.view, comet, bestAt)};
     windows.push_back(window);
   }
   return windows;
@@ -163,7 +184,9 @@ std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, co
 LevelCrossings highCrossings(NightSky& sky, const CometBody& comet, const CometTrack& track) {
   Samples high = track.geometric;
   for (double& v : high.values) v = apparentOf(v);
-  const auto f = [&](double t) { return apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.site, t), comet)); };
+  const auto f = [&](double t) {
+    return apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, nightInstant(t)), comet));
+  };
   return crossLevel(high, f, sky.settings.minAltitudeDeg, sky.night, apparent(track.maxima), apparent(track.minima));
 }
 
@@ -178,11 +201,13 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
   NightReport report;
   report.night = sky.night;
   report.settings = sky.settings;
-  SkySite& site = *sky.site;
-  const auto event = [&](EventKind kind, double t) { return NightEvent{kind, t, figuresAt(site, comet, t)}; };
+  Viewpoint& view = *sky.view;
+  const auto event = [&](EventKind kind, const Instant& at) {
+    return NightEvent{kind, at, figuresAt(view, comet, at)};
+  };
 
-  const auto sunAltitude = [&site](double t) {
-    return sunAt(skyFrameAt(site, t)).geometricAltitudeRad * ERFA_DR2D;
+  const auto sunAltitude = [&view](double t) {
+    return sunAt(skyFrameAt(view, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;
   };
   struct SunLevel {
     double level;
@@ -199,31 +224,36 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
     const LevelCrossings found =
         crossLevel(sky.sunAltitude, sunAltitude, level.level, sky.night, sky.sunMaxima, sky.sunMinima);
     *level.state = found.state;
-    for (const Crossing& c : found.crossings) report.events.push_back(event(c.rising ? level.dawn : level.dusk, c.time));
+    for (const Crossing& c : found.crossings) {
+      report.events.push_back(event(c.rising ? level.dawn : level.dusk, nightInstant(c.time)));
+    }
   }
 
   const CometTrack track = trackComet(sky, comet);
-  const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(site, t), comet); };
+  const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(view, nightInstant(t)), comet); };
   const LevelCrossings horizon =
       crossLevel(track.geometric, cometAltitude, kCometRiseAltitudeDeg, sky.night, track.maxima, track.minima);
   report.cometHorizon = horizon.state;
   for (const Crossing& c : horizon.crossings) {
-    report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, c.time));
+    report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, nightInstant(c.time)));
   }
   for (const TimedValue& m : track.maxima) {
-    if (m.time >= sky.night.start && m.time <= sky.night.end) report.events.push_back(event(EventKind::cometTransit, m.time));
+    if (m.time >= sky.night.start && m.time <= sky.night.end) {
+      report.events.push_back(event(EventKind::cometTransit, nightInstant(m.time)));
+    }
   }
 
   const LevelCrossings high = highCrossings(sky, comet, track);
   report.reachesMinAltitude = high.state != LevelState::alwaysBelow;
   report.windows = windowsOf(sky, comet, track, high);
   for (const ObservingWindow& w : report.windows) {
-    report.events.push_back(event(EventKind::windowStart, w.span.start));
+    report.events.push_back(event(EventKind::windowStart, w.start));
     report.events.push_back(w.best);
-    report.events.push_back(event(EventKind::windowEnd, w.span.end));
+    report.events.push_back(event(EventKind::windowEnd, w.end));
   }
-  std::stable_sort(report.events.begin(), report.events.end(),
-                   [](const NightEvent& a, const NightEvent& b) { return a.utDays < b.utDays; });
+  std::stable_sort(report.events.begin(), report.events.end(), [](const NightEvent& a, const NightEvent& b) {
+    return daysOn(a.at, TimeScale::ut1) < daysOn(b.at, TimeScale::ut1);
+  });
   return report;
 }
 

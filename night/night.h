@@ -9,7 +9,7 @@
 
 #include "night/night_settings.h"
 #include "night/search.h"
-#include "night/sky.h"
+#include "sky/sky.h"
 
 namespace cometpos::night {
 
@@ -23,25 +23,40 @@ inline constexpr double kCivilTwilightDeg = -6.0;
 inline constexpr double kNauticalTwilightDeg = -12.0;
 inline constexpr double kAstronomicalTwilightDeg = -18.0;
 
+// The night's search runs on one time axis: UT days from kDayZeroJd
+// (timescale/instant.h; UT taken as UT1). What the night gives out (its
+// events, its windows) are instants.
+
+// The instant of a time of the search's axis: TT = UT + ΔT (timescale/delta_t.h).
+Instant nightInstant(double utDays);
+
 // The night that begins on the evening of a civil date at a site: from local
-// mean noon, 12h UT less the longitude in hours, to the next. dateDays is
-// the date's 0h counted in days from 2000 January 1.
+// mean noon, 12h UT less the longitude in hours, to the next, on the search's
+// axis. dateDays is the date's 0h counted in days from 2000 January 1.
 Interval nightOf(double dateDays, const Site& site);
 
 // The sky of one night, shared by every comet computed for it: the
 // observer's frame and the Sun's altitude on the search grid, and the
 // stretches in which the Sun is low enough.
 struct NightSky {
-  SkySite* site = nullptr;  // the site's caches, used again for the refinements
+  sky::Viewpoint* view = nullptr;  // the site's viewpoint, used again for the refinements
   Interval night;
   NightSettings settings;
-  std::vector<SkyFrame> frames;  // on the grid of sunAltitude
+  std::vector<sky::SkyFrame> frames;  // on the grid of sunAltitude
   Samples sunAltitude;           // geometric, degrees
   std::vector<TimedValue> sunMaxima, sunMinima;  // all the grid brackets
   std::vector<Interval> dark;    // the Sun at or below settings.sunBelowDeg
 };
 
-NightSky prepareNightSky(SkySite& site, Interval night, const NightSettings& settings);
+// The night's sky from a site's viewpoint (sky/sky.h, which must have a
+// site; kept by reference for the refinements): the Sun's geometric
+// altitude (sky::sunAt, degrees, without refraction) sampled on the search's
+// grid (night/search.h: steps of at most 10 minutes, one beyond each end),
+// its extrema (golden section) and its crossings of settings.sunBelowDeg
+// (bisection) refined to 0.5 s, on the search's axis. The Sun's place is
+// ERFA's (eraEpv00 through the Earth's evaluator, the observed-place chain of
+// observer/observed_place.h): a few mas, far below the 0.5 s of the search.
+NightSky prepareNightSky(sky::Viewpoint& view, Interval night, const NightSettings& settings);
 
 // The comet's and the Moon's figures at one moment.
 struct MomentFigures {
@@ -56,7 +71,16 @@ struct MomentFigures {
   double moonSeparationDeg = 0.0;  // from the comet (0 without a comet place)
 };
 
-MomentFigures figuresAt(SkySite& site, const CometBody& comet, double utDays);
+// The figures at the instant from the site of the viewpoint (sky/sky.h,
+// which must have one): the comet's observed place (apparent altitude with
+// refraction at 10 °C and 1010 hPa by observer/refraction.h, azimuth, both
+// degrees), its elongation and m1 and its topocentric astrometric place
+// (ICRS, radians, light time); the Moon's apparent altitude, lit fraction
+// and distance from the comet (degrees), the Moon from eraMoon98 called for
+// this instant alone (sky::moonAt with a fresh evaluator), so that the
+// figures do not depend on the moments asked before. Accuracy: the sky
+// room's (a few mas in the frame; the Moon within an arcsecond).
+MomentFigures figuresAt(sky::Viewpoint& view, const sky::CometBody& comet, const Instant& at);
 
 enum class EventKind {
   sunset,
@@ -80,7 +104,7 @@ std::string_view eventName(EventKind kind);
 
 struct NightEvent {
   EventKind kind = EventKind::sunset;
-  double utDays = 0.0;
+  Instant at;
   MomentFigures figures;
 };
 
@@ -92,12 +116,15 @@ enum class LevelState {
 };
 
 struct ObservingWindow {
-  Interval span;
+  Instant start, end;
   NightEvent best;  // the comet highest within the window
 };
 
+// The window's length, days of UT.
+double windowDays(const ObservingWindow& window);
+
 struct NightReport {
-  Interval night;
+  Interval night;  // on the search's axis
   NightSettings settings;
   std::vector<NightEvent> events;  // every event that happens, in time order
   LevelState sunHorizon = LevelState::crosses;    // against kSunriseAltitudeDeg
@@ -109,12 +136,21 @@ struct NightReport {
   std::vector<ObservingWindow> windows;           // in time order
 };
 
-// The whole night of the comet.
-NightReport computeNight(NightSky& sky, const CometBody& comet);
+// The whole night of the comet: the Sun's crossings of its standard
+// altitudes (kSunriseAltitudeDeg and the twilights), the comet's of
+// kCometRiseAltitudeDeg (geometric altitudes), its culminations (the
+// maxima of its altitude within the night), and its observing windows, each
+// event with the figures at its instant (figuresAt), in time order. Every
+// time is found on the search's grid and refined to 0.5 s (night/search.h):
+// within a minute of a 10-second scan of the same altitudes, the Sun's
+// events within 0.004° of their levels by ERFA's eraAtco13.
+NightReport computeNight(NightSky& sky, const sky::CometBody& comet);
 
 // The comet's observing windows alone (each with its best moment), as the
-// list of the night needs them; none when it never gets high enough while
-// the Sun is low.
-std::vector<ObservingWindow> observingWindows(NightSky& sky, const CometBody& comet);
+// list of the night needs them: the stretches where its apparent altitude is
+// at least the settings' minimum while the Sun is at or below the settings'
+// level, the best moment the highest of the ends and the culminations
+// inside; none when it never gets high enough while the Sun is low.
+std::vector<ObservingWindow> observingWindows(NightSky& sky, const sky::CometBody& comet);
 
 }  // namespace cometpos::night

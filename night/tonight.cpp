@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "skydata/sky_catalogue.h"
-
 namespace cometpos::night {
 
 namespace {
 
 // The faintest m1 at three moments of the grid that keeps the comet in the search.
-bool brightEnoughToSearch(const NightSky& sky, const CometBody& comet, double limit) {
+bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, double limit) {
   const std::size_t n = sky.frames.size();
   for (const std::size_t k : {std::size_t{1}, n / 2, n - 2}) {
-    const std::optional<CometPlace> place = cometAt(sky.frames[k], comet);
+    const std::optional<sky::CometPlace> place = sky::cometAt(sky.frames[k], comet);
     if (place && place->m1 && *place->m1 <= limit + 1.0) return true;
   }
   return false;
@@ -27,18 +25,17 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
       ++list.withoutMagnitude;
       continue;
     }
-    const CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
+    const sky::CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
     if (!comet.orbit.valid || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
     const std::vector<ObservingWindow> windows = observingWindows(sky, comet);
     const auto longest = std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
-      return a.span.end - a.span.start < b.span.end - b.span.start;
+      return windowDays(a) < windowDays(b);
     });
     if (longest == windows.end()) continue;
     const MomentFigures& best = longest->best.figures;
-    if ((longest->span.end - longest->span.start) * 1440.0 < settings.minWindowMinutes) continue;
+    if (windowDays(*longest) * 1440.0 < settings.minWindowMinutes) continue;
     if (!best.m1 || *best.m1 > settings.brightestMagnitude) continue;
-    list.entries.push_back({listed.name, *best.m1, *longest,
-                            std::string(sky::constellationOf(best.raIcrsRad, best.decIcrsRad))});
+    list.entries.push_back({listed.name, *best.m1, *longest});
   }
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;

@@ -23,7 +23,6 @@ struct TonightEntry {
   std::string name;
   double m1 = 0.0;                  // at the best moment
   ObservingWindow window;           // the longest of the night
-  std::string constellation;        // IAU abbreviation of the best moment's place
 };
 
 struct TonightList {

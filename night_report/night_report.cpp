@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/civil_date.h"
+#include "skydata/sky_catalogue.h"
 #include "text/csv.h"
 #include "text/number_format.h"
 #include "text/printable.h"
@@ -39,9 +40,16 @@ std::string azimuth(double value, int decimals) {
   return std::string(text, formatAzimuth(value, decimals, text));
 }
 
+// The IAU constellation of the place at the best moment of a comet of the list (skydata/).
+std::string_view constellationAtBest(const night::TonightEntry& entry) {
+  const night::MomentFigures& f = entry.window.best.figures;
+  return sky::constellationOf(f.raIcrsRad, f.decIcrsRad);
+}
+
 }  // namespace
 
-std::string nightTimeText(double utDays, const NightTimes& times) {
+std::string nightTimeText(const Instant& at, const NightTimes& times) {
+  const double utDays = daysOn(at, TimeScale::ut1);
   if (!times.local) {
     char text[32];
     return std::string(text, formatIsoMinute(utDays, ' ', text));
@@ -57,9 +65,9 @@ std::string nightTimeText(double utDays, const NightTimes& times) {
   return std::string(date) + " " + quotedText(zone, 40);
 }
 
-std::string nightTimeCsv(double utDays) {
+std::string nightTimeCsv(const Instant& at) {
   char text[32];
-  return std::string(text, formatIsoMinute(utDays, 'T', text)) + "Z";
+  return std::string(text, formatIsoMinute(daysOn(at, TimeScale::ut1), 'T', text)) + "Z";
 }
 
 std::string siteText(const Site& site) {
@@ -178,7 +186,7 @@ void writeNightText(Channel& out, const night::NightReport& report, std::string_
   endLine(out);
   for (const night::NightEvent& e : report.events) {
     if (e.kind == EventKind::best || e.kind == EventKind::windowStart || e.kind == EventKind::windowEnd) continue;
-    std::string text = nightTimeText(e.utDays, times) + "  " + eventWords(e.kind);
+    std::string text = nightTimeText(e.at, times) + "  " + eventWords(e.kind);
     if (e.kind == EventKind::cometTransit && e.figures.haveComet) text += ", altitude " + degrees(e.figures.altitudeDeg);
     line(out, text);
   }
@@ -189,10 +197,10 @@ void writeNightText(Channel& out, const night::NightReport& report, std::string_
   }
   for (const night::ObservingWindow& w : report.windows) {
     endLine(out);
-    const long minutes = std::lround((w.span.end - w.span.start) * 1440.0);
-    line(out, "window " + nightTimeText(w.span.start, times) + " to " + nightTimeText(w.span.end, times) + " (" +
+    const long minutes = std::lround(night::windowDays(w) * 1440.0);
+    line(out, "window " + nightTimeText(w.start, times) + " to " + nightTimeText(w.end, times) + " (" +
                   std::to_string(minutes) + " min)");
-    line(out, "  best " + nightTimeText(w.best.utDays, times) + ": " + cometFigures(w.best.figures));
+    line(out, "  best " + nightTimeText(w.best.at, times) + ": " + cometFigures(w.best.figures));
     line(out, "  " + moonFigures(w.best.figures));
   }
 }
@@ -210,7 +218,7 @@ std::string csvRecord(std::initializer_list<std::string> fields) {
 std::string csvEvent(const night::NightEvent& e) {
   const night::MomentFigures& f = e.figures;
   const bool c = f.haveComet;
-  return csvRecord({std::string(night::eventName(e.kind)), nightTimeCsv(e.utDays), c ? fixed(f.altitudeDeg, 5) : "",
+  return csvRecord({std::string(night::eventName(e.kind)), nightTimeCsv(e.at), c ? fixed(f.altitudeDeg, 5) : "",
                     c ? azimuth(f.azimuthDeg, 5) : "", c ? fixed(f.elongationDeg, 5) : "",
                     c && f.m1 ? fixed(*f.m1, 2) : "", fixed(f.moonAltitudeDeg, 5),
                     fixed(f.moonIlluminatedFraction, 3), c ? fixed(f.moonSeparationDeg, 5) : ""});
@@ -251,10 +259,10 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                  "moon_sep_deg");
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.span.start),
-                              nightTimeCsv(e.window.span.end), nightTimeCsv(e.window.best.utDays),
+      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
+                              nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
                               fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
-                              e.constellation, fixed(f.moonSeparationDeg, 5)}));
+                              std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)}));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -270,7 +278,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
   int timeWidth = columnsOf("window opens");
   for (const night::TonightEntry& e : list.entries) {
     nameWidth = std::max(nameWidth, columnsOf(e.name));
-    for (double t : {e.window.span.start, e.window.span.end, e.window.best.utDays}) {
+    for (const Instant& t : {e.window.start, e.window.end, e.window.best.at}) {
       timeWidth = std::max(timeWidth, columnsOf(nightTimeText(t, times)));
     }
   }
@@ -293,13 +301,13 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     std::string text;
     padRight(text, e.name, nameWidth);
     padLeft(text, fixed(e.m1, 1), 5);
-    padLeft(text, nightTimeText(e.window.span.start, times), timeWidth);
-    padLeft(text, nightTimeText(e.window.span.end, times), timeWidth);
-    padLeft(text, nightTimeText(e.window.best.utDays, times), timeWidth);
+    padLeft(text, nightTimeText(e.window.start, times), timeWidth);
+    padLeft(text, nightTimeText(e.window.end, times), timeWidth);
+    padLeft(text, nightTimeText(e.window.best.at, times), timeWidth);
     padLeft(text, fixed(f.altitudeDeg, 1), 8);
     padLeft(text, azimuth(f.azimuthDeg, 1), 8);
     padLeft(text, fixed(f.elongationDeg, 1), 10);
-    padLeft(text, e.constellation, 5);
+    padLeft(text, constellationAtBest(e), 5);
     padLeft(text, fixed(f.moonSeparationDeg, 1), 9);
     line(out, text);
   }

@@ -20,12 +20,12 @@ struct NightTimes {
   bool local = false;
 };
 
-// "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): utDays counted
-// from 2000 January 1, 0h UT, rounded to the nearest minute.
-std::string nightTimeText(double utDays, const NightTimes& times);
+// "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): the instant's
+// UT, rounded to the nearest minute.
+std::string nightTimeText(const Instant& at, const NightTimes& times);
 
 // "2024-10-14T21:05Z", rounded to the nearest minute.
-std::string nightTimeCsv(double utDays);
+std::string nightTimeCsv(const Instant& at);
 
 // The site as a heading shows it: "35.0000° N, 106.0000° W, 1800 m", with
 // the observatory's code and name when it has them.
@@ -40,8 +40,9 @@ std::string siteText(const Site& site);
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv);
 
-// The comets of the night, one line each, by m1; then (text) how many were
-// left out for want of a magnitude. CSV header
+// The comets of the night, one line each, by m1, with the IAU constellation
+// of each one's place at its best moment (skydata/: Roman 1987); then (text)
+// how many were left out for want of a magnitude. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 // with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,

@@ -15,6 +15,7 @@ ObserverFrame prepareObserverFrame(ObserverCache& cache, const Instant& instant,
   ObserverFrame frame;
   frame.instant = instant;
   const CelestialPole pole = celestialPole(cache.pole, instant.tt);
+  frame.equationOfOriginsRad = pole.eo;
   double ebpv[2][3], ehp[3];
   for (int i = 0; i < 3; ++i) {
     ebpv[0][i] = earthBarycentricPv[0][i];

@@ -27,13 +27,14 @@ struct ObserverFrame {
   SiteState site;                      // the site in the GCRS at the instant (AU, AU/day)
   double earthHeliocentricAu[3] = {};  // BCRS axes
   eraASTROM astrom{};                  // ERFA's star-independent parameters, refraction zero
+  double equationOfOriginsRad = 0.0;   // eo of the pole below (ERA - GAST), radians
 };
 
 // The frame at the instant from the Earth's barycentric position and velocity
 // (AU, AU/day) and heliocentric position (AU), BCRS axes, at instant.tt (TDB
 // taken as TT): eraApco with the pole from the cache (nodes every 2 days,
-// interpolated: error 3 mas), theta = eraEra00(ut1), s' = eraSp00(tt), no
-// polar motion, refraction constants zero.
+// interpolated: error 3 mas, 9 mas in eo), theta = eraEra00(ut1),
+// s' = eraSp00(tt), no polar motion, refraction constants zero.
 ObserverFrame prepareObserverFrame(ObserverCache& cache, const Instant& instant, const double earthBarycentricPv[2][3],
                                    const double earthHeliocentricAu[3]);
 

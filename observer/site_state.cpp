@@ -9,7 +9,11 @@ namespace cometpos {
 
 CelestialPole celestialPole(TwoPartJd tt) {
   CelestialPole pole;
-  eraXys06a(tt.jd1, tt.jd2, &pole.x, &pole.y, &pole.s);
+  double npb[3][3];
+  eraPnm06a(tt.jd1, tt.jd2, npb);
+  eraBpn2xy(npb, &pole.x, &pole.y);
+  pole.s = eraS06(tt.jd1, tt.jd2, pole.x, pole.y);
+  pole.eo = eraEors(npb, pole.s);
   return pole;
 }
 
@@ -18,19 +22,23 @@ namespace {
 constexpr double kXyNodeDays = 2.0;
 constexpr double kSNodeDays = 32.0;
 
-// X, Y of the CIP from IAU 2006 precession and IAU 2000B nutation.
-void poleXy2000b(double day, double xy[2]) {
+// X, Y of the CIP from IAU 2006 precession and IAU 2000B nutation, and eo - s
+// from the same angles (eraEors with s = 0).
+void poleNode2000b(double day, double node[3]) {
   double gamb = 0.0, phib = 0.0, psib = 0.0, epsa = 0.0, dpsi = 0.0, deps = 0.0;
   eraPfw06(ERFA_DJ00, day, &gamb, &phib, &psib, &epsa);
   eraNut00b(ERFA_DJ00, day, &dpsi, &deps);
-  eraFw2xy(gamb, phib, psib + dpsi, epsa + deps, &xy[0], &xy[1]);
+  eraFw2xy(gamb, phib, psib + dpsi, epsa + deps, &node[0], &node[1]);
+  double npb[3][3];
+  eraFw2m(gamb, phib, psib + dpsi, epsa + deps, npb);
+  node[2] = eraEors(npb, 0.0);
 }
 
 // s + XY/2, the smooth part of the CIO locator.
 double smoothCioLocator(double day) {
-  double xy[2];
-  poleXy2000b(day, xy);
-  return eraS06(ERFA_DJ00, day, xy[0], xy[1]) + xy[0] * xy[1] / 2.0;
+  double node[3];
+  poleNode2000b(day, node);
+  return eraS06(ERFA_DJ00, day, node[0], node[1]) + node[0] * node[1] / 2.0;
 }
 
 }  // namespace
@@ -41,12 +49,11 @@ CelestialPole celestialPole(CelestialPoleCache& cache, TwoPartJd tt) {
   if (j != cache.xyNode) {
     if (j == cache.xyNode + 1.0) {
       for (int n = 0; n < 3; ++n) {
-        cache.xy[n][0] = cache.xy[n + 1][0];
-        cache.xy[n][1] = cache.xy[n + 1][1];
+        for (int c = 0; c < 3; ++c) cache.nodes[n][c] = cache.nodes[n + 1][c];
       }
-      poleXy2000b((j + 2.0) * kXyNodeDays, cache.xy[3]);
+      poleNode2000b((j + 2.0) * kXyNodeDays, cache.nodes[3]);
     } else {
-      for (int n = 0; n < 4; ++n) poleXy2000b((j - 1.0 + n) * kXyNodeDays, cache.xy[n]);
+      for (int n = 0; n < 4; ++n) poleNode2000b((j - 1.0 + n) * kXyNodeDays, cache.nodes[n]);
     }
     cache.xyNode = j;
   }
@@ -61,12 +68,15 @@ CelestialPole celestialPole(CelestialPoleCache& cache, TwoPartJd tt) {
   const double w[4] = {-(u - 1.0) * (u - 2.0) * (u - 3.0) / 6.0, u * (u - 2.0) * (u - 3.0) / 2.0,
                        -u * (u - 1.0) * (u - 3.0) / 2.0, u * (u - 1.0) * (u - 2.0) / 6.0};
   CelestialPole pole;
+  double eoLessS = 0.0;
   for (int n = 0; n < 4; ++n) {
-    pole.x += w[n] * cache.xy[n][0];
-    pole.y += w[n] * cache.xy[n][1];
+    pole.x += w[n] * cache.nodes[n][0];
+    pole.y += w[n] * cache.nodes[n][1];
+    eoLessS += w[n] * cache.nodes[n][2];
   }
   const double g = day / kSNodeDays - m;
   pole.s = cache.sxyFirst + g * (cache.sxySecond - cache.sxyFirst) - pole.x * pole.y / 2.0;
+  pole.eo = eoLessS + pole.s;
   return pole;
 }
 

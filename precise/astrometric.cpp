@@ -83,7 +83,7 @@ double elongationDeg(const AstrometricPlace& place, const ObserverState& obs) {
   return eraSepp(sun, dir) * ERFA_DR2D;
 }
 
-SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
+double lightTimeRate(const AstrometricPlace& place, const ObserverState& obs) {
   const double* u = place.direction;
   const double* vc = place.cometBarycentricVelocity;
   const double* vo = obs.barycentricVelocity;
@@ -91,7 +91,14 @@ SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
   // rho' = vc (1 - tau') - vo, tau' = u . rho' / c.
   const double uvc = u[0] * vc[0] + u[1] * vc[1] + u[2] * vc[2];
   const double uvo = u[0] * vo[0] + u[1] * vo[1] + u[2] * vo[2];
-  const double tauRate = (uvc - uvo) / (ERFA_DC + uvc);
+  return (uvc - uvo) / (ERFA_DC + uvc);
+}
+
+SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
+  const double* u = place.direction;
+  const double* vc = place.cometBarycentricVelocity;
+  const double* vo = obs.barycentricVelocity;
+  const double tauRate = lightTimeRate(place, obs);
   double rate[3];
   for (int i = 0; i < 3; ++i) rate[i] = vc[i] * (1.0 - tauRate) - vo[i];
   const double along = u[0] * rate[0] + u[1] * rate[1] + u[2] * rate[2];

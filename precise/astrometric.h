@@ -66,6 +66,13 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
 // and the comet's astrometric place. Degrees, 0 to 180.
 double elongationDeg(const AstrometricPlace& place, const ObserverState& observer);
 
+// The rate of change of the light time, dtau/dt (dimensionless: days per day
+// of TT), of comet(t - tau(t)) - observer(t): tau' = u . rho' / c with
+// rho' = vc (1 - tau') - vo (u the direction, vc the comet's barycentric
+// velocity at t - tau, vo the observer's at t), solved for tau'; it is
+// deldot / c, a few times 1e-4 at most.
+double lightTimeRate(const AstrometricPlace& place, const ObserverState& observer);
+
 // The motion of the astrometric place on the sky at t.
 struct SkyMotion {
   double arcsecPerMinute = 0.0;   // the rate along the great circle, arc-seconds per minute of TT
@@ -82,8 +89,12 @@ struct SkyMotion {
 // 0.01 AU away at 500"/min; for a place without motion the angle is 0.
 SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& observer);
 
-// The phase angle: the angle at the comet between the Sun and the observer.
-// Degrees, 0 to 180.
+// The phase angle: the angle at the comet (at t - tau) between the Sun (at
+// t - tau) and the observer (at t), the geometric triangle of r, delta and
+// the observer's distance from the Sun. Degrees, 0 to 180. The Sun's
+// direction as the comet sees it, displaced by the aberration of the comet's
+// own motion (up to v/c, 0.004 degree at 20 km/s), is not taken: JPL's
+// Horizons takes it in both its phase angle and its S-T-O.
 double phaseAngleDeg(const AstrometricPlace& place);
 
 // The total magnitude m1 = H + 5 log10(delta) + 2.5 n log10(r), the usual

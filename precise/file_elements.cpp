@@ -6,6 +6,7 @@
 
 #include "calendar/civil_date.h"
 #include "text/number_parse.h"
+#include "timescale/instant.h"
 
 namespace cometpos::precise {
 
@@ -37,9 +38,9 @@ EclipticJ2000Elements preciseElements(const CometRecord& comet) {
     el.q = kNaN;
     return el;
   }
-  // Julian date of the month's first day, 0h: 2000 January 1, 0h is JD 2451544.5.
+  // Julian date of the month's first day, 0h.
   const std::int64_t first = daysFromCivil(static_cast<std::int64_t>(year), static_cast<int>(month), 1);
-  el.perihelionTt = {2451544.5 + static_cast<double>(first), value(orbit.perihelionDay) - 1.0};
+  el.perihelionTt = {kDayZeroJd + static_cast<double>(first), value(orbit.perihelionDay) - 1.0};
   return el;
 }
 

@@ -12,9 +12,8 @@
 #include "position/file_elements.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
-#include "precise/earth.h"
 #include "precise/file_elements.h"
-#include "night/sky.h"
+#include "sky/sky.h"
 #include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
 #include "text/printable.h"
@@ -44,13 +43,32 @@ bool wholeMinutes(double days) {
 
 }  // namespace
 
-double ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
-  const std::optional<double> from = wholeSeconds(range.from), step = wholeSeconds(range.step);
-  if (from && step && *step >= 1.0) {
-    // Exact while row x step stays below 2^53 seconds.
-    return (*from + static_cast<double>(row) * *step) / kSecondsPerDay;
-  }
-  return range.from + static_cast<double>(row) * range.step;
+namespace {
+
+// The rows of a range, whether they run in whole seconds decided once for
+// all of them.
+struct RowDays {
+  EphemerisRange range;
+  std::optional<double> fromSeconds, stepSeconds;  // both, or neither: from and a step of 1 s or more
+};
+
+RowDays rowDaysOf(const EphemerisRange& range) {
+  RowDays rows{range, wholeSeconds(range.from), wholeSeconds(range.step)};
+  if (!rows.fromSeconds || !(rows.stepSeconds && *rows.stepSeconds >= 1.0)) rows.fromSeconds = rows.stepSeconds = {};
+  return rows;
+}
+
+// The day count of a row on the range's scale.
+double dayOfRow(const RowDays& rows, std::int64_t row) {
+  // Exact while row x step stays below 2^53 seconds.
+  if (rows.fromSeconds) return (*rows.fromSeconds + static_cast<double>(row) * *rows.stepSeconds) / kSecondsPerDay;
+  return rows.range.from + static_cast<double>(row) * rows.range.step;
+}
+
+}  // namespace
+
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale) {
+  return instantOfDays(dayOfRow(rowDaysOf(range), row), scale);
 }
 
 namespace {
@@ -92,7 +110,7 @@ std::string siteCoordinates(const Site& site) {
 
 // The header's lines about a site: where it is, the time scale, the columns
 // (the last line left open).
-void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
+void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow) {
   printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
                  " equinox J2000.0)");
   endLine(out);
@@ -108,7 +126,7 @@ void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
   endLine(out);
   char a[kFixedTextSize];
   printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
-  printString(out, fixed(deltaTSeconds(2451544.5 + firstRowUt), 1, a));
+  printString(out, fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a));
   printText(out, " s at the first row");
   endLine(out);
   printText(out, "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
@@ -118,7 +136,7 @@ void writeSiteHeader(Channel& out, const Site& site, double firstRowUt) {
 
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                  bool magnitudes, TableEngine engine,
-                 const std::optional<MagnitudeParameters>& given, const Site* site, double firstRowUt) {
+                 const std::optional<MagnitudeParameters>& given, const Site* site, const Instant& firstRow) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -128,7 +146,7 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   endLine(out);
   const bool precise = engine == TableEngine::Precise;
   if (site) {
-    writeSiteHeader(out, *site, firstRowUt);
+    writeSiteHeader(out, *site, firstRow);
   } else if (precise) {
     printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
                    " dates and times TT");
@@ -229,18 +247,19 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
 }
 
-// A row's date and time: in CSV with "T", and to the second when the rows
-// have seconds; in text with a blank, to the minute.
-void addRowDate(Line& line, double days, bool csv, bool seconds) {
+// A row's date and time on the table's scale: in CSV with "T", and to the
+// second when the rows have seconds; in text with a blank, to the minute.
+void addRowDate(Line& line, const Instant& at, TimeScale scale, bool csv, bool seconds) {
+  const double days = daysOn(at, scale);
   char when[32];
   line.addAscii({when, csv && seconds ? formatIsoSecond(days, 'T', when)
                                       : formatIsoMinute(days, csv ? 'T' : ' ', when)});
 }
 
 // What a row OUT OF RANGE shows.
-EphemerisRow rowWithoutPlace(double days) {
+EphemerisRow rowWithoutPlace(const Instant& at) {
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  return {days, false, kNone, kNone, kNone, std::nullopt};
+  return {at, false, kNone, kNone, kNone, std::nullopt};
 }
 
 // A precise row's figures.
@@ -255,7 +274,7 @@ struct PreciseFigures {
 struct SkyFigures {
   std::optional<HorizontalPlace> comet;  // none when the row has no place
   HorizontalPlace sun;
-  night::MoonPlace moon;
+  sky::MoonPlace moon;
   std::optional<double> moonSeparationDeg;  // from the comet; none when the row has no place
 };
 
@@ -390,54 +409,34 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
   putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
 }
 
-// The rows of a precise table: each instant as it is (TT), or with a site
-// from UT, the Earth from one interpolating evaluator for the whole table.
+// The rows of a precise table: each instant on the table's scale (TT, or UT
+// with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
                       std::vector<EphemerisRow>* kept) {
   const precise::PreciseComet file = precise::preciseComet(comet);
-  const precise::PreparedOrbit orbit = precise::prepareOrbit(file.elements);
-  precise::EarthEphemeris earth;
-  std::optional<ObserverCache> sky;
-  if (site) sky = makeObserverCache(*site);
-  night::MoonEphemeris moon;
+  const sky::CometBody body{precise::prepareOrbit(file.elements),
+                            magnitudes ? file.absoluteMagnitude : std::nullopt,
+                            magnitudes ? file.slope : std::nullopt};
+  sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
+  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+  const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = ephemerisInstant(range, k);
-    const TwoPartJd date{2451544.5, days};  // days from 2000 January 1, 0h
-    const Instant instant = site ? instantFromUt(date) : Instant{date, date};
-    const TwoPartJd tt = instant.tt;
-    const precise::EarthState earthState = precise::earthAt(earth, tt);
-    std::optional<ObserverFrame> frame;
-    precise::ObserverState observer;
-    if (sky) {
-      const double pv[2][3] = {
-          {earthState.barycentricPosition[0], earthState.barycentricPosition[1], earthState.barycentricPosition[2]},
-          {earthState.barycentricVelocity[0], earthState.barycentricVelocity[1], earthState.barycentricVelocity[2]}};
-      frame = prepareObserverFrame(*sky, instant, pv, earthState.heliocentricPosition);
-      observer = precise::siteObserver(earthState, frame->site.positionAu, frame->site.velocityAuPerDay);
-    } else {
-      observer = precise::geocentricObserver(earthState);
-    }
-    const std::optional<precise::AstrometricPlace> place = precise::astrometricPlace(orbit, tt, observer);
+    const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
+    const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
+    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
     std::optional<PreciseFigures> row;
     if (place) {
-      row = PreciseFigures{*place, precise::elongationDeg(*place, observer), std::nullopt,
-                           precise::skyMotion(*place, observer)};
-      if (magnitudes) {
-        const double m1 = precise::totalMagnitude(*file.absoluteMagnitude, *file.slope, place->deltaAu,
-                                                  place->rAu);
-        if (std::isfinite(m1)) row->magnitude = m1;
-      }
+      row = PreciseFigures{place->place, place->elongationDeg, place->m1,
+                           precise::skyMotion(place->place, frame.observer)};
     }
     std::optional<SkyFigures> skyRow;
-    if (frame) {
-      night::SkyFrame moonFrame{days, *frame, observer, {}};
-      for (int i = 0; i < 3; ++i) moonFrame.earthBarycentricVelocity[i] = earthState.barycentricVelocity[i];
-      skyRow = SkyFigures{std::nullopt, observedSun(*frame), night::moonAt(moonFrame, moon), std::nullopt};
+    if (frame.site) {
+      skyRow = SkyFigures{std::nullopt, sky::sunAt(frame), sky::moonAt(frame, view.moon), std::nullopt};
       if (place) {
-        skyRow->comet = observedPlace(*frame, place->raRad, place->decRad);
-        skyRow->moonSeparationDeg = night::separationDeg(place->direction, skyRow->moon.directionIcrs);
+        skyRow->comet = place->horizontal;
+        skyRow->moonSeparationDeg = sky::separationDeg(place->place.direction, skyRow->moon.directionIcrs);
       }
     }
     // --visible: the comet high enough in a dark enough sky, or no row.
@@ -447,15 +446,15 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       continue;
     }
     if (kept) {
-      kept->push_back(row ? EphemerisRow{days, true, row->place.raRad, row->place.decRad, row->elongationDeg,
+      kept->push_back(row ? EphemerisRow{instant, true, row->place.raRad, row->place.decRad, row->elongationDeg,
                                          row->magnitude}
-                          : rowWithoutPlace(days));
+                          : rowWithoutPlace(instant));
     }
     Line line;
-    addRowDate(line, days, csv, seconds);
+    addRowDate(line, instant, scale, csv, seconds);
     if (csv) {
       if (site) line << "Z";
-      writePreciseCsvFields(line, tt.jd1 + tt.jd2, row, skyRow ? &*skyRow : nullptr);
+      writePreciseCsvFields(line, instant.tt.jd1 + instant.tt.jd2, row, skyRow ? &*skyRow : nullptr);
     } else {
       writePreciseTextColumns(line, row, magnitudes);
       if (skyRow && row) writeSkyTextColumns(line, *skyRow);
@@ -494,7 +493,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   } else if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom, range.from);
+    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom,
+                ephemerisInstant(range, 0, tableTimeScale(engine, seenFrom != nullptr)));
   }
   if (engine == TableEngine::Precise) {
     return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
@@ -504,10 +504,11 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 
   const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
 
+  const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double days = ephemerisInstant(range, k);
-    const CalendarDate date = calendarDateOf(days);
+    const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
+    const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
     const std::optional<DateGeometry> g = geometryAt(orbit, julian);
     std::optional<RowFigures> row;
@@ -522,14 +523,14 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     }
     if (kept) {
       constexpr double kRadPerHour = ERFA_D2PI / 24.0;
-      kept->push_back(row ? EphemerisRow{days, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
+      kept->push_back(row ? EphemerisRow{at, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
                                          static_cast<double>(row->place.declination) * ERFA_DD2R,
                                          static_cast<double>(row->elongation),
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
-                          : rowWithoutPlace(days));
+                          : rowWithoutPlace(at));
     }
     Line line;
-    addRowDate(line, days, csv, seconds);
+    addRowDate(line, at, TimeScale::tt, csv, seconds);
     // The classic place's RA and Dec (J2000.0) as written, for the constellation.
     const double raRad = row ? static_cast<double>(row->place.rightAscension) * (ERFA_D2PI / 24.0) : 0.0;
     const double decRad = row ? static_cast<double>(row->place.declination) * ERFA_DD2R : 0.0;

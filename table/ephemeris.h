@@ -11,18 +11,20 @@
 #include "observer/site.h"
 #include "table/table_request.h"
 #include "text/channel.h"
+#include "timescale/instant.h"
 
 namespace cometpos {
 
-// The instant of a row (from 0), days from 2000 January 1, 0h (TT): from +
-// row x step, computed afresh for each row, never summed; in whole seconds
-// when the step and from are whole seconds, so that an hourly table stays
-// on the hour however long it runs.
-double ephemerisInstant(const EphemerisRange& range, std::int64_t row);
+// The instant of a row (from 0) whose range is on the scale: from + row x
+// step on that scale, computed afresh for each row, never summed; in whole
+// seconds when the step and from are whole seconds, so that an hourly table
+// stays on the hour however long it runs; the other scale from ΔT
+// (timescale/delta_t.h: instantOfDays).
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale);
 
 // What a row of the table shows, for a picture drawn from the same figures.
 struct EphemerisRow {
-  double days;                // the row's instant, days from 2000 January 1, 0h (TT)
+  Instant at;                 // the row's instant (its date as written: daysOn(at, tableTimeScale))
   bool hasPlace;              // false for a row OUT OF RANGE (the figures below are NaN)
   double raRad;               // the row's right ascension, radians (frame of the table)
   double decRad;              // the row's declination, radians
@@ -38,6 +40,12 @@ struct TableSettings {
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
 };
+
+// The time scale of a table's dates: UT for the precise engine seen from a
+// site, TT otherwise (the classic engine ignores a site).
+constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite) {
+  return engine == TableEngine::Precise && seenFromSite ? TimeScale::ut1 : TimeScale::tt;
+}
 
 // A table's settings: its form and engine, the rest as by default.
 inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::Precise) {
@@ -67,7 +75,7 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
 // 1010 hPa), the azimuth from north through east, the airmass, the Sun's
 // apparent altitude (observer/observed_place.h), and the Moon's apparent
 // altitude, its distance from the comet and its illuminated fraction
-// (night/sky.h). The header names the site and the ΔT of the first row; the
+// (sky/sky.h). The header names the site and the ΔT of the first row; the
 // CSV's first column is date_ut (ending in Z) and alt_deg, az_deg, airmass,
 // sun_alt_deg, moon_alt_deg, moon_sep_deg, moon_illum follow the others.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,

@@ -8,8 +8,9 @@
 
 namespace cometpos {
 
-// The dates of a table: from, from + step, ... up to and including to, in
-// days from 2000 January 1, 0h (TT).
+// The dates of a table as typed: from, from + step, ... up to and including
+// to, in days from 2000 January 1, 0h (kDayZeroJd) on the table's time scale
+// (tableTimeScale: TT, or UT with a site).
 struct EphemerisRange {
   double from = 0.0;
   double to = 0.0;

@@ -126,7 +126,8 @@ TEST(IsoDate, ReadsDatesOfTheCalendar) {
 // forms, seconds, a blank for the T, the clock's words; a bad calendar date,
 // time or form gives nothing.
 TEST(DateText, FormsPeopleWrite) {
-  const ClockReading clock{9861.0 + 73225.0 / 86400, 9860};  // 2026-12-31T20:20:25 TT; local 2026-12-30
+  // 2026-12-31T20:20:25 TT, 20:19:16 UT; local 2026-12-30.
+  const ClockReading clock{{{kDayZeroJd, 9861.0 + 73225.0 / 86400}, {kDayZeroJd, 9861.0 + 73156.0 / 86400}}, 9860};
   struct Case {
     const char* text;
     std::optional<double> days;
@@ -137,7 +138,7 @@ TEST(DateText, FormsPeopleWrite) {
       {"2000-01-01T12:00:30", 0.5 + 30.0 / 86400}, {"2000-01-01 23:59:59", 86399.0 / 86400},
       {"2026-01-01T20:00:00", 9497.0 + 20.0 / 24}, {"-0001-03-01", -730425.0 - 366},
       {"+2000-01-01", 0.0},
-      {"now", clock.now}, {"NOW", clock.now}, {"today", 9860.0}, {"Tomorrow", 9861.0},
+      {"now", 9861.0 + 73225.0 / 86400}, {"NOW", 9861.0 + 73225.0 / 86400}, {"today", 9860.0}, {"Tomorrow", 9861.0},
       {"2023-02-29", std::nullopt}, {"2024-04-31", std::nullopt}, {"2024-13-01", std::nullopt},
       {"2024-0-10", std::nullopt}, {"2024-04-00", std::nullopt}, {"2024-04-001", std::nullopt},
       {"2024-04-01T24:00", std::nullopt}, {"2024-04-01T12:60", std::nullopt},
@@ -151,6 +152,9 @@ TEST(DateText, FormsPeopleWrite) {
   for (const Case& c : cases) {
     EXPECT_EQ(parseDateText(c.text, clock), c.days) << c.text;
   }
+  // Read on UT: "now" is the clock's UT; the other forms stand as written.
+  EXPECT_EQ(parseDateText("now", clock, TimeScale::ut1), 9861.0 + 73156.0 / 86400);
+  EXPECT_EQ(parseDateText("2000-01-01T12:00", clock, TimeScale::ut1), 0.5);
   char text[32];
   EXPECT_EQ(std::string(text, formatIsoSecond(0.5 + 30.4 / 86400, 'T', text)), "2000-01-01T12:00:30");
   EXPECT_EQ(std::string(text, formatIsoSecond(1.0 - 0.4 / 86400, 'T', text)), "2000-01-02T00:00:00");

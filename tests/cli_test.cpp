@@ -30,6 +30,11 @@ TEST(StepText, NumbersWithUnits) {
   for (const Case& c : cases) EXPECT_EQ(parseStepText(c.text), c.days) << c.text;
 }
 
+// A clock that reads the TT and UT day counts, at the local date.
+ClockReading clockAt(double ttDays, std::int64_t localDate, double utDays) {
+  return {{{kDayZeroJd, ttDays}, {kDayZeroJd, utDays}}, localDate};
+}
+
 // The command line as words after the program's name, and how many times
 // it read the clock.
 struct Parsed {
@@ -62,7 +67,7 @@ std::string refusalOf(const Command& command) {
 }
 
 TEST(Options, TablesOfDatesAsWritten) {
-  const ClockReading clock{9860.5, 9860};
+  const ClockReading clock = clockAt(9860.5, 9860, 9860.5);
   const Command now = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow", "--step", "1h"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
   const EphemerisRange range = std::get<TableCommand>(now).range;
@@ -70,7 +75,7 @@ TEST(Options, TablesOfDatesAsWritten) {
   EXPECT_EQ(range.to, 9861.0);
   EXPECT_EQ(range.step, 1.0 / 24);
   // West of Greenwich late in the evening the local date is a day behind.
-  const Command before = parse({"--comet", "12P", "--from", "now", "--to", "today"}, {9861.2, 9860});
+  const Command before = parse({"--comet", "12P", "--from", "now", "--to", "today"}, clockAt(9861.2, 9860, 9861.2));
   ASSERT_TRUE(std::holds_alternative<UsageError>(before));
   EXPECT_EQ(std::get<UsageError>(before).message, "--to is before --from");
   const Command today = parse({"--comet", "12P", "--from", "today", "--to", "2026-12-31 20:00:30"}, clock);
@@ -95,14 +100,14 @@ TEST(Options, TablesOfDatesAsWritten) {
 // With a site the dates are UT: "now" is the clock's UT, a Z may follow a
 // date; without one a Z is refused, the dates being TT.
 TEST(Options, DatesSeenFromASiteAreUniversalTime) {
-  const ClockReading clock{9860.5 + 69.184 / 86400, 9860, 9860.5};
+  const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);
   const Command seen = parse({"--comet", "12P", "--site", "568", "--from", "now", "--to", "2026-12-30T18:00Z"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(seen));
   EXPECT_EQ(std::get<TableCommand>(seen).range.from, 9860.5);
   EXPECT_EQ(std::get<TableCommand>(seen).range.to, 9860.75);
   const Command geocentric = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(geocentric));
-  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, clock.now);
+  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, 9860.5 + 69.184 / 86400);
   EXPECT_TRUE(std::holds_alternative<UsageError>(
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
@@ -178,7 +183,7 @@ TEST(Options, TheNight) {
   const Command night =
       parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv",
              "--site", "568"},
-            {9860.5, 9860});
+            clockAt(9860.5, 9860, 9860.5));
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night));
   const NightCommand& n = std::get<NightCommand>(night);
   EXPECT_EQ(n.dateDays, 9861.0);
@@ -395,7 +400,7 @@ TEST(Options, MessagesHideTheCredentialsOfAnAddress) {
 // --version, not for a table or a night of dates written out. "now" reads
 // the instant without the zone, so a "tomorrow" after it reads again.
 TEST(Options, TheClockIsReadOnlyForItsDates) {
-  const ClockReading clock{9860.5, 9860, 9860.25};
+  const ClockReading clock = clockAt(9860.5, 9860, 9860.25);
   const struct {
     std::vector<std::string> words;
     int reads;
@@ -460,7 +465,7 @@ TEST(Options, TheClockIsReadOnlyForItsWords) {
       problem = "no local date here";
       return std::nullopt;
     }
-    return ClockReading{9860.5, 0, 9860.4};
+    return clockAt(9860.5, 0, 9860.4);
   };
   const auto parseWith = [&clock](std::vector<std::string> words) {
     words.insert(words.begin(), "cometpos");

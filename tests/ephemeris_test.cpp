@@ -196,17 +196,23 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   const EphemerisRange hourly{year, last, hour};
   ASSERT_EQ(ephemerisRows(hourly), 8784);
   char text[32];
-  EXPECT_EQ(std::string(text, formatIsoSecond(ephemerisInstant(hourly, 8783), 'T', text)),
-            "2024-12-31T23:00:00");
+  const auto days = [](const EphemerisRange& range, std::int64_t row) {
+    return daysOn(ephemerisInstant(range, row, TimeScale::tt), TimeScale::tt);
+  };
+  EXPECT_EQ(std::string(text, formatIsoSecond(days(hourly, 8783), 'T', text)), "2024-12-31T23:00:00");
   // Exactly the hour: not a sum of 8,783 roundings.
-  EXPECT_EQ(ephemerisInstant(hourly, 8783), last);
+  EXPECT_EQ(days(hourly, 8783), last);
   EXPECT_EQ(ephemerisRows({year, year + 1, tenMinutes}), 145);
   EXPECT_EQ(ephemerisRows({year, year + 1 - 0.9 * ms, tenMinutes}), 145);
   EXPECT_EQ(ephemerisRows({year, year + 1 - 1.1 * ms, tenMinutes}), 144);
   EXPECT_EQ(ephemerisRows({year, year + 1 + 0.5 * ms, tenMinutes}), 145);
   EXPECT_EQ(ephemerisRows({0.0, 1e-9, 1e-10}), 11);  // a step below a millisecond keeps its rows
   // A step of no whole second is from + index x step.
-  EXPECT_EQ(ephemerisInstant({year, last, 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
+  EXPECT_EQ(days({year, last, 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
+  // Either scale gives its count back exactly, the other ΔT away.
+  const Instant ut = ephemerisInstant(hourly, 8783, TimeScale::ut1);
+  EXPECT_EQ(daysOn(ut, TimeScale::ut1), last);
+  EXPECT_NEAR((daysOn(ut, TimeScale::tt) - last) * 86400, 69.2, 0.5);
 
   const CometRecord comet = sampleComet("12P");
   const std::vector<std::string> minutes =

@@ -78,14 +78,23 @@ double deltaTSeconds(double jd) {
   const double year = yearOf(jd);
 
   if (jd > lastJd) {
-    // The future: from the last value with the last year's drift into the parabola.
-    const double lastYear = yearOf(lastJd);
-    const auto back = static_cast<std::size_t>(kDaysPerYear / kMeasuredStepDays + 0.5);
-    const double drift = (kMeasuredSeconds[kMeasuredCount - 1] - kMeasuredSeconds[kMeasuredCount - 1 - back]) /
-                         (static_cast<double>(back) * kMeasuredStepDays / kDaysPerYear);
-    const double joinYear = lastYear + kJoinYears;
-    if (year >= joinYear) return parabola(year).value;
-    return hermite(year, lastYear, {kMeasuredSeconds[kMeasuredCount - 1], drift}, joinYear, parabola(joinYear));
+    // The future: from the last value with the last year's drift into the
+    // parabola (the ends of the cubic worked out once: a table asks for
+    // ΔT at every row).
+    struct Join {
+      double lastYear, joinYear;
+      ValueSlope last, parabolaAtJoin;
+    };
+    static const Join join = [lastJd] {
+      const double lastYear = yearOf(lastJd);
+      const auto back = static_cast<std::size_t>(kDaysPerYear / kMeasuredStepDays + 0.5);
+      const double drift = (kMeasuredSeconds[kMeasuredCount - 1] - kMeasuredSeconds[kMeasuredCount - 1 - back]) /
+                           (static_cast<double>(back) * kMeasuredStepDays / kDaysPerYear);
+      const double joinYear = lastYear + kJoinYears;
+      return Join{lastYear, joinYear, {kMeasuredSeconds[kMeasuredCount - 1], drift}, parabola(joinYear)};
+    }();
+    if (year >= join.joinYear) return parabola(year).value;
+    return hermite(year, join.lastYear, join.last, join.joinYear, join.parabolaAtJoin);
   }
 
   const double splineFirst = kSpline[0].from;
@@ -111,6 +120,12 @@ double deltaTSeconds(double jd) {
 Instant instantFromUt(TwoPartJd ut1) {
   const double dt = deltaTSeconds(ut1.jd1 + ut1.jd2) / 86400.0;
   return Instant{TwoPartJd{ut1.jd1, ut1.jd2 + dt}, ut1};
+}
+
+Instant instantOfDays(double days, TimeScale scale) {
+  const TwoPartJd date{kDayZeroJd, days};
+  if (scale == TimeScale::ut1) return instantFromUt(date);
+  return instantFromTt(date, deltaTSeconds(date.jd1 + date.jd2));
 }
 
 }  // namespace cometpos

@@ -36,4 +36,10 @@ double deltaTSeconds(double jd);
 // The instant of a UT1 Julian date, TT = UT1 + ΔT(UT1).
 Instant instantFromUt(TwoPartJd ut1);
 
+// The instant of a day count on the scale (days from kDayZeroJd, as a table's
+// row or a night's search has it): the count's own scale is {kDayZeroJd,
+// days}, so that daysOn gives the count back exactly; the other scale by
+// ΔT at the date (TT = UT1 + ΔT, UT1 = TT - ΔT). Accuracy: ΔT's.
+Instant instantOfDays(double days, TimeScale scale);
+
 }  // namespace cometpos

@@ -1,8 +1,13 @@
 // An instant as the double-precision engines take it: a two-part Julian date
-// on each of the two time scales they need.
+// on each of the two time scales they need; and the day counts people type,
+// days from 2000 January 1, 0h on a named scale.
 #pragma once
 
 namespace cometpos {
+
+// The day zero of every day count of the program: 2000 January 1, 0h, Julian
+// date 2451544.5 (on whichever scale the count is on).
+inline constexpr double kDayZeroJd = 2451544.5;
 
 // A Julian date split in two parts whose sum is the date (ERFA's convention:
 // jd1 + jd2, for example 2451545.0 + 0.25), so that neither part loses the
@@ -13,16 +18,29 @@ struct TwoPartJd {
 };
 
 // One instant on Terrestrial Time (the ephemerides' argument) and on UT1 (the
-// Earth's rotation). ut1 - tt is -deltaT; where no site is involved the UT1
-// part may be left equal to tt.
+// Earth's rotation), ut1 - tt = -ΔT (timescale/delta_t.h makes both from
+// either).
 struct Instant {
   TwoPartJd tt;
   TwoPartJd ut1;
 };
 
+// The time scale a day count is on: TT (tables, the dialogue), or UT (UT1;
+// UTC taken for it, within 0.9 s) for the times of a site.
+enum class TimeScale { tt, ut1 };
+
 // The instant of a TT Julian date, with UT1 = TT - deltaT (deltaT in seconds).
 constexpr Instant instantFromTt(TwoPartJd tt, double deltaTSeconds) {
   return Instant{tt, TwoPartJd{tt.jd1, tt.jd2 - deltaTSeconds / 86400.0}};
+}
+
+// Days from kDayZeroJd to the date: (jd1 - kDayZeroJd) + jd2, so that a date
+// made from a day count with jd1 = kDayZeroJd gives that count back exactly.
+constexpr double daysFromDayZero(TwoPartJd jd) { return (jd.jd1 - kDayZeroJd) + jd.jd2; }
+
+// The instant as a day count on the scale, days from kDayZeroJd.
+constexpr double daysOn(const Instant& at, TimeScale scale) {
+  return daysFromDayZero(scale == TimeScale::tt ? at.tt : at.ut1);
 }
 
 }  // namespace cometpos

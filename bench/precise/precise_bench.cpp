@@ -1,12 +1,13 @@
 // Rows per second of a precise ephemeris table: the orbit prepared once, then
 // per row the Earth from the evaluator, the astrometric place with light
-// time, the elongation and the total magnitude.
+// time, the elongation and the total magnitude; the figures beyond the place.
 //   build/bench/precise/precise_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include "precise/astrometric.h"
 #include "precise/earth.h"
 #include "precise/orbit.h"
+#include "precise/sky_figures.h"
 
 namespace cometpos::precise {
 namespace {
@@ -57,6 +58,25 @@ void BM_AstrometricPlaceOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The figures beyond the place: phase angle, the tails' position angles,
+// galactic coordinates and the range rates, for one place.
+void BM_SkyFiguresOnly(benchmark::State& state) {
+  const PreparedOrbit orbit = prepareOrbit(kComets[0]);
+  const TwoPartJd start = kComets[0].perihelionTt;
+  const ObserverState observer = geocentricObserver(earthAt(start));
+  const auto place = astrometricPlace(orbit, start, observer);
+  double sink = 0.0;
+  for (auto _ : state) {
+    const TailPositionAngles angles = tailPositionAngles(*place, observer);
+    const GalacticPlace galactic = galacticPlace(*place);
+    const RangeRates rates = rangeRates(*place, observer);
+    sink += phaseAngleDeg(*place) + angles.antisolarDeg + angles.antiVelocityDeg + galactic.longitudeDeg +
+            rates.deldotKmPerS;
+    benchmark::DoNotOptimize(sink);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_EraEpv00(benchmark::State& state) {
   int k = 0;
   for (auto _ : state) benchmark::DoNotOptimize(earthAt(TwoPartJd{2451545.0, (k++ % 4096) * 0.37}));
@@ -70,6 +90,7 @@ BENCHMARK(BM_PreciseTable)
     ->ArgsProduct({{0, 1, 2}, {1440}, {730}});
 BENCHMARK(BM_PreciseTableDirectEarth)->Args({0, 60, 24 * 365})->Args({0, 1440, 730});
 BENCHMARK(BM_AstrometricPlaceOnly)->DenseRange(0, 2);
+BENCHMARK(BM_SkyFiguresOnly);
 BENCHMARK(BM_EraEpv00);
 
 }  // namespace

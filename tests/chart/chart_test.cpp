@@ -624,7 +624,7 @@ TEST(BrightnessGraph, CurvesOneVertexPerPointWithBreaks) {
 }
 
 TEST(BrightnessGraph, FewPointsAndNoMagnitudes) {
-  std::vector<GraphPoint> one = {{2461000.5, "2026-01-01T00:00", 7.0, 50.0, std::nullopt}};
+  std::vector<GraphPoint> one = {{cometpos::instantFromTt({2461000.5, 0.0}, 69.0), "2026-01-01T00:00", 7.0, 50.0, std::nullopt}};
   const Document a = parse(brightnessGraphSvg(one, GraphOptions{}));
   ASSERT_TRUE(a.wellFormed);
   ASSERT_EQ(a.withClass("m1").size(), 1u);
@@ -647,12 +647,14 @@ TEST(BrightnessGraph, FewPointsAndNoMagnitudes) {
 // 3e15 steps of 30 degrees. The graph still ends, its grid bounded, with the
 // points in the middle of an axis without length rather than off the page.
 TEST(BrightnessGraph, ValuesTooLargeForTheirAxesStayInThePanels) {
+  const auto at = [](double days) { return cometpos::Instant{{cometpos::kDayZeroJd, days}, {cometpos::kDayZeroJd, days}}; };
   const struct {
     std::vector<GraphPoint> points;
     bool sameTime, sameMagnitude;
   } cases[] = {
-      {std::vector<GraphPoint>(3, GraphPoint{1e17, "far", 8.0, 60.0, std::nullopt}), true, false},
-      {{{1.0, "1", 1e17, 1e17, 30.0}, {2.0, "2", 1e17, 1e17, 30.0}, {3.0, "3", 1e17, 1e17, 30.0}}, false, true},
+      {std::vector<GraphPoint>(3, GraphPoint{at(1e17), "far", 8.0, 60.0, std::nullopt}), true, false},
+      {{{at(1.0), "1", 1e17, 1e17, 30.0}, {at(2.0), "2", 1e17, 1e17, 30.0}, {at(3.0), "3", 1e17, 1e17, 30.0}},
+       false, true},
   };
   for (const auto& c : cases) {
     const Document doc = parse(brightnessGraphSvg(c.points, GraphOptions{}));

@@ -50,7 +50,7 @@ inline std::vector<GraphPoint> graph(int days) {
   std::vector<GraphPoint> points;
   for (int i = 0; i < days; ++i) {
     const double t = static_cast<double>(i) / std::max(1, days - 1);
-    GraphPoint p{2461041.5 + i, dayLabel(i), 5.5 + 4.0 * (2.0 * t - 1.0) * (2.0 * t - 1.0),
+    GraphPoint p{instantFromTt({2461041.5 + i, 0.0}, 69.0), dayLabel(i), 5.5 + 4.0 * (2.0 * t - 1.0) * (2.0 * t - 1.0),
                  30.0 + 80.0 * std::sin(std::numbers::pi * t), 10.0 + 40.0 * std::sin(std::numbers::pi * t)};
     if (i % 17 == 5) p.m1.reset();  // no magnitude that day
     points.push_back(p);

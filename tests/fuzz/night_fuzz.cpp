@@ -73,7 +73,10 @@ bool finiteFigures(const night::MomentFigures& f) {
          std::isfinite(f.moonIlluminatedFraction) && std::isfinite(f.moonSeparationDeg);
 }
 
-bool inside(const night::Interval& night, double t) { return t >= night.start && t <= night.end; }
+// An instant on the night's axis (UT days).
+double ut(const Instant& at) { return daysOn(at, TimeScale::ut1); }
+
+bool inside(const night::Interval& night, const Instant& at) { return ut(at) >= night.start && ut(at) <= night.end; }
 
 // How far a refined crossing may miss its level: the search's 0.5 s at the
 // fastest a body's altitude changes (15° an hour), with room.
@@ -82,28 +85,28 @@ constexpr double kLevelToleranceDeg = 0.01;
 // A window inside the night, in order, with its best moment in it; the comet
 // high enough at the best moment and the Sun low enough in the middle.
 void checkWindow(night::NightSky& sky, const night::ObservingWindow& w, const std::string& who) {
-  if (!(w.span.end >= w.span.start)) fault(who + ": a window ends before it starts");
-  if (!inside(sky.night, w.span.start) || !inside(sky.night, w.span.end)) fault(who + ": a window outside the night");
-  if (!(w.best.utDays >= w.span.start && w.best.utDays <= w.span.end)) fault(who + ": the best moment outside its window");
+  if (!(ut(w.end) >= ut(w.start))) fault(who + ": a window ends before it starts");
+  if (!inside(sky.night, w.start) || !inside(sky.night, w.end)) fault(who + ": a window outside the night");
+  if (!(ut(w.best.at) >= ut(w.start) && ut(w.best.at) <= ut(w.end))) fault(who + ": the best moment outside its window");
   if (!finiteFigures(w.best.figures)) fault(who + ": the best moment's figures are not finite");
   if (w.best.figures.haveComet && w.best.figures.altitudeDeg < sky.settings.minAltitudeDeg - kLevelToleranceDeg) {
     fault(who + ": the comet below the minimum altitude at the best moment");
   }
-  const double middle = (w.span.start + w.span.end) / 2;
-  const double sunDeg = night::sunAt(night::skyFrameAt(*sky.site, middle)).geometricAltitudeRad * ERFA_DR2D;
+  const double middle = (ut(w.start) + ut(w.end)) / 2;
+  const double sunDeg = sky::sunAt(sky::skyFrameAt(*sky.view, night::nightInstant(middle))).geometricAltitudeRad * ERFA_DR2D;
   if (sunDeg > sky.settings.sunBelowDeg + kLevelToleranceDeg) fault(who + ": the Sun too high within a window");
 }
 
 void checkReport(night::NightSky& sky, const night::NightReport& report) {
   for (std::size_t k = 0; k < report.events.size(); ++k) {
     const night::NightEvent& e = report.events[k];
-    if (!inside(report.night, e.utDays)) fault("an event outside the night: " + std::string(night::eventName(e.kind)));
-    if (k > 0 && !(report.events[k - 1].utDays <= e.utDays)) fault("events out of order");
+    if (!inside(report.night, e.at)) fault("an event outside the night: " + std::string(night::eventName(e.kind)));
+    if (k > 0 && !(ut(report.events[k - 1].at) <= ut(e.at))) fault("events out of order");
     if (!finiteFigures(e.figures)) fault("an event's figures are not finite");
   }
   for (std::size_t k = 0; k < report.windows.size(); ++k) {
     checkWindow(sky, report.windows[k], "the night");
-    if (k > 0 && !(report.windows[k - 1].span.end <= report.windows[k].span.start)) fault("windows out of order");
+    if (k > 0 && !(ut(report.windows[k - 1].end) <= ut(report.windows[k].start))) fault("windows out of order");
   }
 }
 
@@ -112,7 +115,7 @@ void checkList(night::NightSky& sky, const night::TonightList& list, const night
     const night::TonightEntry& e = list.entries[k];
     checkWindow(sky, e.window, "the list");
     if (!(e.m1 <= settings.brightestMagnitude)) fault("the list holds a comet fainter than its limit");
-    if (!((e.window.span.end - e.window.span.start) * 1440.0 >= settings.minWindowMinutes)) {
+    if (!(night::windowDays(e.window) * 1440.0 >= settings.minWindowMinutes)) {
       fault("the list holds a window shorter than its limit");
     }
     if (k > 0 && !(list.entries[k - 1].m1 <= e.m1)) fault("the list is not by m1");
@@ -221,15 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Longest first, so that a name within another is not left half.
   std::sort(ownTexts.begin(), ownTexts.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
 
-  night::SkySite sky = night::makeSkySite(site);
-  night::NightSky nightSky = night::prepareNightSky(sky, night::nightOf(command.dateDays, site), command.night);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const struct {
     bool csv, local;
   } ways[] = {{false, false}, {false, true}, {true, false}};
 
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
-    const night::CometBody body = nightBody(comet);
+    const sky::CometBody body = nightBody(comet);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
     for (const auto& way : ways) {

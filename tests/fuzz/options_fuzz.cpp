@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   words.push_back(word);
-  const cometpos::ClockReading clock{9861.25, 9861};
+  const cometpos::ClockReading clock{{{cometpos::kDayZeroJd, 9861.25}, {cometpos::kDayZeroJd, 9861.25}}, 9861};
   for (const std::string& w : words) {
     if (const std::optional<double> step = cometpos::parseStepText(w)) {
       if (!(*step > 0.0) || !std::isfinite(*step)) unsound("step");

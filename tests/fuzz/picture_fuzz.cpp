@@ -204,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       chart.approaches.push_back({hostileText(in, kLabelRepeats), label, number(in, 10.0, 1.0, 0.0, 600.0),
                                   number(in, 90.0, 5.0, 0.0, 360.0), ra + 0.001, dec});
     }
-    points.push_back({days, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
+    const cometpos::Instant at{{cometpos::kDayZeroJd, days}, {cometpos::kDayZeroJd, days}};
+    points.push_back({at, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
   }
   checkSvg("finder chart", finderChartSvg(track, chart));
   checkSvg("brightness graph", brightnessGraphSvg(points, graph));

@@ -1,8 +1,8 @@
 // The night's events against the program's own altitudes scanned every 10 s,
 // at the standard altitudes written out; the Sun's events against a scan of
-// the Sun's altitude by ERFA alone; the Sun's and the Moon's places against
-// ERFA's high-level routines (eraAtco13), the Moon's phase against Meeus's
-// formula, and the words for polar days and nights and for comets that never
+// the Sun's altitude by ERFA alone and at their altitudes by ERFA's
+// high-level routines (eraAtco13), the Moon's rising and setting found by the
+// search, and the states for polar days and nights and for comets that never
 // rise or never set.
 #include <gtest/gtest.h>
 
@@ -13,11 +13,21 @@
 #include <utility>
 #include <vector>
 
+#include "night/best_altitude.h"
 #include "night/night.h"
 #include "observer/refraction.h"
+#include "tests/sky/erfa_observer.h"
 
 namespace cometpos::night {
 namespace {
+
+using sky::CometBody;
+using sky::SkyFrame;
+using sky::Viewpoint;
+using testing::erfaInstant;
+using testing::ErfaInstant;
+using testing::erfaObserved;
+using testing::siteGcrsAu;
 
 Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
   return Site{latitudeDeg * ERFA_DD2R, longitudeDeg * ERFA_DD2R, heightM, "", ""};
@@ -26,7 +36,7 @@ Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
 double daysOfDate(int year, int month, int day) {
   double djm0 = 0.0, djm = 0.0;
   eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - kUtDayZeroJd;
+  return djm0 + djm - kDayZeroJd;
 }
 
 CometBody cometOf(int year, int month, double day, double q, double e, double peri, double node, double incl,
@@ -56,14 +66,14 @@ struct Scan {
   std::vector<double> t, sun, comet;
 };
 
-Scan scanNight(SkySite& site, const CometBody& comet, Interval night) {
+Scan scanNight(Viewpoint& site, const CometBody& comet, Interval night) {
   Scan scan;
   for (double t = night.start; t <= night.end; t += 10.0 / 86400.0) {
-    const SkyFrame frame = skyFrameAt(site, t);
-    const auto place = cometAt(frame, comet);
+    const SkyFrame frame = sky::skyFrameAt(site, nightInstant(t));
+    const auto place = sky::cometAt(frame, comet);
     scan.t.push_back(t);
-    scan.sun.push_back(sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
-    scan.comet.push_back(place ? place->horizontal.geometricAltitudeRad * ERFA_DR2D : -90.0);
+    scan.sun.push_back(sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
+    scan.comet.push_back(place ? place->horizontal->geometricAltitudeRad * ERFA_DR2D : -90.0);
   }
   return scan;
 }
@@ -82,7 +92,7 @@ std::vector<double> scannedCrossings(const Scan& scan, const std::vector<double>
 std::vector<double> eventTimes(const NightReport& report, EventKind kind) {
   std::vector<double> times;
   for (const NightEvent& e : report.events) {
-    if (e.kind == kind) times.push_back(e.utDays);
+    if (e.kind == kind) times.push_back(daysOn(e.at, TimeScale::ut1));
   }
   return times;
 }
@@ -133,10 +143,10 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
     SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.longitudeDeg << " " << c.year << "-" << c.month
                                       << "-" << c.day);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
-    SkySite scanSite = makeSkySite(site);
+    Viewpoint scanSite = sky::siteViewpoint(site);
     const Scan scan = scanNight(scanSite, *c.comet, report.night);
     for (const SunLevel& level : kSunLevels) {
       expectSameTimes(eventTimes(report, level.dusk), scannedCrossings(scan, scan.sun, level.level, false),
@@ -181,62 +191,21 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
   }
 }
 
-// The instant of a UT1 day count as eraAtco13 takes it: UTC and a UT1 - UTC
-// chosen so that its TT and UT1 are the program's.
-struct ErfaInstant {
-  double utc1, utc2, dut1;
-  double tt1, tt2;
-};
-
-ErfaInstant erfaInstant(double utDays) {
-  const Instant instant = instantOfUtDays(utDays);
-  int iy, im, id;
-  double fd;
-  eraJd2cal(instant.ut1.jd1, instant.ut1.jd2, &iy, &im, &id, &fd);
-  double dat = 0.0;
-  eraDat(iy, im, id, fd, &dat);
-  const double deltaT = ((instant.tt.jd1 - instant.ut1.jd1) + (instant.tt.jd2 - instant.ut1.jd2)) * 86400.0;
-  const double dut1 = dat + 32.184 - deltaT;
-  return {instant.ut1.jd1, instant.ut1.jd2 - dut1 / 86400.0, dut1, instant.tt.jd1, instant.tt.jd2};
-}
-
-// The site's GCRS position, AU, from the terrestrial-to-celestial matrix.
-void siteGcrsAu(const Site& site, const Instant& t, double gcrs[3]) {
-  double itrs[3], c2t[3][3];
-  eraGd2gc(ERFA_WGS84, site.longitudeEastRad, site.latitudeRad, site.heightM, itrs);
-  eraC2t06a(t.tt.jd1, t.tt.jd2, t.ut1.jd1, t.ut1.jd2, 0.0, 0.0, c2t);
-  eraTrxp(c2t, itrs, gcrs);
-  for (int i = 0; i < 3; ++i) gcrs[i] /= ERFA_DAU;
-}
-
-// eraAtco13's observed azimuth and geometric altitude (no refraction) of an
-// astrometric direction from the site.
-void erfaObserved(const Site& site, const ErfaInstant& t, const double direction[3], double* azimuth,
-                  double* altitude) {
-  double ra = 0.0, dec = 0.0;
-  eraC2s(const_cast<double*>(direction), &ra, &dec);
-  double aob, zob, hob, dob, rob, eo;
-  eraAtco13(eraAnp(ra), dec, 0.0, 0.0, 0.0, 0.0, t.utc1, t.utc2, t.dut1, site.longitudeEastRad, site.latitudeRad,
-            site.heightM, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, &aob, &zob, &hob, &dob, &rob, &eo);
-  *azimuth = aob;
-  *altitude = ERFA_DPI / 2.0 - zob;
-}
-
 TEST(Night, SunEventsAtTheirAltitudesByErfa) {
   for (const NightCase& c : kNightCases) {
     if (c.year != 2020 && c.year != 2024) continue;
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     for (const NightEvent& e : report.events) {
       const double level[] = {-0.833, -6.0, -12.0, -18.0, -18.0, -12.0, -6.0, -0.833};
       const int k = static_cast<int>(e.kind);
       if (k > static_cast<int>(EventKind::sunrise)) continue;
-      const ErfaInstant t = erfaInstant(e.utDays);
+      const ErfaInstant t = erfaInstant(e.at);
       double pvh[2][3], pvb[2][3], siteAu[3], toSun[3];
       eraEpv00(t.tt1, t.tt2, pvh, pvb);
-      siteGcrsAu(site, instantOfUtDays(e.utDays), siteAu);
+      siteGcrsAu(site, e.at, siteAu);
       for (int i = 0; i < 3; ++i) toSun[i] = -(pvh[0][i] + siteAu[i]);
       double azimuth = 0.0, altitude = 0.0;
       erfaObserved(site, t, toSun, &azimuth, &altitude);
@@ -252,9 +221,9 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
 double erfaSunAltitudeDeg(const Site& site, double utcDays) {
   int iy, im, id;
   double fd, dat = 0.0;
-  eraJd2cal(kUtDayZeroJd, utcDays, &iy, &im, &id, &fd);
+  eraJd2cal(kDayZeroJd, utcDays, &iy, &im, &id, &fd);
   eraDat(iy, im, id, fd, &dat);
-  const ErfaInstant t{kUtDayZeroJd, utcDays, 0.0, kUtDayZeroJd, utcDays + (dat + 32.184) / 86400.0};
+  const ErfaInstant t{kDayZeroJd, utcDays, 0.0, kDayZeroJd, utcDays + (dat + 32.184) / 86400.0};
   double pvh[2][3], pvb[2][3], siteAu[3], toSun[3];
   eraEpv00(t.tt1, t.tt2, pvh, pvb);
   siteGcrsAu(site, Instant{{t.tt1, t.tt2}, {t.utc1, t.utc2}}, siteAu);
@@ -280,8 +249,8 @@ TEST(Night, SunEventsAtTheStandardAltitudesOfAScanOfErfa) {
   for (const NightCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.year << "-" << c.month << "-" << c.day);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     std::vector<double> minutes, altitudes;
     for (double t = report.night.start; t <= report.night.end + 0.5 * kMinute; t += kMinute) {
@@ -308,85 +277,14 @@ TEST(Night, SunEventsAtTheStandardAltitudesOfAScanOfErfa) {
   }
 }
 
-TEST(Moon, TopocentricPlaceWithinAnArcsecondOfErfaAndPhaseOfMeeus) {
-  const Site sites[] = {siteAt(52.0, 13.4, 40.0), siteAt(-33.9, 18.4, 10.0), siteAt(0.0, -78.5, 2800.0),
-                        siteAt(78.2, 15.6, 500.0), siteAt(-70.0, 2.0, 0.0)};
-  double worstArcsec = 0.0, worstFraction = 0.0;
-  for (const Site& site : sites) {
-    SkySite sky = makeSkySite(site);
-    for (double t = daysOfDate(2020, 1, 1); t < daysOfDate(2025, 1, 1); t += 29.3 + 0.37) {
-      const SkyFrame frame = skyFrameAt(sky, t);
-      const MoonPlace moon = moonAt(frame);
-      const ErfaInstant et = erfaInstant(t);
-      const Instant instant = instantOfUtDays(t);
-      double siteAu[3], pvh[2][3], pvb[2][3];
-      siteGcrsAu(site, instant, siteAu);
-      eraEpv00(et.tt1, et.tt2, pvh, pvb);
-      // The Moon where the light left it: both the Moon and the Earth at t - tau.
-      double p[3] = {}, tau = 0.0;
-      for (int round = 0; round < 3; ++round) {
-        double moonThen[2][3], h[2][3], bThen[2][3];
-        eraMoon98(et.tt1, et.tt2 - tau, moonThen);
-        eraEpv00(et.tt1, et.tt2 - tau, h, bThen);
-        for (int i = 0; i < 3; ++i) p[i] = bThen[0][i] + moonThen[0][i] - pvb[0][i] - siteAu[i];
-        tau = eraPm(p) * ERFA_AULT / ERFA_DAYSEC;
-      }
-      double azimuth = 0.0, altitude = 0.0;
-      erfaObserved(site, et, p, &azimuth, &altitude);
-      const double dAz = eraAnpm(moon.horizontal.azimuthRad - azimuth) * std::cos(altitude);
-      const double dAlt = moon.horizontal.geometricAltitudeRad - altitude;
-      worstArcsec = std::max(worstArcsec, std::hypot(dAz, dAlt) / ERFA_DAS2R);
-      // Meeus (Astronomical Algorithms, ch. 48): the phase angle from the
-      // elongation psi, the Moon's distance and the Sun's, seen from the site.
-      double moonNow[2][3], sun[3];
-      eraMoon98(et.tt1, et.tt2, moonNow);
-      double m[3];
-      for (int i = 0; i < 3; ++i) {
-        m[i] = moonNow[0][i] - siteAu[i];
-        sun[i] = -(pvh[0][i] + siteAu[i]);
-      }
-      const double psi = eraSepp(m, sun);
-      const double i = std::atan2(eraPm(sun) * std::sin(psi), eraPm(m) - eraPm(sun) * std::cos(psi));
-      worstFraction = std::max(worstFraction, std::fabs(moon.illuminatedFraction - (1.0 + std::cos(i)) / 2.0));
-    }
-  }
-  EXPECT_LT(worstArcsec, 1.0);
-  EXPECT_LT(worstFraction, 0.005);
-}
-
-// The Moon's evaluator against direct calls of eraMoon98: within 2 m (a
-// thousandth of an arcsecond) and 1 cm/s at every minute of two days, and
-// direct at a step of a day.
-TEST(Moon, EvaluatorAgreesWithDirectCalls) {
-  MoonEphemeris ephemeris;
-  double worstPosition = 0.0, worstVelocity = 0.0;
-  for (int minute = 0; minute <= 2 * 1440; ++minute) {
-    const TwoPartJd tt{2460400.5, minute / 1440.0 + 0.000123};
-    double got[2][3], direct[2][3];
-    moonGeocentric(ephemeris, tt, got);
-    eraMoon98(tt.jd1, tt.jd2, direct);
-    for (int i = 0; i < 3; ++i) {
-      worstPosition = std::max(worstPosition, std::fabs(got[0][i] - direct[0][i]));
-      worstVelocity = std::max(worstVelocity, std::fabs(got[1][i] - direct[1][i]));
-    }
-  }
-  EXPECT_LT(worstPosition * ERFA_DAU, 2.0);              // metres: 0.001"
-  EXPECT_LT(worstVelocity * ERFA_DAU / 86400.0, 1e-2);  // metres a second
-  for (int day = 0; day < 5; ++day) {
-    const TwoPartJd tt{2460400.5, day * 1.0};
-    double got[2][3], direct[2][3];
-    moonGeocentric(ephemeris, tt, got);
-    eraMoon98(tt.jd1, tt.jd2, direct);
-    EXPECT_EQ(got[0][0], direct[0][0]);
-  }
-}
-
 TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
   const Site site = siteAt(64.8, -147.7);
-  SkySite sky = makeSkySite(site);
+  Viewpoint view = sky::siteViewpoint(site);
   for (int month = 1; month <= 12; ++month) {
     const Interval night = nightOf(daysOfDate(2024, month, 3 * month), site);
-    const auto moonAltitude = [&](double t) { return moonAt(skyFrameAt(sky, t)).horizontal.geometricAltitudeRad * ERFA_DR2D; };
+    const auto moonAltitude = [&](double t) {
+      return sky::moonAt(sky::skyFrameAt(view, nightInstant(t)), view.moon).horizontal.geometricAltitudeRad * ERFA_DR2D;
+    };
     const Samples samples = sampleFunction(moonAltitude, night.start, night.end);
     const auto found = crossings(samples, moonAltitude, 0.125, night.start, night.end,
                                  extrema(samples, moonAltitude, 1.0), extrema(samples, moonAltitude, -1.0));
@@ -400,6 +298,34 @@ TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
     for (const Crossing& c : found) times.push_back(c.time);
     expectSameTimes(times, scanned, "moon");
   }
+}
+
+// The night an instant falls in turns at local mean noon: 10:54:31 UT at
+// 16.37° E, 20:00 UT at 120° W, 0:00 UT at 180° E and 24:00 UT at 180° W.
+TEST(Night, TheNightOfAnInstantTurnsAtLocalMeanNoon) {
+  const struct {
+    double longitudeDeg;
+    int hour, minute;
+    double nightDate;  // days from 2000 January 1
+  } cases[] = {
+      {16.37, 10, 50, 8825.0}, {16.37, 10, 59, 8826.0}, {-120.0, 19, 55, 8825.0},
+      {-120.0, 20, 5, 8826.0}, {180.0, 0, 5, 8826.0},   {-180.0, 23, 55, 8825.0},
+  };
+  const double march1 = daysOfDate(2024, 3, 1);  // 8826
+  for (const auto& c : cases) {
+    const Instant at = nightInstant(march1 + (c.hour * 60.0 + c.minute) / 1440.0);
+    EXPECT_EQ(nightDateOf(at, siteAt(48.0, c.longitudeDeg)), c.nightDate) << c.longitudeDeg << " " << c.hour;
+  }
+  // Each instant gets its own night's best altitude: two in one night the same.
+  const Site site = siteAt(52.0, 13.4);
+  const Instant evening = nightInstant(daysOfDate(2020, 7, 20) + 0.8);
+  const Instant morning = nightInstant(daysOfDate(2020, 7, 21) + 0.1);
+  const Instant next = nightInstant(daysOfDate(2020, 7, 21) + 0.8);
+  const std::vector<std::optional<double>> best =
+      bestAltitudeOfEachNight(site, kNeowise, {evening, morning, next}, NightSettings{});
+  ASSERT_TRUE(best[0] && best[2]);
+  EXPECT_EQ(best[0], best[1]);
+  EXPECT_NE(best[0], best[2]);
 }
 
 TEST(Night, WhatDoesNotHappen) {
@@ -429,8 +355,8 @@ TEST(Night, WhatDoesNotHappen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.latitudeDeg);
     const Site site = siteAt(c.latitudeDeg, 10.0);
-    SkySite sky = makeSkySite(site);
-    NightSky nightSky = prepareNightSky(sky, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    Viewpoint view = sky::siteViewpoint(site);
+    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     EXPECT_EQ(report.sunHorizon, c.sun);
     EXPECT_EQ(report.civil, c.civil);

@@ -29,8 +29,11 @@ Site siteAt(double latitudeDeg, double longitudeDeg) {
 double daysOfDate(int year, int month, int day) {
   double djm0 = 0.0, djm = 0.0;
   eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - night::kUtDayZeroJd;
+  return djm0 + djm - kDayZeroJd;
 }
+
+// The instant of a UT day count.
+Instant ut(double days) { return night::nightInstant(days); }
 
 precise::EclipticJ2000Elements elementsOf(TwoPartJd perihelionTt, double q, double e, double peri, double node,
                                           double incl) {
@@ -60,10 +63,10 @@ struct Written {
 
 Written report(double latitudeDeg, int year, int month, int day, bool csv, NightTimes times = {}) {
   const Site site = siteAt(latitudeDeg, 10.0);
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(sky, night::nightOf(daysOfDate(year, month, day), site), night::NightSettings{});
-  const night::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
+      night::prepareNightSky(view, night::nightOf(daysOfDate(year, month, day), site), night::NightSettings{});
+  const sky::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
   Channel out;
   EXPECT_TRUE(writeNightReport(out, night::computeNight(nightSky, comet), "C/2020 F3 (NEOWISE)", site, "2020-07-20",
                                times, csv));
@@ -116,18 +119,18 @@ TEST(NightReport, WhatDoesNotHappenIsSaidAndHasNoRecord) {
 
 TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
   const double t = daysOfDate(2020, 7, 20) + (21.0 * 60.0 + 4.0 + 29.0 / 60.0) / 1440.0;
-  EXPECT_EQ(nightTimeText(t, {}), "2020-07-20 21:04");
-  EXPECT_EQ(nightTimeText(t + 2.0 / 86400.0, {}), "2020-07-20 21:05");
-  EXPECT_EQ(nightTimeCsv(t + 31.0 / 86400.0), "2020-07-20T21:05Z");
+  EXPECT_EQ(nightTimeText(ut(t), {}), "2020-07-20 21:04");
+  EXPECT_EQ(nightTimeText(ut(t + 2.0 / 86400.0), {}), "2020-07-20 21:05");
+  EXPECT_EQ(nightTimeCsv(ut(t + 31.0 / 86400.0)), "2020-07-20T21:05Z");
   const char* saved = std::getenv("TZ");
   const std::string kept = saved ? saved : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   tzset();
-  EXPECT_EQ(nightTimeText(t, {true}), "2020-07-20 23:04 CEST");
-  EXPECT_EQ(nightTimeText(t + 2.0 / 86400.0, {true}), "2020-07-20 23:05 CEST");
-  EXPECT_EQ(nightTimeText(daysOfDate(2020, 12, 31) + 23.5 / 24.0, {true}), "2021-01-01 00:30 CET");
+  EXPECT_EQ(nightTimeText(ut(t), {true}), "2020-07-20 23:04 CEST");
+  EXPECT_EQ(nightTimeText(ut(t + 2.0 / 86400.0), {true}), "2020-07-20 23:05 CEST");
+  EXPECT_EQ(nightTimeText(ut(daysOfDate(2020, 12, 31) + 23.5 / 24.0), {true}), "2021-01-01 00:30 CET");
   // 23:59:31 CET rounds into the next year.
-  EXPECT_EQ(nightTimeText(daysOfDate(2020, 12, 31) + (22.0 * 60.0 + 59.0 + 31.0 / 60.0) / 1440.0, {true}),
+  EXPECT_EQ(nightTimeText(ut(daysOfDate(2020, 12, 31) + (22.0 * 60.0 + 59.0 + 31.0 / 60.0) / 1440.0), {true}),
             "2021-01-01 00:00 CET");
   const Written local = report(50.0, 2020, 7, 20, false, {true});
   EXPECT_NE(local.text.find("CEST  sunset"), std::string::npos) << local.text;
@@ -141,9 +144,9 @@ TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
 
 TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   const Site site = siteAt(50.0, 10.0);
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(sky, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
   std::vector<night::ListedComet> comets = {
       {"fainter than the limit", neowiseElements(), 16.5, 5.2},  // m1 12.5
       {"just within the limit", neowiseElements(), 15.6, 5.2},   // m1 11.6: under a magnitude brighter than the limit
@@ -160,10 +163,9 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   EXPECT_EQ(list.entries[2].name, "faint twin");
   EXPECT_EQ(list.entries[3].name, "just within the limit");
   EXPECT_EQ(list.withoutMagnitude, 1);
-  EXPECT_EQ(list.entries[1].constellation, "UMa");
   EXPECT_NEAR(list.entries[0].m1 + 1.0, list.entries[1].m1, 1e-9);
   // A window of at least its length, when the minimum asks for more than it has: none.
-  const double minutes = (list.entries[1].window.span.end - list.entries[1].window.span.start) * 1440.0;
+  const double minutes = night::windowDays(list.entries[1].window) * 1440.0;
   EXPECT_TRUE(night::cometsTonight(nightSky, comets, {12.0, minutes + 1.0}).entries.empty());
 
   Channel csv;
@@ -184,6 +186,8 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   Channel text;
   ASSERT_TRUE(writeTonightList(text, list, nightSky.settings, {}, site, "2020-07-20", {}, false));
   EXPECT_NE(text.pending.find("1 comet of the file left out: no magnitude given"), std::string::npos) << text.pending;
+  // The constellation of the best moment's place, as the CSV has it.
+  EXPECT_NE(text.pending.find("  UMa "), std::string::npos) << text.pending;
   EXPECT_LT(text.pending.find("twin, \"brighter\""), text.pending.find("faint twin"));
 }
 
@@ -203,22 +207,22 @@ TEST(TonightList, TheLongerOfTwoWindows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comet.name);
     const Site site = siteAt(c.latitudeDeg, 10.0);
-    night::SkySite sky = night::makeSkySite(site);
+    sky::Viewpoint view = sky::siteViewpoint(site);
     night::NightSky nightSky =
-        night::prepareNightSky(sky, night::nightOf(daysOfDate(c.year, c.month, c.day), site), night::NightSettings{});
-    const night::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
+        night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site), night::NightSettings{});
+    const sky::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
     const std::vector<night::ObservingWindow> windows = night::computeNight(nightSky, body).windows;
     ASSERT_EQ(windows.size(), 2u);
-    const auto minutes = [](const night::ObservingWindow& w) { return (w.span.end - w.span.start) * 1440.0; };
+    const auto minutes = [](const night::ObservingWindow& w) { return night::windowDays(w) * 1440.0; };
     EXPECT_GT(std::fabs(minutes(windows[0]) - minutes(windows[1])), 30.0);
     EXPECT_GT(std::min(minutes(windows[0]), minutes(windows[1])), 15.0);
     const night::ObservingWindow& longer = minutes(windows[0]) > minutes(windows[1]) ? windows[0] : windows[1];
     const night::TonightList list = night::cometsTonight(nightSky, {c.comet}, night::TonightSettings{});
     ASSERT_EQ(list.entries.size(), 1u);
     const night::TonightEntry& entry = list.entries[0];
-    EXPECT_EQ(entry.window.span.start, longer.span.start);
-    EXPECT_EQ(entry.window.span.end, longer.span.end);
-    EXPECT_EQ(entry.window.best.utDays, longer.best.utDays);
+    EXPECT_EQ(daysOn(entry.window.start, TimeScale::ut1), daysOn(longer.start, TimeScale::ut1));
+    EXPECT_EQ(daysOn(entry.window.end, TimeScale::ut1), daysOn(longer.end, TimeScale::ut1));
+    EXPECT_EQ(daysOn(entry.window.best.at, TimeScale::ut1), daysOn(longer.best.at, TimeScale::ut1));
     EXPECT_EQ(entry.m1, *longer.best.figures.m1);
   }
 }
@@ -261,11 +265,11 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
     figures.azimuthDeg = c.azimuthDeg;
     figures.elongationDeg = 90.0;
     figures.m1 = 9.0;
-    const night::NightEvent best{night::EventKind::best, t, figures};
+    const night::NightEvent best{night::EventKind::best, ut(t), figures};
     night::NightReport report;
     report.night = {t - 0.5, t + 0.5};
     report.reachesMinAltitude = true;
-    report.windows = {{{t - 0.05, t + 0.05}, best}};
+    report.windows = {{ut(t - 0.05), ut(t + 0.05), best}};
     report.events = {best};
     Channel text, csv;
     ASSERT_TRUE(writeNightReport(text, report, "10P/Tempel", site, "2026-06-21", {}, false));
@@ -276,7 +280,7 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
     EXPECT_EQ(field(lineOf(csv.pending, 1), ',', 3), c.csv);
 
     night::TonightList list;
-    list.entries = {{"10P/Tempel", 9.0, report.windows[0], "Oph"}};
+    list.entries = {{"10P/Tempel", 9.0, report.windows[0]}};
     Channel listText, listCsv;
     ASSERT_TRUE(writeTonightList(listText, list, {}, {}, site, "2026-06-21", {}, false));
     ASSERT_TRUE(writeTonightList(listCsv, list, {}, {}, site, "2026-06-21", {}, true));
@@ -290,9 +294,9 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
 // reach the CSV as text; the numbers are written as they are.
 TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
   const Site site = siteAt(50.0, 10.0);
-  night::SkySite sky = night::makeSkySite(site);
+  sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(sky, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
   const struct {
     const char* name;
     const char* cell;

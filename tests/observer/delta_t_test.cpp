@@ -1,4 +1,5 @@
 #include "timescale/delta_t.h"
+#include "timescale/utc.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,27 @@ TEST(DeltaT, NearFutureContinuesTheMeasuredDrift) {
   // Far from any data: the long-term parabola -320 + 32.5 u^2, u = (y - 1825)/100.
   const double year = -4000.0, u = (year - 1825.0) / 100.0;
   EXPECT_NEAR(deltaTSeconds(2451545.0 + (year - 2000.0) * 365.25), -320.0 + 32.5 * u * u, 1e-6);
+}
+
+// A clock's UTC to TT by the leap seconds of IERS Bulletin C (32 s in 1999,
+// 36 s at the end of 2016, 37 s since), to the whole second of TT, TT ticking
+// on through the leap second 2016-12-31T23:59:60; UT1 is the UTC.
+TEST(Clock, UtcToTtByTheLeapSecondsToTheWholeSecond) {
+  const struct {
+    int year, month, day;
+    double second;
+    double utcDays, ttSeconds;  // TT: whole seconds after 0h of utcDays' date
+  } cases[] = {
+      {1999, 1, 1, 0.0, -365.0, 64.0},         {2016, 12, 31, 86399.0, 6209.0, 86399.0 + 68.0},
+      {2016, 12, 31, 86400.0, 6209.0, 86400.0 + 68.0}, {2017, 1, 1, 0.0, 6210.0, 69.0},
+      {2026, 6, 21, 43200.0, 9668.0, 43200.0 + 69.0},  {2300, 1, 1, 0.0, 109573.0, 69.0},
+  };
+  for (const auto& c : cases) {
+    const Instant at = instantOfClockUtc(c.year, c.month, c.day, c.second);
+    EXPECT_EQ(at.tt.jd1, kDayZeroJd);
+    EXPECT_EQ(at.tt.jd2, (c.utcDays * 86400.0 + c.ttSeconds) / 86400.0) << c.year;
+    EXPECT_EQ(at.ut1.jd2, c.utcDays + c.second / 86400.0) << c.year;
+  }
 }
 
 TEST(DeltaT, InstantFromUtAddsDeltaT) {

@@ -20,16 +20,9 @@ constexpr double kDegree = ERFA_DD2R;
 constexpr double kArcsec = ERFA_DAS2R;
 constexpr double kArcmin = 60.0 * ERFA_DAS2R;
 
+using testing::frameAt;
+using testing::instantOfUtc;
 using testing::siteAt;
-
-// The instant of a UTC Julian date as eraAtco13 takes it, with UT1 - UTC = dut1.
-Instant instantOfUtc(double utc1, double utc2, double dut1) {
-  double tai1, tai2, tt1, tt2, ut11, ut12;
-  eraUtctai(utc1, utc2, &tai1, &tai2);
-  eraTaitt(tai1, tai2, &tt1, &tt2);
-  eraUtcut1(utc1, utc2, dut1, &ut11, &ut12);
-  return Instant{TwoPartJd{tt1, tt2}, TwoPartJd{ut11, ut12}};
-}
 
 // The site in the GCRS from the terrestrial-to-celestial matrix, metres.
 void referenceSiteGcrsM(const Site& site, const Instant& t, double gcrs[3]) {
@@ -83,9 +76,10 @@ TEST(SiteGcrs, AgreesWithTheCelestialToTerrestrialMatrix) {
   }
 }
 
-TEST(CelestialPoleCache, WithinFourMilliarcsecondsOfIau2006_2000A) {
+TEST(CelestialPoleCache, WithinAFewMilliarcsecondsOfIau2006_2000A) {
   // Runs of rows a minute, an hour and 1.3 days apart at dates 1900-2100.
   const double steps[] = {1.0 / 1440.0, 1.0 / 24.0, 1.3};
+  double worstEo = 0.0;
   for (double start = -36525.0; start <= 36525.0; start += 9131.25) {
     for (double step : steps) {
       CelestialPoleCache cache;
@@ -93,14 +87,23 @@ TEST(CelestialPoleCache, WithinFourMilliarcsecondsOfIau2006_2000A) {
       for (int row = 0; row < 40; ++row) {
         const TwoPartJd tt{2451545.0, start + 0.123 + step * row};
         const CelestialPole exact = celestialPole(tt);
+        double x, y, s;
+        eraXys06a(tt.jd1, tt.jd2, &x, &y, &s);
+        EXPECT_EQ(exact.x, x);
+        EXPECT_EQ(exact.y, y);
+        EXPECT_EQ(exact.s, s);
+        EXPECT_EQ(exact.eo, eraEo06a(tt.jd1, tt.jd2));
         const CelestialPole cached = celestialPole(cache, tt);
         worstXy = std::max({worstXy, std::fabs(cached.x - exact.x), std::fabs(cached.y - exact.y)});
         worstS = std::max(worstS, std::fabs(cached.s - exact.s));
+        worstEo = std::max(worstEo, std::fabs(cached.eo - exact.eo));
       }
       EXPECT_LT(worstXy, 0.004 * kArcsec) << start << " " << step;
       EXPECT_LT(worstS, 0.0002 * kArcsec) << start << " " << step;
     }
   }
+  EXPECT_LT(worstEo, 0.010 * kArcsec);
+  RecordProperty("worst_eo_mas", std::to_string(worstEo / kArcsec * 1000.0));
 }
 
 // Star-like directions spread over the sky (ICRS, degrees).
@@ -156,12 +159,9 @@ TEST(ObservedPlace, AgreesWithEraAtco13) {
 TEST(ObservedPlace, DeflectionOnlyNearTheSun) {
   const Site site = siteAt(51.5, 0.0, 0.0);
   ObserverCache cache = makeObserverCache(site);
-  const Instant t = instantOfUtc(2460310.5, 0.0, 0.0);
-  double pvh[2][3], pvb[2][3];
-  eraEpv00(t.tt.jd1, t.tt.jd2, pvh, pvb);
-  const ObserverFrame frame = prepareObserverFrame(cache, t, pvb, pvh[0]);
+  const ObserverFrame frame = frameAt(cache, instantOfUtc(2460310.5, 0.0, 0.0));
   double rs, ds;
-  double sun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]};
+  double sun[3] = {-frame.earthHeliocentricAu[0], -frame.earthHeliocentricAu[1], -frame.earthHeliocentricAu[2]};
   eraC2s(sun, &rs, &ds);
   // The Sun bends a star's light by 4.07 mas (1 + cos d) / sin d, d from the Sun.
   const double offsets[][2] = {{1.0, 0.466}, {90.0, 0.00407}};

@@ -1,4 +1,4 @@
-#include "night/sky.h"
+#include "sky/sky.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -6,47 +6,45 @@
 #include <algorithm>
 #include <cmath>
 
-#include "timescale/delta_t.h"
+namespace cometpos::sky {
 
-namespace cometpos::night {
+Viewpoint geocentricViewpoint() { return Viewpoint{}; }
 
-Instant instantOfUtDays(double utDays) { return instantFromUt(TwoPartJd{kUtDayZeroJd, utDays}); }
+Viewpoint siteViewpoint(const Site& site) { return Viewpoint{makeObserverCache(site), {}, {}}; }
 
-SkySite makeSkySite(const Site& site) { return SkySite{makeObserverCache(site), precise::EarthEphemeris{}}; }
-
-SkyFrame skyFrameAt(SkySite& site, double utDays) {
+SkyFrame skyFrameAt(Viewpoint& view, const Instant& instant) {
   SkyFrame sky;
-  sky.utDays = utDays;
-  const Instant instant = instantOfUtDays(utDays);
-  const precise::EarthState earth = precise::earthAt(site.earth, instant.tt);
+  sky.at = instant;
+  const precise::EarthState earth = precise::earthAt(view.earth, instant.tt);
+  for (int i = 0; i < 3; ++i) sky.earthBarycentricVelocity[i] = earth.barycentricVelocity[i];
+  sky.observer = precise::geocentricObserver(earth);
+  if (!view.site) return sky;
   double pv[2][3];
   for (int i = 0; i < 3; ++i) {
     pv[0][i] = earth.barycentricPosition[i];
     pv[1][i] = earth.barycentricVelocity[i];
-    sky.earthBarycentricVelocity[i] = earth.barycentricVelocity[i];
   }
-  sky.frame = prepareObserverFrame(site.observer, instant, pv, earth.heliocentricPosition);
-  sky.observer = precise::geocentricObserver(earth);
+  const ObserverFrame& site = sky.site.emplace(prepareObserverFrame(*view.site, instant, pv, earth.heliocentricPosition));
   for (int i = 0; i < 3; ++i) {
-    sky.observer.barycentricPosition[i] += sky.frame.site.positionAu[i];
-    sky.observer.barycentricVelocity[i] += sky.frame.site.velocityAuPerDay[i];
+    sky.observer.barycentricPosition[i] += site.site.positionAu[i];
+    sky.observer.barycentricVelocity[i] += site.site.velocityAuPerDay[i];
   }
   return sky;
 }
 
-HorizontalPlace sunAt(const SkyFrame& frame) { return observedSun(frame.frame); }
+HorizontalPlace sunAt(const SkyFrame& frame) { return observedSun(*frame.site); }
 
 namespace {
 
 // The topocentric Moon from its geocentric position and velocity at the frame's instant.
-MoonPlace moonFromGeocentric(const SkyFrame& sky, const double moon[2][3]) {
+MoonPlace moonFromGeocentric(const SkyFrame& sky, const ObserverFrame& site, const double moon[2][3]) {
   // Light time: two rounds reach 1e-9 s.
   double topocentric[3] = {};
   double tau = 0.0;
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 3; ++i) {
       topocentric[i] = moon[0][i] - (moon[1][i] + sky.earthBarycentricVelocity[i]) * tau -
-                       sky.frame.site.positionAu[i];
+                       site.site.positionAu[i];
     }
     tau = eraPm(topocentric) * ERFA_AULT / ERFA_DAYSEC;
   }
@@ -54,11 +52,11 @@ MoonPlace moonFromGeocentric(const SkyFrame& sky, const double moon[2][3]) {
   eraPn(topocentric, &place.distanceAu, place.directionIcrs);
   double ra = 0.0, dec = 0.0;
   eraC2s(place.directionIcrs, &ra, &dec);
-  place.horizontal = observedPlace(sky.frame, eraAnp(ra), dec, LightDeflection::none);
+  place.horizontal = observedPlace(site, eraAnp(ra), dec, LightDeflection::none);
   double toSun[3], toSite[3];
   for (int i = 0; i < 3; ++i) {
-    toSun[i] = -(sky.frame.earthHeliocentricAu[i] + moon[0][i]);
-    toSite[i] = sky.frame.site.positionAu[i] - moon[0][i];
+    toSun[i] = -(site.earthHeliocentricAu[i] + moon[0][i]);
+    toSite[i] = site.site.positionAu[i] - moon[0][i];
   }
   place.illuminatedFraction = (1.0 + std::cos(eraSepp(toSun, toSite))) / 2.0;
   return place;
@@ -66,17 +64,10 @@ MoonPlace moonFromGeocentric(const SkyFrame& sky, const double moon[2][3]) {
 
 }  // namespace
 
-MoonPlace moonAt(const SkyFrame& sky) {
-  const TwoPartJd tt = sky.frame.instant.tt;
-  double moon[2][3];
-  eraMoon98(tt.jd1, tt.jd2, moon);
-  return moonFromGeocentric(sky, moon);
-}
-
 MoonPlace moonAt(const SkyFrame& sky, MoonEphemeris& ephemeris) {
   double moon[2][3];
-  moonGeocentric(ephemeris, sky.frame.instant.tt, moon);
-  return moonFromGeocentric(sky, moon);
+  moonGeocentric(ephemeris, sky.at.tt, moon);
+  return moonFromGeocentric(sky, *sky.site, moon);
 }
 
 void moonGeocentric(MoonEphemeris& e, TwoPartJd tt, double pv[2][3]) {
@@ -114,11 +105,11 @@ void moonGeocentric(MoonEphemeris& e, TwoPartJd tt, double pv[2][3]) {
 
 std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
   const std::optional<precise::AstrometricPlace> place =
-      precise::astrometricPlace(comet.orbit, sky.frame.instant.tt, sky.observer);
+      precise::astrometricPlace(comet.orbit, sky.at.tt, sky.observer);
   if (!place) return std::nullopt;
   CometPlace result;
   result.place = *place;
-  result.horizontal = observedPlace(sky.frame, place->raRad, place->decRad, LightDeflection::sun);
+  if (sky.site) result.horizontal = observedPlace(*sky.site, place->raRad, place->decRad, LightDeflection::sun);
   result.elongationDeg = precise::elongationDeg(*place, sky.observer);
   if (comet.absoluteMagnitude && comet.slope) {
     const double m1 = precise::totalMagnitude(*comet.absoluteMagnitude, *comet.slope, place->deltaAu, place->rAu);
@@ -132,4 +123,4 @@ double separationDeg(const double a[3], const double b[3]) {
   return eraSepp(x, y) * ERFA_DR2D;
 }
 
-}  // namespace cometpos::night
+}  // namespace cometpos::sky
