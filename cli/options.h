@@ -54,6 +54,10 @@ struct ApproachSettings {
 // the pictures' curves: this keeps a file well below 1.5 MB).
 inline constexpr std::int64_t kMaxPictureRows = 20000;
 
+// The most rows a table with --approaches may have (its places are kept
+// while the approaches are looked for).
+inline constexpr std::int64_t kMaxApproachRows = 200000;
+
 // The observer's site as the command line gives it (--site, or the
 // environment's COMETPOS_SITE when --site is not given): coordinates, or an
 // observatory code still to be looked up in the list of codes (app/).

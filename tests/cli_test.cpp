@@ -172,6 +172,11 @@ TEST(Options, ChartAndApproachSettings) {
        "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
       {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
       {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
+      {{"--approaches", "--site", "1N,2E", "--visible"},
+       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--step", "0.3s"},
+       "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
+       " refined to the minute)"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "catalog/mpc_query.h"
 #include "svg_document.h"
+#include "tests/csv_records.h"
 #include "tests/test_files.h"
 
 namespace cometpos {
@@ -67,17 +68,9 @@ struct CsvRow {
 
 std::vector<CsvRow> csvRows(const std::string& csv) {
   std::vector<CsvRow> rows;
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> fields;
-    std::istringstream record(line);
-    for (std::string field; std::getline(record, field, ',');) fields.push_back(field);
-    if (line.back() == ',') fields.emplace_back();
+  for (const std::vector<std::string>& fields : testing::csvRecords(csv)) {
     // Nine fields, eleven with the precise table's sky motion.
-    EXPECT_TRUE(fields.size() == 9 || fields.size() == 11) << line;
+    EXPECT_TRUE(fields.size() == 9 || fields.size() == 11) << fields.size();
     if (fields.size() < 8) continue;
     rows.push_back({fields[0], std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[6]),
                     fields[7].empty() ? std::nullopt : std::optional<double>(std::stod(fields[7]))});

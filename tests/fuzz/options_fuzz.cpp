@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unsound("pictures");
     }
     if (table->approaches && (!(table->approaches->withinArcmin >= 0.1 && table->approaches->withinArcmin <= 600) ||
-                              table->engine == cometpos::TableEngine::Classic)) {
+                              table->engine == cometpos::TableEngine::Classic || table->visible ||
+                              cometpos::ephemerisRows(r) > cometpos::kMaxApproachRows)) {
       unsound("approaches");
     }
   }
