@@ -60,8 +60,8 @@ struct CloseApproach {
 // limits within withinArcmin, sorted by time (then by name).
 //
 // Method: the track is the samples, with places added by placeAt wherever
-// two samples with places lie more than 0.25 deg apart on the sky (so that
-// a long step still finds a close pass); a sample without a place breaks it
+// two samples with places lie more than 1 deg or 2 days apart (so that a
+// long step still finds a close pass); a sample without a place breaks it
 // into stretches. Each stretch is cut into pieces of at most 2 deg; the
 // candidates of a piece are the stars and objects (skydata/
 // telescopic_catalogue.h, by region) in the cap around it widened by
@@ -69,13 +69,17 @@ struct CloseApproach {
 // stretch whose separation from the candidate is no more than that of the
 // place before it and less than that of the place after it (a stretch's
 // first or last place is one when the separation grows away from it) and
-// no more than withinArcmin plus the motion of the adjoining steps. It is
-// refined by a golden-section search of the separation at placeAt's places
-// between the neighbouring places, to 15 s, and kept when that least
-// separation is within withinArcmin; at either end of a stretch the search
-// stops there (the approach goes on beyond the range or the gap).
-// Separations and position angles by ERFA's eraSeps and eraPas; instants
-// between two places by linear interpolation of both scales.
+// no more than withinArcmin plus the motion of the adjoining steps. Its
+// instant is found between the neighbouring places on the stretch's places
+// interpolated by Lagrange's cubic (within a milliarcsecond at these
+// spacings): the separation at 17 instants, then a golden-section search
+// around the least of them, to 15 s; at either end of a stretch the search
+// stops there (the approach goes on beyond the range or the gap). The
+// separation and position angle are then those of placeAt's place at that
+// instant; an approach is kept when that separation is within
+// withinArcmin. placeAt is asked in time order. Separations and position
+// angles by ERFA's eraSeps and eraPas; instants between two places by
+// linear interpolation of both scales.
 std::vector<CloseApproach> closeApproaches(const std::vector<TrackSample>& track, const PlaceAt& placeAt,
                                            const ApproachLimits& limits);
 
