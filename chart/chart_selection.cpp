@@ -131,8 +131,10 @@ const std::array<std::size_t, kCountSteps>& starCountsToMagnitude() {
 // The faintest limit at which the cap holds, at the sky's mean density,
 // about four times the stars a chart draws by default.
 double starQueryLimit(const sky::SkyCap& cap) {
-  const auto& counts = starCountsToMagnitude();
   const double share = skyShare(cap);
+  // A small cap holds few enough stars of the whole table: no need to count them.
+  if (share * static_cast<double>(sky::hipparcosStarCount()) <= 4.0 * kStarBudget) return kMaxStarMag;
+  const auto& counts = starCountsToMagnitude();
   for (int k = kCountSteps - 1; k > 0; --k) {
     if (share * static_cast<double>(counts[static_cast<std::size_t>(k)]) <= 4.0 * kStarBudget) return -2 + 0.5 * k;
   }
