@@ -116,8 +116,9 @@ std::string dateLabel(double days) {
   std::abort();
 }
 
-// Attributes that carry the caller's own text rather than the program's figures.
-bool callersText(const char* name) { return std::strcmp(name, "data-date") == 0; }
+// Attributes that carry the caller's own text (a date, an approach's
+// object) or a catalogue's name rather than the program's figures.
+bool callersText(const char* name) { return std::strcmp(name, "data-date") == 0 || std::strcmp(name, "data-id") == 0; }
 
 struct ParseState {
   const char* picture;
