@@ -30,6 +30,19 @@ enum class ChartView { normal, mirrored, inverted };
 // The views' names as --view writes them, in the order of the enum.
 inline constexpr std::string_view kChartViewNames[] = {"normal", "mirrored", "inverted"};
 
+// The same for the command line's table of options (its choices of --view).
+inline constexpr std::string_view kChartViewChoices = "normal|mirrored|inverted";
+consteval bool viewChoicesAreTheNames() {
+  std::string_view rest = kChartViewChoices;
+  for (const std::string_view name : kChartViewNames) {
+    if (rest.substr(0, name.size()) != name) return false;
+    rest.remove_prefix(name.size());
+    if (!rest.empty() && rest.front() == '|') rest.remove_prefix(1);
+  }
+  return rest.empty();
+}
+static_assert(viewChoicesAreTheNames());
+
 inline constexpr std::string_view chartViewName(ChartView view) {
   return kChartViewNames[static_cast<int>(view)];
 }
