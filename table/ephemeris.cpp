@@ -413,7 +413,7 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
-                      std::vector<EphemerisRow>* kept) {
+                      std::vector<EphemerisRow>* kept, bool text) {
   const precise::PreciseComet file = precise::preciseComet(comet);
   const sky::CometBody body{precise::prepareOrbit(file.elements),
                             magnitudes ? file.absoluteMagnitude : std::nullopt,
@@ -450,6 +450,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                                          row->magnitude}
                           : rowWithoutPlace(instant));
     }
+    if (!text) continue;
     Line line;
     addRowDate(line, instant, scale, csv, seconds);
     if (csv) {
@@ -483,7 +484,9 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
-  if (csv && seenFrom) {
+  if (!settings.text) {
+    // The rows alone.
+  } else if (csv && seenFrom) {
     printText(out, "date_ut,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,motion_arcsec_per_min,"
                    "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg,moon_alt_deg,moon_sep_deg,moon_illum,"
                    "constellation\r\n");
@@ -498,7 +501,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   }
   if (engine == TableEngine::Precise) {
     return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
-                            seenFrom ? settings.visible : std::nullopt, kept) &&
+                            seenFrom ? settings.visible : std::nullopt, kept, settings.text) &&
            flushChannel(out);
   }
 
@@ -529,6 +532,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
                           : rowWithoutPlace(at));
     }
+    if (!settings.text) continue;
     Line line;
     addRowDate(line, at, TimeScale::tt, csv, seconds);
     // The classic place's RA and Dec (J2000.0) as written, for the constellation.
@@ -547,5 +551,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   }
   return flushChannel(out);
 }
+
+std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
 
 }  // namespace cometpos
