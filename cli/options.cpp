@@ -40,6 +40,8 @@ struct Given {
   std::string elementsFile = CometQuery{}.elementsFile;
   std::string fromText, toText;  // read once the site is known: with one the dates are UT
   double step = EphemerisRange{}.step;
+  double forDays = 0.0;     // --for: the table's length, days
+  std::string columnsText;  // read once the site is known: its columns need one
   std::string siteText, obscodesFile;
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
@@ -48,6 +50,16 @@ struct Given {
   night::NightSettings night;
   night::TonightSettings list;
 };
+
+// The word, letters in any case.
+bool isWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
 
 // The clock, asked the first time a date names it and then kept: a
 // reading with the local calendar date (for "today", "tomorrow") serves
@@ -68,15 +80,6 @@ class LazyClock {
   const std::string& problem() const { return problem_; }
 
  private:
-  // The word, letters in any case.
-  static bool isWord(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-      if (c != word[i]) return false;
-    }
-    return true;
-  }
   const ClockSource& source_;
   std::optional<ClockReading> reading_;
   bool haveLocal_ = false;
@@ -176,6 +179,14 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
      .help = "to DATE, included when a step ends on it"},
+    {.name = "for", .value = "DURATION", .asks = kTable, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> days = parseStepText(v);
+       if (days) g.forDays = *days;
+       return days.has_value();
+     },
+     .takes = "a positive number with d (days, the default), h, m or s",
+     .help = "or for DURATION from DATE, as a step is written: 8h, 90m"},
     {.name = "step", .value = "STEP", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::optional<double> step = parseStepText(v);
@@ -186,6 +197,11 @@ constexpr OptionRow kRows[] = {
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "columns", .value = "LIST", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
+     .empty = "a list of columns",
+     .help = "the columns after the date in that order, commas between\n"
+             "their names (below), or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
     {.name = "magnitude", .value = "H,N", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
@@ -236,14 +252,14 @@ constexpr OptionRow kRows[] = {
              "and the Sun at --sun-below or lower"},
     {.name = "night", .value = "DATE", .asks = kNight, .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
-       const std::optional<double> date = dateOf(v, clock);
+       const std::optional<double> date = dateOf(isWord(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
        return date.has_value();
      },
      .takes = kDateValue,
-     .help = "the site's night from DATE's evening: Sun, twilights, the\n"
-             "comet's rise, culmination, set, windows, Moon; without\n"
-             "--comet the file's comets seen that night"},
+     .help = "the site's night from DATE's evening (tonight: today's):\n"
+             "Sun, twilights, the comet's rise, culmination, set,\n"
+             "windows, Moon; without --comet the file's comets then"},
     {.name = "min-alt", .value = "DEG", .takenBy = kNight, .with = "visible",
      .number = [](Given& g) -> double& { return g.night.minAltitudeDeg; },
      .low = -90.0, .high = 90.0,
@@ -254,7 +270,8 @@ constexpr OptionRow kRows[] = {
      .low = -90.0, .high = 90.0,
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
-    {.name = "local-time", .takenBy = kNight, .help = "the night's times in the zone of TZ"},
+    {.name = "local-time", .takenBy = kNight | kTable,
+     .help = "the times of --night and of a site's table in TZ's zone"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
@@ -340,13 +357,13 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
-    {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
+    {kNight, rowsOf({"from", "to", "for", "step"}), "--night and a table (--from, --to, --step) do not go together"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag"}),
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag", "columns"}),
      "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
-    {kDialogue | kTable, rowsOf({"local-time"}), {}},
+    {kDialogue, rowsOf({"local-time"}), {}},
     {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
     {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
     {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
@@ -560,8 +577,9 @@ std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::st
   return request;
 }
 
-// The site of --site, else of COMETPOS_SITE; nothing with neither; with
-// --obscodes it must be given by its code.
+// The site of --site, else of COMETPOS_SITE; nothing with neither. With
+// --obscodes there must be one, in either form (a script may pass the list
+// whatever the environment's site is); it is read only for a code.
 std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, const Given& given,
                                                             const char* siteDefault) {
   std::optional<std::variant<SiteRequest, UsageError>> request;
@@ -571,13 +589,40 @@ std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, co
     request = siteRequest(siteDefault, "COMETPOS_SITE");
   }
   if (scan.has(rowOf("obscodes"))) {
-    auto* site = request ? std::get_if<SiteRequest>(&*request) : nullptr;
-    if (!request || (site && !std::holds_alternative<ObservatoryCode>(site->given))) {
-      return UsageError{"--obscodes goes with a site given by its observatory code (--site CODE)"};
-    }
-    if (site) site->observatoryCodesFile = given.obscodesFile;
+    if (!request) return UsageError{"--obscodes goes with a site (--site or COMETPOS_SITE)"};
+    if (auto* site = std::get_if<SiteRequest>(&*request)) site->observatoryCodesFile = given.obscodesFile;
   }
   return request;
+}
+
+// The columns that --columns names, for a table with or without a site; or
+// why they cannot be had.
+std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool seenFromSite) {
+  if (text == "all") return tableColumns(seenFromSite, true);
+  ColumnChoice columns;
+  for (std::size_t begin = 0; begin <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', begin), text.size());
+    const std::string_view name = text.substr(begin, comma - begin);
+    begin = comma + 1;
+    const std::optional<std::size_t> column = tableColumnNamed(name);
+    if (!column) {
+      std::string names;
+      for (const TableColumn& c : kTableColumns) {
+        if (!names.empty()) names += ", ";
+        names += c.name;
+      }
+      return UsageError{"--columns: no column '" + shown(name) + "'; the columns are " + names + ", or all"};
+    }
+    const std::string named(kTableColumns[*column].name);
+    if (std::find(columns.begin(), columns.end(), *column) != columns.end()) {
+      return UsageError{"--columns names " + named + " twice"};
+    }
+    if (kTableColumns[*column].siteOnly && !seenFromSite) {
+      return UsageError{"--columns: " + named + " needs a site (--site or COMETPOS_SITE)"};
+    }
+    columns.push_back(*column);
+  }
+  return columns;
 }
 
 CometQuery cometQuery(const Scan& scan, const Given& given) {
@@ -600,26 +645,47 @@ Command nightCommand(const Scan& scan, const Given& given, const char* siteDefau
   return night;
 }
 
-Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
+                     const LocalTimeSource& localTime) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
-  if (!scan.has(rowOf("from")) || !scan.has(rowOf("to"))) return usage("a table needs both --from and --to");
+  const bool forGiven = scan.has(rowOf("for"));
+  if (forGiven && scan.has(rowOf("to"))) return usage("--to and --for do not go together (--for takes its place)");
+  if (!scan.has(rowOf("from")) || !(scan.has(rowOf("to")) || forGiven)) {
+    return usage("a table needs both --from and --to (or --for)");
+  }
   const bool classic = scan.has(rowOf("classic"));
   const bool siteGiven = scan.has(rowOf("site"));
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
+  const bool local = scan.has(rowOf("local-time"));
+  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
+  if (local && !withSite) {
+    return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+  }
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
   for (const auto& [row, text, date] : {std::tuple{rowOf("from"), &given.fromText, &range.from},
                                         std::tuple{rowOf("to"), &given.toText, &range.to}}) {
+    if (row == rowOf("to") && forGiven) {
+      range.to = range.from + given.forDays;
+      break;
+    }
     std::string_view written = *text;
-    if (!written.empty() && (written.back() == 'Z' || written.back() == 'z')) {
+    const bool universal = !written.empty() && (written.back() == 'Z' || written.back() == 'z');
+    if (universal) {
       written.remove_suffix(1);
       universalDate = true;
     }
-    const std::optional<double> days = dateOf(written, clock, withSite);
+    std::optional<double> days = dateOf(written, clock, withSite);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
+    // A date of the local zone, but for "now" and a date in UT.
+    if (local && !universal && !isWord(written, "now")) {
+      std::string problem = "the local time needs the time zone, but none is known";
+      days = localTime ? localTime(*days, problem) : std::nullopt;
+      if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+    }
     *date = *days;
   }
   if (range.to < range.from) return usage("--to is before --from");
@@ -638,10 +704,10 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
                      classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
-                     std::nullopt, std::nullopt};
+                     std::nullopt, std::nullopt, std::nullopt, false};
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
   if (classic && scan.has(rowOf("obscodes"))) {
-    return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+    return usage("--obscodes does not go with --classic (the classic place is geocentric)");
   }
   if (!classic) {
     if (auto site = siteOf(scan, given, siteDefault)) {
@@ -653,6 +719,13 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
+  if (scan.has(rowOf("columns"))) {
+    if (classic) return usage("--columns does not go with --classic (its table has the dialogue's columns)");
+    auto columns = chosenColumns(given.columnsText, table.site.has_value());
+    if (auto* error = std::get_if<UsageError>(&columns)) return *error;
+    table.columns = std::get<ColumnChoice>(std::move(columns));
+  }
+  table.localTime = local;
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && !table.site) {
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
@@ -669,7 +742,8 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault) {
+Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault,
+                       const LocalTimeSource& localTime) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;
@@ -685,7 +759,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   switch (command) {
     case kUpdate: return given.update;
     case kNight: return nightCommand(scan, given, siteDefault);
-    case kTable: return tableCommand(scan, given, clock, siteDefault);
+    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
     default: return dialogueCommand(scan, given);
   }
 }
@@ -694,9 +768,10 @@ std::string helpText() {
   std::string text =
       "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
       "       cometpos --comet NAME [--elements FILE]\n"
-      "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-      "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
-      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
+      "       cometpos --comet NAME [--elements FILE] --from DATE\n"
+      "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
+      "                [--columns LIST] [--magnitude H,N]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG]]\n"
@@ -742,6 +817,22 @@ std::string helpText() {
   for (const OptionRow& row : kRows) {
     if (row.asks & (kHelp | kVersion)) addOption(row);
   }
+  // The columns' names, as many a line as 80 columns take.
+  text += "\nColumns of --columns (* only seen from a site):\n";
+  std::string line = " ";
+  for (const TableColumn& column : kTableColumns) {
+    const std::size_t size = column.name.size() + (column.siteOnly ? 1 : 0);
+    if (line.size() + 1 + size > 80) {
+      text += line;
+      text += '\n';
+      line.resize(1);  // its first blank
+    }
+    line += ' ';
+    line += column.name;
+    if (column.siteOnly) line += '*';
+  }
+  text += line;
+  text += '\n';
   text +=
       "\n"
       "Long options may be shortened to a beginning no other option shares, or\n"

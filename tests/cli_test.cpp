@@ -142,7 +142,8 @@ TEST(Options, TheNight) {
     const char* message;
   } refused[] = {
       {{"--min-alt", "5", "--comet", "12P"}, "--min-alt goes with --night or with --visible"},
-      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"}, "--local-time goes with --night"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"},
+       "--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT"},
       {{"--night", "2024-10-14", "--comet", "12P", "--brightest", "9"},
        "--brightest goes with the night's list (--night without --comet)"},
       {{"--night", "2024-10-14", "--min-alt", "high"}, "--min-alt takes degrees from -90 to 90, not 'high'"},
@@ -179,7 +180,8 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
       {{"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
-      {{"--c", "12P"}, "option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"},
+      {{"--c", "12P"},
+       "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
       {{"--t"}, "option '--t' is ambiguous: it could be '--to' or '--timeout'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version' or '--visible'"},
@@ -240,7 +242,8 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
        "--min-alt goes with --night or with --visible"},
-      {with(table, {"--brightest", "9", "--local-time", "--equinox", "2000"}), "--local-time goes with --night"},
+      {with(table, {"--brightest", "9", "--local-time", "--equinox", "2000"}), "--brightest goes with --night"},
+      {{"--local-time", "--comet", "12P"}, "--local-time goes with a table (--from and --to) or with --night"},
       {with(table, {"--equinox", "2000", "--min-window", "9"}), "--min-window goes with --night"},
       {with(table, {"--equinox", "2000"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
       {{"--equinox", "2000", "--elements", "f.txt", "--from", "2024-1-1"}, "--elements goes with --comet"},
@@ -258,7 +261,8 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
       {with(table, {"--field", "20"}), "--field and --chart-mag go with --chart"},
       {with(table, {"--classic", "--obscodes", "c.html"}),
-       "--obscodes goes with a site given by its observatory code (--site CODE)"},
+       "--obscodes does not go with --classic (the classic place is geocentric)"},
+      {with(table, {"--obscodes", "c.html"}), "--obscodes goes with a site (--site or COMETPOS_SITE)"},
       {with(table, {"--help", "--equinox", "2000"}), ""},
       {{"--version", "--update", "--night", "x"}, "--night takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM,"
                                                   " YYYY-MM-DDTHH:MM:SS (a blank for the T), today, tomorrow or now,"

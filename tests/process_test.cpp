@@ -237,7 +237,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 72);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 80);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
@@ -303,7 +303,7 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       {"--site 000 --obscodes utf16.txt", "", 1,
        "cometpos: utf16.txt: no observatory lines in the text (line 1: does not start with a three-character code)"},
       {"--site 000 --obscodes cr.txt", "", 0, ""},
-      {"--site 1,2 --obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site given by its observatory code"},
+      {"--obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site (--site or COMETPOS_SITE)"},
       {"--site 1,2 --classic", "", 2, "cometpos: --site and --classic do not go together"},
       {"--site 1,2 --site 1,3", "", 2, "cometpos: --site is given twice"},
       {"", "", 2, "cometpos: a date ending in Z (UT) needs a site"},
@@ -324,6 +324,16 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+  }
+  // A list of codes beside a site given by its coordinates is not read
+  // (a script may name one whatever the site is).
+  for (const char* environment : {"", "COMETPOS_SITE=51.47738N,0"}) {
+    SCOPED_TRACE(environment);
+    const std::string site = *environment ? "" : "--site 51.47738N,0 ";
+    const Result unused = run("", table + site + "--obscodes none.html", "> out.txt", environment);
+    EXPECT_EQ(unused.status, 0) << unused.err;
+    EXPECT_EQ(unused.err, "");
+    EXPECT_NE(unused.out.find("site 51.47738\u00B0 N, 0.00000\u00B0 E, 0 m"), std::string::npos) << unused.out;
   }
   // Without a site, whatever the environment's site: the geocentric table, in TT.
   fs::create_directories(dir / "tests/data");
@@ -353,8 +363,8 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
     const char* err;  // the whole of standard error
   };
   const Case cases[] = {
-      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"
-                     " (cometpos --help lists the options)\n"},
+      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic',"
+                     " '--chart' or '--chart-mag' (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
       {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements' or"
