@@ -50,6 +50,10 @@ std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSo
 std::optional<double> parseDateText(std::string_view text, const ClockReading& clock,
                                     TimeScale scale = TimeScale::tt);
 
+// The text is the word (written in lower-case letters), its letters in any
+// case: "Now" is "now".
+bool isWordInAnyCase(std::string_view text, std::string_view word);
+
 // The forms parseDateText takes, as a message lists them.
 extern const char* const kDateTextForms;
 

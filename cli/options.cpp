@@ -51,16 +51,6 @@ struct Given {
   night::TonightSettings list;
 };
 
-// The word, letters in any case.
-bool isWord(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 // The clock, asked the first time a date names it and then kept: a
 // reading with the local calendar date (for "today", "tomorrow") serves
 // "now" as well; one made for "now" alone does not read the zone, and
@@ -70,8 +60,8 @@ class LazyClock {
   explicit LazyClock(const ClockSource& source) : source_(source) {}
   // The reading `text` needs (clockReadingFor), or nothing with `problem` set.
   std::optional<ClockReading> readingFor(std::string_view text) {
-    const bool local = isWord(text, "today") || isWord(text, "tomorrow");
-    if (!local && !isWord(text, "now")) return ClockReading{};
+    const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
+    if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
     if (reading_ && (haveLocal_ || !local)) return reading_;
     reading_ = clockReadingFor(text, source_, problem_);
     haveLocal_ = local && reading_;
@@ -252,7 +242,7 @@ constexpr OptionRow kRows[] = {
              "and the Sun at --sun-below or lower"},
     {.name = "night", .value = "DATE", .asks = kNight, .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
-       const std::optional<double> date = dateOf(isWord(v, "tonight") ? "today" : v, clock);
+       const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
        return date.has_value();
      },
@@ -681,7 +671,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     std::optional<double> days = dateOf(written, clock, withSite);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
     // A date of the local zone, but for "now" and a date in UT.
-    if (local && !universal && !isWord(written, "now")) {
+    if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
       days = localTime ? localTime(*days, problem) : std::nullopt;
       if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
