@@ -19,6 +19,7 @@
 #include "download/download.h"
 #include "files/files.h"
 #include "files/time_zone.h"
+#include "app/table_approaches.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
@@ -267,9 +268,15 @@ namespace {
 // What the command asks of its table, with the site it resolved to; local
 // dates from the C library's zone of TZ.
 TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
-  return TableSettings{command.csv,     command.engine,  command.magnitude,
-                       site,            command.visible, command.columns,
-                       command.localTime ? LocalZone(systemZoneAt) : LocalZone()};
+  TableSettings settings;
+  settings.csv = command.csv;
+  settings.engine = command.engine;
+  settings.magnitude = command.magnitude;
+  settings.site = site;
+  settings.visible = command.visible;
+  settings.columns = command.columns;
+  if (command.localTime) settings.localZone = systemZoneAt;
+  return settings;
 }
 
 }  // namespace
@@ -335,14 +342,18 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
-  if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile, site);
+  if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
+    return writeTable(out, command, comet, elementsFile, site);
+  }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
-  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
-                      &rows)) {
-    return false;
-  }
-  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
+  // --approaches lists them in place of the table.
+  TableSettings settings = tableSettings(command, site);
+  settings.text = !command.approaches;
+  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows)) return false;
+  const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
+  if (command.approaches && !writeTableApproaches(out, command, comet, elementsFile, site, approaches)) return false;
+  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches);
   if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows, site);
   return true;
 }

@@ -46,6 +46,8 @@ struct Given {
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
   PictureSettings pictures;
+  std::optional<double> dsoMag;  // --dso-mag: the chart's and the approaches'
+  ApproachSettings approaches;
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
@@ -108,6 +110,11 @@ bool isWebAddress(std::string_view url) {
 
 // The `takes` of an option whose value is a date: the calendar's forms follow.
 constexpr std::string_view kDateValue = "a date";
+// The words a date may be besides its numbers (calendar/date_text.h), '|'
+// between them, for the shells to complete.
+constexpr std::string_view kDateWords = "today|tomorrow|now";
+// And those of a night's date, which takes "tonight" too.
+constexpr std::string_view kNightWords = "today|tonight|tomorrow|now";
 
 // One option of the command line. Adding an option is adding its row here,
 // reading what it gives in its command below (and naming it in that
@@ -116,6 +123,13 @@ struct OptionRow {
   std::string_view name = {};  // the long name, without "--"
   char letter = 0;         // also "-" and this letter (an option that takes no value), or 0
   std::string_view value = {};  // the value's name in --help; empty for an option that takes none
+  // The values it takes when they are a fixed set, '|' between them
+  // ("1950|2000"), or, with `list`, the items of a comma-separated list of
+  // them; anything else is refused before `read` sees it. With no `value`
+  // the choices are its name in --help. Shells complete them.
+  std::string_view choices = {};
+  bool list = false;
+  ValueCompletion completes = ValueCompletion::Nothing;  // what else a shell completes the value with
   unsigned asks = 0;       // the command it asks for, or 0
   unsigned takenBy = 0;    // the commands that take it; another refuses it (kRefusals)
   std::string_view with = {};     // an option with which it is taken wherever that one is
@@ -137,9 +151,8 @@ struct OptionRow {
 constexpr OptionRow kRows[] = {
     {.name = "help", .letter = 'h', .asks = kHelp, .help = "this text"},
     {.name = "version", .asks = kVersion, .help = "the program's version"},
-    {.name = "equinox", .value = "1950|2000", .takenBy = kDialogue | kTable, .without = "comet",
+    {.name = "equinox", .choices = "1950|2000", .takenBy = kDialogue | kTable, .without = "comet",
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       if (v != "1950" && v != "2000") return false;
        g.equinox = v == "2000" ? Equinox::J2000 : Equinox::B1950;
        return true;
      },
@@ -147,25 +160,25 @@ constexpr OptionRow kRows[] = {
      .help = "the typed w, \u03A9, i refer to the ecliptic and equinox\n"
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
-    {.name = "comet", .value = "NAME", .takenBy = kDialogue | kTable | kNight,
+    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName, .takenBy = kDialogue | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
              "file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
              "part of one comet's name, a designation with or without\n"
              "its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\""},
-    {.name = "elements", .value = "FILE", .takenBy = kNight, .with = "comet",
+    {.name = "elements", .value = "FILE", .completes = ValueCompletion::ElementFile, .takenBy = kNight, .with = "comet",
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.elementsFile = v, true; },
      .empty = "a file name",
      .help = "that file (default CometEls.txt of the working\n"
              "directory, else of the data folder)"},
-    {.name = "from", .value = "DATE", .asks = kTable, .takenBy = kTable,
+    {.name = "from", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
      .takes = kDateValue,
      .help = "a table on standard output instead, from DATE (TT):\n"
              "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
              "for the T), today, tomorrow, now"},
-    {.name = "to", .value = "DATE", .asks = kTable, .takenBy = kTable,
+    {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
      .help = "to DATE, included when a step ends on it"},
@@ -187,11 +200,9 @@ constexpr OptionRow kRows[] = {
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
-    {.name = "columns", .value = "LIST", .takenBy = kTable,
+    {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
-     .empty = "a list of columns",
-     .help = "the columns after the date in that order, commas between\n"
-             "their names (below), or all"},
+     .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
     {.name = "magnitude", .value = "H,N", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
@@ -205,42 +216,86 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
      .help = "m1 from these H and n instead of the file's"},
-    {.name = "chart", .value = "FILE.svg", .takenBy = kTable,
+    {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
-     .help = "also a finder chart of the table's track on the stars\n"
-             "(stereographic, north up, east left), --field DEG wide\n"
-             "(10 to 120; fitted), stars to --chart-mag MAG (6.5)"},
+     .help = "also a finder chart of the track on Hipparcos stars and\n"
+             "deep-sky objects (stereographic)"},
     {.name = "field", .value = "DEG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> field = decimalWithin(v, 10.0, 120.0);
+       const std::optional<double> field = decimalWithin(v, chart::kMinFieldDeg, chart::kMaxFieldDeg);
        if (field) g.pictures.fieldDeg = *field;
        return field.has_value();
      },
-     .takes = "degrees from 10 to 120"},
+     .takes = "degrees from 0.5 to 120",
+     .help = "its width, 0.5 to 120 degrees (fitted to the track)"},
     {.name = "chart-mag", .value = "MAG", .takenBy = kTable,
-     .number = [](Given& g) -> double& { return g.pictures.limitingMag; },
-     .low = -2.0, .high = 6.5,
-     .takes = "a magnitude from -2 to 6.5 (the catalogue's faintest)"},
-    {.name = "plot", .value = "FILE.svg", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxStarMag);
+       if (mag) g.pictures.starMag = *mag;
+       return mag.has_value();
+     },
+     .takes = "a magnitude from -2 to 12 (the catalogue's faintest)",
+     .help = "its faintest stars, -2 to 12 (by the field: 2000 at most)"},
+    {.name = "dso-mag", .value = "MAG", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxDsoMag);
+       if (mag) g.dsoMag = *mag;
+       return mag.has_value();
+     },
+     .takes = "a magnitude from -2 to 15",
+     .help = "its faintest deep-sky objects (by the field) and those of\n"
+             "--approaches (12)"},
+    {.name = "fov", .value = "ARCMIN|WxH", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::size_t by = v.find_first_of("xX");
+       const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       const std::optional<double> height =
+           by == std::string_view::npos ? width
+                                        : decimalWithin(v.substr(by + 1), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       if (!width || !height) return false;
+       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos};
+       return true;
+     },
+     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle)",
+     .help = "an eyepiece's field at its centre: a circle, or W by H"},
+    {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
+         if (v == chart::kChartViewNames[i]) return g.pictures.view = static_cast<chart::ChartView>(i), true;
+       }
+       return false;
+     },
+     .takes = "normal, mirrored or inverted",
+     .help = "normal (north up, east left), mirrored (a star diagonal)\n"
+             "or inverted (turned 180\u00B0: a Newtonian)"},
+    {.name = "approaches", .takenBy = kTable,
+     .help = "instead of the table, the closest approaches to objects\n"
+             "to --dso-mag and stars to V 6: time, separation, PA"},
+    {.name = "within", .value = "ARCMIN", .takenBy = kTable,
+     .number = [](Given& g) -> double& { return g.approaches.withinArcmin; },
+     .low = 0.1, .high = 600.0,
+     .takes = "arc-minutes from 0.1 to 600",
+     .help = "the approaches within ARCMIN (default 60)"},
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a graph of m1 and the elongation against the date"},
-    {.name = "site", .value = "LAT,LON[,H]", .takenBy = kTable | kNight,
+    {.name = "site", .value = "LAT,LON[,H]", .completes = ValueCompletion::ObservatoryCode, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
      .help = "the table seen from a site: degrees north and east (or\n"
              "N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
              "--site CODE\tor an MPC observatory code (568); default $COMETPOS_SITE.\n"
              "Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
              "airmass, the Sun's altitude, the Moon's"},
-    {.name = "obscodes", .value = "FILE", .takenBy = kTable | kNight,
+    {.name = "obscodes", .value = "FILE", .completes = ValueCompletion::CodesFile, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.obscodesFile = v, true; },
      .empty = "a file name",
      .help = "the list of observatory codes (default ObsCodes.html)"},
     {.name = "visible", .takenBy = kTable,
      .help = "only the rows where the comet is at --min-alt or higher\n"
              "and the Sun at --sun-below or lower"},
-    {.name = "night", .value = "DATE", .asks = kNight, .takenBy = kNight,
+    {.name = "night", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kNight, .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
@@ -349,7 +404,8 @@ constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "to", "for", "step"}), "--night and a table (--from, --to, --step) do not go together"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag", "columns"}),
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag",
+                     "dso-mag", "fov", "view", "approaches", "within", "columns"}),
      "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
@@ -360,8 +416,8 @@ constexpr Refusal kRefusals[] = {
     {kDialogue, rowsOf({"site", "obscodes"}), "--site and --obscodes go with a table (--from and --to)"},
     {kDialogue, rowsOf({"visible"}), "--visible goes with a table (--from and --to) seen from a site"},
     {kDialogue, rowsOf({"step", "csv"}), "--step and --csv go with --from and --to"},
-    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag"}),
-     "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within"}),
+     "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
@@ -371,6 +427,37 @@ constexpr Refusal kRefusals[] = {
 std::string shown(std::string_view word) { return quotedUrl(word); }
 
 std::string optionName(std::size_t row) { return "--" + std::string(kRows[row].name); }
+
+// The option takes a value (a named one or one of its choices).
+constexpr bool takesValue(const OptionRow& row) { return !row.value.empty() || !row.choices.empty(); }
+
+// Its value's name in --help.
+constexpr std::string_view valueName(const OptionRow& row) { return row.value.empty() ? row.choices : row.value; }
+
+// The items of a text with `separator` between them: "a|b" is a and b.
+std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
+  std::vector<std::string_view> items;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = text.find(separator, begin);
+    items.push_back(text.substr(begin, end - begin));
+    if (end == std::string_view::npos) return items;
+    begin = end + 1;
+  }
+}
+
+// The first item of the value that is none of the option's choices (the
+// value itself, or with `list` an item of its comma-separated list);
+// nothing when each is one.
+std::optional<std::string_view> notChosen(const OptionRow& row, std::string_view value) {
+  const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
+  const auto chosen = [&choices](std::string_view item) {
+    return std::find(choices.begin(), choices.end(), item) != choices.end();
+  };
+  for (const std::string_view item : row.list ? itemsOf(value, ',') : std::vector{value}) {
+    if (!chosen(item)) return item;
+  }
+  return std::nullopt;
+}
 
 // "a, b and c" (or "a, b or c").
 std::string listed(const std::vector<std::string>& items, std::string_view last) {
@@ -467,7 +554,7 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     if (!match.row) return "unknown option '" + shown(word) + "'";
     const std::size_t row = *match.row;
     const OptionRow& option = kRows[row];
-    if (option.value.empty()) {
+    if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
     } else {
       std::string_view value;
@@ -485,6 +572,13 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
+      if (const std::optional<std::string_view> item = option.choices.empty() ? std::nullopt : notChosen(option, value)) {
+        if (!option.list) return badValue(row, value);
+        // A list names the item that is wrong, and what the items may be.
+        std::vector<std::string> choices;
+        for (const std::string_view choice : itemsOf(option.choices, '|')) choices.emplace_back(choice);
+        return optionName(row) + ": '" + shown(*item) + "' is not one of " + listed(choices, " or ");
+      }
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
         if (!number) return badValue(row, value);
@@ -585,24 +679,15 @@ std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, co
   return request;
 }
 
-// The columns that --columns names, for a table with or without a site; or
-// why they cannot be had.
+// The columns that --columns names (each a column's name or "all", as its
+// choices have it), for a table with or without a site; or why they cannot
+// be had.
 std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool seenFromSite) {
   if (text == "all") return tableColumns(seenFromSite, true);
   ColumnChoice columns;
-  for (std::size_t begin = 0; begin <= text.size();) {
-    const std::size_t comma = std::min(text.find(',', begin), text.size());
-    const std::string_view name = text.substr(begin, comma - begin);
-    begin = comma + 1;
+  for (const std::string_view name : itemsOf(text, ',')) {
     const std::optional<std::size_t> column = tableColumnNamed(name);
-    if (!column) {
-      std::string names;
-      for (const TableColumn& c : kTableColumns) {
-        if (!names.empty()) names += ", ";
-        names += c.name;
-      }
-      return UsageError{"--columns: no column '" + shown(name) + "'; the columns are " + names + ", or all"};
-    }
+    if (!column) return UsageError{"--columns all stands alone, not in a list of columns"};
     const std::string named(kTableColumns[*column].name);
     if (std::find(columns.begin(), columns.end(), *column) != columns.end()) {
       return UsageError{"--columns names " + named + " twice"};
@@ -682,10 +767,23 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   if (ephemerisRows(range) > kMaxEphemerisRows) {
     return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
   }
-  const PictureSettings& pictures = given.pictures;
+  PictureSettings pictures = given.pictures;
+  pictures.dsoMag = given.dsoMag;
   const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
-  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag"))) && pictures.chartFile.empty()) {
-    return usage("--field and --chart-mag go with --chart");
+  const bool approaches = scan.has(rowOf("approaches"));
+  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag")) || scan.has(rowOf("fov")) || scan.has(rowOf("view"))) &&
+      pictures.chartFile.empty()) {
+    return usage("--field, --chart-mag, --fov and --view go with --chart");
+  }
+  if (scan.has(rowOf("dso-mag")) && pictures.chartFile.empty() && !approaches) {
+    return usage("--dso-mag goes with --chart or --approaches");
+  }
+  if (scan.has(rowOf("within")) && !approaches) return usage("--within goes with --approaches");
+  if (approaches && classic) {
+    return usage("--approaches does not go with --classic (it refines the precise place to the minute)");
+  }
+  if (approaches && (scan.has(rowOf("columns")) || local)) {
+    return usage("--columns and --local-time go with the table, which --approaches replaces");
   }
   if (picture && pictures.chartFile == pictures.plotFile) return usage("--chart and --plot name the same file");
   if (picture && ephemerisRows(range) > kMaxPictureRows) {
@@ -694,7 +792,11 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
                      classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
-                     std::nullopt, std::nullopt, std::nullopt, false};
+                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, false};
+  if (approaches) {
+    table.approaches = given.approaches;
+    if (given.dsoMag) table.approaches->dsoMag = *given.dsoMag;
+  }
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
   if (classic && scan.has(rowOf("obscodes"))) {
     return usage("--obscodes does not go with --classic (the classic place is geocentric)");
@@ -705,7 +807,12 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       table.site = std::get<SiteRequest>(std::move(*site));
     }
   }
+  if (approaches && ephemerisRows(range) > kMaxApproachRows) {
+    return usage("a table with --approaches may have at most " + std::to_string(kMaxApproachRows) +
+                 " rows (a longer --step gives fewer: the approaches are refined to the minute)");
+  }
   if (scan.has(rowOf("visible"))) {
+    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
@@ -764,7 +871,8 @@ std::string helpText() {
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG]]\n"
+      "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
+      "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
       "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
@@ -787,7 +895,7 @@ std::string helpText() {
   };
   const auto addOption = [&addLine](const OptionRow& row) {
     std::string heading = (row.letter ? std::string("-") + row.letter + ", " : "") + "--" + std::string(row.name);
-    if (!row.value.empty()) heading += " " + std::string(row.value);
+    if (takesValue(row)) heading += " " + std::string(valueName(row));
     for (std::string_view rest = row.help; !rest.empty();) {
       const std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
@@ -808,14 +916,15 @@ std::string helpText() {
     if (row.asks & (kHelp | kVersion)) addOption(row);
   }
   // The columns' names, as many a line as 80 columns take.
-  text += "\nColumns of --columns (* only seen from a site):\n";
-  std::string line = " ";
+  text += '\n';
+  std::string line = "Columns (* with a site):";
   for (const TableColumn& column : kTableColumns) {
     const std::size_t size = column.name.size() + (column.siteOnly ? 1 : 0);
     if (line.size() + 1 + size > 80) {
       text += line;
       text += '\n';
-      line.resize(1);  // its first blank
+      line.clear();
+      line.push_back(' ');  // the next line indented by two blanks
     }
     line += ' ';
     line += column.name;
@@ -829,6 +938,21 @@ std::string helpText() {
       "that only longer names built on one option's share (--ele: --elements).\n"
       "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
   return text;
+}
+
+std::vector<ShellOption> shellOptions() {
+  std::vector<ShellOption> options;
+  for (const OptionRow& row : kRows) {
+    ShellOption option{std::string(row.name), row.letter, takesValue(row), std::string(valueName(row)), {},
+                       row.list, row.completes};
+    const std::string_view dateWords = row.asks == kNight ? kNightWords : kDateWords;
+    const std::string_view words = row.completes == ValueCompletion::DateWord ? dateWords : row.choices;
+    if (!words.empty()) {
+      for (const std::string_view word : itemsOf(words, '|')) option.choices.emplace_back(word);
+    }
+    options.push_back(std::move(option));
+  }
+  return options;
 }
 
 }  // namespace cometpos

@@ -623,6 +623,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                                            place->elongationDeg, place->m1}
                             : rowWithoutPlace(instant));
     }
+    if (!settings.text) continue;
     Line line;
     char a[kFixedTextSize];
     const double utDays = local.zone ? daysOn(instant, TimeScale::ut1) : 0.0;
@@ -671,8 +672,10 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
   }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
-  writePreciseHeader(out, comet, elementsFile, settings, plan, site, local,
-                     ephemerisInstant(range, 0, tableTimeScale(TableEngine::Precise, site != nullptr)));
+  if (settings.text) {
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local,
+                       ephemerisInstant(range, 0, tableTimeScale(TableEngine::Precise, site != nullptr)));
+  }
   return writePreciseRows(out, comet, range, settings, plan, seconds, magnitudes, site, local, kept) &&
          flushChannel(out);
 }
@@ -693,7 +696,9 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   if (engine == TableEngine::Precise) return writePreciseTable(out, comet, elementsFile, range, settings, magnitudes, kept);
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
-  if (csv) {
+  if (!settings.text) {
+    // The rows alone.
+  } else if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
     writeHeader(out, comet, elementsFile, magnitudes, magnitude);
@@ -726,6 +731,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
                           : rowWithoutPlace(at));
     }
+    if (!settings.text) continue;
     Line line;
     addRowDate(line, at, TimeScale::tt, csv, seconds);
     // The classic place's RA and Dec (J2000.0) as written, for the constellation.
@@ -744,5 +750,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   }
   return flushChannel(out);
 }
+
+std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
 
 }  // namespace cometpos

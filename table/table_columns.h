@@ -164,24 +164,28 @@ consteval std::size_t columnNamesLength() {
   return length;
 }
 
-consteval std::array<char, columnNamesLength()> columnNames(char separator) {
-  std::array<char, columnNamesLength()> text{};
+constexpr std::string_view kAll = "all";
+
+// Every column's name and "all", '|' between them.
+consteval std::array<char, columnNamesLength() + kAll.size()> columnChoices() {
+  std::array<char, columnNamesLength() + kAll.size()> text{};
   std::size_t at = 0;
   for (const TableColumn& c : kTableColumns) {
-    if (at > 0) text[at++] = separator;
     for (const char ch : c.name) text[at++] = ch;
+    text[at++] = '|';
   }
+  for (const char ch : kAll) text[at++] = ch;
   return text;
 }
 
-inline constexpr auto kColumnNamesText = columnNames('|');
+inline constexpr auto kColumnChoicesText = columnChoices();
 
 }  // namespace detail
 
-// Every column's name, '|' between them ("ra_deg|dec_deg|..."), for a list
-// of the values --columns takes.
-inline constexpr std::string_view kTableColumnNames{detail::kColumnNamesText.data(),
-                                                    detail::columnNamesLength() - 1};
+// What --columns takes, '|' between them: every column's name
+// ("ra_deg|dec_deg|...|constellation"), then "all" for every column.
+inline constexpr std::string_view kTableColumnChoices{detail::kColumnChoicesText.data(),
+                                                      detail::kColumnChoicesText.size()};
 
 // Names are unique and are no word of the command line's own ("all").
 consteval bool columnNamesAreUnique() {

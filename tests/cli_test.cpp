@@ -3,6 +3,7 @@
 // units, dates read against a clock read only when a date names it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -112,6 +113,78 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
 
+// The chart's and the approaches' settings as read, their defaults, and
+// each bad value's message.
+TEST(Options, ChartAndApproachSettings) {
+  const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
+  const auto with = [&table](const std::vector<std::string>& more) {
+    std::vector<std::string> words = table;
+    words.insert(words.end(), more.begin(), more.end());
+    return parse(words);
+  };
+  const Command plain = with({"--chart", "c.svg"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(plain));
+  const TableCommand& defaults = std::get<TableCommand>(plain);
+  EXPECT_FALSE(defaults.pictures.fieldDeg || defaults.pictures.starMag || defaults.pictures.dsoMag ||
+               defaults.pictures.fov || defaults.approaches);
+  EXPECT_EQ(defaults.pictures.view, chart::ChartView::normal);
+
+  const Command given = with({"--chart", "c.svg", "--field", "0.5", "--chart-mag", "12", "--dso-mag=13.5",
+                              "--fov", "42", "--view", "inverted", "--approaches", "--within", "12.5"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(given)) << refusalOf(given);
+  const TableCommand& t = std::get<TableCommand>(given);
+  EXPECT_EQ(t.pictures.fieldDeg, 0.5);
+  EXPECT_EQ(t.pictures.starMag, 12.0);
+  EXPECT_EQ(t.pictures.dsoMag, 13.5);
+  ASSERT_TRUE(t.pictures.fov);
+  EXPECT_EQ(t.pictures.fov->widthArcmin, 42.0);
+  EXPECT_EQ(t.pictures.fov->heightArcmin, 42.0);
+  EXPECT_FALSE(t.pictures.fov->rectangle);
+  EXPECT_EQ(t.pictures.view, chart::ChartView::inverted);
+  ASSERT_TRUE(t.approaches);
+  EXPECT_EQ(t.approaches->withinArcmin, 12.5);
+  EXPECT_EQ(t.approaches->dsoMag, 13.5);
+  EXPECT_EQ(t.approaches->starMag, 6.0);
+
+  const Command rectangle = with({"--chart", "c.svg", "--fov", "60X40", "--view", "mirrored"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(rectangle));
+  const auto& fov = *std::get<TableCommand>(rectangle).pictures.fov;
+  EXPECT_TRUE(fov.rectangle);
+  EXPECT_EQ(fov.widthArcmin, 60.0);
+  EXPECT_EQ(fov.heightArcmin, 40.0);
+  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  const Command approaches = with({"--approaches"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
+  EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
+  EXPECT_EQ(std::get<TableCommand>(approaches).approaches->dsoMag, 12.0);
+
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } bad[] = {
+      {{"--chart", "c.svg", "--field", "0.4"}, "--field takes degrees from 0.5 to 120, not '0.4'"},
+      {{"--chart", "c.svg", "--chart-mag", "12.5"},
+       "--chart-mag takes a magnitude from -2 to 12 (the catalogue's faintest), not '12.5'"},
+      {{"--chart", "c.svg", "--dso-mag", "16"}, "--dso-mag takes a magnitude from -2 to 15, not '16'"},
+      {{"--chart", "c.svg", "--fov", "0.5"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '0.5'"},
+      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x'"},
+      {{"--chart", "c.svg", "--fov", "60x40x2"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
+      {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
+      {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
+      {{"--approaches", "--site", "1N,2E", "--visible"},
+       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--step", "0.3s"},
+       "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
+       " refined to the minute)"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(with(c.words)), c.message);
+  }
+}
+
 TEST(Options, TheNight) {
   const Command night =
       parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv",
@@ -184,7 +257,7 @@ TEST(Options, NamesAndAbbreviations) {
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
       {{"--t"}, "option '--t' is ambiguous: it could be '--to' or '--timeout'"},
-      {{"--v"}, "option '--v' is ambiguous: it could be '--version' or '--visible'"},
+      {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
       {{"--comet", "12P", "--ele"}, "option '--elements' needs a value"},
       {{"--hyp=yes"}, "option '--hyperbolic' takes no value"},
@@ -209,7 +282,7 @@ TEST(Options, NamesAndAbbreviations) {
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
-  EXPECT_EQ(std::get<TableCommand>(table).pictures.limitingMag, 5.0);
+  EXPECT_EQ(std::get<TableCommand>(table).pictures.starMag, 5.0);
   EXPECT_EQ(std::get<TableCommand>(table).site->observatoryCodesFile, "c.html");
 }
 
@@ -256,10 +329,18 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--visible goes with a table (--from and --to) seen from a site"},
       {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv"}, "--step and --csv go with --from and --to"},
       {{"--magnitude", "5,4", "--classic", "--field", "20"},
-       "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+       "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+      {{"--within", "5"}, "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+      {with(night, {"--approaches"}),
+       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
-      {with(table, {"--field", "20"}), "--field and --chart-mag go with --chart"},
+      {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
+      {with(table, {"--view", "mirrored", "--plot", "p.svg"}), "--field, --chart-mag, --fov and --view go with --chart"},
+      {with(table, {"--dso-mag", "9", "--plot", "p.svg"}), "--dso-mag goes with --chart or --approaches"},
+      {with(table, {"--within", "9", "--chart", "c.svg"}), "--within goes with --approaches"},
+      {with(table, {"--approaches", "--classic"}),
+       "--approaches does not go with --classic (it refines the precise place to the minute)"},
       {with(table, {"--classic", "--obscodes", "c.html"}),
        "--obscodes does not go with --classic (the classic place is geocentric)"},
       {with(table, {"--obscodes", "c.html"}), "--obscodes goes with a site (--site or COMETPOS_SITE)"},
@@ -320,19 +401,21 @@ TEST(Options, ChosenColumns) {
 
   std::string names;
   for (const TableColumn& column : kTableColumns) names.append(column.name).append(", ");
+  names.replace(names.size() - 2, 2, " or all");
   const struct {
     std::vector<std::string> words;
     std::string message;
   } refused[] = {
-      {{"--columns", "ra_deg,nope"}, "--columns: no column 'nope'; the columns are " + names + "or all"},
-      {{"--columns", "ra_deg,,dec_deg"}, "--columns: no column ''; the columns are " + names + "or all"},
-      {{"--columns", "all,ra_deg"}, "--columns: no column 'all'; the columns are " + names + "or all"},
-      {{"--columns", "date"}, "--columns: no column 'date'; the columns are " + names + "or all"},
-      {{"--columns="}, "--columns needs a list of columns"},
+      {{"--columns", "ra_deg,nope"}, "--columns: 'nope' is not one of " + names},
+      {{"--columns", "ra_deg,,dec_deg"}, "--columns: '' is not one of " + names},
+      {{"--columns", "date"}, "--columns: 'date' is not one of " + names},
+      {{"--columns", "all,ra_deg"}, "--columns all stands alone, not in a list of columns"},
+      {{"--columns="}, "--columns: '' is not one of " + names},
       {{"--columns", "dec_deg,ra_deg,dec_deg"}, "--columns names dec_deg twice"},
       {{"--columns", "ra_deg,alt_deg"}, "--columns: alt_deg needs a site (--site or COMETPOS_SITE)"},
       {{"--columns", "ra_deg", "--classic"},
        "--columns does not go with --classic (its table has the dialogue's columns)"},
+      {{"--columns", "ra_deg", "--approaches"}, "--columns and --local-time go with the table, which --approaches replaces"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -531,7 +614,8 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
-  for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
+  for (const char* described : {"--field", "--chart-mag", "--dso-mag", "--fov ARCMIN|WxH", "--view VIEW",
+                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
   for (const TableColumn& column : kTableColumns) {
@@ -539,6 +623,47 @@ TEST(Options, HelpListsTheOptions) {
     listed.append(column.name).append(column.siteOnly ? "*" : "");
     EXPECT_NE(help.find(listed), std::string::npos) << column.name;
   }
+}
+
+// An option whose values are a fixed set takes each of them and refuses
+// anything else by the set, before its own reading; what the shells are
+// given to complete is that set (or a date's words) and names every option.
+TEST(Options, FixedValuesAreTheShellsChoices) {
+  const std::vector<ShellOption> options = shellOptions();
+  std::size_t withChoices = 0;
+  for (const ShellOption& option : options) {
+    SCOPED_TRACE(option.name);
+    EXPECT_EQ(refusalOf(parse({"--" + option.name + "=x"})).find("unknown"), std::string::npos);
+    EXPECT_EQ(option.takesValue, refusalOf(parse({"--" + option.name + "="})).find("takes no value") ==
+                                     std::string::npos);
+    if (option.choices.empty() || option.completes == ValueCompletion::DateWord) continue;
+    ++withChoices;
+    for (const std::string& choice : option.choices) {
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, choice})).find(" takes "), std::string::npos) << choice;
+    }
+    // A list names its item that is wrong.
+    const auto refused = [&option](const std::string& item) {
+      return "--" + option.name + (option.list ? ": '" + item + "' is not one of " : " takes ");
+    };
+    for (const std::string& bad : {option.choices.front() + "x", std::string(), " " + option.choices.front()}) {
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, bad})).rfind(refused(bad), 0), 0u) << bad;
+    }
+    if (option.list) {
+      const std::string last = option.choices.back() + "x";
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, option.choices.front() + "," + last})).rfind(refused(last), 0), 0u);
+    }
+  }
+  EXPECT_GE(withChoices, 1u);
+  const ShellOption& equinox = *std::find_if(options.begin(), options.end(),
+                                             [](const ShellOption& o) { return o.name == "equinox"; });
+  EXPECT_EQ(equinox.choices, (std::vector<std::string>{"1950", "2000"}));
+  EXPECT_EQ(equinox.valueName, "1950|2000");
+  EXPECT_EQ(std::get<DialogueCommand>(parse({"--equinox", "2000"})).typedEquinox, Equinox::J2000);
+  EXPECT_EQ(std::get<DialogueCommand>(parse({"--equinox=1950"})).typedEquinox, Equinox::B1950);
+  EXPECT_EQ(refusalOf(parse({"--equinox", "J2000"})), "--equinox takes 1950 or 2000, not 'J2000'");
+  const auto night = std::find_if(options.begin(), options.end(), [](const ShellOption& o) { return o.name == "night"; });
+  EXPECT_EQ(night->choices, (std::vector<std::string>{"today", "tonight", "tomorrow", "now"}));
+  EXPECT_EQ(night->completes, ValueCompletion::DateWord);
 }
 
 // The clock is asked only for a date that is one of its words, for the

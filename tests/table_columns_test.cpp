@@ -71,10 +71,9 @@ double number(const Record& record, const std::string& name) {
   return at == record.end() ? NAN : std::atof(at->second.c_str());
 }
 
-std::string table(const CometRecord& comet, const EphemerisRange& range, const TableSettings& settings,
-                  std::string_view elementsFile = "tests/data/CometEls_sample.txt") {
+std::string table(const CometRecord& comet, const EphemerisRange& range, const TableSettings& settings) {
   Channel out;
-  EXPECT_TRUE(writeEphemeris(out, comet, elementsFile, range, settings));
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
   return out.pending;
 }
 
@@ -303,20 +302,10 @@ TEST(TableColumns, LocalDatesOfASite) {
   EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
 }
 
-// Every column's name is in README's and the manual page's lists, and
-// README's example of chosen columns is what the table writes.
+// Every column's name is in README's and the manual page's lists (README's
+// examples are checked as a whole by readme_examples_test).
 TEST(TableColumns, EveryColumnIsDocumented) {
   const std::string readme = testing::readFile(COMETPOS_TEST_DATA "/../../README.md");
-  const std::string command =
-      "$ cometpos --comet 12P --elements tests/data/CometEls_sample.txt --from 2024-04-01 --to 2024-04-30 --step 5"
-      " --columns ra_app_deg,dec_app_deg,phase_deg,psang_deg,psamv_deg\n";
-  const std::size_t at = readme.find(command);
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t begin = at + command.size();
-  EXPECT_EQ(readme.substr(begin, readme.find("```", begin) - begin),
-            table(sampleComet("12P"), {8857.0, 8886.0, 5.0},
-                  chosen(false, std::nullopt,
-                         columnsNamed({"ra_app_deg", "dec_app_deg", "phase_deg", "psang_deg", "psamv_deg"}))));
   const std::string manual = testing::readFile(COMETPOS_TEST_DATA "/../../doc/cometpos.1");
   for (const TableColumn& column : kTableColumns) {
     const std::string name(column.name);
