@@ -12,6 +12,7 @@ void Line::put(std::string_view text, int textColumns) {
     text = text.substr(0, room);
     textColumns = columnsOf(text);
   }
+  if (text.empty()) return;  // perhaps no data at all, which memcpy may not be given
   std::memcpy(bytes + size, text.data(), text.size());
   size += text.size();
   columns += textColumns;

@@ -34,6 +34,7 @@ inline Line& Line::addAscii(std::string_view text) {
     put(text, static_cast<int>(text.size()));
     return *this;
   }
+  if (text.empty()) return *this;  // perhaps no data at all, which memcpy may not be given
   std::memcpy(bytes + size, text.data(), text.size());
   size += text.size();
   columns += static_cast<int>(text.size());
