@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -214,6 +215,46 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
+std::optional<double> universalOfLocal(double localDays, std::string& problem) {
+  if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+    problem = "the local time needs the time zone, but " + *zone;
+    return std::nullopt;
+  }
+  // The whole seconds of the date as written (a date of the command line has no fraction of one).
+  const double seconds = std::round(localDays * 86400.0);
+  if (!(std::fabs(seconds) < 1e15)) {
+    problem = "the date is beyond the time zone's reach";
+    return std::nullopt;
+  }
+  const auto total = static_cast<std::int64_t>(seconds);
+  const std::int64_t day = total >= 0 ? total / 86400 : -((86399 - total) / 86400);
+  const std::int64_t secondOfDay = total - day * 86400;
+  const CivilDate date = civilFromDays(day);
+  std::tm local{};
+  local.tm_year = static_cast<int>(date.year - 1900);
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = static_cast<int>(secondOfDay / 3600);
+  local.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  local.tm_sec = static_cast<int>(secondOfDay % 60);
+  local.tm_isdst = -1;  // the zone's rule says whether summer time holds
+  errno = 0;
+  const std::time_t unix = std::mktime(&local);
+  if (unix == static_cast<std::time_t>(-1) && errno != 0) {
+    problem = std::string("the time zone cannot place it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
+  return kUnixEpochDays + static_cast<double>(unix) / 86400.0;
+}
+
+std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {
+  const auto t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr) return std::nullopt;
+  return ZoneOffset{static_cast<std::int64_t>(local.tm_gmtoff), local.tm_zone ? local.tm_zone : ""};
+}
+
 int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
@@ -224,9 +265,18 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
 
 namespace {
 
-// What the command asks of its table, with the site it resolved to.
+// What the command asks of its table, with the site it resolved to; local
+// dates from the C library's zone of TZ.
 TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
-  return TableSettings{command.csv, command.engine, command.magnitude, site, command.visible};
+  TableSettings settings;
+  settings.csv = command.csv;
+  settings.engine = command.engine;
+  settings.magnitude = command.magnitude;
+  settings.site = site;
+  settings.visible = command.visible;
+  settings.columns = command.columns;
+  if (command.localTime) settings.localZone = systemZoneAt;
+  return settings;
 }
 
 }  // namespace
@@ -358,10 +408,10 @@ struct Picture {
   const std::string* file;
 };
 
-// Whether the pictures leave every file the run reads alone (the element
-// file `elements`, the list of observatory codes when the site is a code)
-// and are files of their own, whatever the names' spelling; else false and
-// one line on `diagnostics`.
+// Whether the pictures leave every file the run reads or is named to read
+// alone (the element file `elements`, the list of observatory codes when the
+// site is a code or --obscodes names one) and are files of their own,
+// whatever the names' spelling; else false and one line on `diagnostics`.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics) {
   struct Read {
@@ -369,7 +419,7 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
-  if (site && std::holds_alternative<ObservatoryCode>(site->given)) {
+  if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
     read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
   }
   for (const Picture& picture : pictures) {
@@ -411,6 +461,12 @@ bool writePictures(std::initializer_list<std::pair<const std::string*, const std
 }  // namespace
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
+  if (command.localTime) {
+    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
+      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+      return 2;
+    }
+  }
   int status = 0;
   std::string used;
   std::optional<Site> site;

@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "sky/sky.h"
 #include "observer/site.h"
+#include "table/ephemeris.h"
 #include "text/channel.h"
 
 namespace cometpos {
@@ -60,6 +61,18 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
 // system can load (timeZoneProblem), else nothing and the reason in
 // `problem`.
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem);
+
+// A local date and time of the command line (days from 2000 January 1, 0h
+// local time, whole seconds) as UT days, in the zone of the environment's TZ
+// through the C library (mktime; a time that summer time skips or repeats
+// as mktime takes it): a LocalTimeSource. Nothing, and the reason in
+// `problem`, when TZ names no zone the system can load (timeZoneProblem).
+std::optional<double> universalOfLocal(double localDays, std::string& problem);
+
+// The zone of the environment's TZ at an instant, through the C library
+// (localtime_r: tm_gmtoff and tm_zone), for a table's local dates: a
+// LocalZone. Only once TZ is known to be loadable.
+std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds);
 
 // The SVG documents a table command asks for besides its table.
 struct TablePictures {

@@ -13,6 +13,7 @@
 #include "night/night_settings.h"
 #include "observer/site.h"
 #include "orbit/orbit_types.h"
+#include "table/table_columns.h"
 #include "table/table_request.h"
 
 namespace cometpos {
@@ -68,10 +69,11 @@ struct SiteRequest {
   std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
 };
 
-// A table of dates on standard output (--comet with --from and --to).
+// A table of dates on standard output (--comet with --from and --to, or
+// --from and --for).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site)
+  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site, also with --local-time)
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
@@ -79,6 +81,8 @@ struct TableCommand {
   std::optional<ApproachSettings> approaches;    // --approaches (--within, --dso-mag): instead of the rows
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
+  std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
+  bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -125,15 +129,21 @@ using Command =
 // none. Nothing is opened or touched; the dates "now", "today" and
 // "tomorrow" are the clock's, which is asked only for them (a clock that
 // gives no reading makes such a date a usage error with the clock's
-// reason). siteDefault is the environment's COMETPOS_SITE (nullptr when
-// unset): the site of a table that has no --site; with a site the table's
-// dates are UT.
-Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr);
+// reason); --night takes "tonight" for "today". siteDefault is the
+// environment's COMETPOS_SITE (nullptr when unset): the site of a table
+// that has no --site; with a site the table's dates are UT, or with
+// --local-time those of the local zone, turned to UT by `localTime`, which
+// is asked only for them (none, or one that gives no answer, makes such a
+// date a usage error with its reason); "now" and a date ending in Z are UT
+// all the same.
+Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr,
+                       const LocalTimeSource& localTime = {});
 
 // The same with a clock read beforehand (tests).
-inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr) {
+inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr,
+                              const LocalTimeSource& localTime = {}) {
   return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
-                        siteDefault);
+                        siteDefault, localTime);
 }
 
 // The text of --help: the usage, each option of the table with its lines,
