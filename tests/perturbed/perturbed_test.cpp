@@ -30,6 +30,17 @@ precise::StateVector twoBodyAt(const precise::EclipticJ2000Elements& elements, d
   return *precise::heliocentricJ2000Equatorial(orbit, TwoPartJd{jd, 0.0});
 }
 
+// The planets' masses as the reference takes them, written out here rather
+// than read from the engine: the Sun's mass over each planet's (with its
+// moons; the Earth and the Moon together), IAU 2009 (Luzum et al. 2011).
+std::array<double, kPlanets> referenceGm() {
+  const double ratios[kPlanets] = {6023600.0, 408523.719, 328900.56, 3098703.59,
+                                   1047.348644, 3497.9018, 22902.98, 19412.26};
+  std::array<double, kPlanets> gm{};
+  for (std::size_t i = 0; i < kPlanets; ++i) gm[i] = 0.01720209895 * 0.01720209895 / ratios[i];
+  return gm;
+}
+
 // The reference: Runge-Kutta-Fehlberg 7(8) in long double, the forces
 // written again here in long double, from the same planets' positions.
 using LongState = std::array<long double, 6>;
@@ -121,7 +132,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
     for (double days : {-1000.0, -300.0, -1.5, 0.0, 17.25, 100.0, 499.0, 500.0, 650.0, 1000.0}) {
       const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
       ASSERT_TRUE(state.state) << days << ": " << state.reason;
-      const LongState reference = referenceAt(planets, kPlanetGm, start, days);
+      const LongState reference = referenceAt(planets, referenceGm(), start, days);
       const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
       // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
       EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;
