@@ -225,14 +225,15 @@ namespace {
 
 // What the command asks of its table, with the site it resolved to.
 TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
-  return TableSettings{command.csv, command.engine, command.magnitude, site, command.visible};
+  return TableSettings{command.csv, command.engine, command.motion, command.magnitude, site, command.visible};
 }
 
 }  // namespace
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site) {
-  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site));
+                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes) {
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
+                        nullptr, notes);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -288,14 +289,17 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 }
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures) {
+                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
+                TableNotes* notes) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
-  if (asked.chartFile.empty() && asked.plotFile.empty()) return writeTable(out, command, comet, elementsFile, site);
+  if (asked.chartFile.empty() && asked.plotFile.empty()) {
+    return writeTable(out, command, comet, elementsFile, site, notes);
+  }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
-                      &rows)) {
+                      &rows, notes)) {
     return false;
   }
   if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
@@ -398,7 +402,10 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
-  if (!writeTable(out, command, *comet, used, site, pictures)) {
+  TableNotes notes;
+  const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
+  if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.pictures.chartFile.empty() && command.pictures.plotFile.empty()) return 0;
     // The pictures hold the whole table or nothing.

@@ -21,15 +21,14 @@ std::string dateText(double dateDays) {
 
 }  // namespace
 
-sky::CometBody nightBody(const CometRecord& comet) {
-  const precise::PreciseComet precise = precise::preciseComet(comet);
-  return {precise::prepareOrbit(precise.elements), precise.absoluteMagnitude, precise.slope};
+sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
+  return sky::cometBody(precise::preciseComet(comet), motion);
 }
 
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const sky::CometBody body = nightBody(comet);
+  const sky::CometBody body = nightBody(comet, command.motion);
   return writeNightReport(out, night::computeNight(nightSky, body), comet.name, site, dateText(command.dateDays),
                           NightTimes{command.localTime}, command.csv);
 }
@@ -40,11 +39,12 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
   for (const MpcEntry& entry : elementFile) {
     if (!entry.record) continue;
     const precise::PreciseComet comet = precise::preciseComet(*entry.record);
-    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope});
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  return writeTonightList(out, night::cometsTonight(nightSky, comets, command.list), command.night, command.list,
+  return writeTonightList(out, night::cometsTonight(nightSky, comets, command.list, command.motion), command.night,
+                          command.list,
                           site, dateText(command.dateDays), NightTimes{command.localTime}, command.csv);
 }
 

@@ -32,6 +32,10 @@ enum CommandBit : unsigned {
 // The longest whole transfer --timeout allows: a day.
 constexpr long kMaxTransferSeconds = 86400;
 
+// The largest outgassing acceleration --nongrav takes, AU/day^2: a third of
+// the Sun's pull at 1 AU, a thousand times the largest a comet has shown.
+constexpr double kLargestNongrav = 1e-4;
+
 // What the options give, each value read (and checked) as it comes; an
 // option that takes no value is only given or not.
 struct Given {
@@ -47,6 +51,7 @@ struct Given {
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
+  sky::Nongravitational nongrav;
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -187,6 +192,29 @@ constexpr OptionRow kRows[] = {
              "s: 1, 0.5d, 1h, 10m, 30s"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
+    {.name = "two-body", .takenBy = kTable | kNight,
+     .help = "two-body motion, not integrated under the planets"},
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       // Two or three numbers between commas.
+       double a[3] = {0.0, 0.0, 0.0};
+       std::size_t count = 0;
+       for (std::size_t begin = 0;;) {
+         const std::size_t comma = v.find(',', begin);
+         if (count == 3) return false;
+         const std::optional<double> value =
+             decimalWithin(v.substr(begin, comma - begin), -kLargestNongrav, kLargestNongrav);
+         if (!value) return false;
+         a[count++] = *value;
+         if (comma == std::string_view::npos) break;
+         begin = comma + 1;
+       }
+       if (count < 2) return false;
+       g.nongrav = {a[0], a[1], a[2]};
+       return true;
+     },
+     .takes = "A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4)",
+     .help = "outgassing A1, A2, A3 (AU/day\u00B2, as JPL prints them)"},
     {.name = "magnitude", .value = "H,N", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::size_t comma = v.find(',');
@@ -343,7 +371,8 @@ constexpr Refusal kRefusals[] = {
     {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
     {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag"}),
-     "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest and --min-window"},
+     "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
+     " --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
     {kDialogue | kTable, rowsOf({"local-time"}), {}},
@@ -580,6 +609,22 @@ std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, co
   return request;
 }
 
+// Why the motion options do not go with the others, or nothing.
+std::optional<std::string> motionProblem(const Scan& scan, bool classic) {
+  const bool twoBody = scan.has(rowOf("two-body")), nongrav = scan.has(rowOf("nongrav"));
+  if (classic && twoBody) return "--two-body and --classic do not go together (the classic figures are two-body already)";
+  if (classic && nongrav) return "--nongrav and --classic do not go together (the classic figures have the Sun's pull alone)";
+  if (twoBody && nongrav) return "--nongrav and --two-body do not go together (outgassing is integrated with the planets)";
+  return std::nullopt;
+}
+
+sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
+  sky::MotionSettings motion;
+  motion.perturbed = !scan.has(rowOf("two-body"));
+  if (scan.has(rowOf("nongrav"))) motion.nongrav = given.nongrav;
+  return motion;
+}
+
 CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
@@ -597,6 +642,11 @@ Command nightCommand(const Scan& scan, const Given& given, const char* siteDefau
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
   night.localTime = scan.has(rowOf("local-time"));
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  if (scan.has(rowOf("nongrav")) && night.comet.name.empty()) {
+    return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
+  }
+  night.motion = motionOf(scan, given);
   return night;
 }
 
@@ -639,6 +689,8 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
                      classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
                      std::nullopt, std::nullopt};
+  if (auto error = motionProblem(scan, classic)) return usage(std::move(*error));
+  table.motion = motionOf(scan, given);
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
   if (classic && scan.has(rowOf("obscodes"))) {
     return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
@@ -699,9 +751,10 @@ std::string helpText() {
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG]]\n"
+      "                [--chart-mag MAG]] [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
       "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

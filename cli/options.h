@@ -11,6 +11,7 @@
 #include "night/night_settings.h"
 #include "observer/site.h"
 #include "orbit/orbit_types.h"
+#include "sky/motion_settings.h"
 #include "table/table_request.h"
 
 namespace cometpos {
@@ -60,6 +61,7 @@ struct TableCommand {
   PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
+  sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -80,6 +82,7 @@ struct NightCommand {
   night::TonightSettings list; // --brightest, --min-window
   bool csv = false;
   bool localTime = false;      // --local-time: times in the zone of TZ
+  sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
 };
 
 struct HelpCommand {};

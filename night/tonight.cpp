@@ -1,6 +1,7 @@
 #include "night/tonight.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace cometpos::night {
 
@@ -18,15 +19,20 @@ bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, doub
 
 }  // namespace
 
-TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings) {
+TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
+                          const sky::MotionSettings& motion) {
   TonightList list;
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++list.withoutMagnitude;
       continue;
     }
-    const sky::CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
-    if (!comet.orbit.valid || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
+    const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
+    if (!orbit.valid) continue;
+    const sky::CometBody comet{sky::cometMotion(orbit, listed.epochTt, motion, planets), listed.absoluteMagnitude,
+                               listed.slope};
+    if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
     const std::vector<ObservingWindow> windows = observingWindows(sky, comet);
     const auto longest = std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
       return windowDays(a) < windowDays(b);

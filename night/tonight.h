@@ -8,6 +8,8 @@
 
 #include "night/night.h"
 #include "precise/orbit.h"
+#include "sky/motion_settings.h"
+#include "timescale/instant.h"
 
 namespace cometpos::night {
 
@@ -17,6 +19,7 @@ struct ListedComet {
   precise::EclipticJ2000Elements elements;
   std::optional<double> absoluteMagnitude;  // H; none when the file gives none
   std::optional<double> slope;              // n
+  std::optional<TwoPartJd> epochTt = std::nullopt;  // the elements' osculation epoch, TT; none: two-body motion
 };
 
 struct TonightEntry {
@@ -34,7 +37,10 @@ struct TonightList {
 // the night's start, middle and end (on the search grid) is more than a
 // magnitude fainter than the limit is not searched: m1 changes by far less
 // in a day but for sungrazers near perihelion, which are then too close to
-// the Sun to be seen in a dark sky.
-TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings);
+// the Sun to be seen in a dark sky. Each comet moves as `motion` asks
+// (sky::cometMotion from its epoch), the perturbed ones all reading one
+// table of the planets.
+TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
+                          const sky::MotionSettings& motion = {});
 
 }  // namespace cometpos::night

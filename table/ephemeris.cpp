@@ -1,6 +1,7 @@
 #include "table/ephemeris.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 #include "calendar/civil_date.h"
 #include "observer/observed_place.h"
 #include "place/place_parts.h"
+#include "perturbed/planets.h"
 #include "place/sky_figures.h"
 #include "position/file_elements.h"
 #include "position/prepared_orbit.h"
@@ -134,8 +136,42 @@ void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow) {
                  " moon: the Moon's altitude, sep: its distance from the comet, illum: its lit fraction");
 }
 
+// A number as the shortest text that reads back to it ("1.5e-08").
+std::string shortest(double value) {
+  char text[32];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// The header's line on the comet's motion (sky::motionUsed), over the rows
+// from `first` to `last`.
+std::string motionLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+                       const Instant& last) {
+  const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+  const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
+  switch (sky::motionUsed(motion, epoch)) {
+    case sky::MotionUsed::twoBody:
+      return "two-body motion";
+    case sky::MotionUsed::twoBodyNoEpoch:
+      return "two-body motion: the elements give no epoch to integrate from" + ignored;
+    case sky::MotionUsed::twoBodyEpochBeyond:
+      return "two-body motion: the elements' epoch " + comet.epoch +
+             " lies outside the years 1000-3000 of the planets' positions" + ignored;
+    case sky::MotionUsed::perturbed:
+      break;
+  }
+  std::string line = "perturbed by the planets";
+  if (const std::optional<sky::Nongravitational>& a = motion.nongrav) {
+    line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
+            " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
+  }
+  line += " from the elements' epoch " + comet.epoch;
+  const auto outside = [](const Instant& at) { return !perturbed::planetsKnownAt(at.tt); };
+  if (outside(first) || outside(last)) line += "; rows before 1000 or after 3000 two-body";
+  return line;
+}
+
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                 bool magnitudes, TableEngine engine,
+                 bool magnitudes, TableEngine engine, std::string_view motion,
                  const std::optional<MagnitudeParameters>& given, const Site* site, const Instant& firstRow) {
   printString(out, comet.name);
   endLine(out);
@@ -144,6 +180,10 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printText(out, ", reference ");
   printString(out, publishedIn(comet));
   endLine(out);
+  if (!motion.empty()) {
+    printString(out, motion);
+    endLine(out);
+  }
   const bool precise = engine == TableEngine::Precise;
   if (site) {
     writeSiteHeader(out, *site, firstRow);
@@ -413,11 +453,12 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
-                      std::vector<EphemerisRow>* kept) {
-  const precise::PreciseComet file = precise::preciseComet(comet);
-  const sky::CometBody body{precise::prepareOrbit(file.elements),
-                            magnitudes ? file.absoluteMagnitude : std::nullopt,
-                            magnitudes ? file.slope : std::nullopt};
+                      const sky::MotionSettings& motion, std::vector<EphemerisRow>* kept, TableNotes* notes) {
+  precise::PreciseComet file = precise::preciseComet(comet);
+  if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
+  const sky::CometBody body = sky::cometBody(file, motion);
+  std::int64_t unreached = 0;  // rows the integration could not reach
+  std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
   const RowDays rowDays = rowDaysOf(range);
@@ -426,6 +467,12 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
     const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
     const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
+    if (!place && notes && !sky::noPlaceReason(body).empty() && unreached++ == 0) {
+      Line date;
+      addRowDate(date, instant, scale, false, false);
+      firstUnreached = std::string(date.bytes, date.size) + (site ? " UT: " : " TT: ");
+      firstUnreached += sky::noPlaceReason(body);
+    }
     std::optional<PreciseFigures> row;
     if (place) {
       row = PreciseFigures{place->place, place->elongationDeg, place->m1,
@@ -463,13 +510,19 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     printLine(out, line);
     if (out.error != 0) return false;
   }
+  if (unreached > 0) {
+    notes->noPlace = unreached == 1 ? "1 row has no place, at " + firstUnreached
+                                    : std::to_string(unreached) + " rows have no place, from " + firstUnreached;
+  }
   return true;
 }
 
 }  // namespace
 
 bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
-                    const EphemerisRange& range, const TableSettings& settings, std::vector<EphemerisRow>* kept) {
+                    const EphemerisRange& range, const TableSettings& settings, std::vector<EphemerisRow>* kept,
+                    TableNotes* notes) {
+  if (notes) *notes = {};
   const bool csv = settings.csv;
   const TableEngine engine = settings.engine;
   const std::optional<MagnitudeParameters>& magnitude = settings.magnitude;
@@ -493,12 +546,17 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   } else if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
-    writeHeader(out, comet, elementsFile, magnitudes, engine, magnitude, seenFrom,
-                ephemerisInstant(range, 0, tableTimeScale(engine, seenFrom != nullptr)));
+    const TimeScale scale = tableTimeScale(engine, seenFrom != nullptr);
+    const Instant first = ephemerisInstant(range, 0, scale);
+    const std::string motion =
+        engine == TableEngine::Precise
+            ? motionLine(comet, settings.motion, first, ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale))
+            : std::string();
+    writeHeader(out, comet, elementsFile, magnitudes, engine, motion, magnitude, seenFrom, first);
   }
   if (engine == TableEngine::Precise) {
     return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
-                            seenFrom ? settings.visible : std::nullopt, kept) &&
+                            seenFrom ? settings.visible : std::nullopt, settings.motion, kept, notes) &&
            flushChannel(out);
   }
 

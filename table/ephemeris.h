@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
+#include "sky/motion_settings.h"
 #include "table/table_request.h"
 #include "text/channel.h"
 #include "timescale/instant.h"
@@ -36,6 +38,7 @@ struct EphemerisRow {
 struct TableSettings {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;
+  sky::MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
   std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
@@ -54,6 +57,15 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
   settings.engine = engine;
   return settings;
 }
+
+// What a table has to say besides its rows, for standard error.
+struct TableNotes {
+  // The rows the comet's integration could not reach: how many, the first
+  // one's date and why ("2 rows have no place, from 2031-05-02 00:00: the
+  // path passes inside Jupiter"); empty when every row the motion can give
+  // has its place.
+  std::string noPlace;
+};
 
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
@@ -78,8 +90,16 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
 // (sky/sky.h). The header names the site and the ΔT of the first row; the
 // CSV's first column is date_ut (ending in Z) and alt_deg, az_deg, airmass,
 // sun_alt_deg, moon_alt_deg, moon_sep_deg, moon_illum follow the others.
+//
+// The precise engine's comet moves as settings.motion asks (sky/sky.h,
+// cometMotion): by default integrated under the planets from the elements'
+// epoch (the line's YYYYMMDD, 0h TT), two-body from a line without one and
+// at dates outside the planets' years 1000-3000; the text header says which
+// motion and from which epoch, and when rows fall outside those years. A
+// row the integration cannot reach has no place (OUT OF RANGE, empty
+// fields), and `notes` says how many and why.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, const TableSettings& settings,
-                    std::vector<EphemerisRow>* rows = nullptr);
+                    std::vector<EphemerisRow>* rows = nullptr, TableNotes* notes = nullptr);
 
 }  // namespace cometpos

@@ -63,7 +63,7 @@ inline std::string elementFileFault(const std::string& fileText) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);
-      const std::size_t header = csv ? 1 : 4;
+      const std::size_t header = csv ? 1 : engine == TableEngine::Precise ? 5 : 4;  // the precise one says its motion
       if (lines.size() != header + 7 || !lines.back().empty()) {
         return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
       }

@@ -33,10 +33,11 @@ CometRecord sampleComet(const char* name) {
 }
 
 std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv,
-                  TableEngine engine = TableEngine::Classic) {
+                  TableEngine engine = TableEngine::Classic, bool perturbed = true) {
   Channel out;
-  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step},
-                             tableSettings(csv, engine)));
+  TableSettings settings = tableSettings(csv, engine);
+  settings.motion.perturbed = perturbed;
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, settings));
   return out.pending;
 }
 
@@ -107,22 +108,28 @@ std::string readmeExample(const std::string& command) {
 
 // The text table's layout and header, and the CSV, byte for byte as the
 // committed transcripts and README's examples show them: the precise table
-// by default, the classic one with --classic.
+// by default (perturbed), two-body with --two-body, the classic one with
+// --classic.
 TEST(Ephemeris, TranscriptsAndReadmeExamples) {
   const CometRecord comet = sampleComet("12P");
   const std::string file = "tests/data/CometEls_sample.txt";
   struct Case {
     TableEngine engine;
+    bool perturbed;
     const char* transcript;  // tests/data/table_12P<transcript>.txt and .csv
     const char* option;
   };
-  for (const Case& c : {Case{TableEngine::Precise, "_precise", ""}, Case{TableEngine::Classic, "", " --classic"}}) {
+  for (const Case& c : {Case{TableEngine::Precise, true, "_perturbed", ""},
+                        Case{TableEngine::Precise, false, "_precise", " --two-body"},
+                        Case{TableEngine::Classic, true, "", " --classic"}}) {
     SCOPED_TRACE(c.option);
+    TableSettings textSettings = tableSettings(false, c.engine), csvSettings = tableSettings(true, c.engine);
+    textSettings.motion.perturbed = csvSettings.motion.perturbed = c.perturbed;
     Channel text, csv;
     ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5},
-                               tableSettings(false, c.engine)));
+                               textSettings));
     ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25},
-                               tableSettings(true, c.engine)));
+                               csvSettings));
     const std::string data = COMETPOS_TEST_DATA "/table_12P" + std::string(c.transcript);
     EXPECT_EQ(text.pending, testing::readFile(data + ".txt"));
     EXPECT_EQ(csv.pending, testing::readFile(data + ".csv"));
@@ -355,7 +362,8 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
 // last printed decimal (5e-11 AU); the elongation from the reference's
 // vectors and m1 from its distances to their printed decimals. Elliptic,
 // near-parabolic and hyperbolic comets of the sample, the interstellar
-// objects through their months, and a comet 0.01 AU from the Earth.
+// objects through their months, and a comet 0.01 AU from the Earth; the
+// two-body table (--two-body), as the reference moves.
 TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
   CometRecord close = sampleComet("12P");
   {
@@ -386,7 +394,7 @@ TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comet.name);
     const std::vector<std::string> csv =
-        testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise));
+        testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise, false));
     ASSERT_GT(csv.size(), 3u);
     const precise::EclipticJ2000Elements el = precise::preciseElements(c.comet);
     const precise::test::ReferenceElements ref{el.q, el.e, el.argPerihelionDeg, el.ascendingNodeDeg,
