@@ -2,11 +2,50 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <variant>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/commands.h"
 #include "cli/options.h"
 #include "files/files.h"
+#include "text/printable.h"
+
+namespace {
+
+// The licence's file of the installed program: PREFIX/share/doc/cometpos/copyright
+// for PREFIX/bin/cometpos, as cmake --install and the Debian package place
+// them (the folders are the build's). Nothing when the program runs from
+// elsewhere (a build folder) or the file is not there.
+std::optional<std::string> installedCopyright() {
+  const std::string bin = COMETPOS_BINDIR, doc = COMETPOS_DOCDIR;
+  if (bin.empty() || bin.front() == '/') return std::nullopt;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return std::nullopt;
+  std::string folder(self, static_cast<std::size_t>(length));
+  folder.erase(folder.rfind('/') + 1);  // readlink gives an absolute path
+  if (folder.size() < bin.size() + 2 || folder.compare(folder.size() - bin.size() - 2, bin.size() + 2, "/" + bin + "/") != 0) {
+    return std::nullopt;
+  }
+  const std::string prefix = folder.substr(0, folder.size() - bin.size() - 1);
+  const std::string path = (doc.front() == '/' ? doc : prefix + doc) + "/copyright";
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return path;
+}
+
+// The text of --version: the version and the licence, and where to read it.
+std::string versionText() {
+  const std::optional<std::string> copyright = installedCopyright();
+  return "cometpos " COMETPOS_VERSION "\nBSD-3-Clause licence; see " +
+         (copyright ? cometpos::printableText(*copyright) : std::string("LICENSE in the sources")) + "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
@@ -23,7 +62,7 @@ int main(int argc, char** argv) {
     return cometpos::runTextCommand(cometpos::helpText(), diagnostics);
   }
   if (std::holds_alternative<cometpos::VersionCommand>(command)) {
-    return cometpos::runTextCommand("cometpos " COMETPOS_VERSION "\n", diagnostics);
+    return cometpos::runTextCommand(versionText(), diagnostics);
   }
   if (const auto* update = std::get_if<cometpos::UpdateCommand>(&command)) {
     return cometpos::runUpdateCommand(*update, diagnostics);

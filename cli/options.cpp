@@ -120,6 +120,9 @@ bool isWebAddress(std::string_view url) {
 
 // The `takes` of an option whose value is a date: the calendar's forms follow.
 constexpr std::string_view kDateValue = "a date";
+// The words a date may be besides its numbers (calendar/date_text.h), '|'
+// between them, for the shells to complete.
+constexpr std::string_view kDateWords = "today|tomorrow|now";
 
 // One option of the command line. Adding an option is adding its row here,
 // reading what it gives in its command below (and naming it in that
@@ -128,6 +131,13 @@ struct OptionRow {
   std::string_view name = {};  // the long name, without "--"
   char letter = 0;         // also "-" and this letter (an option that takes no value), or 0
   std::string_view value = {};  // the value's name in --help; empty for an option that takes none
+  // The values it takes when they are a fixed set, '|' between them
+  // ("1950|2000"), or, with `list`, the items of a comma-separated list of
+  // them; anything else is refused before `read` sees it. With no `value`
+  // the choices are its name in --help. Shells complete them.
+  std::string_view choices = {};
+  bool list = false;
+  ValueCompletion completes = ValueCompletion::Nothing;  // what else a shell completes the value with
   unsigned asks = 0;       // the command it asks for, or 0
   unsigned takenBy = 0;    // the commands that take it; another refuses it (kRefusals)
   std::string_view with = {};     // an option with which it is taken wherever that one is
@@ -149,9 +159,8 @@ struct OptionRow {
 constexpr OptionRow kRows[] = {
     {.name = "help", .letter = 'h', .asks = kHelp, .help = "this text"},
     {.name = "version", .asks = kVersion, .help = "the program's version"},
-    {.name = "equinox", .value = "1950|2000", .takenBy = kDialogue | kTable, .without = "comet",
+    {.name = "equinox", .choices = "1950|2000", .takenBy = kDialogue | kTable, .without = "comet",
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       if (v != "1950" && v != "2000") return false;
        g.equinox = v == "2000" ? Equinox::J2000 : Equinox::B1950;
        return true;
      },
@@ -159,25 +168,25 @@ constexpr OptionRow kRows[] = {
      .help = "the typed w, \u03A9, i refer to the ecliptic and equinox\n"
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
-    {.name = "comet", .value = "NAME", .takenBy = kDialogue | kTable | kNight,
+    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName, .takenBy = kDialogue | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
              "file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
              "part of one comet's name, a designation with or without\n"
              "its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\""},
-    {.name = "elements", .value = "FILE", .takenBy = kNight, .with = "comet",
+    {.name = "elements", .value = "FILE", .completes = ValueCompletion::ElementFile, .takenBy = kNight, .with = "comet",
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.elementsFile = v, true; },
      .empty = "a file name",
      .help = "that file (default CometEls.txt of the working\n"
              "directory, else of the data folder)"},
-    {.name = "from", .value = "DATE", .asks = kTable, .takenBy = kTable,
+    {.name = "from", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
      .takes = kDateValue,
      .help = "a table on standard output instead, from DATE (TT):\n"
              "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
              "for the T), today, tomorrow, now"},
-    {.name = "to", .value = "DATE", .asks = kTable, .takenBy = kTable,
+    {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
      .help = "to DATE, included when a step ends on it"},
@@ -227,7 +236,7 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
      .help = "m1 from these H and n instead of the file's"},
-    {.name = "chart", .value = "FILE.svg", .takenBy = kTable,
+    {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
      .help = "also a finder chart of the table's track on the stars\n"
@@ -244,25 +253,25 @@ constexpr OptionRow kRows[] = {
      .number = [](Given& g) -> double& { return g.pictures.limitingMag; },
      .low = -2.0, .high = 6.5,
      .takes = "a magnitude from -2 to 6.5 (the catalogue's faintest)"},
-    {.name = "plot", .value = "FILE.svg", .takenBy = kTable,
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a graph of m1 and the elongation against the date"},
-    {.name = "site", .value = "LAT,LON[,H]", .takenBy = kTable | kNight,
+    {.name = "site", .value = "LAT,LON[,H]", .completes = ValueCompletion::ObservatoryCode, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
      .help = "the table seen from a site: degrees north and east (or\n"
              "N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
              "--site CODE\tor an MPC observatory code (568); default $COMETPOS_SITE.\n"
              "Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
              "airmass, the Sun's altitude, the Moon's"},
-    {.name = "obscodes", .value = "FILE", .takenBy = kTable | kNight,
+    {.name = "obscodes", .value = "FILE", .completes = ValueCompletion::CodesFile, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.obscodesFile = v, true; },
      .empty = "a file name",
      .help = "the list of observatory codes (default ObsCodes.html)"},
     {.name = "visible", .takenBy = kTable,
      .help = "only the rows where the comet is at --min-alt or higher\n"
              "and the Sun at --sun-below or lower"},
-    {.name = "night", .value = "DATE", .asks = kNight, .takenBy = kNight,
+    {.name = "night", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kNight, .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock);
        if (date) g.nightDate = std::floor(*date);
@@ -394,6 +403,34 @@ std::string shown(std::string_view word) { return quotedUrl(word); }
 
 std::string optionName(std::size_t row) { return "--" + std::string(kRows[row].name); }
 
+// The option takes a value (a named one or one of its choices).
+constexpr bool takesValue(const OptionRow& row) { return !row.value.empty() || !row.choices.empty(); }
+
+// Its value's name in --help.
+constexpr std::string_view valueName(const OptionRow& row) { return row.value.empty() ? row.choices : row.value; }
+
+// The items of a text with `separator` between them: "a|b" is a and b.
+std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
+  std::vector<std::string_view> items;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = text.find(separator, begin);
+    items.push_back(text.substr(begin, end - begin));
+    if (end == std::string_view::npos) return items;
+    begin = end + 1;
+  }
+}
+
+// The value is one of the option's choices, or with `list` a list of them.
+bool isChosen(const OptionRow& row, std::string_view value) {
+  const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
+  const auto chosen = [&choices](std::string_view item) {
+    return std::find(choices.begin(), choices.end(), item) != choices.end();
+  };
+  if (!row.list) return chosen(value);
+  const std::vector<std::string_view> items = itemsOf(value, ',');
+  return std::all_of(items.begin(), items.end(), chosen);
+}
+
 // "a, b and c" (or "a, b or c").
 std::string listed(const std::vector<std::string>& items, std::string_view last) {
   std::string text;
@@ -489,7 +526,7 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     if (!match.row) return "unknown option '" + shown(word) + "'";
     const std::size_t row = *match.row;
     const OptionRow& option = kRows[row];
-    if (option.value.empty()) {
+    if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
     } else {
       std::string_view value;
@@ -507,6 +544,7 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
+      if (!option.choices.empty() && !isChosen(option, value)) return badValue(row, value);
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
         if (!number) return badValue(row, value);
@@ -775,7 +813,7 @@ std::string helpText() {
   };
   const auto addOption = [&addLine](const OptionRow& row) {
     std::string heading = (row.letter ? std::string("-") + row.letter + ", " : "") + "--" + std::string(row.name);
-    if (!row.value.empty()) heading += " " + std::string(row.value);
+    if (takesValue(row)) heading += " " + std::string(valueName(row));
     for (std::string_view rest = row.help; !rest.empty();) {
       const std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
@@ -801,6 +839,20 @@ std::string helpText() {
       "that only longer names built on one option's share (--ele: --elements).\n"
       "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
   return text;
+}
+
+std::vector<ShellOption> shellOptions() {
+  std::vector<ShellOption> options;
+  for (const OptionRow& row : kRows) {
+    ShellOption option{std::string(row.name), row.letter, takesValue(row), std::string(valueName(row)), {},
+                       row.list, row.completes};
+    const std::string_view words = row.completes == ValueCompletion::DateWord ? kDateWords : row.choices;
+    if (!words.empty()) {
+      for (const std::string_view word : itemsOf(words, '|')) option.choices.emplace_back(word);
+    }
+    options.push_back(std::move(option));
+  }
+  return options;
 }
 
 }  // namespace cometpos

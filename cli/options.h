@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "calendar/date_text.h"
 #include "night/night_settings.h"
@@ -119,5 +120,31 @@ inline Command parseArguments(int argc, char** argv, const ClockReading& clock, 
 // The text of --help: the usage, each option of the table with its lines,
 // the abbreviations and the exit status.
 std::string helpText();
+
+// What a shell completes an option's value with, besides its fixed choices.
+enum class ValueCompletion {
+  Nothing,
+  FileName,
+  ElementFile,      // a file name: the element file the comets are read from
+  CodesFile,        // a file name: the list of observatory codes
+  DateWord,         // "today", "tomorrow", "now"
+  CometName,        // the names and designations of the element file in use
+  ObservatoryCode,  // the codes of the list of observatory codes in use
+};
+
+// An option as a shell's completion sees it, from the table that --help
+// and the parsing read.
+struct ShellOption {
+  std::string name;   // the long name, without "--"
+  char letter = 0;    // also "-" and this letter, or 0
+  bool takesValue = false;
+  std::string valueName;             // the value as --help names it: "FILE.svg", "1950|2000"
+  std::vector<std::string> choices;  // the fixed values it takes, or a date's words
+  bool list = false;                 // the value is a comma-separated list of the choices
+  ValueCompletion completes = ValueCompletion::Nothing;
+};
+
+// Every option of the command line, in the order of the table.
+std::vector<ShellOption> shellOptions();
 
 }  // namespace cometpos

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# The README's finder chart and brightness graph, made by the program itself
-# and drawn by headless Chromium:
+# The README's finder charts and brightness graph, made by the program
+# itself and drawn by headless Chromium:
 #   doc/readme_chart.sh [path/to/cometpos]     (from the repository's top)
-# writes doc/chart_12P.png and doc/graph_12P.png.
+# writes doc/chart_12P.png, doc/graph_12P.png and doc/chart_tonight.png (the
+# chart of README's first screen, from the tests' element file).
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$program" --comet 12P --elements tests/data/CometEls_sample.txt --from 2024-02-01 --to 2024-05-01 \
   --chart "$work/chart_12P.svg" --plot "$work/graph_12P.svg" > /dev/null
+"$program" --comet "C/2023 A3" --elements tests/data/CometEls_sample.txt --site 35.08,-106.65 \
+  --from 2024-10-15T01:30Z --to 2024-10-19T01:30Z --chart "$work/chart_tonight.svg" > /dev/null
 sandbox=()
 if [ "$(id -u)" = 0 ]; then sandbox=(--no-sandbox); fi
-for name in chart_12P graph_12P; do
+for name in chart_12P graph_12P chart_tonight; do
   chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$work/profile" \
     --screenshot="$PWD/doc/$name.png" --window-size=1123,794 "file://$work/$name.svg" > /dev/null 2>&1
 done
-ls -l doc/chart_12P.png doc/graph_12P.png
+ls -l doc/chart_12P.png doc/graph_12P.png doc/chart_tonight.png

@@ -3,6 +3,7 @@
 // units, dates read against a clock read only when a date names it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -440,6 +441,39 @@ TEST(Options, HelpListsTheOptions) {
   for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
+}
+
+// An option whose values are a fixed set takes each of them and refuses
+// anything else by the set, before its own reading; what the shells are
+// given to complete is that set (or a date's words) and names every option.
+TEST(Options, FixedValuesAreTheShellsChoices) {
+  const std::vector<ShellOption> options = shellOptions();
+  std::size_t withChoices = 0;
+  for (const ShellOption& option : options) {
+    SCOPED_TRACE(option.name);
+    EXPECT_EQ(refusalOf(parse({"--" + option.name + "=x"})).find("unknown"), std::string::npos);
+    EXPECT_EQ(option.takesValue, refusalOf(parse({"--" + option.name + "="})).find("takes no value") ==
+                                     std::string::npos);
+    if (option.choices.empty() || option.completes == ValueCompletion::DateWord) continue;
+    ++withChoices;
+    for (const std::string& choice : option.choices) {
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, choice})).find(" takes "), std::string::npos) << choice;
+    }
+    for (const std::string& bad : {option.choices.front() + "x", std::string(), " " + option.choices.front()}) {
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, bad})).rfind("--" + option.name + " takes ", 0), 0u) << bad;
+    }
+  }
+  EXPECT_GE(withChoices, 1u);
+  const ShellOption& equinox = *std::find_if(options.begin(), options.end(),
+                                             [](const ShellOption& o) { return o.name == "equinox"; });
+  EXPECT_EQ(equinox.choices, (std::vector<std::string>{"1950", "2000"}));
+  EXPECT_EQ(equinox.valueName, "1950|2000");
+  EXPECT_EQ(std::get<DialogueCommand>(parse({"--equinox", "2000"})).typedEquinox, Equinox::J2000);
+  EXPECT_EQ(std::get<DialogueCommand>(parse({"--equinox=1950"})).typedEquinox, Equinox::B1950);
+  EXPECT_EQ(refusalOf(parse({"--equinox", "J2000"})), "--equinox takes 1950 or 2000, not 'J2000'");
+  const auto night = std::find_if(options.begin(), options.end(), [](const ShellOption& o) { return o.name == "night"; });
+  EXPECT_EQ(night->choices, (std::vector<std::string>{"today", "tomorrow", "now"}));
+  EXPECT_EQ(night->completes, ValueCompletion::DateWord);
 }
 
 // The clock is asked only for a date that is one of its words, for the

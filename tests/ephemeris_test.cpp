@@ -21,6 +21,7 @@
 #include "tests/dialogue.h"
 #include "tests/orbit_fields.h"
 #include "tests/precise/place_reference.h"
+#include "tests/readme_examples.h"
 #include "tests/transcript_checks.h"
 
 namespace cometpos {
@@ -97,13 +98,9 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
   }
 }
 
-// The example of README.md after "$ " and the command, up to its closing fence.
+// The example of README.md after "$ " and the command (tests/readme_examples.h).
 std::string readmeExample(const std::string& command) {
-  const std::string readme = testing::readFile(COMETPOS_TEST_DATA "/../../README.md");
-  const std::size_t at = readme.find("$ " + command + "\n");
-  if (at == std::string::npos) return "not in README: " + command;
-  const std::size_t begin = at + command.size() + 3;
-  return readme.substr(begin, readme.find("```", begin) - begin);
+  return testing::readmeExample(testing::readFile(COMETPOS_TEST_DATA "/../../README.md"), command);
 }
 
 // The text table's layout and header, and the CSV, byte for byte as the

@@ -239,9 +239,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   }
   EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 72);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
+  // The version and the licence; run from the build folder, where nothing
+  // is installed, the licence is the sources'.
   const Result version = run("", "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("cometpos ", 0), 0u);
+  EXPECT_EQ(version.out, "cometpos " COMETPOS_VERSION "\nBSD-3-Clause licence; see LICENSE in the sources\n");
   EXPECT_FALSE(fs::exists(dir / "printer.txt"));
 }
 

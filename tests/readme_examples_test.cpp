@@ -1,0 +1,154 @@
+// README.md's examples are the program's own output: each session of its
+// blocks (tests/readme_examples.h) run as processes in a fresh working
+// folder that holds only the tests' files (tests/), with an empty data
+// folder, the tests' element file and list of codes served on 127.0.0.1 in
+// place of the Minor Planet Center's for --update, and 2024-10-14 in place
+// of today. The data folder is shown as /home/ann/.local/share/cometpos.
+//
+// With COMETPOS_README_WRITE=1 in the environment the test writes README.md
+// with the outputs it got instead of comparing them (doc/readme_examples.sh).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/download/fault_server.h"
+#include "tests/readme_examples.h"
+#include "tests/test_files.h"
+
+namespace cometpos {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = COMETPOS_SOURCE_DIR;
+constexpr const char* kToday = "2024-10-14";
+constexpr const char* kShownDataHome = "/home/ann/.local/share";
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The words of a README command after "cometpos", between blanks.
+std::string argumentsOf(const std::string& command) {
+  std::string arguments(1, ' ');
+  arguments.append(command, std::string_view("cometpos").size());
+  return arguments += ' ';
+}
+
+// The output as README shows it: "> " and each answer typed after its
+// prompt, the data folder under the home of the examples, lines ending in
+// LF (a CSV's records end in CR LF). A prompt that is not in the output
+// leaves the rest as it is.
+std::string shownOutput(const std::string& out, const std::vector<testing::ReadmeAnswer>& typed,
+                        const fs::path& dataHome) {
+  std::string shown;
+  std::size_t next = 0;
+  for (const testing::ReadmeAnswer& answer : typed) {
+    const std::size_t at = out.find(answer.prompt, next);
+    if (at == std::string::npos) break;
+    shown += out.substr(next, at + answer.prompt.size() - next) + "> " + answer.typed + "\n";
+    next = at + answer.prompt.size();
+  }
+  shown += out.substr(next);
+  return replaced(replaced(shown, "\r\n", "\n"), dataHome.string(), kShownDataHome);
+}
+
+class ReadmeSessionRun {
+ public:
+  ReadmeSessionRun() {
+    std::string pattern = (fs::temp_directory_path() / "cometpos-readme-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    dir_ = pattern;
+    fs::create_directory(dir_ / "work");
+    fs::create_directory_symlink(kSource / "tests", dir_ / "work" / "tests");
+  }
+  ~ReadmeSessionRun() {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // Runs a command of README with its typed answers: the output as README
+  // shows it, or a message beginning with "failed:".
+  std::string run(const testing::ReadmeCommand& command) {
+    if (dir_.empty()) return "failed: no temporary folder";
+    // "today" the fixed date, --update from the local server.
+    std::string arguments = replaced(argumentsOf(command.command), " today ", std::string(" ") + kToday + " ");
+    if (arguments.find(" --update ") != std::string::npos) {
+      if (server_.base().empty()) {
+        fs::create_directory(dir_ / "served");
+        fs::copy_file(kSource / "tests/data/CometEls_sample.txt", dir_ / "served/CometEls.txt");
+        fs::copy_file(kSource / "tests/observer/data/ObsCodes-head.html", dir_ / "served/ObsCodes.html");
+        if (!server_.start((dir_ / "served").string())) return "failed: the local server did not start";
+      }
+      arguments += "--elements-url " + server_.base() + "/files/CometEls.txt --obscodes-url " + server_.base() +
+                   "/files/ObsCodes.html";
+    }
+    {
+      std::ofstream typed(dir_ / "typed.txt", std::ios::binary | std::ios::trunc);
+      for (const testing::ReadmeAnswer& answer : command.typed) typed << answer.typed << '\n';
+    }
+    const fs::path dataHome = dir_ / "share";
+    const std::string shell = "cd '" + (dir_ / "work").string() + "' && env -u COMETPOS_SITE XDG_DATA_HOME='" +
+                              dataHome.string() + "' HOME='" + (dir_ / "home").string() +
+                              "' TZ=UTC LC_ALL=C '" COMETPOS_BINARY "'" + arguments +
+                              " < ../typed.txt > ../out.txt 2> ../err.txt";
+    const int raw = std::system(shell.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status != 0) {
+      return "failed: exit status " + std::to_string(status) + ": " + testing::readFile(dir_ / "err.txt");
+    }
+    return shownOutput(testing::readFile(dir_ / "out.txt"), command.typed, dataHome);
+  }
+
+ private:
+  fs::path dir_;
+  testing::FaultServer server_;
+};
+
+TEST(Readme, ExamplesAreTheProgramsOutput) {
+  const fs::path path = kSource / "README.md";
+  const std::string readme = testing::readFile(path);
+  const std::vector<testing::ReadmeSession> sessions = testing::readmeSessions(readme);
+  ASSERT_GE(sessions.size(), 8u);
+  const char* write = std::getenv("COMETPOS_README_WRITE");
+  const bool writing = write != nullptr && std::string(write) == "1";
+  std::string written;     // README as the outputs make it
+  std::size_t copied = 0;  // README's bytes before this in `written`
+  for (const testing::ReadmeSession& session : sessions) {
+    ReadmeSessionRun folder;
+    for (const testing::ReadmeCommand& command : session) {
+      SCOPED_TRACE(command.command);
+      const std::string output = folder.run(command);
+      ASSERT_NE(output.rfind("failed:", 0), 0u) << output;
+      const std::string shown = readme.substr(command.outputBegin, command.outputEnd - command.outputBegin);
+      if (!writing) {
+        EXPECT_EQ(shown, output) << "README.md's example is not the program's output: doc/readme_examples.sh "
+                                    "writes it";
+        continue;
+      }
+      written += readme.substr(copied, command.outputBegin - copied) + output;
+      copied = command.outputEnd;
+    }
+  }
+  written += readme.substr(copied);
+  if (writing && written != readme) {
+    const fs::path temporary = path.string() + ".tmp";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << written;
+    fs::rename(temporary, path);
+    std::cout << "README.md: examples written\n";
+  }
+}
+
+}  // namespace
+}  // namespace cometpos
