@@ -1,6 +1,7 @@
 #include "night/tonight.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace cometpos::night {
@@ -23,6 +24,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
                           const sky::MotionSettings& motion) {
   TonightList list;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++list.withoutMagnitude;
@@ -30,7 +32,13 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     }
     const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
     if (!orbit.valid) continue;
-    const sky::CometBody comet{sky::cometMotion(orbit, listed.epochTt, motion, planets), listed.absoluteMagnitude,
+    sky::MotionSettings moving = motion;
+    if (moving.perturbed && listed.epochTt &&
+        !(std::fabs(nightTt - (listed.epochTt->jd1 + listed.epochTt->jd2)) <= kListIntegrationDays)) {
+      moving.perturbed = false;
+      ++list.twoBodyFarFromEpoch;
+    }
+    const sky::CometBody comet{sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude,
                                listed.slope};
     if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
     const std::vector<ObservingWindow> windows = observingWindows(sky, comet);

@@ -315,6 +315,10 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
   endLine(out);
   line(out, std::to_string(list.withoutMagnitude) + (list.withoutMagnitude == 1 ? " comet" : " comets") +
                 " of the file left out: no magnitude given");
+  if (list.twoBodyFarFromEpoch > 0) {
+    line(out, std::to_string(list.twoBodyFarFromEpoch) + (list.twoBodyFarFromEpoch == 1 ? " comet" : " comets") +
+                  " of the file in two-body motion: the elements' epoch more than 10 years from the night");
+  }
   return out.error == 0 && flushChannel(out);
 }
 

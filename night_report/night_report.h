@@ -42,7 +42,8 @@ bool writeNightReport(Channel& out, const night::NightReport& report, std::strin
 
 // The comets of the night, one line each, by m1, with the IAU constellation
 // of each one's place at its best moment (skydata/: Roman 1987); then (text)
-// how many were left out for want of a magnitude. CSV header
+// how many were left out for want of a magnitude, and how many were taken in
+// two-body motion for an epoch far from the night (when any). CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 // with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,

@@ -21,7 +21,11 @@ constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
 constexpr double kFitToleranceAu = 1e-12;
 constexpr int kMaxBisections = 8;
-constexpr std::size_t kMaxSegments = 2000000;  // about 170,000 years at the longest steps
+// The most segments a direction keeps, 69 MB: the 1000 years from an epoch
+// to the planets' first or last year take about 33,000 (11 days a
+// segment); an orbit of days-long periods reaches it within years, and
+// its later dates have no place rather than gigabytes of fits.
+constexpr std::size_t kMaxSegments = 100000;
 
 // The equations of motion in s = direction x t, t days from the epoch: each
 // direction is integrated towards increasing s (the stepper's controller

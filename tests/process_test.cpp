@@ -234,10 +234,10 @@ TEST_F(ProcessTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
-                             "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes"}) {
+                             "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes", "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 72);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 73);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -545,7 +545,7 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result text = run("", comet + "--from 2024-04-01 --to 2024-04-30");
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.err, "");
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 4 + 30);
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 5 + 30);  // the header says the motion too
   EXPECT_EQ(text.out.rfind("12P/Pons-Brooks\n", 0), 0u);
   EXPECT_FALSE(fs::exists(dir / "printer.txt"));
 
@@ -562,6 +562,17 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result full = run("", comet + "--from 2024-01-01 --to 2025-01-01 --step 0.01", "> /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+
+  // A comet on its way into the Sun: every date has its row, those past the
+  // plunge without a place, and one line on standard error says why.
+  std::ofstream(dir / "diver.txt") << "    CK24S010  2024 09 27.0000  0.002000  0.999900   10.0000   20.0000   30.0000"
+                                      "  20240907  10.0  4.0  C/2024 S1 (Diver)\n";
+  const Result diver = run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --step 10");
+  EXPECT_EQ(diver.status, 0);
+  EXPECT_EQ(diver.err, "cometpos: 4 rows have no place, from 2024-09-27 00:00 TT: the path passes inside the Sun\n");
+  EXPECT_EQ(std::count(diver.out.begin(), diver.out.end(), '\n'), 5 + 6);
+  EXPECT_NE(diver.out.find("2024-09-27 00:00    OUT OF RANGE\n"), std::string::npos) << diver.out;
+  EXPECT_EQ(run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --two-body").err, "");
 }
 
 // The night as a process: the comet's, the list's, a site's code that is

@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CometRecord& r = *entry.record;
     records.push_back(r);
     const precise::PreciseComet precise = precise::preciseComet(r);
-    comets.push_back({r.name, precise.elements, precise.absoluteMagnitude, precise.slope});
+    comets.push_back({r.name, precise.elements, precise.absoluteMagnitude, precise.slope, precise.epochTt});
     ownTexts.push_back(r.name);
     ownTexts.push_back(doubledQuotes(r.name));
   }
@@ -232,7 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
-    const sky::CometBody body = nightBody(comet);
+    // Integrated as the program does when the night lies within the list's
+    // span of the epoch; two-body farther, where an integration of
+    // centuries (a second each) would only slow the fuzzing down.
+    const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+    command.motion.perturbed =
+        epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+    const sky::CometBody body = nightBody(comet, command.motion);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
     for (const auto& way : ways) {

@@ -1,7 +1,9 @@
 // The perturbed motion against an independent integration, against two-body
 // motion when the planets weigh nothing, and against itself run backwards.
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <boost/numeric/odeint/integrate/integrate_adaptive.hpp>
@@ -113,6 +115,7 @@ std::vector<OrbitCase> orbitCases() {
 
 TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
   PlanetTable planets;
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
@@ -125,6 +128,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
       const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
       // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
       EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;
+      worst = std::max(worst, distance(state.state->position, referencePosition));
       const double referenceVelocity[3] = {(double)reference[3], (double)reference[4], (double)reference[5]};
       EXPECT_LT(distance(state.state->velocity, referenceVelocity), 1e-11) << days;
       PlanetPositions p;
@@ -136,12 +140,14 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
       EXPECT_LT(closestToJupiter, 0.3);
     }
   }
+  std::printf("against the long-double integration, +-1000 days: within %.2g AU\n", worst);
 }
 
 TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
   PlanetTable planets;
   ForceModel weightless;
   weightless.planetGm.fill(0.0);
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     PerturbedMotion motion =
@@ -151,12 +157,15 @@ TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
       ASSERT_TRUE(state.state) << state.reason;
       const precise::StateVector expected = twoBodyAt(orbit.elements, kEpochJd + days);
       EXPECT_LT(distance(state.state->position, expected.position), 1e-9) << days;
+      worst = std::max(worst, distance(state.state->position, expected.position));
     }
   }
+  std::printf("without the planets' masses, against two-body motion: within %.2g AU\n", worst);
 }
 
 TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
   PlanetTable planets;
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
@@ -167,7 +176,9 @@ TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
     const MotionState home = motionAt(back, TwoPartJd{kEpochJd, 0.0});
     ASSERT_TRUE(home.state);
     EXPECT_LT(distance(home.state->position, start.position) * kAuKm, 1.0);
+    worst = std::max(worst, distance(home.state->position, start.position) * kAuKm);
   }
+  std::printf("a thousand days there and back: within %.2g km\n", worst);
 }
 
 TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
@@ -229,6 +240,7 @@ TEST(PerturbedMotionTest, CeresTwentyYearsBackAsHorizonsHasIt) {
       std::hypot((raDeg - 188.70280) * std::cos(dec), decDeg - 9.09829) * 3600.0;
   EXPECT_LT(offArcsec, 3.0) << raDeg << " " << decDeg;  // 1.94" measured
   RecordProperty("ceres_offset_arcsec", std::to_string(offArcsec));
+  std::printf("Ceres, 20 years back from Horizons' state: %.2f\" from Horizons' place\n", offArcsec);
 }
 
 TEST(PerturbedMotionTest, DatesItCannotReachHaveNoStateAndAReason) {
