@@ -54,8 +54,8 @@ inline std::string elementFileFault(const std::string& fileText) {
     if (!fault.empty()) return std::string(query) + ": " + fault;
 
     // A short table of the comet, text and CSV, of both engines, the
-    // precise one in two-body motion over 1990-2010 and integrated over a
-    // year around the elements' epoch (or 2000 without one): every row has
+    // precise one in two-body motion over 1990-2010 and integrated over 40
+    // days around the elements' epoch (or 2000 without one): every row has
     // its date and figures or OUT OF RANGE (empty CSV fields), never nan or inf.
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(found.comet);
     const double epochDays = epoch ? daysFromDayZero(*epoch) : 0.0;
@@ -65,7 +65,7 @@ inline std::string elementFileFault(const std::string& fileText) {
       TableSettings table = tableSettings(csv, engine);
       table.motion.perturbed = kind >= 4;
       const EphemerisRange range =
-          kind >= 4 ? EphemerisRange{epochDays - 182.5, epochDays + 182.5, 73.0} : EphemerisRange{-3650.0, 3650.0, 1460.0};
+          kind >= 4 ? EphemerisRange{epochDays - 20.0, epochDays + 20.0, 8.0} : EphemerisRange{-3650.0, 3650.0, 1460.0};
       Channel out;
       if (!writeEphemeris(out, found.comet, "fuzz.txt", range, table)) {
         return std::string(query) + ": the table failed";

@@ -236,9 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // span of the epoch; two-body farther, where an integration of
     // centuries (a second each) would only slow the fuzzing down.
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
-    command.motion.perturbed =
+    NightCommand cometCommand = command;
+    cometCommand.motion.perturbed =
         epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
-    const sky::CometBody body = nightBody(comet, command.motion);
+    const sky::CometBody body = nightBody(comet, cometCommand.motion);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
     for (const auto& way : ways) {
@@ -249,14 +250,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkOutput(out, way.csv, ownTexts, "the night's report");
     }
     Channel command_out, writer_out;
-    if (!writeCometNight(command_out, command, site, comet) ||
+    if (!writeCometNight(command_out, cometCommand, site, comet) ||
         !writeNightReport(writer_out, report, comet.name, site, dateText, NightTimes{command.localTime}, command.csv)) {
       fault("the night's report failed");
     }
     if (command_out.pending != writer_out.pending) fault("the command's night differs from the writer's");
   }
 
-  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   checkList(nightSky, list, command.list);
   for (const auto& way : ways) {
     Channel out;
