@@ -18,6 +18,7 @@
 #include "download/download.h"
 #include "files/files.h"
 #include "files/time_zone.h"
+#include "app/table_approaches.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
@@ -293,16 +294,18 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
                 TableNotes* notes) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
-  if (asked.chartFile.empty() && asked.plotFile.empty()) {
+  if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
     return writeTable(out, command, comet, elementsFile, site, notes);
   }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
-  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
-                      &rows, notes)) {
-    return false;
-  }
-  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows);
+  // --approaches lists them in place of the table.
+  TableSettings settings = tableSettings(command, site);
+  settings.text = !command.approaches;
+  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
+  const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
+  if (command.approaches && !writeTableApproaches(out, command, comet, elementsFile, site, approaches)) return false;
+  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches);
   if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows, site);
   return true;
 }

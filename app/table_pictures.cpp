@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/commands.h"
+#include "approach/approach_report.h"
 #include "calendar/civil_date.h"
 #include "night/best_altitude.h"
 #include "chart/brightness_graph.h"
@@ -76,7 +77,8 @@ void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const Comet
 }  // namespace
 
 std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
-                          std::string_view elementsFile, const std::vector<EphemerisRow>& rows) {
+                          std::string_view elementsFile, const std::vector<EphemerisRow>& rows,
+                          const std::vector<approach::CloseApproach>& approaches) {
   std::vector<chart::TrackPoint> track;
   track.reserve(rows.size());
   const TimeScale scale = rowScale(command);
@@ -87,7 +89,16 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   chart::ChartOptions options;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
   options.fieldDeg = command.pictures.fieldDeg;
-  options.limitingMag = command.pictures.limitingMag;
+  options.starMag = command.pictures.starMag;
+  options.dsoMag = command.pictures.dsoMag;
+  options.fov = command.pictures.fov;
+  options.view = command.pictures.view;
+  for (const approach::CloseApproach& a : approaches) {
+    options.approaches.push_back({a.object.name,
+                                  approach::approachTimeText(a, scale, ' ') + (scale == TimeScale::tt ? " TT" : " UT"),
+                                  a.separationArcmin, a.positionAngleDeg, a.object.place.raRad,
+                                  a.object.place.decRad});
+  }
   return chart::finderChartSvg(track, options);
 }
 

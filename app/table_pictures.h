@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "approach/close_approaches.h"
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
 #include "table/ephemeris.h"
@@ -16,11 +17,15 @@ namespace cometpos {
 // The finder chart of the rows: the track through every row's place (in the
 // table's frame, whatever place the rows carry), a mark labelled with the
 // row's date "YYYY-MM-DDTHH:MM" (TT) at readable intervals, m1 at the first
-// and last mark; the field and the faintest stars from the command's
-// --field and --chart-mag. The title: the comet's name, the dates, the
-// element file with its reference and epoch (all escaped by the writer).
+// and last mark; the field, the faintest stars and deep-sky objects, the
+// field of view and the view from the command's --field, --chart-mag,
+// --dso-mag, --fov and --view; the approaches (--approaches) listed in a
+// corner, their times on the table's scale. The title: the comet's name, the
+// dates, the element file with its reference and epoch (all escaped by the
+// writer).
 std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
-                          std::string_view elementsFile, const std::vector<EphemerisRow>& rows);
+                          std::string_view elementsFile, const std::vector<EphemerisRow>& rows,
+                          const std::vector<approach::CloseApproach>& approaches = {});
 
 // The brightness graph of the rows: m1 and the elongation against the date
 // (TT; UT with a site), one vertex per row; the same title. With a site (the

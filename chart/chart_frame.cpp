@@ -105,7 +105,7 @@ double fittedFieldDeg(const std::vector<TrackPoint>& track, const StereographicC
 }  // namespace
 
 ChartPage layoutChartPage(const PageSize& size, const std::vector<std::string>& titleLines) {
-  ChartPage page{size, {}, {}, 0};
+  ChartPage page{size, {}, {}, 0, 0};
   for (const std::string& line : titleLines) {
     if (page.titleLines.size() == 6) break;
     page.titleLines.push_back(shownText(line, 140));
@@ -115,13 +115,14 @@ ChartPage layoutChartPage(const PageSize& size, const std::vector<std::string>& 
     titleBottom += i == 0 ? ChartPage::kTitleFirstPx * 1.25 : ChartPage::kTitleOtherPx * 1.35;
   }
   titleBottom += ChartPage::kTitleOtherPx * 1.35;  // the line of field and magnitudes
-  const double legendHeight = 30;
+  const double legendHeight = 44;
   page.frame.left = ChartPage::kMarginPx + 34;
   page.frame.right = size.widthPx - ChartPage::kMarginPx - 34;
   page.frame.top = titleBottom + ChartPage::kLabelRoomPx;
   page.frame.bottom =
       std::max(page.frame.top + 100, size.heightPx - ChartPage::kMarginPx - legendHeight - ChartPage::kLabelRoomPx);
-  page.legendY = page.frame.bottom + ChartPage::kLabelRoomPx + 20;
+  page.legendY = page.frame.bottom + ChartPage::kLabelRoomPx + 16;
+  page.legendSecondY = page.legendY + 18;
   return page;
 }
 
@@ -130,16 +131,22 @@ double frameReachRad(const ChartFrame& frame) {
   return 2 * std::atan(corner / (2 * frame.scale));
 }
 
-ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg) {
+ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg,
+                         ChartView view) {
   ChartFrame frame{};
   frame.box = box;
+  frame.view = view;
+  frame.xSign = viewXSign(view);
+  frame.ySign = viewYSign(view);
   const double frameWidth = box.right - box.left, frameHeight = box.bottom - box.top;
   frame.cx = (box.left + box.right) / 2;
   frame.cy = (box.top + box.bottom) / 2;
   frame.centre = trackCentre(track);
-  frame.fieldDeg = fieldDeg && std::isfinite(*fieldDeg) ? *fieldDeg
-                                                        : fittedFieldDeg(track, frame.centre, frameWidth / frameHeight);
-  frame.fieldDeg = std::clamp(frame.fieldDeg, 10.0, 120.0);
+  frame.fieldDeg =
+      fieldDeg && std::isfinite(*fieldDeg)
+          ? *fieldDeg
+          : std::max(fittedFieldDeg(track, frame.centre, frameWidth / frameHeight), kMinFittedFieldDeg);
+  frame.fieldDeg = std::clamp(frame.fieldDeg, kMinFieldDeg, kMaxFieldDeg);
   frame.scale = (frameWidth / 2) / (2 * std::tan(frame.fieldDeg * kDeg / 4));
   frame.fieldHeightDeg = 4 * std::atan(frameHeight / 2 / frame.scale / 2) / kDeg;
   return frame;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_request.h"
 #include "chart/chart_text.h"
 #include "chart/finder_chart.h"
 #include "chart/stereographic.h"
@@ -27,7 +28,8 @@ struct ChartPage {
   PageSize size;
   std::vector<std::string> titleLines;  // as shown: at most 6, each cut at 140 characters (see shownText)
   Box frame;                            // px; at least 100 px high
-  double legendY;                       // px: the middle of the legend's line, below the frame
+  double legendY;                       // px: the middle of the legend's first line, below the frame
+  double legendSecondY;                 // px: the middle of its second line (deep-sky symbols, sources)
 };
 
 // The page of a chart of `size` with these title lines (untrusted text).
@@ -35,14 +37,18 @@ ChartPage layoutChartPage(const PageSize& size, const std::vector<std::string>& 
 
 // The sky in the frame: the stereographic projection of chart/stereographic.h
 // around `centre`, a plane point (X, Y) drawn at the pixel
-// x = cx - scale X, y = cy - scale Y (north up, east to the left).
+// x = cx + xSign scale X, y = cy + ySign scale Y, the signs of the view
+// (chart/chart_request.h: normal, north up and east to the left, is
+// x = cx - scale X, y = cy - scale Y).
 struct ChartFrame {
   Box box;                     // the frame on the page, px
   double cx, cy;               // px: where the centre is drawn, the middle of the box
   double scale;                // px per unit of X (and of Y)
   StereographicCentre centre;  // J2000 place of the centre, radians, RA in [0, 2 pi)
-  double fieldDeg;             // the field across the frame's width, degrees, [10, 120]
+  double fieldDeg;             // the field across the frame's width, degrees, [0.5, 120]
   double fieldHeightDeg;       // across its height, degrees
+  ChartView view = ChartView::normal;
+  double xSign = -1, ySign = -1;  // viewXSign(view), viewYSign(view)
 
   // Whether a pixel is inside the box or on its edge.
   bool contains(double x, double y) const { return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom; }
@@ -54,7 +60,19 @@ struct ChartFrame {
 inline std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad) {
   const auto p = projectStereographic(frame.centre, raRad, decRad);
   if (!p) return std::nullopt;
-  return Pixel{frame.cx - frame.scale * p->x, frame.cy - frame.scale * p->y};
+  return Pixel{frame.cx + frame.xSign * frame.scale * p->x, frame.cy + frame.ySign * frame.scale * p->y};
+}
+
+// The plane point (X, Y) drawn at a pixel: the inverse of the view's formula.
+inline PlanePoint planePointOf(const ChartFrame& frame, Pixel at) {
+  return {(at.x - frame.cx) / (frame.xSign * frame.scale), (at.y - frame.cy) / (frame.ySign * frame.scale)};
+}
+
+// The length on the page, px, of a small angle (radians) on the sky at a
+// plane point: the projection's local scale, scale (1 + (X^2 + Y^2) / 4)
+// per radian (Snyder 1987, eq. 21-4: k = 2 / (1 + cos c)).
+inline double pixelsPerRadianAt(const ChartFrame& frame, PlanePoint p) {
+  return frame.scale * (1 + (p.x * p.x + p.y * p.y) / 4);
 }
 
 // The angle from the centre to the frame's corners, radians: every place
@@ -70,10 +88,14 @@ double frameReachRad(const ChartFrame& frame);
 // direction holds within 60 deg is centred on its middle by length along the
 // sky. The field is fieldDeg when given and finite, else fitted to hold
 // every point with a margin (the largest |X|, or |Y| times the box's width
-// over its height, made 18% larger); either way clamped to [10, 120]
-// degrees. The track's places are J2000 radians (astrometric or
-// topocentric); points whose place is not finite are left out; an empty
-// track gives the field around RA 0, Dec 0.
-ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg);
+// over its height, made 18% larger) and at least kMinFittedFieldDeg; either
+// way clamped to [kMinFieldDeg, kMaxFieldDeg] (0.5 to 120 degrees). The
+// track's places are J2000 radians (astrometric or topocentric); points whose
+// place is not finite are left out; an empty track gives the field around
+// RA 0, Dec 0. The view turns the pixels (the centre and field are the same
+// in every view).
+inline constexpr double kMinFittedFieldDeg = 5.0;
+ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg,
+                         ChartView view = ChartView::normal);
 
 }  // namespace cometpos::chart

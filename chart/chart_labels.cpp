@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
+#include "chart/chart_symbols.h"
 #include "chart/svg_writer.h"
 
 namespace cometpos::chart {
@@ -131,6 +133,7 @@ std::vector<PlacedText> layoutGridLabels(const FrameGrid& grid, const ChartFrame
   const double font = kGridFontPx;
   LabelSpace space;
   const bool raMinutes = std::fmod(grid.raStepDeg, 15.0) != 0;
+  const bool decMinutes = grid.decStepDeg < 1;
   struct Edge {
     bool vertical;
     double at;
@@ -141,7 +144,7 @@ std::vector<PlacedText> layoutGridLabels(const FrameGrid& grid, const ChartFrame
   const Edge verticalEdges[] = {{true, f.left, -4, 0.35 * font, "end"}, {true, f.right, 4, 0.35 * font, "start"}};
   std::vector<PlacedText> placed;
   const auto labelLine = [&](const GridLine& line, std::span<const Edge> edges) {
-    const std::string text = line.meridian ? raLabelText(line.valueDeg, raMinutes) : decLabelText(line.valueDeg);
+    const std::string text = line.meridian ? raLabelText(line.valueDeg, raMinutes) : decLabelText(line.valueDeg, decMinutes);
     bool labelled = false;
     for (std::size_t i = 1; i < line.points.size(); ++i) {
       const auto& a = line.points[i - 1];
@@ -171,6 +174,196 @@ std::vector<PlacedText> layoutGridLabels(const FrameGrid& grid, const ChartFrame
   return placed;
 }
 
+namespace {
+
+// Where a label may go beside a symbol of half sizes rx, ry centred at
+// (x, y): the first of the places given that stays in the frame and is free
+// in `space` (which it then takes), or nothing.
+enum class Side { right, left, above, below };
+
+std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, std::string text, double font,
+                                      std::initializer_list<Side> sides, const ChartFrame& frame,
+                                      LabelSpace& space) {
+  const Box& f = frame.box;
+  const double gap = 2;
+  for (const Side side : sides) {
+    double lx = x, ly = y + 0.35 * font;
+    const char* anchor = "start";
+    switch (side) {
+      case Side::right: lx = x + rx + gap; break;
+      case Side::left: lx = x - rx - gap, anchor = "end"; break;
+      case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
+      case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
+    }
+    const Box box = textBox(lx, ly, text, font, anchor);
+    if (box.left < f.left || box.right > f.right || box.top < f.top || box.bottom > f.bottom) continue;
+    if (!space.tryTake(box)) continue;
+    return PlacedText{lx, ly, std::move(text), anchor};
+  }
+  return std::nullopt;
+}
+
+// The distance from p to the segment ab, px.
+double distanceToSegment(Pixel p, Pixel a, Pixel b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The track's steps near the frame, found by the cells of `cell` px they
+// touch: for the distance of a star from the track.
+class TrackNearness {
+ public:
+  TrackNearness(const std::vector<std::optional<Pixel>>& pixels, const ChartFrame& frame, double cell)
+      : cell_(cell), frame_(frame.box) {
+    const Box area{frame_.left - cell, frame_.top - cell, frame_.right + cell, frame_.bottom + cell};
+    columns_ = static_cast<long>(std::ceil((area.right - area.left) / cell)) + 1;
+    rows_ = static_cast<long>(std::ceil((area.bottom - area.top) / cell)) + 1;
+    cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+    origin_ = {area.left, area.top};
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+      if (!pixels[i - 1] || !pixels[i]) continue;
+      const Pixel a = *pixels[i - 1], b = *pixels[i];
+      const Box step{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      if (!(step.right >= area.left && step.left <= area.right && step.bottom >= area.top && step.top <= area.bottom)) {
+        continue;
+      }
+      // A step longer than the frame is left out (it is no part of a drawn track).
+      if (step.right - step.left > 4 * (area.right - area.left) || step.bottom - step.top > 4 * (area.bottom - area.top)) {
+        continue;
+      }
+      const std::size_t index = steps_.size();
+      steps_.push_back({a, b});
+      const long x0 = column(step.left), x1 = column(step.right), y0 = row(step.top), y1 = row(step.bottom);
+      for (long y = y0; y <= y1; ++y) {
+        for (long x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(y * columns_ + x)].push_back(index);
+      }
+    }
+  }
+
+  // The distance of p (inside the frame) from the nearest step, up to the
+  // cell's size (farther: infinity).
+  double distance(Pixel p) const {
+    double best = std::numeric_limits<double>::infinity();
+    const long cx = column(p.x), cy = row(p.y);
+    for (long y = std::max(cy - 1, 0L); y <= std::min(cy + 1, rows_ - 1); ++y) {
+      for (long x = std::max(cx - 1, 0L); x <= std::min(cx + 1, columns_ - 1); ++x) {
+        for (const std::size_t i : cells_[static_cast<std::size_t>(y * columns_ + x)]) {
+          best = std::min(best, distanceToSegment(p, steps_[i].first, steps_[i].second));
+        }
+      }
+    }
+    return best <= cell_ ? best : std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  long column(double x) const { return std::clamp(static_cast<long>(std::floor((x - origin_.x) / cell_)), 0L, columns_ - 1); }
+  long row(double y) const { return std::clamp(static_cast<long>(std::floor((y - origin_.y) / cell_)), 0L, rows_ - 1); }
+  double cell_;
+  Box frame_;
+  Pixel origin_{};
+  long columns_ = 0, rows_ = 0;
+  std::vector<std::pair<Pixel, Pixel>> steps_;
+  std::vector<std::vector<std::size_t>> cells_;
+};
+
+}  // namespace
+
+std::string starLabelText(const sky::StarName& name, double vMag, bool withConstellation) {
+  if (!name.properName.empty() && vMag <= 3.5) return displayText(name.properName);
+  std::string text = displayText(!name.bayer.empty() ? name.bayer : name.flamsteed);
+  if (text.empty()) return text;
+  if (withConstellation && !name.constellation.empty()) {
+    text += ' ';
+    text += displayText(name.constellation);
+  }
+  return text;
+}
+
+std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < stars.stars.size(); ++i) {
+    if (stars.stars[i].vMag <= stars.limitingMag - 2.5) order.push_back(i);
+  }
+  // The list is faintest first: the brightest first here.
+  std::reverse(order.begin(), order.end());
+  const bool withConstellation = frame.fieldDeg <= 20;
+  std::vector<EntryLabel> placed;
+  for (const std::size_t i : order) {
+    if (placed.size() == 40) break;
+    const FrameStar& star = stars.stars[i];
+    const sky::StarName* name = sky::starName(star.hip);
+    if (!name) continue;
+    std::string text = starLabelText(*name, star.vMag, withConstellation);
+    if (text.empty()) continue;
+    const double r = starDiscRadius(star.vMag, stars.limitingMag);
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx,
+                                 {Side::right, Side::left, Side::above, Side::below}, frame, space)) {
+      placed.push_back({i, std::move(*label)});
+    }
+  }
+  return placed;
+}
+
+std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
+                                             const std::vector<std::optional<Pixel>>& trackPixels,
+                                             const ChartFrame& frame, LabelSpace& space) {
+  std::vector<EntryLabel> placed;
+  if (frame.fieldDeg > kMagnitudeLabelFieldDeg) return placed;
+  constexpr double kNearPx = 120;
+  const TrackNearness track(trackPixels, frame, kNearPx);
+  std::vector<std::pair<double, std::size_t>> near;
+  for (std::size_t i = 0; i < stars.stars.size(); ++i) {
+    const double d = track.distance(stars.stars[i].at);
+    if (d <= kNearPx) near.emplace_back(d, i);
+  }
+  std::sort(near.begin(), near.end());
+  for (const auto& [distance, i] : near) {
+    if (placed.size() == 60) break;
+    const FrameStar& star = stars.stars[i];
+    const long tenths = std::lround(star.vMag * 10);
+    std::string text = tenths < 0 ? "\u2212" : "";
+    text += std::to_string(std::labs(tenths));
+    const double r = starDiscRadius(star.vMag, stars.limitingMag);
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx,
+                                 {Side::right, Side::left, Side::below, Side::above}, frame, space)) {
+      placed.push_back({i, std::move(*label)});
+    }
+  }
+  return placed;
+}
+
+std::string dsoLabelText(std::string_view designation) {
+  std::string text = displayText(designation);
+  if (text.size() > 2 && text[0] == 'M' && text[1] == ' ' && text[2] >= '0' && text[2] <= '9') text.erase(1, 1);
+  return text;
+}
+
+std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space) {
+  // Messier's objects, then the NGC's and the IC's, then the others.
+  const auto rank = [](std::string_view designation) {
+    if (designation.rfind("M ", 0) == 0) return 0;
+    if (designation.rfind("NGC ", 0) == 0 || designation.rfind("IC ", 0) == 0) return 1;
+    return 2;
+  };
+  std::vector<std::size_t> order(objects.objects.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return rank(objects.objects[a].object.designation) < rank(objects.objects[b].object.designation);
+  });
+  std::vector<EntryLabel> placed;
+  for (const std::size_t i : order) {
+    if (placed.size() == 80) break;
+    const FrameDso& object = objects.objects[i];
+    const SymbolSize size = symbolSize(object);
+    if (auto label = placeBeside(object.at.x, object.at.y, size.rx, size.ry, dsoLabelText(object.object.designation),
+                                 kDsoFontPx, {Side::right, Side::left, Side::below, Side::above}, frame, space)) {
+      placed.push_back({i, std::move(*label)});
+    }
+  }
+  return placed;
+}
+
 std::string raLabelText(double raDeg, bool minutes) {
   const double totalMinutes = std::round(raDeg / 15.0 * 60.0);
   const int h = static_cast<int>(totalMinutes / 60.0) % 24;
@@ -185,9 +378,20 @@ std::string raLabelText(double raDeg, bool minutes) {
   return text;
 }
 
-std::string decLabelText(double decDeg) {
-  const int d = static_cast<int>(std::lround(decDeg));
-  return (d > 0 ? "+" : d < 0 ? "\u2212" : "") + std::to_string(std::abs(d)) + "\u00b0";
+std::string decLabelText(double decDeg, bool arcminutes) {
+  if (!arcminutes) {
+    const int d = static_cast<int>(std::lround(decDeg));
+    return (d > 0 ? "+" : d < 0 ? "\u2212" : "") + std::to_string(std::abs(d)) + "\u00b0";
+  }
+  const long total = std::lround(decDeg * 60);
+  const long d = std::labs(total) / 60, m = std::labs(total) % 60;
+  std::string text = (total > 0 ? "+" : total < 0 ? "\u2212" : "") + std::to_string(d) + "\u00b0";
+  if (m != 0) {
+    if (m < 10) text += '0';
+    text += std::to_string(m);
+    text += "\u2032";
+  }
+  return text;
 }
 
 }  // namespace cometpos::chart

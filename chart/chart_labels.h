@@ -1,5 +1,6 @@
 #pragma once
-// The finder chart's label layout: the track's dated marks, the
+// The finder chart's label layout: the track's dated marks, the stars'
+// names and magnitudes, the deep-sky objects' designations, the
 // constellation names and the grid's labels, each placed where it stays in
 // the frame (the grid's labels beside it) and clear of the others.
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "chart/chart_selection.h"
 #include "chart/chart_text.h"
 #include "chart/finder_chart.h"
+#include "skydata/telescopic_catalogue.h"
 
 namespace cometpos::chart {
 
@@ -19,6 +21,9 @@ inline constexpr double kMarkFontPx = 11;
 inline constexpr double kNameFontPx = 11;
 inline constexpr double kNameLetterSpacingPx = 0.5;
 inline constexpr double kGridFontPx = 10.5;
+inline constexpr double kStarNameFontPx = 10;
+inline constexpr double kStarMagnitudeFontPx = 8.5;
+inline constexpr double kDsoFontPx = 9.5;
 
 // A dated mark of the track and its label: the date and, at the first and
 // the last mark, m1 on a second line kMarkFontPx * 1.1 below.
@@ -49,6 +54,46 @@ struct PlacedText {
   const char* anchor;  // "start", "middle" or "end"
 };
 
+// A label of one entry of a list (a star, an object): its index there.
+struct EntryLabel {
+  std::size_t index;
+  PlacedText text;
+};
+
+// What a label beside a star says: its proper name when it has one and is
+// of V 3.5 or brighter, else its Bayer letter, else its Flamsteed number,
+// the letter or number followed by the constellation's abbreviation when
+// withConstellation ("α CMa", "61 Cyg"); empty for a star without any.
+std::string starLabelText(const sky::StarName& name, double vMag, bool withConstellation);
+
+// The names of the stars at least 2.5 mag brighter than the limit that have
+// one (starLabelText; the constellation written on fields of 20 degrees and
+// less), the brightest first, at most 40: each beside its disc (to the
+// right, else the left, above or below) where it stays in the frame and is
+// free in `space`, which it then takes.
+std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space);
+
+// The magnitudes of stars near the track as variable-star charts write
+// them: V in tenths without the point ("84" for 8.4, "−5" for −0.5), on
+// fields of 10 degrees or less, for the stars within 120 px of the track's
+// line in the frame, the nearest first, at most 60: each beside its disc
+// (to the right, else the left, below or above) where it stays in the frame
+// and is free.
+std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
+                                             const std::vector<std::optional<Pixel>>& trackPixels,
+                                             const ChartFrame& frame, LabelSpace& space);
+inline constexpr double kMagnitudeLabelFieldDeg = 10.0;
+
+// A deep-sky object's designation as the label writes it: the data's,
+// "M 31" shortened to "M31" as charts write Messier's numbers.
+std::string dsoLabelText(std::string_view designation);
+
+// The designations of the objects, at most 80, Messier's first, then those
+// of the NGC and IC, then the others, each in the objects' order (the
+// brightest first): each beside its symbol (to the right, else the left,
+// below or above) where it stays in the frame and is free.
+std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space);
+
 // The constellation names whose box (centred on the name's place, letter
 // spacing included) stays inside the frame and is free in `space`, in their
 // order; each one placed takes its box in `space`.
@@ -67,7 +112,8 @@ std::vector<PlacedText> layoutGridLabels(const FrameGrid& grid, const ChartFrame
 std::string raLabelText(double raDeg, bool minutes);
 
 // A Dec, degrees, as the grid writes it: "+20°", "−5°" (U+2212), "0°", to
-// the degree.
-std::string decLabelText(double decDeg);
+// the degree; with `arcminutes` rounded to the arc-minute, "+20°30′",
+// "−0°05′" ("+20°" for a whole degree).
+std::string decLabelText(double decDeg, bool arcminutes = false);
 
 }  // namespace cometpos::chart

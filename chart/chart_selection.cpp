@@ -1,9 +1,12 @@
 #include "chart/chart_selection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <span>
 
 #include "skydata/sky_catalogue.h"
 
@@ -65,6 +68,14 @@ Vec3 unitVector(double ra, double dec) {
   return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
 }
 
+// The angle between two places, radians (by the haversine: good for small
+// and large angles alike).
+double separation(double ra1, double dec1, double ra2, double dec2) {
+  const double sd = std::sin((dec2 - dec1) / 2), sa = std::sin((ra2 - ra1) / 2);
+  const double h = sd * sd + std::cos(dec1) * std::cos(dec2) * sa * sa;
+  return 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
 // A great-circle arc from a to b as points at most maxStepRad apart.
 template <class Visit>
 void greatCircle(double ra1, double dec1, double ra2, double dec2, double maxStepRad, Visit&& visit) {
@@ -88,27 +99,262 @@ double chooseStep(double wantedDeg, std::initializer_list<double> steps) {
   return *(steps.end() - 1);
 }
 
-}  // namespace
+// A magnitude in whole hundredths, the resolution the limits are compared at
+// (the stars' V is given to 0.01, the objects' magnitudes as floats).
+long hundredths(double mag) { return std::lround(mag * 100); }
 
-std::vector<FrameStar> starsInFrame(const ChartFrame& frame, double limitingMag) {
-  std::vector<const sky::CatalogueStar*> stars;
-  for (const auto& star : sky::brightStars()) {
-    if (star.vMag <= limitingMag) stars.push_back(&star);
+// The faintest limit, in steps of 0.1 mag, below the magnitude of the first
+// entry left out: every entry drawn is brighter than that one.
+double limitBelow(double firstLeftOut) {
+  return std::floor(static_cast<double>(hundredths(firstLeftOut) - 1) / 10.0) / 10.0;
+}
+
+// The share of the whole sky a cap covers.
+double skyShare(const sky::SkyCap& cap) { return (1 - std::cos(std::min(cap.radiusRad, kPi))) / 2; }
+
+// The stars of the whole table to each magnitude -2, -1.5, ... 12.
+constexpr int kCountSteps = 29;
+const std::array<std::size_t, kCountSteps>& starCountsToMagnitude() {
+  static const std::array<std::size_t, kCountSteps> counts = [] {
+    std::array<std::size_t, kCountSteps> c{};
+    for (std::size_t i = 0; i < sky::hipparcosStarCount(); ++i) {
+      const double v = sky::hipparcosStar(i).vMag;
+      const int k = std::clamp(static_cast<int>(std::ceil((v + 2) / 0.5)), 0, kCountSteps - 1);
+      ++c[static_cast<std::size_t>(k)];
+    }
+    for (std::size_t k = 1; k < c.size(); ++k) c[k] += c[k - 1];
+    return c;
+  }();
+  return counts;
+}
+
+// The faintest limit at which the cap holds, at the sky's mean density,
+// about four times the stars a chart draws by default.
+double starQueryLimit(const sky::SkyCap& cap) {
+  const double share = skyShare(cap);
+  // A small cap holds few enough stars of the whole table: no need to count them.
+  if (share * static_cast<double>(sky::hipparcosStarCount()) <= 4.0 * kStarBudget) return kMaxStarMag;
+  const auto& counts = starCountsToMagnitude();
+  for (int k = kCountSteps - 1; k > 0; --k) {
+    if (share * static_cast<double>(counts[static_cast<std::size_t>(k)]) <= 4.0 * kStarBudget) return -2 + 0.5 * k;
   }
-  std::sort(stars.begin(), stars.end(), [](auto a, auto b) { return a->vMag > b->vMag; });
-  // A star farther from the centre in declination than the frame's reach is
-  // farther on the sky too: left out before it is projected (with 1e-6 rad,
-  // far above rounding, to spare).
-  const double reach = frameReachRad(frame) + 1e-6;
+  return -2;
+}
+
+// The stars of the cap to the limit whose pixel is inside the frame.
+std::vector<FrameStar> projectedStars(const ChartFrame& frame, const sky::SkyCap& cap, double limitingMag) {
   std::vector<FrameStar> inside;
-  for (const sky::CatalogueStar* star : stars) {
-    const double dec = star->decJ2000Deg * kDeg;
-    if (std::fabs(dec - frame.centre.decRad) > reach) continue;
-    const auto p = pixelOf(frame, star->raJ2000Deg * kDeg, dec);
+  for (const sky::HipparcosStar& star : sky::starsInCap(cap, limitingMag)) {
+    const auto p = pixelOf(frame, star.raJ2000Deg * kDeg, star.decJ2000Deg * kDeg);
     if (!p || !frame.contains(p->x, p->y)) continue;
-    inside.push_back({star->hr, star->vMag, *p});
+    inside.push_back({star.hip, star.vMag, *p});
   }
   return inside;
+}
+
+}  // namespace
+
+sky::SkyCap frameCap(const ChartFrame& frame) {
+  return {frame.centre.raRad, frame.centre.decRad, frameReachRad(frame) + 1e-6};
+}
+
+FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingMag) {
+  const sky::SkyCap cap = frameCap(frame);
+  FrameStars selected;
+  if (limitingMag && !std::isnan(*limitingMag)) {
+    selected.limitingMag = std::clamp(*limitingMag, -2.0, kMaxStarMag);
+    selected.stars = projectedStars(frame, cap, selected.limitingMag);
+  } else {
+    // Read to a limit the cap's size suggests, fainter while the frame holds
+    // no more than the budget there, then cut to the budget.
+    double query = starQueryLimit(cap);
+    selected.stars = projectedStars(frame, cap, query);
+    while (selected.stars.size() <= kStarBudget && query < kMaxStarMag) {
+      query = std::min(query + 1.0, kMaxStarMag);
+      selected.stars = projectedStars(frame, cap, query);
+    }
+    selected.limitingMag = query;
+    if (selected.stars.size() > kStarBudget) {
+      std::vector<FrameStar>& stars = selected.stars;
+      std::nth_element(stars.begin(), stars.begin() + kStarBudget, stars.end(),
+                       [](const FrameStar& a, const FrameStar& b) { return a.vMag < b.vMag; });
+      selected.limitingMag = limitBelow(stars[kStarBudget].vMag);
+      const long limit = hundredths(selected.limitingMag);
+      std::erase_if(stars, [limit](const FrameStar& s) { return hundredths(s.vMag) > limit; });
+    }
+  }
+  std::sort(selected.stars.begin(), selected.stars.end(), [](const FrameStar& a, const FrameStar& b) {
+    return a.vMag != b.vMag ? a.vMag > b.vMag : a.hip < b.hip;
+  });
+  return selected;
+}
+
+bool hasBrightness(const sky::DeepSkyObject& object) {
+  return object.magnitude.has_value() && object.type != sky::DsoType::darkNebula;
+}
+
+FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag) {
+  const sky::SkyCap cap = frameCap(frame);
+  const bool given = limitingMag && !std::isnan(*limitingMag);
+  FrameDsos selected{given ? std::clamp(*limitingMag, -2.0, kMaxDsoMag) : kMaxDsoMag, {}};
+  const bool withUnranked = frame.fieldDeg <= kUnrankedDsoFieldDeg;
+  const double smallestArcmin = frame.fieldDeg * 1.2;
+  std::vector<FrameDso> ranked, unranked;
+  // With the objects of no brightness, every object (a dark nebula's
+  // opacity class is no magnitude to cut at).
+  const double query = withUnranked ? std::numeric_limits<double>::infinity() : selected.limitingMag;
+  for (const sky::DeepSkyObject& object : sky::dsosInCap(cap, query, withUnranked)) {
+    const bool bright = hasBrightness(object);
+    if (!bright && !(withUnranked && object.majorArcmin >= smallestArcmin)) continue;
+    const double ra = object.raJ2000Deg * kDeg, dec = object.decJ2000Deg * kDeg;
+    const auto q = projectStereographic(frame.centre, ra, dec);
+    if (!q) continue;
+    const Pixel at{frame.cx + frame.xSign * frame.scale * q->x, frame.cy + frame.ySign * frame.scale * q->y};
+    if (!frame.contains(at.x, at.y)) continue;
+    const double perArcmin = pixelsPerRadianAt(frame, *q) * kDeg / 60;
+    const double minor = object.minorArcmin > 0 ? object.minorArcmin : object.majorArcmin;
+    (bright ? ranked : unranked).push_back({object, at, object.majorArcmin * perArcmin, minor * perArcmin});
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const FrameDso& a, const FrameDso& b) {
+    return *a.object.magnitude != *b.object.magnitude ? *a.object.magnitude < *b.object.magnitude
+                                                      : a.object.designation < b.object.designation;
+  });
+  if (!given && ranked.size() > kDsoBudget) {
+    selected.limitingMag = limitBelow(*ranked[kDsoBudget].object.magnitude);
+    const long limit = hundredths(selected.limitingMag);
+    std::erase_if(ranked, [limit](const FrameDso& d) { return hundredths(*d.object.magnitude) > limit; });
+  } else {
+    // The table's figures are floats: the limit compared in hundredths.
+    const long limit = hundredths(selected.limitingMag);
+    std::erase_if(ranked, [limit](const FrameDso& d) { return hundredths(*d.object.magnitude) > limit; });
+  }
+  selected.objects = std::move(ranked);
+  selected.objects.insert(selected.objects.end(), unranked.begin(), unranked.end());
+  return selected;
+}
+
+namespace {
+
+// The Milky Way's rings are drawn in the plane with their far parts on a
+// circle of this radius (units of X: 2 tan(127 deg / 2)), beyond any frame.
+constexpr double kFarRadius = 4.0;
+
+// The north galactic pole, J2000 (IAU 1958 pole precessed: RA 192.85948,
+// Dec +27.12825 deg; Reid & Brunthaler 2004 give the same to 0.001 deg).
+constexpr double kGalacticPoleRaDeg = 192.85948;
+constexpr double kGalacticPoleDecDeg = 27.12825;
+
+// Whether a point lies inside a closed ring of plane points by the
+// even-odd rule (a ray toward +x).
+bool insideRing(const std::vector<PlanePoint>& ring, PlanePoint p) {
+  bool inside = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const PlanePoint& a = ring[i];
+    const PlanePoint& b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+// A ring of the outline in the plane: each point projected, those beyond
+// kFarRadius moved onto that circle along their direction, with points
+// added along the circle where two in a row lie more than 5 deg apart on it
+// (the shorter way round). Points that cannot be projected (the centre's
+// antipode) are left out.
+std::vector<PlanePoint> planeRing(const StereographicCentre& centre, const sky::MilkyWayRing& ring) {
+  std::vector<PlanePoint> plane;
+  plane.reserve(ring.points.size());
+  const auto onCircle = [](PlanePoint p) {
+    const double r = std::hypot(p.x, p.y);
+    return r > kFarRadius ? PlanePoint{p.x / r * kFarRadius, p.y / r * kFarRadius} : p;
+  };
+  for (const sky::SkyPoint& point : ring.points) {
+    const auto q = projectStereographic(centre, point.raJ2000Deg * kDeg, point.decJ2000Deg * kDeg);
+    if (!q) continue;
+    const PlanePoint p = onCircle(*q);
+    if (!plane.empty()) {
+      const PlanePoint last = plane.back();
+      const double rLast = std::hypot(last.x, last.y), r = std::hypot(p.x, p.y);
+      if (rLast > kFarRadius * 0.999 && r > kFarRadius * 0.999) {
+        const double from = std::atan2(last.y, last.x);
+        double turn = std::atan2(p.y, p.x) - from;
+        turn = std::remainder(turn, 2 * kPi);
+        const int steps = static_cast<int>(std::fabs(turn) / (5 * kDeg));
+        for (int k = 1; k <= steps; ++k) {
+          const double a = from + turn * k / (steps + 1);
+          plane.push_back({kFarRadius * std::cos(a), kFarRadius * std::sin(a)});
+        }
+      }
+    }
+    plane.push_back(p);
+  }
+  return plane;
+}
+
+}  // namespace
+
+std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
+  std::vector<MilkyWayLevel> levels;
+  if (frame.fieldDeg < kMilkyWayFieldDeg) return levels;
+  // The galactic pole on the frame's side of the sky: outside every level.
+  const bool north = separation(frame.centre.raRad, frame.centre.decRad, kGalacticPoleRaDeg * kDeg,
+                                kGalacticPoleDecDeg * kDeg) <= kPi / 2;
+  const double poleRa = (kGalacticPoleRaDeg + (north ? 0 : 180)) * kDeg;
+  const double poleDec = (north ? 1 : -1) * kGalacticPoleDecDeg * kDeg;
+  const PlanePoint pole = *projectStereographic(frame.centre, poleRa, poleDec);
+  const PlanePoint centre{0, 0};
+  const auto pixel = [&frame](PlanePoint p) {
+    return Pixel{frame.cx + frame.xSign * frame.scale * p.x, frame.cy + frame.ySign * frame.scale * p.y};
+  };
+  const Box near{frame.box.left - 2, frame.box.top - 2, frame.box.right + 2, frame.box.bottom + 2};
+  const Box thinNear{frame.box.left - 20, frame.box.top - 20, frame.box.right + 20, frame.box.bottom + 20};
+  const auto inBox = [](const Box& b, Pixel p) { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; };
+  const std::span<const sky::MilkyWayRing> rings = sky::milkyWay();
+  for (std::size_t first = 0; first < rings.size();) {
+    const int level = rings[first].level;
+    std::size_t end = first;
+    while (end < rings.size() && rings[end].level == level) ++end;
+    MilkyWayLevel drawn{level, {}};
+    // The parity the rings left out give the frame, and that all give the pole.
+    bool flip = false;
+    for (std::size_t r = first; r < end; ++r) {
+      const std::vector<PlanePoint> ring = planeRing(frame.centre, rings[r]);
+      if (ring.size() < 3) continue;
+      if (insideRing(ring, pole)) flip = !flip;
+      Box bounds{1e300, 1e300, -1e300, -1e300};
+      std::vector<Pixel> pixels;
+      pixels.reserve(ring.size());
+      for (const PlanePoint& p : ring) {
+        const Pixel at = pixel(p);
+        bounds = {std::min(bounds.left, at.x), std::min(bounds.top, at.y), std::max(bounds.right, at.x),
+                  std::max(bounds.bottom, at.y)};
+        pixels.push_back(at);
+      }
+      if (!overlaps(bounds, near)) {
+        if (insideRing(ring, centre)) flip = !flip;
+        continue;
+      }
+      drawn.rings.starts.push_back(drawn.rings.points.size());
+      Pixel last = pixels.front();
+      drawn.rings.points.push_back(last);
+      for (const Pixel& at : pixels) {
+        const double gap = inBox(thinNear, at) || inBox(thinNear, last) ? 0.6 : 6.0;
+        if (std::hypot(at.x - last.x, at.y - last.y) < gap) continue;
+        drawn.rings.points.push_back(at);
+        last = at;
+      }
+    }
+    if (flip) {
+      drawn.rings.starts.push_back(drawn.rings.points.size());
+      for (int k = 0; k < 72; ++k) {
+        const double a = k * 5 * kDeg;
+        drawn.rings.points.push_back(pixel({kFarRadius * std::cos(a), kFarRadius * std::sin(a)}));
+      }
+    }
+    if (!drawn.rings.starts.empty()) levels.push_back(std::move(drawn));
+    first = end;
+  }
+  return levels;
 }
 
 std::vector<FrameName> constellationNamesInFrame(const ChartFrame& frame) {
@@ -124,42 +370,87 @@ std::vector<FrameName> constellationNamesInFrame(const ChartFrame& frame) {
 PixelRuns constellationFiguresNearFrame(const ChartFrame& frame) {
   PixelRuns runs;
   RunsNearFrame figures(frame, 20, runs);
+  const sky::SkyCap cap = frameCap(frame);
+  const double fine = std::min(1.0, frame.fieldDeg / 60) * kDeg;
   for (const auto& s : sky::constellationLines()) {
-    greatCircle(s.ra1J2000Deg * kDeg, s.dec1J2000Deg * kDeg, s.ra2J2000Deg * kDeg, s.dec2J2000Deg * kDeg, 1.0 * kDeg,
-                [&](double ra, double dec, bool first) {
-                  const auto p = pixelOf(frame, ra, dec);
-                  if (first) {
-                    figures.moveTo(p);
-                  } else {
-                    figures.lineTo(p);
-                  }
-                });
+    const double ra1 = s.ra1J2000Deg * kDeg, dec1 = s.dec1J2000Deg * kDeg;
+    const double ra2 = s.ra2J2000Deg * kDeg, dec2 = s.dec2J2000Deg * kDeg;
+    // Only segments that come within the cap (tested in 1 deg steps, with
+    // the step to spare) are drawn finely.
+    bool near = false;
+    greatCircle(ra1, dec1, ra2, dec2, 1.0 * kDeg, [&](double ra, double dec, bool) {
+      near = near || separation(cap.raJ2000Rad, cap.decJ2000Rad, ra, dec) <= cap.radiusRad + 1.0 * kDeg;
+    });
+    if (!near) continue;
+    greatCircle(ra1, dec1, ra2, dec2, fine, [&](double ra, double dec, bool first) {
+      const auto p = pixelOf(frame, ra, dec);
+      if (first) {
+        figures.moveTo(p);
+      } else {
+        figures.lineTo(p);
+      }
+    });
   }
   return runs;
 }
 
 FrameGrid gridOfFrame(const ChartFrame& frame) {
   FrameGrid grid;
-  grid.raStepDeg = chooseStep(frame.fieldDeg / 7 / std::max(std::cos(frame.centre.decRad), 0.25),
-                              {1, 2.5, 5, 7.5, 15, 30, 45, 60, 90});
-  grid.decStepDeg = chooseStep(std::max(frame.fieldDeg, frame.fieldHeightDeg) / 8, {1, 2, 5, 10, 15, 20, 30});
-  for (double ra = 0; ra < 360 - 1e-9; ra += grid.raStepDeg) {
+  const double dec0 = frame.centre.decRad / kDeg, ra0 = frame.centre.raRad / kDeg;
+  // The part of the sky the lines are drawn in: the frame's cap and a tenth.
+  const double reach = std::min(frameReachRad(frame) / kDeg * 1.1 + 1e-3, 180.0);
+  const bool holdsPole = dec0 + reach >= 90 || dec0 - reach <= -90;
+  double wantedRa = frame.fieldDeg / 7 / std::max(std::cos(frame.centre.decRad), 0.25);
+  if (holdsPole) wantedRa = std::max(wantedRa, 30.0);
+  grid.raStepDeg = chooseStep(wantedRa, {0.25, 0.5, 1.25, 2.5, 5, 7.5, 15, 30, 45, 60, 90});
+  grid.decStepDeg = chooseStep(std::max(frame.fieldDeg, frame.fieldHeightDeg) / 8,
+                               {1.0 / 12, 1.0 / 6, 0.25, 0.5, 1, 2, 5, 10, 15, 20, 30});
+  const double sampleDeg = std::min(0.5, frame.fieldDeg / 120);
+  const double cosReach = std::cos(reach * kDeg);
+  const double sinDec0 = std::sin(frame.centre.decRad), cosDec0 = std::cos(frame.centre.decRad);
+  // The meridians whose RA the cap reaches, from RA 0 up.
+  const double raHalf =
+      holdsPole || reach >= 90 ? 180.0 : std::asin(std::min(1.0, std::sin(reach * kDeg) / cosDec0)) / kDeg;
+  const double limit = 90 - std::min(grid.decStepDeg, 10.0);  // stop short of the poles
+  const double decLow = std::max(-limit, dec0 - reach), decHigh = std::min(limit, dec0 + reach);
+  const auto steps = static_cast<long>(std::llround(360.0 / grid.raStepDeg));
+  for (long k = 0; k < steps; ++k) {
+    const double ra = static_cast<double>(k) * grid.raStepDeg;
+    if (raHalf < 180 && std::fabs(std::remainder(ra - ra0, 360.0)) > raHalf) continue;
+    if (decLow > decHigh) break;
     GridLine line{true, ra, {}};
-    const double limit = 90 - std::min(grid.decStepDeg, 10.0);  // stop short of the poles
-    line.points.reserve(static_cast<std::size_t>(4 * limit) + 2);
-    for (double dec = -limit; dec <= limit + 1e-9; dec += 0.5) {
+    const auto count = static_cast<long>(std::ceil((decHigh - decLow) / sampleDeg));
+    line.points.reserve(static_cast<std::size_t>(count) + 1);
+    for (long i = 0; i <= count; ++i) {
+      const double dec = decLow + (decHigh - decLow) * static_cast<double>(i) / static_cast<double>(std::max(count, 1L));
       line.points.push_back(pixelOf(frame, ra * kDeg, dec * kDeg));
     }
     grid.lines.push_back(std::move(line));
   }
-  for (double dec = -90 + grid.decStepDeg; dec < 90 - 1e-9; dec += grid.decStepDeg) {
+  // The parallels the cap reaches, each over the RA it spans there.
+  const long toPole = std::lround(90 / grid.decStepDeg);
+  for (long k = 1 - toPole; k < toPole; ++k) {
+    const double dec = static_cast<double>(k) * grid.decStepDeg;
+    if (dec < dec0 - reach || dec > dec0 + reach) continue;
+    const double sinDec = std::sin(dec * kDeg), cosDec = std::cos(dec * kDeg);
+    // Centred on a pole, every parallel the cap reaches is whole.
+    const double across = cosDec * cosDec0;
+    const double cosHalf = across > 1e-12 ? (cosReach - sinDec * sinDec0) / across : -2.0;
+    if (cosHalf >= 1) continue;  // the parallel passes outside the cap
+    const double half = !(cosHalf > -1) ? 180.0 : std::acos(cosHalf) / kDeg;
     GridLine line{false, dec, {}};
-    line.points.reserve(722);
-    for (double ra = 0; ra <= 360 + 1e-9; ra += 0.5) line.points.push_back(pixelOf(frame, ra * kDeg, dec * kDeg));
+    const double stepRa = sampleDeg / std::max(cosDec, 1e-3);
+    const auto count = std::clamp(static_cast<long>(std::ceil(2 * half / stepRa)), 1L, 4000L);
+    line.points.reserve(static_cast<std::size_t>(count) + 1);
+    for (long i = 0; i <= count; ++i) {
+      const double ra = ra0 - half + 2 * half * static_cast<double>(i) / static_cast<double>(count);
+      line.points.push_back(pixelOf(frame, ra * kDeg, dec * kDeg));
+    }
     grid.lines.push_back(std::move(line));
   }
   RunsNearFrame meridians(frame, 40, grid.meridianRuns), parallels(frame, 40, grid.parallelRuns);
   for (const GridLine& line : grid.lines) {
+    if (line.points.empty()) continue;
     RunsNearFrame& runs = line.meridian ? meridians : parallels;
     runs.moveTo(line.points.front());
     for (std::size_t i = 1; i < line.points.size(); ++i) runs.lineTo(line.points[i]);

@@ -66,16 +66,55 @@ Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::
   return {left, y - 0.8 * fontSizePx, left + width, y + 0.25 * fontSizePx};
 }
 
+std::optional<LabelSpace::Cells> LabelSpace::cellsOf(const Box& box) {
+  const double left = std::floor(box.left / kCellPx), right = std::floor(box.right / kCellPx);
+  const double top = std::floor(box.top / kCellPx), bottom = std::floor(box.bottom / kCellPx);
+  if (!(right - left <= 64 && bottom - top <= 64 && std::fabs(left) < 1e6 && std::fabs(right) < 1e6 &&
+        std::fabs(top) < 1e6 && std::fabs(bottom) < 1e6)) {
+    return std::nullopt;
+  }
+  return Cells{static_cast<long>(left), static_cast<long>(top), static_cast<long>(right), static_cast<long>(bottom)};
+}
+
 bool LabelSpace::isFree(const Box& box) const {
-  for (const Box& b : boxes_) {
-    if (overlaps(b, box)) return false;
+  for (const std::size_t i : large_) {
+    if (overlaps(boxes_[i], box)) return false;
+  }
+  const std::optional<Cells> cells = cellsOf(box);
+  if (!cells) {
+    for (const Box& b : boxes_) {
+      if (overlaps(b, box)) return false;
+    }
+    return true;
+  }
+  for (long y = cells->top; y <= cells->bottom; ++y) {
+    for (long x = cells->left; x <= cells->right; ++x) {
+      const auto found = byCell_.find(static_cast<long long>(y) * 4000000 + x);
+      if (found == byCell_.end()) continue;
+      for (const std::size_t i : found->second) {
+        if (overlaps(boxes_[i], box)) return false;
+      }
+    }
   }
   return true;
 }
 
+void LabelSpace::take(const Box& box) {
+  const std::size_t index = boxes_.size();
+  boxes_.push_back(box);
+  const std::optional<Cells> cells = cellsOf(box);
+  if (!cells) {
+    large_.push_back(index);
+    return;
+  }
+  for (long y = cells->top; y <= cells->bottom; ++y) {
+    for (long x = cells->left; x <= cells->right; ++x) byCell_[static_cast<long long>(y) * 4000000 + x].push_back(index);
+  }
+}
+
 bool LabelSpace::tryTake(const Box& box) {
   if (!isFree(box)) return false;
-  boxes_.push_back(box);
+  take(box);
   return true;
 }
 

@@ -3,7 +3,9 @@
 // estimated width, and a set of boxes already taken by labels.
 #include <cstddef>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cometpos::chart {
@@ -42,15 +44,24 @@ bool overlaps(const Box& a, const Box& b);
 // or "end".
 Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor);
 
+// The boxes taken on a page, found by the cells of 64 px they touch (a box
+// wider or higher than 64 cells is tested against every other).
 class LabelSpace {
  public:
   bool isFree(const Box& box) const;
-  void take(const Box& box) { boxes_.push_back(box); }
+  void take(const Box& box);
   // Takes the box if it is free; tells whether it did.
   bool tryTake(const Box& box);
 
  private:
+  static constexpr double kCellPx = 64;
+  struct Cells {
+    long left, top, right, bottom;
+  };
+  static std::optional<Cells> cellsOf(const Box& box);
   std::vector<Box> boxes_;
+  std::unordered_map<long long, std::vector<std::size_t>> byCell_;
+  std::vector<std::size_t> large_;
 };
 
 }  // namespace cometpos::chart

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "chart/chart_frame.h"
 #include "chart/chart_labels.h"
+#include "chart/chart_overlays.h"
 #include "chart/chart_selection.h"
+#include "chart/chart_symbols.h"
 #include "chart/chart_text.h"
 #include "chart/svg_page.h"
 #include "chart/svg_writer.h"
@@ -23,43 +26,99 @@ constexpr const char* kGridLabelColour = "#555b66";
 constexpr const char* kFigureColour = "#8fb3dd";
 constexpr const char* kNameColour = "#5a76a8";
 constexpr const char* kTrackColour = "#d0202a";
+constexpr const char* kMilkyWayColour = "#7f9fcf";
+constexpr const char* kFovColour = "#1f5fbf";
+constexpr const char* kDsoLabelColour = "#4a4a4a";
 
 // Everything a chart shows, placed: the framing, the selection and the
 // labels, ready to be written.
 struct ChartContents {
   ChartPage page;
   ChartFrame frame;
-  double limitingMag;  // V, the faintest stars drawn
   FrameGrid grid;
   PixelRuns figures;
-  std::vector<FrameStar> stars;
+  std::vector<MilkyWayLevel> milkyWay;
+  FrameStars stars;
+  FrameDsos dsos;
   std::vector<std::optional<Pixel>> trackPixels;
   std::vector<TrackMark> marks;
   std::vector<PlacedText> names;
   std::vector<PlacedText> gridLabels;
+  std::vector<EntryLabel> starNames;
+  std::vector<EntryLabel> starMagnitudes;
+  std::vector<EntryLabel> dsoLabels;
+  std::optional<FovShape> fov;
+  ScaleBar scaleBar;
+  Compass compass;
+  ApproachList approaches;
 };
 
+// What labels keep clear of: the brightest 600 star discs, the deep-sky
+// symbols up to 30 px across and the track's points in the frame (every
+// 6 px or so), each with a pixel to spare.
+void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
+  const std::vector<FrameStar>& stars = c.stars.stars;  // faintest first
+  for (std::size_t i = stars.size() > 600 ? stars.size() - 600 : 0; i < stars.size(); ++i) {
+    const double r = starDiscRadius(stars[i].vMag, c.stars.limitingMag) + 1;
+    space.take({stars[i].at.x - r, stars[i].at.y - r, stars[i].at.x + r, stars[i].at.y + r});
+  }
+  for (const FrameDso& object : c.dsos.objects) {
+    const SymbolSize size = symbolSize(object);
+    if (size.rx > 15 || size.ry > 15) continue;
+    space.take({object.at.x - size.rx - 1, object.at.y - size.ry - 1, object.at.x + size.rx + 1,
+                object.at.y + size.ry + 1});
+  }
+  std::optional<Pixel> last;
+  for (const auto& p : c.trackPixels) {
+    if (!p || !c.frame.contains(p->x, p->y)) continue;
+    if (last && std::hypot(p->x - last->x, p->y - last->y) < 6) continue;
+    space.take({p->x - 2.5, p->y - 2.5, p->x + 2.5, p->y + 2.5});
+    last = p;
+  }
+}
+
 // Frames the track, selects what enters the frame and lays out the labels:
-// the marks first, then the names clear of them, the grid's labels apart.
+// the marks first, then the corners' overlays, the constellation names, then
+// the stars' names, the objects' designations and the stars' magnitudes
+// clear of them and of the sky's marks; the grid's labels apart.
 ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOptions& options) {
-  const double limitingMag = std::clamp(std::isfinite(options.limitingMag) ? options.limitingMag : 6.5, -2.0, 6.5);
-  ChartContents c{layoutChartPage(clampedPage(options.widthPx, options.heightPx), options.titleLines),
-                  {}, limitingMag, {}, {}, {}, {}, {}, {}, {}};
-  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg);
+  ChartContents c{};
+  c.page = layoutChartPage(clampedPage(options.widthPx, options.heightPx), options.titleLines);
+  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg, options.view);
   c.grid = gridOfFrame(c.frame);
   c.figures = constellationFiguresNearFrame(c.frame);
-  c.stars = starsInFrame(c.frame, limitingMag);
+  c.milkyWay = milkyWayInFrame(c.frame);
+  c.stars = starsInFrame(c.frame, options.starMag);
+  c.dsos = dsosInFrame(c.frame, options.dsoMag);
   c.trackPixels = trackPixels(c.frame, track);
   c.marks = layoutTrackMarks(track, c.trackPixels, c.frame);
+  if (options.fov && std::isfinite(options.fov->widthArcmin) &&
+      (!options.fov->rectangle || std::isfinite(options.fov->heightArcmin))) {
+    FieldOfView fov = *options.fov;
+    fov.widthArcmin = std::clamp(fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+    fov.heightArcmin = std::clamp(fov.rectangle ? fov.heightArcmin : fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+    c.fov = fovShape(c.frame, fov);
+  }
+  c.scaleBar = layoutScaleBar(c.frame);
+  c.compass = layoutCompass(c.frame);
+  c.approaches = layoutApproachList(options.approaches, c.frame);
   LabelSpace space;
   for (const TrackMark& m : c.marks) space.take(m.box);
+  space.take(c.scaleBar.box);
+  space.take(c.compass.box);
+  if (!c.approaches.lines.empty()) space.take(c.approaches.box);
   c.names = layoutConstellationNames(constellationNamesInFrame(c.frame), c.frame, space);
+  takeSkyMarks(space, c);
+  c.starNames = layoutStarNames(c.stars, c.frame, space);
+  c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space);
+  c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space);
   c.gridLabels = layoutGridLabels(c.grid, c.frame);
   return c;
 }
 
-// Path data "Mx,yLx,y..." of the runs, one space between runs, appended.
-void appendPathData(std::string& out, const PixelRuns& runs) {
+// Path data "Mx,yLx,y..." of the runs, one space between runs, appended;
+// each run closed back to its first point ("...Z") when `closed`.
+void appendPathData(std::string& out, const PixelRuns& runs, bool closed = false) {
   for (std::size_t k = 0; k < runs.starts.size(); ++k) {
     const std::size_t end = k + 1 < runs.starts.size() ? runs.starts[k + 1] : runs.points.size();
     if (!out.empty()) out += ' ';
@@ -69,11 +128,9 @@ void appendPathData(std::string& out, const PixelRuns& runs) {
       out += ',';
       appendCoordinate(out, runs.points[i].y);
     }
+    if (closed) out += 'Z';
   }
 }
-
-// A star's disc radius, px: 0.9 at the limit, 0.8 more a magnitude brighter, at most 7.5.
-double starRadius(double mag, double limitingMag) { return std::clamp(0.9 + 0.8 * (limitingMag - mag), 0.9, 7.5); }
 
 // The root with the projection's hooks, the title element, the frame's
 // clip path and the white page.
@@ -84,7 +141,10 @@ void writeHead(SvgWriter& svg, const ChartContents& c) {
                                 {"data-dec0-deg", SvgValue::exact(frame.centre.decRad / kDeg)},
                                 {"data-cx", SvgValue::exact(frame.cx)},
                                 {"data-cy", SvgValue::exact(frame.cy)},
-                                {"data-scale", SvgValue::exact(frame.scale)}};
+                                {"data-scale", SvgValue::exact(frame.scale)},
+                                {"data-view", chartViewName(frame.view)},
+                                {"data-star-mag", SvgValue::exact(c.stars.limitingMag)},
+                                {"data-dso-mag", SvgValue::exact(c.dsos.limitingMag)}};
   openSvgRoot(svg, c.page.size, hooks);
   svg.textElement("title", {}, c.page.titleLines.empty() ? std::string("Finder chart") : c.page.titleLines.front());
   const Box& f = frame.box;
@@ -97,8 +157,23 @@ void writeHead(SvgWriter& svg, const ChartContents& c) {
                      {"fill", "#ffffff"}});
 }
 
-// The grid, the constellation figures and names, and the stars.
+// The Milky Way, each level over the last, the brighter the stronger.
+void writeMilkyWay(SvgWriter& svg, const ChartContents& c) {
+  if (c.milkyWay.empty()) return;
+  svg.open("g", {{"class", "milky-way"}, {"fill", kMilkyWayColour}, {"fill-rule", "evenodd"}, {"stroke", "none"}});
+  for (const MilkyWayLevel& level : c.milkyWay) {
+    std::string data;
+    appendPathData(data, level.rings, true);
+    svg.empty("path", {{"class", "milky-way-level"}, {"data-level", level.level}, {"d", data},
+                       {"fill-opacity", 0.16 + 0.06 * (level.level - 1)}});
+  }
+  svg.close();
+}
+
+// The grid, the constellation figures and names, the deep-sky objects and
+// the stars.
 void writeSky(SvgWriter& svg, const ChartContents& c) {
+  writeMilkyWay(svg, c);
   std::string grid;
   appendPathData(grid, c.grid.meridianRuns);
   grid += ' ';
@@ -125,15 +200,65 @@ void writeSky(SvgWriter& svg, const ChartContents& c) {
   for (const PlacedText& name : c.names) svg.textElement("text", {{"x", name.x}, {"y", name.y}}, name.text);
   svg.close();
 
+  // The objects faintest first, so that bright ones are drawn on top.
+  svg.open("g", {{"class", "deep-sky"}});
+  for (auto it = c.dsos.objects.rbegin(); it != c.dsos.objects.rend(); ++it) writeDsoSymbol(svg, *it);
+  svg.close();
+
   svg.open("g", {{"class", "stars"}, {"fill", "#000000"}, {"stroke", "#ffffff"}, {"stroke-width", 0.6}});
-  for (const FrameStar& star : c.stars) {
+  for (const FrameStar& star : c.stars.stars) {
     svg.empty("circle", {{"class", "star"},
-                         {"data-hr", star.hr},
+                         {"data-hip", star.hip},
                          {"cx", star.at.x},
                          {"cy", star.at.y},
-                         {"r", starRadius(star.vMag, c.limitingMag)}});
+                         {"r", starDiscRadius(star.vMag, c.stars.limitingMag)}});
   }
   svg.close();
+}
+
+// The labels of the stars and the objects: each group of one class, each
+// label with the hook of its entry (data-hip or data-id).
+void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
+  const auto group = [&svg](const char* name, const char* entryClass, const char* colour, double font,
+                            const char* style, const std::vector<EntryLabel>& labels, const char* hook,
+                            const auto& hookOf) {
+    svg.open("g", {{"class", name},
+                   {"fill", colour},
+                   {"font-size", font},
+                   {"font-style", style},
+                   {"stroke", "#ffffff"},
+                   {"stroke-width", 2.2},
+                   {"paint-order", "stroke"}});
+    for (const EntryLabel& label : labels) {
+      svg.textElement("text",
+                      {{"class", entryClass},
+                       {hook, hookOf(label.index)},
+                       {"x", label.text.x},
+                       {"y", label.text.y},
+                       {"text-anchor", label.text.anchor}},
+                      label.text.text);
+    }
+    svg.close();
+  };
+  const auto hipOf = [&c](std::size_t i) { return SvgValue(c.stars.stars[i].hip); };
+  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, "data-hip", hipOf);
+  group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, "data-hip",
+        hipOf);
+  group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, "data-id",
+        [&c](std::size_t i) { return SvgValue(c.dsos.objects[i].object.designation); });
+}
+
+// The field of view at the centre.
+void writeFov(SvgWriter& svg, const ChartContents& c) {
+  if (!c.fov) return;
+  const FovShape& f = *c.fov;
+  if (f.rectangle) {
+    svg.empty("rect", {{"class", "fov"}, {"x", f.cx - f.rx}, {"y", f.cy - f.ry}, {"width", 2 * f.rx},
+                       {"height", 2 * f.ry}, {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
+  } else {
+    svg.empty("circle", {{"class", "fov"}, {"cx", f.cx}, {"cy", f.cy}, {"r", f.rx}, {"fill", "none"},
+                         {"stroke", kFovColour}, {"stroke-width", 1.4}});
+  }
 }
 
 // The track through every point (a point that cannot be placed breaks it),
@@ -204,6 +329,67 @@ void writeFrame(SvgWriter& svg, const ChartContents& c) {
   svg.close();
 }
 
+// The scale bar, the north and east arrows and the list of approaches,
+// inside the frame over the sky.
+void writeOverlays(SvgWriter& svg, const ChartContents& c) {
+  const ScaleBar& bar = c.scaleBar;
+  svg.open("g", {{"class", "scale-bar"}, {"data-arcmin", SvgValue::exact(bar.arcmin)}, {"fill", "#000000"},
+                 {"font-size", kGridFontPx}});
+  std::string d = "M";
+  appendPoint(d, bar.x, bar.y - 3);
+  d += " L";
+  appendPoint(d, bar.x, bar.y);
+  d += " L";
+  appendPoint(d, bar.x + bar.lengthPx, bar.y);
+  d += " L";
+  appendPoint(d, bar.x + bar.lengthPx, bar.y - 3);
+  svg.empty("path", {{"d", d}, {"fill", "none"}, {"stroke", "#000000"}, {"stroke-width", 1.2}});
+  svg.textElement("text", {{"x", bar.x + bar.lengthPx / 2}, {"y", bar.y - 6}, {"text-anchor", "middle"}}, bar.text);
+  svg.close();
+
+  const Compass& compass = c.compass;
+  svg.open("g", {{"class", "compass"}, {"fill", "#000000"}, {"font-size", kGridFontPx}, {"text-anchor", "middle"}});
+  for (const auto& [name, tip, letter] : {std::tuple{"north-arrow", compass.north, "N"},
+                                         std::tuple{"east-arrow", compass.east, "E"}}) {
+    svg.empty("line", {{"class", name}, {"x1", compass.at.x}, {"y1", compass.at.y}, {"x2", tip.x}, {"y2", tip.y},
+                       {"stroke", "#000000"}, {"stroke-width", 1.2}});
+    const double dx = tip.x - compass.at.x, dy = tip.y - compass.at.y, n = std::hypot(dx, dy);
+    const double ux = n > 0 ? dx / n : 0, uy = n > 0 ? dy / n : 0;
+    std::string head = "M";
+    appendPoint(head, tip.x, tip.y);
+    head += " L";
+    appendPoint(head, tip.x - 6 * ux - 3 * uy, tip.y - 6 * uy + 3 * ux);
+    head += " L";
+    appendPoint(head, tip.x - 6 * ux + 3 * uy, tip.y - 6 * uy - 3 * ux);
+    head += " Z";
+    svg.empty("path", {{"d", head}});
+    svg.textElement("text", {{"x", tip.x + 8 * ux}, {"y", tip.y + 8 * uy + 0.35 * kGridFontPx}}, letter);
+  }
+  svg.close();
+
+  const ApproachList& list = c.approaches;
+  if (list.lines.empty()) return;
+  svg.open("g", {{"class", "approaches"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
+  svg.empty("rect", {{"x", list.box.left},
+                     {"y", list.box.top},
+                     {"width", list.box.right - list.box.left},
+                     {"height", list.box.bottom - list.box.top},
+                     {"fill", "#ffffff"},
+                     {"fill-opacity", 0.85},
+                     {"stroke", "#999999"},
+                     {"stroke-width", 0.6}});
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    const PlacedText& line = list.lines[i];
+    if (i == 0) {
+      svg.textElement("text", {{"x", line.x}, {"y", line.y}, {"font-weight", "bold"}}, line.text);
+    } else {
+      svg.textElement("text", {{"class", "approach"}, {"data-id", list.ids[i - 1]}, {"x", line.x}, {"y", line.y}},
+                      line.text);
+    }
+  }
+  svg.close();
+}
+
 // The title lines and the line of field and magnitudes.
 void writeTitle(SvgWriter& svg, const ChartContents& c) {
   const std::vector<std::string>& lines = c.page.titleLines;
@@ -219,26 +405,32 @@ void writeTitle(SvgWriter& svg, const ChartContents& c) {
   }
   y += other * 1.35;
   const ChartFrame& frame = c.frame;
-  const std::string info = "Field " + fixedText(frame.fieldDeg, 1) + "\u00b0 \u00d7 " +
-                           fixedText(frame.fieldHeightDeg, 1) + "\u00b0 centred on RA " +
+  static constexpr const char* kViewText[] = {"north up, east left", "mirrored: north up, east right",
+                                              "inverted: south up, east right"};
+  const bool narrow = frame.fieldDeg < 10;
+  const std::string info = "Field " + fixedText(frame.fieldDeg, narrow ? 2 : 1) + "\u00b0 \u00d7 " +
+                           fixedText(frame.fieldHeightDeg, narrow ? 2 : 1) + "\u00b0 centred on RA " +
                            raLabelText(frame.centre.raRad / kDeg, true) + ", Dec " +
-                           decLabelText(frame.centre.decRad / kDeg) + " (J2000) \u00b7 stars to magnitude " +
-                           fixedText(c.limitingMag, 1) + " \u00b7 north up, east left \u00b7 stereographic";
+                           decLabelText(frame.centre.decRad / kDeg, narrow) + " (J2000) \u00b7 stars to V " +
+                           fixedText(c.stars.limitingMag, 1) + ", deep-sky objects to " +
+                           fixedText(c.dsos.limitingMag, 1) + " \u00b7 " +
+                           kViewText[static_cast<int>(frame.view)] + " \u00b7 stereographic";
   svg.textElement("text", {{"x", margin}, {"y", y}, {"font-size", other}, {"fill", "#333333"}}, info);
   svg.close();
 }
 
-// The legend below the frame: star discs by magnitude, then the track and
-// the figures.
+// The legend below the frame: star discs by magnitude, the track, the
+// figures and the field of view on the first line; the deep-sky symbols and
+// the data's sources on the second.
 void writeLegend(SvgWriter& svg, const ChartContents& c) {
-  const double legendY = c.page.legendY, limitingMag = c.limitingMag;
+  const double legendY = c.page.legendY, limitingMag = c.stars.limitingMag;
   svg.open("g", {{"class", "legend"}, {"font-size", 11}, {"fill", "#000000"}});
   double x = c.frame.box.left;
   svg.textElement("text", {{"x", x}, {"y", legendY + 4}}, "Magnitude");
   x += 66;
   for (int mag = static_cast<int>(std::ceil(limitingMag - 7)); mag <= static_cast<int>(std::floor(limitingMag)); ++mag) {
     if (mag < -1) continue;
-    const double r = starRadius(mag, limitingMag);
+    const double r = starDiscRadius(mag, limitingMag);
     x += r;
     svg.empty("circle", {{"class", "legend-star"}, {"cx", x}, {"cy", legendY}, {"r", r}, {"stroke", "#ffffff"}, {"stroke-width", 0.6}});
     x += r + 3;
@@ -252,6 +444,39 @@ void writeLegend(SvgWriter& svg, const ChartContents& c) {
   x += 42 + textWidthPx("comet track, dated positions", 11) + 24;
   svg.empty("line", {{"x1", x}, {"y1", legendY}, {"x2", x + 30}, {"y2", legendY}, {"stroke", kFigureColour}, {"stroke-width", 1.1}});
   svg.textElement("text", {{"x", x + 38}, {"y", legendY + 4}}, "constellation figures");
+  x += 38 + textWidthPx("constellation figures", 11) + 24;
+  if (c.fov) {
+    svg.empty("circle", {{"cx", x + 6}, {"cy", legendY}, {"r", 6}, {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
+    svg.textElement("text", {{"x", x + 18}, {"y", legendY + 4}}, c.fov->label);
+  }
+
+  const double secondY = c.page.legendSecondY;
+  static constexpr std::pair<DsoSymbol, const char*> kSymbols[] = {
+      {DsoSymbol::galaxy, "galaxy"},
+      {DsoSymbol::openCluster, "open cluster"},
+      {DsoSymbol::globularCluster, "globular cluster"},
+      {DsoSymbol::planetaryNebula, "planetary nebula"},
+      {DsoSymbol::brightNebula, "bright nebula"},
+      {DsoSymbol::darkNebula, "dark nebula"}};
+  x = c.frame.box.left;
+  for (const auto& [symbol, name] : kSymbols) {
+    if (x + 17 + textWidthPx(name, 10) > c.frame.box.right) break;  // a narrow page: the first ones
+    writeLegendSymbol(svg, symbol, x + 7, secondY);
+    svg.textElement("text", {{"x", x + 17}, {"y", secondY + 4}, {"font-size", 10}}, name);
+    x += 17 + textWidthPx(name, 10) + 16;
+  }
+  constexpr const char* kSources =
+      "Stars: Hipparcos (XHIP) \u00b7 deep-sky objects: SAC 8.1, data courtesy of the Saguaro Astronomy Club";
+  const double sourcesWidth = textWidthPx(kSources, 8.5);
+  const bool fits = x + sourcesWidth <= c.frame.box.right;
+  svg.textElement("text",
+                  {{"class", "sources"},
+                   {"x", fits ? c.frame.box.right : c.frame.box.left},
+                   {"y", fits ? secondY + 4 : secondY + 16},
+                   {"font-size", 8.5},
+                   {"fill", "#555555"},
+                   {"text-anchor", fits ? "end" : "start"}},
+                  kSources);
   svg.close();
 }
 
@@ -263,9 +488,12 @@ std::string finderChartSvg(const std::vector<TrackPoint>& track, const ChartOpti
   writeHead(svg, contents);
   svg.open("g", {{"clip-path", "url(#frame-clip)"}});
   writeSky(svg, contents);
+  writeFov(svg, contents);
   writeTrack(svg, contents, track);
+  writeSkyLabels(svg, contents);
   svg.close();  // clip
   writeFrame(svg, contents);
+  writeOverlays(svg, contents);
   writeTitle(svg, contents);
   writeLegend(svg, contents);
   return svg.finish();

@@ -48,6 +48,8 @@ struct Given {
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
   PictureSettings pictures;
+  std::optional<double> dsoMag;  // --dso-mag: the chart's and the approaches'
+  ApproachSettings approaches;
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
@@ -239,20 +241,64 @@ constexpr OptionRow kRows[] = {
     {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
-     .help = "also a finder chart of the table's track on the stars\n"
-             "(stereographic, north up, east left), --field DEG wide\n"
-             "(10 to 120; fitted), stars to --chart-mag MAG (6.5)"},
+     .help = "also a finder chart of the track on Hipparcos stars and\n"
+             "deep-sky objects (stereographic)"},
     {.name = "field", .value = "DEG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> field = decimalWithin(v, 10.0, 120.0);
+       const std::optional<double> field = decimalWithin(v, chart::kMinFieldDeg, chart::kMaxFieldDeg);
        if (field) g.pictures.fieldDeg = *field;
        return field.has_value();
      },
-     .takes = "degrees from 10 to 120"},
+     .takes = "degrees from 0.5 to 120",
+     .help = "its width, 0.5 to 120 degrees (fitted to the track)"},
     {.name = "chart-mag", .value = "MAG", .takenBy = kTable,
-     .number = [](Given& g) -> double& { return g.pictures.limitingMag; },
-     .low = -2.0, .high = 6.5,
-     .takes = "a magnitude from -2 to 6.5 (the catalogue's faintest)"},
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxStarMag);
+       if (mag) g.pictures.starMag = *mag;
+       return mag.has_value();
+     },
+     .takes = "a magnitude from -2 to 12 (the catalogue's faintest)",
+     .help = "its faintest stars, -2 to 12 (by the field: 2000 at most)"},
+    {.name = "dso-mag", .value = "MAG", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxDsoMag);
+       if (mag) g.dsoMag = *mag;
+       return mag.has_value();
+     },
+     .takes = "a magnitude from -2 to 15",
+     .help = "its faintest deep-sky objects (by the field) and those of\n"
+             "--approaches (12)"},
+    {.name = "fov", .value = "ARCMIN|WxH", .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::size_t by = v.find_first_of("xX");
+       const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       const std::optional<double> height =
+           by == std::string_view::npos ? width
+                                        : decimalWithin(v.substr(by + 1), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       if (!width || !height) return false;
+       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos};
+       return true;
+     },
+     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle)",
+     .help = "an eyepiece's field at its centre: a circle, or W by H"},
+    {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
+         if (v == chart::kChartViewNames[i]) return g.pictures.view = static_cast<chart::ChartView>(i), true;
+       }
+       return false;
+     },
+     .takes = "normal, mirrored or inverted",
+     .help = "normal (north up, east left), mirrored (a star diagonal)\n"
+             "or inverted (turned 180\u00B0: a Newtonian)"},
+    {.name = "approaches", .takenBy = kTable,
+     .help = "instead of the table, the closest approaches to objects\n"
+             "to --dso-mag and stars to V 6: time, separation, PA"},
+    {.name = "within", .value = "ARCMIN", .takenBy = kTable,
+     .number = [](Given& g) -> double& { return g.approaches.withinArcmin; },
+     .low = 0.1, .high = 600.0,
+     .takes = "arc-minutes from 0.1 to 600",
+     .help = "the approaches within ARCMIN (default 60)"},
     {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
@@ -379,7 +425,8 @@ constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag"}),
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag",
+                     "dso-mag", "fov", "view", "approaches", "within"}),
      "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
      " --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
@@ -391,8 +438,8 @@ constexpr Refusal kRefusals[] = {
     {kDialogue, rowsOf({"site", "obscodes"}), "--site and --obscodes go with a table (--from and --to)"},
     {kDialogue, rowsOf({"visible"}), "--visible goes with a table (--from and --to) seen from a site"},
     {kDialogue, rowsOf({"step", "csv"}), "--step and --csv go with --from and --to"},
-    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag"}),
-     "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within"}),
+     "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
@@ -714,10 +761,20 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   if (ephemerisRows(range) > kMaxEphemerisRows) {
     return usage("the table would have more than " + std::to_string(kMaxEphemerisRows) + " rows");
   }
-  const PictureSettings& pictures = given.pictures;
+  PictureSettings pictures = given.pictures;
+  pictures.dsoMag = given.dsoMag;
   const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
-  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag"))) && pictures.chartFile.empty()) {
-    return usage("--field and --chart-mag go with --chart");
+  const bool approaches = scan.has(rowOf("approaches"));
+  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag")) || scan.has(rowOf("fov")) || scan.has(rowOf("view"))) &&
+      pictures.chartFile.empty()) {
+    return usage("--field, --chart-mag, --fov and --view go with --chart");
+  }
+  if (scan.has(rowOf("dso-mag")) && pictures.chartFile.empty() && !approaches) {
+    return usage("--dso-mag goes with --chart or --approaches");
+  }
+  if (scan.has(rowOf("within")) && !approaches) return usage("--within goes with --approaches");
+  if (approaches && classic) {
+    return usage("--approaches does not go with --classic (it refines the precise place to the minute)");
   }
   if (picture && pictures.chartFile == pictures.plotFile) return usage("--chart and --plot name the same file");
   if (picture && ephemerisRows(range) > kMaxPictureRows) {
@@ -726,7 +783,11 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
                      classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
-                     std::nullopt, std::nullopt};
+                     std::nullopt, std::nullopt, std::nullopt};
+  if (approaches) {
+    table.approaches = given.approaches;
+    if (given.dsoMag) table.approaches->dsoMag = *given.dsoMag;
+  }
   if (auto error = motionProblem(scan, classic)) return usage(std::move(*error));
   table.motion = motionOf(scan, given);
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
@@ -739,7 +800,12 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       table.site = std::get<SiteRequest>(std::move(*site));
     }
   }
+  if (approaches && ephemerisRows(range) > kMaxApproachRows) {
+    return usage("a table with --approaches may have at most " + std::to_string(kMaxApproachRows) +
+                 " rows (a longer --step gives fewer: the approaches are refined to the minute)");
+  }
   if (scan.has(rowOf("visible"))) {
+    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
@@ -789,7 +855,9 @@ std::string helpText() {
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG]] [--two-body | --nongrav A1,A2[,A3]]\n"
+      "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
+      "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
       "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"

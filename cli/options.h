@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/date_text.h"
+#include "chart/chart_request.h"
 #include "night/night_settings.h"
 #include "observer/site.h"
 #include "orbit/orbit_types.h"
@@ -35,13 +36,29 @@ struct DialogueCommand {
 struct PictureSettings {
   std::string chartFile;           // --chart FILE: the finder chart (SVG); empty for none
   std::string plotFile;            // --plot FILE: the brightness graph (SVG); empty for none
-  std::optional<double> fieldDeg;  // --field DEG, 10 to 120: the chart's width; fitted when absent
-  double limitingMag = 6.5;        // --chart-mag MAG, -2 to 6.5: the faintest stars drawn
+  std::optional<double> fieldDeg;  // --field DEG, 0.5 to 120: the chart's width; fitted when absent
+  std::optional<double> starMag;   // --chart-mag MAG, -2 to 12: the faintest stars drawn; by the field when absent
+  std::optional<double> dsoMag;    // --dso-mag MAG, -2 to 15: the faintest deep-sky objects; by the field when absent
+  std::optional<chart::FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
+  chart::ChartView view = chart::ChartView::normal;  // --view normal|mirrored|inverted
+};
+
+// The close approaches a table lists instead of its rows (--approaches):
+// the deep-sky objects brighter than dsoMag and the stars brighter than
+// starMag that the comet passes within withinArcmin.
+struct ApproachSettings {
+  double withinArcmin = 60;  // --within ARCMIN, 0.1 to 600
+  double dsoMag = 12;        // --dso-mag MAG (12 when not given)
+  double starMag = 6;        // the stars: brighter than 6
 };
 
 // The most rows a table with a picture may have (each row is a vertex of
 // the pictures' curves: this keeps a file well below 1.5 MB).
 inline constexpr std::int64_t kMaxPictureRows = 20000;
+
+// The most rows a table with --approaches may have (its places are kept
+// while the approaches are looked for).
+inline constexpr std::int64_t kMaxApproachRows = 200000;
 
 // The observer's site as the command line gives it (--site, or the
 // environment's COMETPOS_SITE when --site is not given): coordinates, or an
@@ -59,7 +76,8 @@ struct TableCommand {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
-  PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag
+  PictureSettings pictures;                      // --chart, --plot, --field, --chart-mag, --dso-mag, --fov, --view
+  std::optional<ApproachSettings> approaches;    // --approaches (--within, --dso-mag): instead of the rows
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)

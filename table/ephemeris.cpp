@@ -142,34 +142,6 @@ std::string shortest(double value) {
   return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
-// The header's line on the comet's motion (sky::motionUsed), over the rows
-// from `first` to `last`.
-std::string motionLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
-                       const Instant& last) {
-  const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
-  const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
-  switch (sky::motionUsed(motion, epoch)) {
-    case sky::MotionUsed::twoBody:
-      return "two-body motion";
-    case sky::MotionUsed::twoBodyNoEpoch:
-      return "two-body motion: the elements give no epoch to integrate from" + ignored;
-    case sky::MotionUsed::twoBodyEpochBeyond:
-      return "two-body motion: the elements' epoch " + comet.epoch +
-             " lies outside the years 1000-3000 of the planets' positions" + ignored;
-    case sky::MotionUsed::perturbed:
-      break;
-  }
-  std::string line = "perturbed by the planets";
-  if (const std::optional<sky::Nongravitational>& a = motion.nongrav) {
-    line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
-            " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
-  }
-  line += " from the elements' epoch " + comet.epoch;
-  const auto outside = [](const Instant& at) { return !perturbed::planetsKnownAt(at.tt); };
-  if (outside(first) || outside(last)) line += "; rows before 1000 or after 3000 two-body";
-  return line;
-}
-
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                  bool magnitudes, TableEngine engine, std::string_view motion,
                  const std::optional<MagnitudeParameters>& given, const Site* site, const Instant& firstRow) {
@@ -453,7 +425,8 @@ void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& ro
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
                       bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
-                      const sky::MotionSettings& motion, std::vector<EphemerisRow>* kept, TableNotes* notes) {
+                      const sky::MotionSettings& motion, std::vector<EphemerisRow>* kept, bool text,
+                      TableNotes* notes) {
   precise::PreciseComet file = precise::preciseComet(comet);
   if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
   const sky::CometBody body = sky::cometBody(file, motion);
@@ -497,6 +470,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                                          row->magnitude}
                           : rowWithoutPlace(instant));
     }
+    if (!text) continue;
     Line line;
     addRowDate(line, instant, scale, csv, seconds);
     if (csv) {
@@ -536,7 +510,9 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
 
-  if (csv && seenFrom) {
+  if (!settings.text) {
+    // The rows alone.
+  } else if (csv && seenFrom) {
     printText(out, "date_ut,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,motion_arcsec_per_min,"
                    "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg,moon_alt_deg,moon_sep_deg,moon_illum,"
                    "constellation\r\n");
@@ -550,13 +526,14 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     const Instant first = ephemerisInstant(range, 0, scale);
     const std::string motion =
         engine == TableEngine::Precise
-            ? motionLine(comet, settings.motion, first, ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale))
+            ? motionHeaderLine(comet, settings.motion, first, ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale))
             : std::string();
     writeHeader(out, comet, elementsFile, magnitudes, engine, motion, magnitude, seenFrom, first);
   }
   if (engine == TableEngine::Precise) {
     return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
-                            seenFrom ? settings.visible : std::nullopt, settings.motion, kept, notes) &&
+                            seenFrom ? settings.visible : std::nullopt, settings.motion, kept, settings.text,
+                            notes) &&
            flushChannel(out);
   }
 
@@ -587,6 +564,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
                                          row->magnitude ? std::optional<double>(static_cast<double>(*row->magnitude)) : std::nullopt}
                           : rowWithoutPlace(at));
     }
+    if (!settings.text) continue;
     Line line;
     addRowDate(line, at, TimeScale::tt, csv, seconds);
     // The classic place's RA and Dec (J2000.0) as written, for the constellation.
@@ -604,6 +582,34 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     if (out.error != 0) return false;
   }
   return flushChannel(out);
+}
+
+std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
+
+std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+                       const Instant& last) {
+  const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+  const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
+  switch (sky::motionUsed(motion, epoch)) {
+    case sky::MotionUsed::twoBody:
+      return "two-body motion";
+    case sky::MotionUsed::twoBodyNoEpoch:
+      return "two-body motion: the elements give no epoch to integrate from" + ignored;
+    case sky::MotionUsed::twoBodyEpochBeyond:
+      return "two-body motion: the elements' epoch " + comet.epoch +
+             " lies outside the years 1000-3000 of the planets' positions" + ignored;
+    case sky::MotionUsed::perturbed:
+      break;
+  }
+  std::string line = "perturbed by the planets";
+  if (const std::optional<sky::Nongravitational>& a = motion.nongrav) {
+    line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
+            " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
+  }
+  line += " from the elements' epoch " + comet.epoch;
+  const auto outside = [](const Instant& at) { return !perturbed::planetsKnownAt(at.tt); };
+  if (outside(first) || outside(last)) line += "; rows before 1000 or after 3000 two-body";
+  return line;
 }
 
 }  // namespace cometpos

@@ -42,6 +42,7 @@ struct TableSettings {
   std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
+  bool text = true;  // false: nothing is written, the rows are only kept (a command that replaces the table)
 };
 
 // The time scale of a table's dates: UT for the precise engine seen from a
@@ -67,6 +68,18 @@ struct TableNotes {
   std::string noPlace;
 };
 
+// A site's coordinates as the table's header gives them: "48.21000° N,
+// 16.37000° E, 200 m".
+std::string siteCoordinatesText(const Site& site);
+
+// The text header's line on the comet's motion (sky/sky.h, motionUsed) over
+// rows from `first` to `last`: "perturbed by the planets from the elements'
+// epoch 20240907" (with the outgassing when given, and "; rows before 1000
+// or after 3000 two-body" when rows lie there), "two-body motion", or
+// two-body motion and why.
+std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+                             const Instant& last);
+
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
@@ -78,7 +91,8 @@ struct TableNotes {
 // says so). The last column of every table is the IAU constellation of the
 // place (skydata/: Roman 1987), its three-letter abbreviation. Stops early
 // when the channel fails; false then. With `rows`, each row written is also
-// appended there, with the figures it shows (unrounded).
+// appended there, with the figures it shows (unrounded); without
+// settings.text nothing is written and the rows are kept all the same.
 //
 // With a site (the precise engine only; the classic one ignores it) the
 // range is in days from 2000 January 1, 0h UT (UT1, taken for UTC), TT = UT

@@ -113,6 +113,78 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
 
+// The chart's and the approaches' settings as read, their defaults, and
+// each bad value's message.
+TEST(Options, ChartAndApproachSettings) {
+  const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
+  const auto with = [&table](const std::vector<std::string>& more) {
+    std::vector<std::string> words = table;
+    words.insert(words.end(), more.begin(), more.end());
+    return parse(words);
+  };
+  const Command plain = with({"--chart", "c.svg"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(plain));
+  const TableCommand& defaults = std::get<TableCommand>(plain);
+  EXPECT_FALSE(defaults.pictures.fieldDeg || defaults.pictures.starMag || defaults.pictures.dsoMag ||
+               defaults.pictures.fov || defaults.approaches);
+  EXPECT_EQ(defaults.pictures.view, chart::ChartView::normal);
+
+  const Command given = with({"--chart", "c.svg", "--field", "0.5", "--chart-mag", "12", "--dso-mag=13.5",
+                              "--fov", "42", "--view", "inverted", "--approaches", "--within", "12.5"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(given)) << refusalOf(given);
+  const TableCommand& t = std::get<TableCommand>(given);
+  EXPECT_EQ(t.pictures.fieldDeg, 0.5);
+  EXPECT_EQ(t.pictures.starMag, 12.0);
+  EXPECT_EQ(t.pictures.dsoMag, 13.5);
+  ASSERT_TRUE(t.pictures.fov);
+  EXPECT_EQ(t.pictures.fov->widthArcmin, 42.0);
+  EXPECT_EQ(t.pictures.fov->heightArcmin, 42.0);
+  EXPECT_FALSE(t.pictures.fov->rectangle);
+  EXPECT_EQ(t.pictures.view, chart::ChartView::inverted);
+  ASSERT_TRUE(t.approaches);
+  EXPECT_EQ(t.approaches->withinArcmin, 12.5);
+  EXPECT_EQ(t.approaches->dsoMag, 13.5);
+  EXPECT_EQ(t.approaches->starMag, 6.0);
+
+  const Command rectangle = with({"--chart", "c.svg", "--fov", "60X40", "--view", "mirrored"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(rectangle));
+  const auto& fov = *std::get<TableCommand>(rectangle).pictures.fov;
+  EXPECT_TRUE(fov.rectangle);
+  EXPECT_EQ(fov.widthArcmin, 60.0);
+  EXPECT_EQ(fov.heightArcmin, 40.0);
+  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  const Command approaches = with({"--approaches"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
+  EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
+  EXPECT_EQ(std::get<TableCommand>(approaches).approaches->dsoMag, 12.0);
+
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } bad[] = {
+      {{"--chart", "c.svg", "--field", "0.4"}, "--field takes degrees from 0.5 to 120, not '0.4'"},
+      {{"--chart", "c.svg", "--chart-mag", "12.5"},
+       "--chart-mag takes a magnitude from -2 to 12 (the catalogue's faintest), not '12.5'"},
+      {{"--chart", "c.svg", "--dso-mag", "16"}, "--dso-mag takes a magnitude from -2 to 15, not '16'"},
+      {{"--chart", "c.svg", "--fov", "0.5"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '0.5'"},
+      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x'"},
+      {{"--chart", "c.svg", "--fov", "60x40x2"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
+      {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
+      {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
+      {{"--approaches", "--site", "1N,2E", "--visible"},
+       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--step", "0.3s"},
+       "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
+       " refined to the minute)"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(with(c.words)), c.message);
+  }
+}
+
 TEST(Options, TheNight) {
   const Command night =
       parse({"--night", "tomorrow", "--comet", "12P", "--min-alt", "5", "--sun-below=-18", "--local", "--csv",
@@ -184,7 +256,7 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
       {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body' or '--timeout'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
-      {{"--v"}, "option '--v' is ambiguous: it could be '--version' or '--visible'"},
+      {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
       {{"--comet", "12P", "--ele"}, "option '--elements' needs a value"},
       {{"--hyp=yes"}, "option '--hyperbolic' takes no value"},
@@ -209,7 +281,7 @@ TEST(Options, NamesAndAbbreviations) {
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
-  EXPECT_EQ(std::get<TableCommand>(table).pictures.limitingMag, 5.0);
+  EXPECT_EQ(std::get<TableCommand>(table).pictures.starMag, 5.0);
   EXPECT_EQ(std::get<TableCommand>(table).site->observatoryCodesFile, "c.html");
 }
 
@@ -256,10 +328,19 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--visible goes with a table (--from and --to) seen from a site"},
       {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv"}, "--step and --csv go with --from and --to"},
       {{"--magnitude", "5,4", "--classic", "--field", "20"},
-       "--chart, --plot, --field and --chart-mag go with a table (--from and --to)"},
+       "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+      {{"--within", "5"}, "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+      {with(night, {"--approaches"}),
+       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
+       " --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
-      {with(table, {"--field", "20"}), "--field and --chart-mag go with --chart"},
+      {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
+      {with(table, {"--view", "mirrored", "--plot", "p.svg"}), "--field, --chart-mag, --fov and --view go with --chart"},
+      {with(table, {"--dso-mag", "9", "--plot", "p.svg"}), "--dso-mag goes with --chart or --approaches"},
+      {with(table, {"--within", "9", "--chart", "c.svg"}), "--within goes with --approaches"},
+      {with(table, {"--approaches", "--classic"}),
+       "--approaches does not go with --classic (it refines the precise place to the minute)"},
       {with(table, {"--classic", "--obscodes", "c.html"}),
        "--obscodes goes with a site given by its observatory code (--site CODE)"},
       {with(table, {"--help", "--equinox", "2000"}), ""},
@@ -438,7 +519,8 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
-  for (const char* described : {"--field", "--chart-mag", "--timeout SECONDS", "1 to 86400"}) {
+  for (const char* described : {"--field", "--chart-mag", "--dso-mag", "--fov ARCMIN|WxH", "--view VIEW",
+                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
 }

@@ -234,10 +234,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
-                             "--chart", "--field", "--chart-mag", "--plot", "--site", "--obscodes", "--two-body", "--nongrav"}) {
+                             "--chart", "--field", "--chart-mag", "--dso-mag", "--fov", "--view", "--approaches",
+                             "--within", "--plot", "--site", "--obscodes", "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 73);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 84);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -663,10 +664,15 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--from 2024-04-01 --to 2024-05-01 --chart ''",
       comet + "--from 2024-04-01 --to 2024-05-01 --plot c.svg --chart c.svg",
       comet + "--from 2024-04-01 --to 2024-05-01 --field 40",
-      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field 9",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field 0.4",
       comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field 121",
       comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --field wide",
-      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag 7",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag 12.1",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --fov 20x",
+      comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --view flipped",
+      comet + "--from 2024-04-01 --to 2024-05-01 --plot c.svg --view mirrored",
+      comet + "--from 2024-04-01 --to 2024-05-01 --approaches --classic",
+      comet + "--from 2024-04-01 --to 2024-05-01 --within 30",
       comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag nan",
       comet + "--from 2024-01-01 --to 2024-12-31 --step 0.01 --plot c.svg",
   };

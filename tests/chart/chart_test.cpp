@@ -2,6 +2,7 @@
 // real XML parser (expat): places against the projection's formula, marks
 // against their points, escaping of untrusted text, the curves' vertices;
 // and a small chart and graph byte for byte as committed in tests/data.
+#include <erfa.h>
 #include <expat.h>
 #include <gtest/gtest.h>
 
@@ -12,12 +13,14 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
 #include "chart/svg_writer.h"
 #include "sample_tracks.h"
+#include "skydata/telescopic_catalogue.h"
 #include "skydata/sky_catalogue.h"
 #include "svg_document.h"
 #include "tests/test_files.h"
@@ -72,6 +75,7 @@ TEST(FinderChart, YearlyTrackStarsMarksAndSize) {
   const Document doc = parse(svg);
   ASSERT_TRUE(doc.wellFormed) << doc.error;
   expectStarsInPlace(doc);
+  expectDsosInPlace(doc);
   expectTrackInPlace(doc, track);
   expectLabelsApart(doc);
   const auto marks = doc.withClass("track-mark");
@@ -123,11 +127,13 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
       {"across RA 0h", samples::track(60, 345, 5, 30, 10), std::nullopt, 0},
       {"near the north pole", samples::track(60, 10, 84, 200, 4), std::nullopt, 0},
       {"near the south pole", samples::track(30, 300, -86, 90, 2), std::nullopt, 0},
-      {"one point", samples::track(1, 120, 20, 0, 0), std::nullopt, 10},
+      {"one point", samples::track(1, 120, 20, 0, 0), std::nullopt, 5},
       {"no m1", noM1, std::nullopt, 0},
-      {"field asked too small", samples::track(5, 60, 0, 1, 1), 3.0, 10},
+      {"field asked too small", samples::track(5, 60, 0, 0.1, 0.1), 0.1, 0.5},
       {"field asked too large", samples::track(5, 60, 0, 1, 1), 500.0, 120},
       {"field asked", samples::track(5, 60, 0, 1, 1), 33.0, 33},
+      {"field of an eyepiece", samples::track(5, 148.9, 69.1, 0.2, 0.1), 0.5, 0.5},
+      {"field of a finder", samples::track(5, 186, 12.5, 1, 1), 4.0, 4},
       {"half the sky", samples::track(100, 0, 0, 200, 0), std::nullopt, 120},
   };
   for (const TrackCase& c : cases) {
@@ -137,13 +143,14 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
     const Document doc = parse(finderChartSvg(c.track, options));
     ASSERT_TRUE(doc.wellFormed) << doc.error;
     expectStarsInPlace(doc);
+    expectDsosInPlace(doc);
     if (c.expectedFieldDeg != 120) expectTrackInPlace(doc, c.track);
     expectLabelsApart(doc);
     const Hooks h = hooks(doc);
     if (c.expectedFieldDeg > 0) {
       EXPECT_NEAR(h.fieldDeg(), c.expectedFieldDeg, 1e-6);
     } else {
-      EXPECT_GT(h.fieldDeg(), 10.0 - 1e-9);
+      EXPECT_GT(h.fieldDeg(), 5.0 - 1e-9);
       EXPECT_LT(h.fieldDeg(), 120.0);
       // A fitted field holds the whole track.
       for (const TrackPoint& p : c.track) {
@@ -168,6 +175,7 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
   ASSERT_TRUE(empty.wellFormed);
   EXPECT_TRUE(empty.withClass("track").empty());
   expectStarsInPlace(empty);
+  expectDsosInPlace(empty);
 }
 
 TEST(FinderChart, ManyPointsAreThinnedToReadableMarks) {
@@ -183,7 +191,8 @@ TEST(FinderChart, ManyPointsAreThinnedToReadableMarks) {
 
 TEST(FinderChart, FaintLimitAndPageSize) {
   ChartOptions options = samples::chartOptions();
-  options.limitingMag = 4.0;
+  options.starMag = 4.0;
+  options.dsoMag = 7.5;
   options.widthPx = 816;  // US Letter portrait
   options.heightPx = 1056;
   const std::string svg = finderChartSvg(samples::track(30, 80, 10, 10, 5), options);
@@ -191,6 +200,379 @@ TEST(FinderChart, FaintLimitAndPageSize) {
   ASSERT_TRUE(doc.wellFormed);
   EXPECT_EQ(doc.elements.front().attributes.at("width"), "816");
   expectStarsInPlace(doc, 4.0);
+  expectDsosInPlace(doc, 7.5);
+  // A tall page with a wide field reaches beyond 90 degrees from the centre.
+  options.starMag = 5.0;
+  options.widthPx = 400;
+  options.heightPx = 4000;
+  options.fieldDeg = 120;
+  const Document tall = parse(finderChartSvg(samples::track(30, 80, 10, 10, 5), options));
+  ASSERT_TRUE(tall.wellFormed);
+  EXPECT_GT(hooks(tall).bottom - hooks(tall).top, 3000);
+  expectStarsInPlace(tall, 5.0);
+  expectDsosInPlace(tall, 7.5);
+}
+
+// The chart's stars and objects of each field with its limits left to it:
+// at most 2000 stars and 150 objects with a magnitude, and a limit that is
+// the faintest in steps of 0.1 (or the catalogue's): 0.1 fainter the frame
+// would hold more.
+TEST(FinderChart, DefaultLimitsKeepAnyFieldReadable) {
+  using namespace cometpos::sky;
+  const struct {
+    double fieldDeg, raDeg, decDeg;
+  } cases[] = {{0.5, 83.8, -5.4}, {2, 148.9, 69.1}, {10, 186, 12.5}, {30, 270, -25},
+               {60, 300, 35},     {120, 90, 0},     {120, 190, 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fieldDeg) + " deg at " + std::to_string(c.raDeg) + ", " + std::to_string(c.decDeg));
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = c.fieldDeg;
+    const Document doc = parse(finderChartSvg(samples::track(3, c.raDeg, c.decDeg, 0.01, 0.01), options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    expectStarsInPlace(doc);
+    expectDsosInPlace(doc);
+    const Hooks h = hooks(doc);
+    const std::size_t stars = doc.withClass("star").size();
+    EXPECT_LE(stars, 2000u);
+    if (c.fieldDeg >= 10) {
+      EXPECT_GE(stars, 100u);
+    }
+    // The entries of a table to a limit 0.1 fainter than the chart's inside its frame.
+    const auto fainterInFrame = [&h](std::size_t count, auto entry, double limit) {
+      std::size_t inside = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto [ra, dec, mag] = entry(i);
+        double x, y;
+        inside += mag && hundredths(*mag) <= hundredths(limit) + 10 && h.place(ra * kDeg, dec * kDeg, x, y) &&
+                  h.inside(x, y);
+      }
+      return inside;
+    };
+    if (h.starMag < 12) {
+      const auto star = [](std::size_t i) {
+        const HipparcosStar s = hipparcosStar(i);
+        return std::tuple{s.raJ2000Deg, s.decJ2000Deg, std::optional<double>(s.vMag)};
+      };
+      EXPECT_GT(fainterInFrame(hipparcosStarCount(), star, h.starMag), 2000u) << "limit " << h.starMag;
+    }
+    std::size_t ranked = 0;
+    for (const Element& e : doc.withClass("dso")) {
+      const auto o = findDeepSkyObject(e.attributes.at("data-id"));
+      ranked += o && o->magnitude && o->type != DsoType::darkNebula;
+    }
+    EXPECT_LE(ranked, 150u);
+    if (c.fieldDeg > 20) {
+      EXPECT_GE(ranked, 20u);
+    }
+    if (h.dsoMag < 15) {
+      const auto object = [](std::size_t i) {
+        const DeepSkyObject o = deepSkyObject(i);
+        return std::tuple{o.raJ2000Deg, o.decJ2000Deg,
+                          o.type == DsoType::darkNebula ? std::nullopt : o.magnitude};
+      };
+      EXPECT_GT(fainterInFrame(deepSkyObjectCount(), object, h.dsoMag), 150u) << "limit " << h.dsoMag;
+    }
+  }
+}
+
+// The three views of one field: the formula of each (expectStarsInPlace
+// reads it from data-view), the same stars mirrored about the centre's
+// vertical or turned about the centre, the arrows with them.
+TEST(FinderChart, ViewsMirrorAndTurnTheSky) {
+  const auto track = samples::track(10, 148.9, 69.1, 1.5, 0.5);
+  std::map<std::string, std::map<int, std::pair<double, double>>> starsByView;
+  std::map<std::string, std::pair<double, double>> north, east;
+  double cx = 0, cy = 0;
+  for (const auto& [view, name] : {std::pair{ChartView::normal, "normal"}, std::pair{ChartView::mirrored, "mirrored"},
+                                   std::pair{ChartView::inverted, "inverted"}}) {
+    SCOPED_TRACE(name);
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = 5;
+    options.view = view;
+    const Document doc = parse(finderChartSvg(track, options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    EXPECT_EQ(doc.elements.front().attributes.at("data-view"), name);
+    expectStarsInPlace(doc);
+    expectDsosInPlace(doc);
+    expectTrackInPlace(doc, track);
+    const Hooks h = hooks(doc);
+    cx = h.cx, cy = h.cy;
+    for (const Element& e : doc.withClass("star")) {
+      starsByView[name][std::stoi(e.attributes.at("data-hip"))] = {e.number("cx"), e.number("cy")};
+    }
+    for (const auto& [cls, into] : {std::pair{"north-arrow", &north}, std::pair{"east-arrow", &east}}) {
+      const auto arrow = doc.withClass(cls);
+      ASSERT_EQ(arrow.size(), 1u) << cls;
+      (*into)[name] = {arrow[0].number("x2") - arrow[0].number("x1"), arrow[0].number("y2") - arrow[0].number("y1")};
+    }
+  }
+  ASSERT_GT(starsByView["normal"].size(), 10u);
+  for (const auto& [hip, at] : starsByView["normal"]) {
+    ASSERT_TRUE(starsByView["mirrored"].count(hip)) << hip;
+    ASSERT_TRUE(starsByView["inverted"].count(hip)) << hip;
+    EXPECT_NEAR(starsByView["mirrored"][hip].first, 2 * cx - at.first, 0.15) << hip;
+    EXPECT_NEAR(starsByView["mirrored"][hip].second, at.second, 0.05) << hip;
+    EXPECT_NEAR(starsByView["inverted"][hip].first, 2 * cx - at.first, 0.15) << hip;
+    EXPECT_NEAR(starsByView["inverted"][hip].second, 2 * cy - at.second, 0.15) << hip;
+  }
+  EXPECT_EQ(starsByView["normal"].size(), starsByView["mirrored"].size());
+  // North up but for the inverted view; east left in the normal one only
+  // (within the few degrees the meridians turn across a field at +69 deg).
+  EXPECT_LT(north["normal"].second, -20);
+  EXPECT_LT(north["mirrored"].second, -20);
+  EXPECT_GT(north["inverted"].second, 20);
+  EXPECT_LT(east["normal"].first, -20);
+  EXPECT_GT(east["mirrored"].first, 20);
+  EXPECT_GT(east["inverted"].first, 20);
+}
+
+TEST(FinderChart, FieldOfViewCircleAndRectangle) {
+  const auto track = samples::track(10, 186, 12.5, 1, 0.5);
+  const struct {
+    double fieldDeg;
+    FieldOfView fov;
+  } cases[] = {{2, {40, 40, false}}, {5, {60, 40, true}}, {0.5, {12, 12, false}}, {120, {1800, 1800, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fieldDeg);
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = c.fieldDeg;
+    options.fov = c.fov;
+    options.view = ChartView::inverted;
+    const Document doc = parse(finderChartSvg(track, options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    expectFovInPlace(doc, c.fov.widthArcmin,
+                     c.fov.rectangle ? std::optional<double>(c.fov.heightArcmin) : std::nullopt);
+  }
+  const Document none = parse(finderChartSvg(track, samples::chartOptions()));
+  EXPECT_TRUE(none.withClass("fov").empty());
+}
+
+// "+69°30′", "−5°15′", "+70°": degrees; "9h58m", "10h": RA in degrees.
+double gridLabelValue(const std::string& text) {
+  if (text.find('h') != std::string::npos) {
+    const std::size_t h = text.find('h');
+    const double hours = std::stod(text.substr(0, h));
+    const double minutes = h + 1 < text.size() ? std::stod(text.substr(h + 1)) : 0;
+    return (hours + minutes / 60) * 15;
+  }
+  const bool negative = text.rfind("\u2212", 0) == 0;
+  const std::size_t start = negative ? 3 : text[0] == '+' ? 1 : 0;
+  const std::size_t degree = text.find("\u00b0");
+  double value = std::stod(text.substr(start, degree - start));
+  if (degree + 2 < text.size()) value += std::stod(text.substr(degree + 2)) / 60;
+  return negative ? -value : value;
+}
+
+// On narrow fields the grid is labelled in minutes of time and arc-minutes,
+// each label where its line, by the formula, crosses the frame's edge.
+TEST(FinderChart, NarrowFieldGridLabelsWhereTheLinesCross) {
+  for (const double field : {0.5, 1.0, 3.0}) {
+    SCOPED_TRACE(field);
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = field;
+    const Document doc = parse(finderChartSvg(samples::track(3, 148.9, 69.1, 0.01, 0.01), options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    const Hooks h = hooks(doc);
+    std::size_t left = 0, bottom = 0;
+    bool minutes = false, arcminutes = false;
+    bool inLabels = false;
+    for (const Element& e : doc.elements) {
+      if (e.hasClass("grid-labels")) {
+        inLabels = true;
+        continue;
+      }
+      if (!inLabels) continue;
+      if (e.attributes.count("class")) break;  // the next group
+      const double value = gridLabelValue(e.text);
+      const double x = e.number("x"), y = e.number("y");
+      if (e.text.find('h') != std::string::npos) {
+        minutes = minutes || e.text.find('m') != std::string::npos;
+        if (std::fabs(y - (h.bottom + 10.5 + 3)) > 0.1) continue;  // the labels of the bottom edge
+        // The meridian crosses the bottom edge where the formula puts it.
+        double best = 1e9;
+        for (double dec = h.dec0 / kDeg - field; dec <= h.dec0 / kDeg + field; dec += field / 2000) {
+          double px, py;
+          h.place(value * kDeg, dec * kDeg, px, py);
+          if (std::fabs(py - h.bottom) < 0.5) best = std::min(best, std::fabs(px - x));
+        }
+        EXPECT_LT(best, 1.0) << e.text;
+        ++bottom;
+      } else {
+        arcminutes = arcminutes || e.text.find("\u2032") != std::string::npos;
+        if (std::fabs(x - (h.left - 4)) > 0.1) continue;  // the labels of the left edge
+        double best = 1e9;
+        for (double ra = h.ra0 / kDeg - 3 * field; ra <= h.ra0 / kDeg + 3 * field; ra += field / 1000) {
+          double px, py;
+          h.place(ra * kDeg, value * kDeg, px, py);
+          if (std::fabs(px - h.left) < 0.5) best = std::min(best, std::fabs(py + 0.35 * 10.5 - y));
+        }
+        EXPECT_LT(best, 1.0) << e.text;
+        ++left;
+      }
+    }
+    EXPECT_GE(left, 1u);
+    EXPECT_GE(bottom, 1u);
+    EXPECT_TRUE(minutes);
+    EXPECT_TRUE(arcminutes);
+  }
+}
+
+// The stars' labels: magnitudes in tenths without the point beside stars
+// near the track on fields of 10 degrees or less only, names beside bright
+// stars as the star-name table gives them; deep-sky designations beside
+// their symbols.
+TEST(FinderChart, StarMagnitudesNamesAndDesignations) {
+  using namespace cometpos::sky;
+  for (const double field : {3.0, 10.0, 12.0, 40.0}) {
+    SCOPED_TRACE(field);
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = field;
+    const auto track = samples::track(20, 300, 35, field * 0.7, field * 0.3);
+    const Document doc = parse(finderChartSvg(track, options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    std::map<int, std::pair<double, double>> stars;
+    for (const Element& e : doc.withClass("star")) {
+      stars[std::stoi(e.attributes.at("data-hip"))] = {e.number("cx"), e.number("cy")};
+    }
+    const auto magnitudes = doc.withClass("star-mag");
+    if (field <= 10) {
+      EXPECT_GE(magnitudes.size(), 3u);
+    } else {
+      EXPECT_TRUE(magnitudes.empty());
+    }
+    const Hooks h = hooks(doc);
+    for (const Element& e : magnitudes) {
+      const int hip = std::stoi(e.attributes.at("data-hip"));
+      const auto star = findHipparcosStar(hip);
+      ASSERT_TRUE(star && stars.count(hip)) << hip;
+      const long tenths = std::lround(star->vMag * 10);
+      EXPECT_EQ(e.text, (tenths < 0 ? "\u2212" : "") + std::to_string(std::labs(tenths))) << hip;
+      EXPECT_LT(std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second), 30) << hip;
+      double nearest = 1e9;
+      for (const TrackPoint& p : track) {
+        double x, y;
+        h.place(p.raRad, p.decRad, x, y);
+        nearest = std::min(nearest, std::hypot(x - stars[hip].first, y - stars[hip].second));
+      }
+      // Within 120 px of the track (its points lie closer than that apart).
+      EXPECT_LT(nearest, 120 + 30) << hip;
+    }
+    for (const Element& e : doc.withClass("star-name")) {
+      const int hip = std::stoi(e.attributes.at("data-hip"));
+      const StarName* name = starName(hip);
+      ASSERT_TRUE(name && stars.count(hip)) << hip;
+      const bool known = (!name->properName.empty() && e.text == name->properName) ||
+                         (!name->bayer.empty() && e.text.rfind(name->bayer, 0) == 0) ||
+                         (!name->flamsteed.empty() && e.text.rfind(name->flamsteed, 0) == 0);
+      EXPECT_TRUE(known) << hip << " " << e.text;
+      EXPECT_LT(std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second), 40) << hip;
+    }
+    std::map<std::string, std::pair<double, double>> objects;
+    for (const Element& e : doc.withClass("dso")) objects[e.attributes.at("data-id")] = {e.number("data-cx"), e.number("data-cy")};
+    const auto designations = doc.withClass("dso-label");
+    EXPECT_FALSE(designations.empty());
+    for (const Element& e : designations) {
+      const std::string id = e.attributes.at("data-id");
+      ASSERT_TRUE(objects.count(id)) << id;
+      std::string expected = id;
+      if (expected.rfind("M ", 0) == 0) expected.erase(1, 1);
+      EXPECT_EQ(e.text, expected);
+    }
+  }
+}
+
+// Whether the even-odd fill of a path of closed rings ("Mx,yL...Z ...")
+// covers a point.
+bool pathCovers(const std::string& d, double px, double py) {
+  bool inside = false;
+  std::vector<std::pair<double, double>> ring;
+  const auto closeRing = [&] {
+    for (std::size_t i = 0, j = ring.size() ? ring.size() - 1 : 0; i < ring.size(); j = i++) {
+      const auto [xi, yi] = ring[i];
+      const auto [xj, yj] = ring[j];
+      if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    ring.clear();
+  };
+  std::size_t i = 0;
+  while (i < d.size()) {
+    const char c = d[i];
+    if (c == 'M' || c == 'L') {
+      if (c == 'M') closeRing();
+      std::size_t used = 0;
+      const double x = std::stod(d.substr(i + 1), &used);
+      i += 1 + used + 1;  // the comma
+      const double y = std::stod(d.substr(i), &used);
+      i += used;
+      ring.emplace_back(x, y);
+    } else {
+      ++i;
+    }
+  }
+  closeRing();
+  return inside;
+}
+
+// The Milky Way on fields of 20 degrees and more: its faintest level covers
+// the galactic equator and leaves high galactic latitudes bare, wherever
+// the chart is centred (also on the band itself, where the level's area
+// holds the antipode and a plain fill would turn it inside out).
+TEST(FinderChart, MilkyWayCoversTheGalacticEquatorOnly) {
+  const struct {
+    double fieldDeg, raDeg, decDeg;
+  } cases[] = {{120, 266.4, -28.9}, {60, 300, 35}, {120, 90, 20}, {30, 83, 5}, {20, 10, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fieldDeg) + " deg at " + std::to_string(c.raDeg));
+    ChartOptions options = samples::chartOptions();
+    options.fieldDeg = c.fieldDeg;
+    const Document doc = parse(finderChartSvg(samples::track(3, c.raDeg, c.decDeg, 0.01, 0.01), options));
+    ASSERT_TRUE(doc.wellFormed) << doc.error;
+    const Hooks h = hooks(doc);
+    const auto levels = doc.withClass("milky-way-level");
+    ASSERT_FALSE(levels.empty());
+    ASSERT_EQ(levels.front().attributes.at("data-level"), "1");
+    const std::string& faintest = levels.front().attributes.at("d");
+    std::size_t onEquator = 0, covered = 0;
+    for (double l = 0; l < 360; l += 2) {
+      for (const double b : {0.0, 60.0, -60.0}) {
+        double ra, dec;
+        eraG2icrs(l * kDeg, b * kDeg, &ra, &dec);
+        double x, y;
+        if (!h.place(ra, dec, x, y) || !h.inside(x, y, 5)) continue;
+        if (b == 0) {
+          // Dark clouds cut the outline in places: most of the equator is in.
+          ++onEquator;
+          covered += pathCovers(faintest, x, y);
+        } else {
+          EXPECT_FALSE(pathCovers(faintest, x, y)) << "l " << l << ", b " << b;
+        }
+      }
+    }
+    EXPECT_GE(static_cast<double>(covered), 0.8 * static_cast<double>(onEquator));
+  }
+  ChartOptions narrow = samples::chartOptions();
+  narrow.fieldDeg = 19;
+  EXPECT_TRUE(parse(finderChartSvg(samples::track(3, 266.4, -28.9, 0.01, 0.01), narrow))
+                  .withClass("milky-way-level")
+                  .empty());
+}
+
+// The approaches whose object is in the frame, listed in its corner.
+TEST(FinderChart, ApproachesInsideTheFrameListed) {
+  ChartOptions options = samples::chartOptions();
+  options.fieldDeg = 5;
+  options.approaches = {{"M 81", "2026-01-03 04:05 TT", 12.34, 215.4, 148.888 * kDeg, 69.065 * kDeg},
+                        {"<NGC 9999>", "2026-01-04 00:00 TT", 50, 10, 150 * kDeg, 69.5 * kDeg},
+                        {"M 31", "2026-01-05 00:00 TT", 3, 0, 10.68 * kDeg, 41.27 * kDeg}};
+  const Document doc = parse(finderChartSvg(samples::track(5, 148.9, 69.1, 1, 0.3), options));
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  const auto lines = doc.withClass("approach");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].attributes.at("data-id"), "M 81");
+  EXPECT_EQ(lines[0].text, "M 81  2026-01-03 04:05 TT  12.3\u2032  PA 215\u00b0");
+  EXPECT_EQ(lines[1].text.rfind("<NGC 9999>", 0), 0u);
+  const Document none = parse(finderChartSvg(samples::track(5, 148.9, 69.1, 1, 0.3), samples::chartOptions()));
+  EXPECT_TRUE(none.withClass("approach").empty());
 }
 
 TEST(BrightnessGraph, CurvesOneVertexPerPointWithBreaks) {
@@ -300,16 +682,20 @@ TEST(BrightnessGraph, ValuesTooLargeForTheirAxesStayInThePanels) {
   }
 }
 
-// Every byte of a small chart (stars, figures, a name, the grid and its
-// labels, marks with m1, an escaped title with UTF-8 and a control
+// Every byte of a small chart (stars with names, deep-sky objects, figures,
+// a constellation's name, the grid and its labels, marks with m1, a field of
+// view, the mirrored view, an escaped title with UTF-8 and a control
 // character) and of a small graph (a break in the m1 curve) as committed.
 // When a change to the pictures is meant, the documents written beside the
 // test (the message names them) replace the files in tests/data.
 TEST(Pictures, SmallChartAndGraphAreTheCommittedDocuments) {
   ChartOptions chartOptions;
   chartOptions.titleLines = {"C/2026 A1 (Example) & <Bo\xc3\xb6tes>", "ctrl\x1b[31m bad\xff 2026-01-01 to 2026-01-12"};
-  chartOptions.fieldDeg = 24;
-  chartOptions.limitingMag = 4.0;
+  chartOptions.fieldDeg = 15;
+  chartOptions.starMag = 5.0;
+  chartOptions.dsoMag = 6.0;
+  chartOptions.fov = FieldOfView{120, 80, true};
+  chartOptions.view = ChartView::mirrored;
   chartOptions.widthPx = 560;
   chartOptions.heightPx = 420;
   const GraphOptions graphOptions{{"C/2026 A1 (Example)", "m1 & elongation"}, 480, 320};

@@ -3,7 +3,8 @@
 checks that each screenshot is a picture: a valid PNG of the window's size,
 mostly white paper with a fair share of drawn pixels in several colours.
 Given the program and an element file, also the chart and the graph of a
-table command (--chart, --plot).
+table command (--chart, --plot) and a telescopic chart of one (--field 4,
+--fov, --view inverted).
 
     render_check.py CHART_SAMPLES OUTPUT_DIR [COMETPOS ELEMENT_FILE]
 
@@ -112,7 +113,7 @@ def main():
         return SKIP
     os.makedirs(out_dir, exist_ok=True)
     subprocess.run([samples, out_dir], check=True)
-    names = ["chart", "year", "pole", "graph"]
+    names = ["chart", "year", "pole", "telescopic", "graph"]
     if len(sys.argv) == 5:
         program, elements = sys.argv[3], sys.argv[4]
         subprocess.run([program, "--comet", "12P", "--elements", elements, "--from", "2024-02-01",

@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "catalog/mpc_query.h"
 #include "svg_document.h"
+#include "tests/csv_records.h"
 #include "tests/test_files.h"
 
 namespace cometpos {
@@ -67,17 +68,9 @@ struct CsvRow {
 
 std::vector<CsvRow> csvRows(const std::string& csv) {
   std::vector<CsvRow> rows;
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> fields;
-    std::istringstream record(line);
-    for (std::string field; std::getline(record, field, ',');) fields.push_back(field);
-    if (line.back() == ',') fields.emplace_back();
+  for (const std::vector<std::string>& fields : testing::csvRecords(csv)) {
     // Nine fields, eleven with the precise table's sky motion.
-    EXPECT_TRUE(fields.size() == 9 || fields.size() == 11) << line;
+    EXPECT_TRUE(fields.size() == 9 || fields.size() == 11) << fields.size();
     if (fields.size() < 8) continue;
     rows.push_back({fields[0], std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[6]),
                     fields[7].empty() ? std::nullopt : std::optional<double>(std::stod(fields[7]))});
@@ -116,13 +109,16 @@ TEST(TablePictures, ChartAndGraphFromTheTableRows) {
   const CometRecord comet = comet12P();
   struct Case {
     std::vector<std::string> words;  // besides the dates and the pictures
-    double limitingMag;
+    std::vector<std::string> chartWords;  // of these, the chart's alone
+    std::optional<double> starMag, dsoMag;  // the limits asked for
     double fieldDeg;  // 0: fitted
   };
   const Case cases[] = {
-      {{}, 6.5, 0},
-      {{"--classic"}, 6.5, 0},
-      {{"--field", "40", "--chart-mag=5"}, 5.0, 40},
+      {{}, {}, std::nullopt, std::nullopt, 0},
+      {{"--classic"}, {}, std::nullopt, std::nullopt, 0},
+      {{"--field", "40", "--chart-mag=5"}, {"--field", "40", "--chart-mag=5"}, 5.0, std::nullopt, 40},
+      {{"--field=3", "--chart-mag", "11", "--dso-mag", "13", "--fov", "40x30", "--view", "mirrored"},
+       {"--field=3", "--chart-mag", "11", "--dso-mag", "13", "--fov", "40x30", "--view", "mirrored"}, 11.0, 13.0, 3},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {"--from", "2024-02-01", "--to", "2024-05-01", "--csv",
@@ -135,10 +131,9 @@ TEST(TablePictures, ChartAndGraphFromTheTableRows) {
 
     // The table is the one written without pictures.
     std::vector<std::string> plain(words.begin(), words.begin() + 5);
-    plain.insert(plain.end(), c.words.begin(), c.words.end());
-    plain.erase(std::remove_if(plain.begin(), plain.end(),
-                               [](const std::string& w) { return w == "--field" || w == "40" || w == "--chart-mag=5"; }),
-                plain.end());
+    for (const std::string& w : c.words) {
+      if (std::find(c.chartWords.begin(), c.chartWords.end(), w) == c.chartWords.end()) plain.push_back(w);
+    }
     EXPECT_EQ(runTable(plain, comet).table, run.table);
 
     const Document chart = parse(run.pictures.chart);
@@ -146,7 +141,12 @@ TEST(TablePictures, ChartAndGraphFromTheTableRows) {
     EXPECT_LT(run.pictures.chart.size(), 1'500'000u);
     std::vector<TrackPoint> track;
     for (const CsvRow& r : rows) track.push_back({r.raDeg * kDeg, r.decDeg * kDeg, r.date, r.m1});
-    expectStarsInPlace(chart, c.limitingMag);
+    expectStarsInPlace(chart, c.starMag);
+    expectDsosInPlace(chart, c.dsoMag);
+    if (c.words.size() > 6) {
+      expectFovInPlace(chart, 40, 30);
+      EXPECT_EQ(chart.elements.front().attributes.at("data-view"), "mirrored");
+    }
     expectTrackInPlace(chart, track);
     expectLabelsApart(chart);
     const auto marks = chart.withClass("track-mark");

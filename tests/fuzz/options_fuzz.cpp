@@ -73,9 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cometpos::PictureSettings& pictures = table->pictures;
     if ((!pictures.chartFile.empty() || !pictures.plotFile.empty()) &&
         (pictures.chartFile == pictures.plotFile || cometpos::ephemerisRows(r) > cometpos::kMaxPictureRows ||
-         !(pictures.limitingMag >= -2 && pictures.limitingMag <= 6.5) ||
-         (pictures.fieldDeg && !(*pictures.fieldDeg >= 10 && *pictures.fieldDeg <= 120)))) {
+         (pictures.starMag && !(*pictures.starMag >= -2 && *pictures.starMag <= 12)) ||
+         (pictures.dsoMag && !(*pictures.dsoMag >= -2 && *pictures.dsoMag <= 15)) ||
+         (pictures.fov && !(pictures.fov->widthArcmin >= 1 && pictures.fov->widthArcmin <= 1800 &&
+                            pictures.fov->heightArcmin >= 1 && pictures.fov->heightArcmin <= 1800)) ||
+         (pictures.fieldDeg && !(*pictures.fieldDeg >= 0.5 && *pictures.fieldDeg <= 120)))) {
       unsound("pictures");
+    }
+    if (table->approaches && (!(table->approaches->withinArcmin >= 0.1 && table->approaches->withinArcmin <= 600) ||
+                              table->engine == cometpos::TableEngine::Classic || table->visible ||
+                              cometpos::ephemerisRows(r) > cometpos::kMaxApproachRows)) {
+      unsound("approaches");
     }
   }
   if (const auto* dialogue = std::get_if<cometpos::DialogueCommand>(&command)) {

@@ -116,8 +116,9 @@ std::string dateLabel(double days) {
   std::abort();
 }
 
-// Attributes that carry the caller's own text rather than the program's figures.
-bool callersText(const char* name) { return std::strcmp(name, "data-date") == 0; }
+// Attributes that carry the caller's own text (a date, an approach's
+// object) or a catalogue's name rather than the program's figures.
+bool callersText(const char* name) { return std::strcmp(name, "data-date") == 0 || std::strcmp(name, "data-id") == 0; }
 
 struct ParseState {
   const char* picture;
@@ -165,8 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned flags = in.byte();
   ChartOptions chart;
   GraphOptions graph;
-  if (flags & 1u) chart.fieldDeg = number(in, 60.0, 1.0, 10.0, 120.0);
-  chart.limitingMag = number(in, 6.5, 0.1, -2.0, 6.5);
+  if (flags & 1u) chart.fieldDeg = number(in, 60.0, 1.0, 0.5, 120.0);
+  if (flags & 2u) chart.starMag = number(in, 8.0, 0.1, -2.0, 12.0);
+  if (flags & 4u) chart.dsoMag = number(in, 10.0, 0.1, -2.0, 15.0);
+  if (flags & 8u) chart.fov = FieldOfView{number(in, 60.0, 1.0, 1.0, 1800.0), number(in, 40.0, 1.0, 1.0, 1800.0),
+                                          (flags & 16u) != 0};
+  chart.view = static_cast<ChartView>((flags >> 5) % 3);
   chart.widthPx = graph.widthPx = number(in, 1123.0, 20.0, 400.0, 4000.0);
   chart.heightPx = graph.heightPx = number(in, 794.0, 20.0, 300.0, 4000.0);
   // Titles may be very long (cut by the writers), labels long.
@@ -195,6 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string label = (mode & 2u) ? hostileText(in, kLabelRepeats) : dateLabel(days);
     const std::optional<double> magnitude = (mode & 4u) ? std::nullopt : std::optional(m1);
     track.push_back({ra, dec, label, magnitude});
+    // Now and then an approach to list, its object near the track.
+    if ((mode & 48u) == 48u) {
+      chart.approaches.push_back({hostileText(in, kLabelRepeats), label, number(in, 10.0, 1.0, 0.0, 600.0),
+                                  number(in, 90.0, 5.0, 0.0, 360.0), ra + 0.001, dec});
+    }
     const cometpos::Instant at{{cometpos::kDayZeroJd, days}, {cometpos::kDayZeroJd, days}};
     points.push_back({at, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
   }

@@ -1,0 +1,63 @@
+#include "app/table_approaches.h"
+
+#include <algorithm>
+#include <string>
+
+#include "approach/approach_report.h"
+#include "precise/file_elements.h"
+#include "sky/sky.h"
+#include "text/printable.h"
+
+namespace cometpos {
+
+std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command, const CometRecord& comet,
+                                                     const std::optional<Site>& site,
+                                                     const std::vector<EphemerisRow>& rows) {
+  if (!command.approaches) return {};
+  std::vector<approach::TrackSample> track;
+  track.reserve(rows.size());
+  for (const EphemerisRow& row : rows) {
+    track.push_back({row.at, row.hasPlace ? std::optional(approach::SkyPlace{row.raRad, row.decRad}) : std::nullopt});
+  }
+  precise::PreciseComet file = precise::preciseComet(comet);
+  file.absoluteMagnitude = file.slope = std::nullopt;
+  const sky::CometBody body = sky::cometBody(file, command.motion);  // the rows' motion, between them too
+  sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
+  const approach::PlaceAt placeAt = [&](const Instant& at) -> std::optional<approach::SkyPlace> {
+    const std::optional<sky::CometPlace> place = sky::cometAt(sky::skyFrameAt(view, at), body);
+    if (!place) return std::nullopt;
+    return approach::SkyPlace{place->place.raRad, place->place.decRad};
+  };
+  const ApproachSettings& asked = *command.approaches;
+  return approach::closeApproaches(track, placeAt, {asked.withinArcmin, asked.dsoMag, asked.starMag});
+}
+
+bool writeTableApproaches(Channel& out, const TableCommand& command, const CometRecord& comet,
+                          std::string_view elementsFile, const std::optional<Site>& site,
+                          const std::vector<approach::CloseApproach>& approaches) {
+  approach::ApproachReport report;
+  report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
+                                        publishedIn(comet)};
+  if (command.engine == TableEngine::Precise) {
+    const TimeScale scale = tableTimeScale(command.engine, site.has_value());
+    const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, scale),
+                                                  ephemerisInstant(command.range, last, scale)));
+  }
+  if (site) {
+    std::string where = "topocentric astrometric place with light time from the site ";
+    if (!site->code.empty()) where += site->code + " " + site->name + ", ";
+    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times UT");
+  } else {
+    report.headerLines.push_back("astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
+                                 " dates and times TT");
+  }
+  report.scale = tableTimeScale(command.engine, site.has_value());
+  if (command.approaches) {
+    const ApproachSettings& asked = *command.approaches;
+    report.limits = {asked.withinArcmin, asked.dsoMag, asked.starMag};
+  }
+  return approach::writeApproaches(out, approaches, report, command.csv);
+}
+
+}  // namespace cometpos
