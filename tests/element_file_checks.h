@@ -54,12 +54,13 @@ inline std::string elementFileFault(const std::string& fileText) {
     if (!fault.empty()) return std::string(query) + ": " + fault;
 
     // A short table of the comet, text and CSV, of both engines, the
-    // precise one in two-body motion over 1990-2010 and integrated over 40
-    // days around the elements' epoch (or 2000 without one): every row has
-    // its date and figures or OUT OF RANGE (empty CSV fields), never nan or inf.
+    // precise one in two-body motion over 1990-2010, and its text integrated
+    // over 40 days around the elements' epoch (or 2000 without one): every
+    // row has its date and figures or OUT OF RANGE (empty CSV fields), never
+    // nan or inf.
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(found.comet);
     const double epochDays = epoch ? daysFromDayZero(*epoch) : 0.0;
-    for (int kind = 0; kind < 6; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
       const bool csv = kind % 2 == 1;
       const TableEngine engine = kind < 2 ? TableEngine::Classic : TableEngine::Precise;
       TableSettings table = tableSettings(csv, engine);

@@ -181,6 +181,23 @@ TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
   std::printf("a thousand days there and back: within %.2g km\n", worst);
 }
 
+// Decades either way: 12P/Pons-Brooks through its aphelion, 34 AU out,
+// backwards as forwards, the two directions taking steps alike.
+TEST(PerturbedMotionTest, DecadesBackwardsAsForwards) {
+  PlanetTable planets;
+  const precise::EclipticJ2000Elements pons{{2460401.5, 20.1247}, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918};
+  const TwoPartJd epoch{2460560.5, 0.0};
+  const precise::StateVector start = *precise::heliocentricJ2000Equatorial(precise::prepareOrbit(pons), epoch);
+  PerturbedMotion motion = startMotion(epoch, start, ForceModel{}, planets);
+  for (const double days : {-12000.0, 12000.0}) {
+    const MotionState state = motionAt(motion, TwoPartJd{epoch.jd1, days});
+    ASSERT_TRUE(state.state) << days << ": " << state.reason;
+    EXPECT_GT(std::hypot(state.state->position[0], state.state->position[1], state.state->position[2]), 30.0);
+  }
+  EXPECT_LT(motion.backward.size(), 2 * motion.forward.size());
+  EXPECT_LT(motion.forward.size(), 2 * motion.backward.size());
+}
+
 TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
   EXPECT_NEAR(outgassingLaw(1.0), 1.0, 1e-4);  // the law is normalised at 1 AU
   EXPECT_LT(outgassingLaw(5.0), 1e-3);
