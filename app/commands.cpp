@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -214,6 +215,46 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
+std::optional<double> universalOfLocal(double localDays, std::string& problem) {
+  if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+    problem = "the local time needs the time zone, but " + *zone;
+    return std::nullopt;
+  }
+  // The whole seconds of the date as written (a date of the command line has no fraction of one).
+  const double seconds = std::round(localDays * 86400.0);
+  if (!(std::fabs(seconds) < 1e15)) {
+    problem = "the date is beyond the time zone's reach";
+    return std::nullopt;
+  }
+  const auto total = static_cast<std::int64_t>(seconds);
+  const std::int64_t day = total >= 0 ? total / 86400 : -((86399 - total) / 86400);
+  const std::int64_t secondOfDay = total - day * 86400;
+  const CivilDate date = civilFromDays(day);
+  std::tm local{};
+  local.tm_year = static_cast<int>(date.year - 1900);
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = static_cast<int>(secondOfDay / 3600);
+  local.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  local.tm_sec = static_cast<int>(secondOfDay % 60);
+  local.tm_isdst = -1;  // the zone's rule says whether summer time holds
+  errno = 0;
+  const std::time_t unix = std::mktime(&local);
+  if (unix == static_cast<std::time_t>(-1) && errno != 0) {
+    problem = std::string("the time zone cannot place it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
+  return kUnixEpochDays + static_cast<double>(unix) / 86400.0;
+}
+
+std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {
+  const auto t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr) return std::nullopt;
+  return ZoneOffset{static_cast<std::int64_t>(local.tm_gmtoff), local.tm_zone ? local.tm_zone : ""};
+}
+
 int runTextCommand(std::string_view text, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
@@ -224,9 +265,19 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics) {
 
 namespace {
 
-// What the command asks of its table, with the site it resolved to.
+// What the command asks of its table, with the site it resolved to; local
+// dates from the C library's zone of TZ.
 TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
-  return TableSettings{command.csv, command.engine, command.motion, command.magnitude, site, command.visible};
+  TableSettings settings;
+  settings.csv = command.csv;
+  settings.engine = command.engine;
+  settings.motion = command.motion;
+  settings.magnitude = command.magnitude;
+  settings.site = site;
+  settings.visible = command.visible;
+  settings.columns = command.columns;
+  if (command.localTime) settings.localZone = systemZoneAt;
+  return settings;
 }
 
 }  // namespace
@@ -354,34 +405,58 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
 
 namespace {
 
-// Whether the command's pictures leave every file the run reads alone (the
-// element file `elements`, the list of observatory codes when the site is
-// a code) and are two files, whatever the names' spelling; else false and
-// one line on `diagnostics`.
-bool picturesReplaceNoInput(const TableCommand& command, const std::string& elements, std::ostream& diagnostics) {
+// A picture a command is asked for: its option and its file (empty: not asked).
+struct Picture {
+  const char* option;
+  const std::string* file;
+};
+
+// Whether the pictures leave every file the run reads or is named to read
+// alone (the element file `elements`, the list of observatory codes when the
+// site is a code or --obscodes names one) and are files of their own,
+// whatever the names' spelling; else false and one line on `diagnostics`.
+bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
+                            const std::string& elements, std::ostream& diagnostics) {
   struct Read {
     std::string path;
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
-  if (command.site && std::holds_alternative<ObservatoryCode>(command.site->given)) {
-    read.push_back({observatoryCodesPath(*command.site), "the list of observatory codes"});
+  if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
+    read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
   }
-  const PictureSettings& pictures = command.pictures;
-  for (const auto& [option, picture] : {std::pair{"--chart", &pictures.chartFile}, std::pair{"--plot", &pictures.plotFile}}) {
-    if (picture->empty()) continue;
+  for (const Picture& picture : pictures) {
+    if (picture.file->empty()) continue;
     for (const Read& file : read) {
-      if (sameFile(*picture, file.path)) {
-        diagnostics << "cometpos: " << option << " '" << printableText(*picture) << "' is " << file.what
+      if (sameFile(*picture.file, file.path)) {
+        diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' is " << file.what
                     << ": nothing written\n";
         return false;
       }
     }
   }
-  if (!pictures.chartFile.empty() && !pictures.plotFile.empty() && sameFile(pictures.chartFile, pictures.plotFile)) {
-    diagnostics << "cometpos: --chart '" << printableText(pictures.chartFile) << "' and --plot '"
-                << printableText(pictures.plotFile) << "' are the same file: nothing written\n";
-    return false;
+  for (const Picture* a = pictures.begin(); a != pictures.end(); ++a) {
+    for (const Picture* b = a + 1; b != pictures.end(); ++b) {
+      if (a->file->empty() || b->file->empty() || !sameFile(*a->file, *b->file)) continue;
+      diagnostics << "cometpos: " << a->option << " '" << printableText(*a->file) << "' and " << b->option << " '"
+                  << printableText(*b->file) << "' are the same file: nothing written\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each asked-for picture written whole (replaceFileAtomically); false, and
+// the reason on `diagnostics`, at the first that fails.
+bool writePictures(std::initializer_list<std::pair<const std::string*, const std::string*>> pictures,
+                   std::ostream& diagnostics) {
+  for (const auto& [file, text] : pictures) {
+    if (file->empty()) continue;
+    std::string error;
+    if (!replaceFileAtomically(*file, *text, error)) {
+      diagnostics << "cometpos: " << printableText(error) << '\n';
+      return false;
+    }
   }
   return true;
 }
@@ -389,6 +464,12 @@ bool picturesReplaceNoInput(const TableCommand& command, const std::string& elem
 }  // namespace
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
+  if (command.localTime) {
+    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
+      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+      return 2;
+    }
+  }
   int status = 0;
   std::string used;
   std::optional<Site> site;
@@ -398,7 +479,11 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
-  if (!picturesReplaceNoInput(command, used, diagnostics)) return 2;
+  const PictureSettings& asked = command.pictures;
+  if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}},
+                              command.site ? &*command.site : nullptr, used, diagnostics)) {
+    return 2;
+  }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   // The table is the record: standard output only, no printer copy. A
   // reader that stops early (head) ends it quietly.
@@ -415,16 +500,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     diagnostics << "cometpos: standard output was closed before the table was complete: no picture written\n";
     return 1;
   }
-  for (const auto& [file, text] : {std::pair{&command.pictures.chartFile, &pictures.chart},
-                                   std::pair{&command.pictures.plotFile, &pictures.plot}}) {
-    if (file->empty()) continue;
-    std::string error;
-    if (!replaceFileAtomically(*file, *text, error)) {
-      diagnostics << "cometpos: " << printableText(error) << '\n';
-      return 1;
-    }
-  }
-  return 0;
+  return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot}}, diagnostics) ? 0 : 1;
 }
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
@@ -456,13 +532,19 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     }
     diagnostics << skippedLinesNote(check, used);
   }
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
-  if (comet ? writeCometNight(out, command, *site, *comet) : writeNightList(out, command, *site, elementFile)) {
-    return 0;
+  std::string picture;
+  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture)) {
+    if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
+    if (command.plotFile.empty()) return 0;
+    // The picture holds the whole night or nothing.
+    diagnostics << "cometpos: standard output was closed before the night was complete: no picture written\n";
+    return 1;
   }
-  return out.error == EPIPE ? 0 : fail(diagnostics, "cannot write standard output", out.error);
+  return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;
 }
 
 int runDialogueCommand(const DialogueCommand& command, std::ostream& diagnostics) {

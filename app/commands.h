@@ -65,6 +65,18 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
 // `problem`.
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem);
 
+// A local date and time of the command line (days from 2000 January 1, 0h
+// local time, whole seconds) as UT days, in the zone of the environment's TZ
+// through the C library (mktime; a time that summer time skips or repeats
+// as mktime takes it): a LocalTimeSource. Nothing, and the reason in
+// `problem`, when TZ names no zone the system can load (timeZoneProblem).
+std::optional<double> universalOfLocal(double localDays, std::string& problem);
+
+// The zone of the environment's TZ at an instant, through the C library
+// (localtime_r: tm_gmtoff and tm_zone), for a table's local dates: a
+// LocalZone. Only once TZ is known to be loadable.
+std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds);
+
 // The SVG documents a table command asks for besides its table.
 struct TablePictures {
   std::string chart;  // --chart: the finder chart; empty when not asked
@@ -99,15 +111,20 @@ namespace cometpos {
 // The comet of the element file as the night's search takes it: its
 // orbit prepared from its double-precision elements (precise/file_elements.h),
 // moving as `motion` asks from the line's epoch (sky::cometBody).
-sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion);
+sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
 
-// The night of the comet at the site (--night with --comet) on `out`, in
-// memory for a test. False when the channel fails.
+// What the night command writes on `out`, in memory for a test: the night
+// of the comet at the site (--night with --comet), or with no comet the
+// comets of the element file, read whole (readMpcFile; its malformed lines
+// left out), that the site can see in the night; with --to or --for the
+// comet's record of each night, or the comets seen on any of them. With
+// --plot and a `picture` to hold it, the picture too (left empty when the
+// channel fails). False when the channel fails.
+bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
+                const std::vector<MpcEntry>& elementFile, std::string* picture);
+
+// writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
-
-// The comets of the element file, read whole (readMpcFile), that the site
-// can see in the night (--night without --comet) on `out`; its malformed
-// lines are left out. False when the channel fails.
 bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
                     const std::vector<MpcEntry>& elementFile);
 
@@ -116,7 +133,9 @@ bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
 namespace cometpos {
 
 // The night on standard output, at the site the command's request resolves
-// to: the comet's, or the element file's list.
+// to: the comet's, or the element file's list (writeNight); its picture
+// (--plot) written whole to a temporary file beside the one named, then
+// renamed over it, once the text is complete.
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // so is a file over the size limit (EFBIG)
   cometpos::removeTemporaryFilesOnSignals();
   const cometpos::Command command =
-      cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"));
+      cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"),
+                               cometpos::universalOfLocal);
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
-#include "calendar/civil_date.h"
+#include "app/night_pictures.h"
 #include "catalog/mpc_file.h"
+#include "night/plan.h"
+#include "night/sun_and_moon.h"
 #include "night/tonight.h"
 #include "night_report/night_report.h"
 #include "precise/file_elements.h"
@@ -12,11 +15,55 @@ namespace cometpos {
 
 namespace {
 
-// "2024-10-14": the date of a whole day count.
-std::string dateText(double dateDays) {
-  char text[32];
-  std::string written(text, formatIsoMinute(dateDays, ' ', text));
-  return written.substr(0, written.find(' '));
+std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
+  std::vector<night::ListedComet> comets;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record) continue;
+    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
+  }
+  return comets;
+}
+
+// The one night of a comet, and its picture when asked.
+bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
+                   std::string* picture) {
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  const sky::CometBody body = nightBody(comet, command.motion);
+  const night::NightReport report = night::computeNight(nightSky, body);
+  if (!writeNightReport(out, report, comet.name, site, nightDateText(command.dateDays), NightTimes{command.localTime},
+                        command.csv)) {
+    return false;
+  }
+  if (picture) *picture = nightPlotSvg(command, site, nightSky, {{comet.name, body, report.windows}}, comet.name);
+  return true;
+}
+
+// The comets of one night, and the picture of the ten brightest when asked.
+bool writeOneNightList(Channel& out, const NightCommand& command, const Site& site,
+                       const std::vector<night::ListedComet>& comets, std::string* picture) {
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
+  if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
+                        nightDateText(command.dateDays), NightTimes{command.localTime}, command.csv)) {
+    return false;
+  }
+  if (!picture) return true;
+  std::vector<PlottedComet> plotted;
+  for (const night::TonightEntry& e : list.entries) {
+    if (plotted.size() == 10) break;
+    plotted.push_back({comets[e.comet].name, e.body, {e.window}});
+  }
+  const std::string what = list.entries.empty()
+                               ? std::string("no comet of the file to be seen")
+                               : list.entries.size() > plotted.size()
+                                     ? "the " + std::to_string(plotted.size()) + " brightest of the " +
+                                           std::to_string(list.entries.size()) + " comets to be seen"
+                                     : "the comets to be seen";
+  *picture = nightPlotSvg(command, site, nightSky, plotted, what);
+  return true;
 }
 
 }  // namespace
@@ -25,27 +72,39 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
   return sky::cometBody(precise::preciseComet(comet), motion);
 }
 
-bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
+bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
+                const std::vector<MpcEntry>& elementFile, std::string* picture) {
+  if (picture) picture->clear();
+  if (command.plotFile.empty()) picture = nullptr;
+  const NightTimes times{command.localTime};
+  if (!command.lastDateDays) {
+    return comet ? writeOneNight(out, command, site, *comet, picture)
+                 : writeOneNightList(out, command, site, listedComets(elementFile), picture);
+  }
   sky::Viewpoint view = sky::siteViewpoint(site);
-  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const sky::CometBody body = nightBody(comet, command.motion);
-  return writeNightReport(out, night::computeNight(nightSky, body), comet.name, site, dateText(command.dateDays),
-                          NightTimes{command.localTime}, command.csv);
+  if (comet) {
+    const std::vector<night::NightRecord> records =
+        night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
+                             nightBody(*comet, command.motion));
+    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
+    if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
+    return true;
+  }
+  const night::RangeList list = night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays,
+                                                        command.night, command.list, listedComets(elementFile),
+                                                        command.motion);
+  if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv)) return false;
+  if (picture) *picture = rangeListSvg(command, site, list);
+  return true;
+}
+
+bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet) {
+  return writeNight(out, command, site, &comet, {}, nullptr);
 }
 
 bool writeNightList(Channel& out, const NightCommand& command, const Site& site,
                     const std::vector<MpcEntry>& elementFile) {
-  std::vector<night::ListedComet> comets;
-  for (const MpcEntry& entry : elementFile) {
-    if (!entry.record) continue;
-    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
-    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
-  }
-  sky::Viewpoint view = sky::siteViewpoint(site);
-  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  return writeTonightList(out, night::cometsTonight(nightSky, comets, command.list, command.motion), command.night,
-                          command.list,
-                          site, dateText(command.dateDays), NightTimes{command.localTime}, command.csv);
+  return writeNight(out, command, site, nullptr, elementFile, nullptr);
 }
 
 }  // namespace cometpos

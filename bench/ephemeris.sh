@@ -2,8 +2,9 @@
 # Tables as whole processes: a year at one-hour steps (8,760 rows) and a
 # million rows (one a day from 2024 on), text and CSV, precise (the default)
 # and --classic, and seen from a site (a million rows one a minute, and one a
-# day), for 12P from the sample element file. Prints the best elapsed time
-# of three runs, the rows per second and the peak memory.
+# day), with every column (--columns all) too, for 12P from the sample
+# element file. Prints the best elapsed time of three runs, the rows per
+# second and the peak memory.
 #   bench/ephemeris.sh [path/to/cometpos]
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
@@ -30,4 +31,6 @@ measure 1000000 --from 2024-01-01 --to 4761-11-28 --classic
 measure 1000000 --from 2024-01-01 --to 4761-11-28 --csv --classic
 measure 1000000 --from 2024-01-01 --to 2025-11-25T10:39 --step 0.00069444444444444444 --site 48.21N,16.37E,200
 measure 1000000 --from 2024-01-01 --to 2025-11-25T10:39 --step 0.00069444444444444444 --site 48.21N,16.37E,200 --csv
+measure 1000000 --from 2024-01-01 --to 2025-11-25T10:39 --step 0.00069444444444444444 --site 48.21N,16.37E,200 --columns all
+measure 1000000 --from 2024-01-01 --to 2025-11-25T10:39 --step 0.00069444444444444444 --site 48.21N,16.37E,200 --columns all --csv
 measure 1000000 --from 2024-01-01 --to 4761-11-28 --site 48.21N,16.37E,200 --csv

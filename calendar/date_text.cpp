@@ -12,16 +12,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The text equals the word, letters compared without case.
-bool isWord(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 // Reads a run of `least` to `most` decimal digits from the text's front.
 std::optional<int> digits(std::string_view& text, std::size_t least, std::size_t most) {
   std::size_t count = 0;
@@ -44,16 +34,25 @@ bool take(std::string_view& text, std::string_view accepted) {
 
 }  // namespace
 
+bool isWordInAnyCase(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
 std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSource& clock, std::string& problem) {
-  const bool local = isWord(text, "today") || isWord(text, "tomorrow");
-  if (!local && !isWord(text, "now")) return ClockReading{};
+  const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
+  if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
   return clock(local, problem);
 }
 
 std::optional<double> parseDateText(std::string_view text, const ClockReading& clock, TimeScale scale) {
-  if (isWord(text, "now")) return daysOn(clock.now, scale);
-  if (isWord(text, "today")) return static_cast<double>(clock.localDate);
-  if (isWord(text, "tomorrow")) return static_cast<double>(clock.localDate + 1);
+  if (isWordInAnyCase(text, "now")) return daysOn(clock.now, scale);
+  if (isWordInAnyCase(text, "today")) return static_cast<double>(clock.localDate);
+  if (isWordInAnyCase(text, "tomorrow")) return static_cast<double>(clock.localDate + 1);
 
   int sign = 1;
   if (take(text, "-")) {

@@ -26,6 +26,13 @@ struct ClockReading {
 // (a TZ that names no zone the system can load).
 using ClockSource = std::function<std::optional<ClockReading>(bool localDate, std::string& problem)>;
 
+// The local time zone as the command line asks it, for dates typed in local
+// time: the UT day count (days from 2000 January 1, 0h UT) of a local date
+// and time given as days from 2000 January 1, 0h local time; nothing, with
+// one line in `problem` saying why, when it cannot be had (a TZ that names
+// no zone the system can load).
+using LocalTimeSource = std::function<std::optional<double>(double localDays, std::string& problem)>;
+
 // The reading of `clock` that parseDateText needs for `text`: the clock is
 // asked only when the text is "now", "today" or "tomorrow" (any case); for
 // any other text a reading of zeros. Nothing when the clock gives none,
@@ -42,6 +49,10 @@ std::optional<ClockReading> clockReadingFor(std::string_view text, const ClockSo
 // of that month, hour 0..23, minute and second 0..59).
 std::optional<double> parseDateText(std::string_view text, const ClockReading& clock,
                                     TimeScale scale = TimeScale::tt);
+
+// The text is the word (written in lower-case letters), its letters in any
+// case: "Now" is "now".
+bool isWordInAnyCase(std::string_view text, std::string_view word);
 
 // The forms parseDateText takes, as a message lists them.
 extern const char* const kDateTextForms;

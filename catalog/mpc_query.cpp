@@ -182,8 +182,11 @@ std::string searchMessage(const MpcSearch& search, std::string_view query, std::
                 " comets in " + shownFile + "; ask for one of:\n";
       break;
     case MpcSearch::Result::NotFound:
-      message = "cometpos: no comet '" + asked + "' in " + shownFile +
-                (search.names.empty() ? "\n" : "; names that contain it:\n");
+      // A part of several comets' names names each of them.
+      message = search.names.size() > 1
+                    ? "cometpos: '" + asked + "' names " + std::to_string(search.names.size()) + " comets in " +
+                          shownFile + " (it is part of their names); ask for one of:\n"
+                    : "cometpos: no comet '" + asked + "' in " + shownFile + "\n";
       break;
   }
   // A list longer than a screen helps nobody; names that merely contain

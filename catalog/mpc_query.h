@@ -40,7 +40,9 @@ struct MpcSearch {
 MpcSearch findMpcComet(std::string_view fileText, std::string_view query);
 
 // What standard error says of a search that found no comet to use, whole
-// lines each beginning "cometpos: " or a list item; empty when Found. The
+// lines each beginning "cometpos: " or a list item; empty when Found. A
+// query that is part of several comets' names (NotFound with names) is
+// said to name each of them, and they are listed. The
 // query and the file's name are shown as printableText shows them (the
 // query cut at 200 bytes); the list of names that contain the query is cut
 // at 10 names and that of names that match at 20, each with a count of the

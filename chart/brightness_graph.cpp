@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "chart/chart_text.h"
+#include "chart/graph_parts.h"
 #include "chart/svg_page.h"
 #include "chart/svg_writer.h"
 
@@ -16,25 +17,6 @@ namespace {
 constexpr const char* kM1Colour = "#d0202a";
 constexpr const char* kElongationColour = "#1f5fbf";
 constexpr const char* kAltitudeColour = "#2a8a3a";
-constexpr const char* kGridColour = "#d8dbe0";
-
-struct Panel {
-  double left, top, right, bottom;
-  double low, high;  // axis values at the bottom and at the top
-  double y(double value) const { return bottom - along(value - low, high - low) * (bottom - top); }
-  // The fraction of an axis, its middle when the span is zero (values too
-  // large for the span's rounding to widen it, 1e17 and more).
-  static double along(double offset, double span) { return span != 0 ? offset / span : 0.5; }
-};
-
-double niceStep(double span, int wantedTicks) {
-  const double raw = span / wantedTicks;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (m * power >= raw) return m * power;
-  }
-  return 10 * power;
-}
 
 }  // namespace
 
@@ -42,14 +24,9 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   const PageSize page = clampedPage(options.widthPx, options.heightPx);
   const double width = page.widthPx, height = page.heightPx;
 
-  std::vector<std::string> titleLines;
-  for (const std::string& line : options.titleLines) {
-    if (titleLines.size() == 4) break;
-    titleLines.push_back(shownText(line, 140));
-  }
-  const double margin = 22, titleFirst = 18, titleOther = 12.5;
-  double titleBottom = margin;
-  for (std::size_t i = 0; i < titleLines.size(); ++i) titleBottom += i == 0 ? titleFirst * 1.25 : titleOther * 1.35;
+  const std::vector<std::string> titleLines = graphTitleLines(options.titleLines);
+  const double margin = GraphLayout::kMarginPx;
+  const double titleBottom = titleBottomPx(titleLines);
 
   // Time axis: the points' instants on the options' scale.
   const auto timeOf = [&options](const GraphPoint& p) { return daysOn(p.at, options.timeScale); };
@@ -93,46 +70,13 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   svg.textElement("title", {}, titleLines.empty() ? std::string("Brightness") : titleLines.front());
   svg.empty("rect", {{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"fill", "#ffffff"}});
 
-  // Title.
-  double y = margin;
-  svg.open("g", {{"class", "title"}, {"fill", "#000000"}});
-  for (std::size_t i = 0; i < titleLines.size(); ++i) {
-    y += i == 0 ? titleFirst : titleOther * 1.35;
-    svg.textElement("text",
-                    {{"x", margin}, {"y", y}, {"font-size", i == 0 ? titleFirst : titleOther},
-                     {"font-weight", i == 0 ? "bold" : "normal"}},
-                    titleLines[i]);
-    if (i == 0) y += titleFirst * 0.25;
-  }
-  svg.close();
+  drawTitle(svg, titleLines);
 
   // Value grids and axis labels.
-  const double tickFont = 10.5;
-  const auto valueAxis = [&](const Panel& panel, double step, const std::string& unit, const std::string& name) {
-    svg.open("g", {{"class", "axis"}, {"font-size", tickFont}, {"fill", "#333333"}});
-    const double lo = std::min(panel.low, panel.high), hi = std::max(panel.low, panel.high);
-    // Counted, not stepped: a step too fine for the values' size (m1 near
-    // 1e17) would not move v on. At most 100 lines.
-    const double first = std::ceil(lo / step - 1e-9);
-    const double count = std::min(std::floor(hi / step + 1e-9) - first + 1, 100.0);
-    for (int k = 0; k < count; ++k) {
-      const double v = (first + k) * step;
-      const double py = panel.y(v);
-      svg.empty("line", {{"x1", panel.left}, {"y1", py}, {"x2", panel.right}, {"y2", py}, {"stroke", kGridColour},
-                         {"stroke-width", 0.7}});
-      svg.textElement("text", {{"x", panel.left - 6}, {"y", py + 0.35 * tickFont}, {"text-anchor", "end"}},
-                      fixedText(v, step < 1 ? 1 : 0) + unit);
-    }
-    const double cy = (panel.top + panel.bottom) / 2, cx = margin + 8;
-    svg.textElement("text",
-                    {{"x", cx}, {"y", cy}, {"text-anchor", "middle"}, {"font-size", 12},
-                     {"transform", "rotate(-90 " + fixedText(cx, 1) + " " + fixedText(cy, 1) + ")"}},
-                    name);
-    svg.close();
-  };
-  valueAxis(upper, std::max(0.5, niceStep(mMax - mMin, 6)), "", "total magnitude m1 (brighter up)");
+  const double tickFont = GraphLayout::kTickFontPx;
+  drawValueAxis(svg, upper, std::max(0.5, niceStep(mMax - mMin, 6)), "", "total magnitude m1 (brighter up)");
   const double degreesSpan = degreesHigh - degreesLow;
-  valueAxis(lower, degreesSpan > 90 ? 30.0 : degreesSpan > 45 ? 15.0 : 10.0, "\u00b0", "degrees");
+  drawValueAxis(svg, lower, degreesSpan > 90 ? 30.0 : degreesSpan > 45 ? 15.0 : 10.0, "\u00b0", "degrees");
 
   // Date ticks: every k-th point, k the smallest whose labels keep apart.
   std::vector<std::size_t> timed;

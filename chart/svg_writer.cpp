@@ -142,7 +142,11 @@ void SvgWriter::open(std::string_view name, std::span<const SvgAttribute> attrib
 }
 
 void SvgWriter::empty(std::string_view name, std::initializer_list<SvgAttribute> attributes) {
-  appendStart(out_, name, std::span<const SvgAttribute>(attributes.begin(), attributes.size()));
+  empty(name, std::span<const SvgAttribute>(attributes.begin(), attributes.size()));
+}
+
+void SvgWriter::empty(std::string_view name, std::span<const SvgAttribute> attributes) {
+  appendStart(out_, name, attributes);
   out_ += "/>\n";
 }
 

@@ -69,6 +69,8 @@ class SvgWriter {
   void open(std::string_view name, std::span<const SvgAttribute> attributes);
   // <name a="..." .../>
   void empty(std::string_view name, std::initializer_list<SvgAttribute> attributes = {});
+  // The same with a list made at run time.
+  void empty(std::string_view name, std::span<const SvgAttribute> attributes);
   // <name a="...">text</name>
   void textElement(std::string_view name, std::initializer_list<SvgAttribute> attributes,
                    std::string_view text);

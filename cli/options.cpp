@@ -43,7 +43,10 @@ struct Given {
   std::string comet;
   std::string elementsFile = CometQuery{}.elementsFile;
   std::string fromText, toText;  // read once the site is known: with one the dates are UT
+  std::string forText;           // --for as given, for its messages
   double step = EphemerisRange{}.step;
+  double forDays = 0.0;     // --for: the table's length, or the nights', days
+  std::string columnsText;  // read once the site is known: its columns need one
   std::string siteText, obscodesFile;
   UpdateCommand update;
   std::optional<MagnitudeParameters> magnitude;
@@ -65,8 +68,8 @@ class LazyClock {
   explicit LazyClock(const ClockSource& source) : source_(source) {}
   // The reading `text` needs (clockReadingFor), or nothing with `problem` set.
   std::optional<ClockReading> readingFor(std::string_view text) {
-    const bool local = isWord(text, "today") || isWord(text, "tomorrow");
-    if (!local && !isWord(text, "now")) return ClockReading{};
+    const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
+    if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
     if (reading_ && (haveLocal_ || !local)) return reading_;
     reading_ = clockReadingFor(text, source_, problem_);
     haveLocal_ = local && reading_;
@@ -75,15 +78,6 @@ class LazyClock {
   const std::string& problem() const { return problem_; }
 
  private:
-  // The word, letters in any case.
-  static bool isWord(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-      if (c != word[i]) return false;
-    }
-    return true;
-  }
   const ClockSource& source_;
   std::optional<ClockReading> reading_;
   bool haveLocal_ = false;
@@ -125,6 +119,8 @@ constexpr std::string_view kDateValue = "a date";
 // The words a date may be besides its numbers (calendar/date_text.h), '|'
 // between them, for the shells to complete.
 constexpr std::string_view kDateWords = "today|tomorrow|now";
+// And those of a night's date, which takes "tonight" too.
+constexpr std::string_view kNightWords = "today|tonight|tomorrow|now";
 
 // One option of the command line. Adding an option is adding its row here,
 // reading what it gives in its command below (and naming it in that
@@ -188,10 +184,21 @@ constexpr OptionRow kRows[] = {
      .help = "a table on standard output instead, from DATE (TT):\n"
              "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
              "for the T), today, tomorrow, now"},
-    {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
+    {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
-     .help = "to DATE, included when a step ends on it"},
+     .help = "to DATE, included when a step ends on it, or its night"},
+    // One row whatever command takes it, read as a step is; a table takes
+    // its length, --night whole days of nights (lastNight below).
+    {.name = "for", .value = "DURATION", .asks = kTable, .takenBy = kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<double> days = parseStepText(v);
+       if (days) g.forDays = *days;
+       g.forText = v;
+       return days.has_value();
+     },
+     .takes = "a positive number with d (days, the default), h, m or s",
+     .help = "or for DURATION from DATE: 8h, 90m; --night: whole days"},
     {.name = "step", .value = "STEP", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::optional<double> step = parseStepText(v);
@@ -202,6 +209,9 @@ constexpr OptionRow kRows[] = {
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
+     .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
     {.name = "two-body", .takenBy = kTable | kNight,
      .help = "two-body motion, not integrated under the planets"},
@@ -299,10 +309,10 @@ constexpr OptionRow kRows[] = {
      .low = 0.1, .high = 600.0,
      .takes = "arc-minutes from 0.1 to 600",
      .help = "the approaches within ARCMIN (default 60)"},
-    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
-     .help = "also a graph of m1 and the elongation against the date"},
+     .help = "also a picture of the table, the night or the nights"},
     {.name = "site", .value = "LAT,LON[,H]", .completes = ValueCompletion::ObservatoryCode, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
      .help = "the table seen from a site: degrees north and east (or\n"
@@ -319,14 +329,14 @@ constexpr OptionRow kRows[] = {
              "and the Sun at --sun-below or lower"},
     {.name = "night", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kNight, .takenBy = kNight,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
-       const std::optional<double> date = dateOf(v, clock);
+       const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
        return date.has_value();
      },
      .takes = kDateValue,
-     .help = "the site's night from DATE's evening: Sun, twilights, the\n"
-             "comet's rise, culmination, set, windows, Moon; without\n"
-             "--comet the file's comets seen that night"},
+     .help = "the site's night from DATE's evening (tonight: today's):\n"
+             "Sun, twilights, the comet's rise, culmination, set,\n"
+             "windows, Moon; without --comet the file's comets then"},
     {.name = "min-alt", .value = "DEG", .takenBy = kNight, .with = "visible",
      .number = [](Given& g) -> double& { return g.night.minAltitudeDeg; },
      .low = -90.0, .high = 90.0,
@@ -337,7 +347,8 @@ constexpr OptionRow kRows[] = {
      .low = -90.0, .high = 90.0,
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
-    {.name = "local-time", .takenBy = kNight, .help = "the night's times in the zone of TZ"},
+    {.name = "local-time", .takenBy = kNight | kTable,
+     .help = "the times of --night and of a site's table in TZ's zone"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
@@ -423,23 +434,25 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
-    {kNight, rowsOf({"from", "to", "step"}), "--night and a table (--from, --to, --step) do not go together"},
+    {kNight, rowsOf({"from", "step"}),
+     "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "plot", "field", "chart-mag",
-                     "dso-mag", "fov", "view", "approaches", "within"}),
-     "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
-     " --two-body and --nongrav"},
+    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
+                     "view", "approaches", "within", "columns"}),
+     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+     "--brightest, --min-window, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
-    {kDialogue | kTable, rowsOf({"local-time"}), {}},
+    {kDialogue, rowsOf({"local-time"}), {}},
     {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
     {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
     {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
     {kDialogue, rowsOf({"site", "obscodes"}), "--site and --obscodes go with a table (--from and --to)"},
     {kDialogue, rowsOf({"visible"}), "--visible goes with a table (--from and --to) seen from a site"},
     {kDialogue, rowsOf({"step", "csv"}), "--step and --csv go with --from and --to"},
-    {kDialogue, rowsOf({"chart", "plot", "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within"}),
-     "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"chart", "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within"}),
+     "--chart and --approaches, with their options, go with a table (--from and --to)"},
+    {kDialogue, rowsOf({"plot"}), {}},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
@@ -467,15 +480,18 @@ std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
   }
 }
 
-// The value is one of the option's choices, or with `list` a list of them.
-bool isChosen(const OptionRow& row, std::string_view value) {
+// The first item of the value that is none of the option's choices (the
+// value itself, or with `list` an item of its comma-separated list);
+// nothing when each is one.
+std::optional<std::string_view> notChosen(const OptionRow& row, std::string_view value) {
   const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
   const auto chosen = [&choices](std::string_view item) {
     return std::find(choices.begin(), choices.end(), item) != choices.end();
   };
-  if (!row.list) return chosen(value);
-  const std::vector<std::string_view> items = itemsOf(value, ',');
-  return std::all_of(items.begin(), items.end(), chosen);
+  for (const std::string_view item : row.list ? itemsOf(value, ',') : std::vector{value}) {
+    if (!chosen(item)) return item;
+  }
+  return std::nullopt;
 }
 
 // "a, b and c" (or "a, b or c").
@@ -591,7 +607,13 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
-      if (!option.choices.empty() && !isChosen(option, value)) return badValue(row, value);
+      if (const std::optional<std::string_view> item = option.choices.empty() ? std::nullopt : notChosen(option, value)) {
+        if (!option.list) return badValue(row, value);
+        // A list names the item that is wrong, and what the items may be.
+        std::vector<std::string> choices;
+        for (const std::string_view choice : itemsOf(option.choices, '|')) choices.emplace_back(choice);
+        return optionName(row) + ": '" + shown(*item) + "' is not one of " + listed(choices, " or ");
+      }
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
         if (!number) return badValue(row, value);
@@ -674,8 +696,9 @@ std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::st
   return request;
 }
 
-// The site of --site, else of COMETPOS_SITE; nothing with neither; with
-// --obscodes it must be given by its code.
+// The site of --site, else of COMETPOS_SITE; nothing with neither. With
+// --obscodes there must be one, in either form (a script may pass the list
+// whatever the environment's site is); it is read only for a code.
 std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, const Given& given,
                                                             const char* siteDefault) {
   std::optional<std::variant<SiteRequest, UsageError>> request;
@@ -685,13 +708,31 @@ std::optional<std::variant<SiteRequest, UsageError>> siteOf(const Scan& scan, co
     request = siteRequest(siteDefault, "COMETPOS_SITE");
   }
   if (scan.has(rowOf("obscodes"))) {
-    auto* site = request ? std::get_if<SiteRequest>(&*request) : nullptr;
-    if (!request || (site && !std::holds_alternative<ObservatoryCode>(site->given))) {
-      return UsageError{"--obscodes goes with a site given by its observatory code (--site CODE)"};
-    }
-    if (site) site->observatoryCodesFile = given.obscodesFile;
+    if (!request) return UsageError{"--obscodes goes with a site (--site or COMETPOS_SITE)"};
+    if (auto* site = std::get_if<SiteRequest>(&*request)) site->observatoryCodesFile = given.obscodesFile;
   }
   return request;
+}
+
+// The columns that --columns names (each a column's name or "all", as its
+// choices have it), for a table with or without a site; or why they cannot
+// be had.
+std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool seenFromSite) {
+  if (text == "all") return tableColumns(seenFromSite, true);
+  ColumnChoice columns;
+  for (const std::string_view name : itemsOf(text, ',')) {
+    const std::optional<std::size_t> column = tableColumnNamed(name);
+    if (!column) return UsageError{"--columns all stands alone, not in a list of columns"};
+    const std::string named(kTableColumns[*column].name);
+    if (std::find(columns.begin(), columns.end(), *column) != columns.end()) {
+      return UsageError{"--columns names " + named + " twice"};
+    }
+    if (kTableColumns[*column].siteOnly && !seenFromSite) {
+      return UsageError{"--columns: " + named + " needs a site (--site or COMETPOS_SITE)"};
+    }
+    columns.push_back(*column);
+  }
+  return columns;
 }
 
 // Why the motion options do not go with the others, or nothing.
@@ -714,9 +755,36 @@ CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
 
-Command nightCommand(const Scan& scan, const Given& given, const char* siteDefault) {
+// The last night of --to DATE or --for (whole days) after the first, or a message.
+std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, const Given& given, LazyClock& clock) {
+  const bool to = scan.has(rowOf("to")), forGiven = scan.has(rowOf("for"));
+  if (to && forGiven) return UsageError{"--to and --for do not go together (--for takes its place)"};
+  std::optional<double> last;
+  if (to) {
+    const std::optional<double> date = dateOf(given.toText, clock);
+    if (!date) return UsageError{badDate(clock, "--to", given.toText, badValue(rowOf("to"), given.toText))};
+    last = std::floor(*date);
+    if (*last < given.nightDate) return UsageError{"--to is before --night"};
+  } else if (forGiven) {
+    // Whole days of nights.
+    const double days = given.forDays;
+    if (!(days >= 1.0 && days <= night::kMaxNights && days == std::floor(days))) {
+      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(night::kMaxNights) +
+                        " (31 or 31d), not '" + shown(given.forText) + "'"};
+    }
+    last = given.nightDate + days - 1.0;
+  }
+  if (last && *last - given.nightDate + 1 > night::kMaxNights) {
+    return UsageError{"--night and --to may span at most " + std::to_string(night::kMaxNights) + " nights"};
+  }
+  return last;
+}
+
+Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
+  auto last = lastNight(scan, given, clock);
+  if (auto* error = std::get_if<UsageError>(&last)) return *error;
   auto site = *siteOf(scan, given, siteDefault);
   if (auto* error = std::get_if<UsageError>(&site)) return *error;
   NightCommand night;
@@ -727,6 +795,8 @@ Command nightCommand(const Scan& scan, const Given& given, const char* siteDefau
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
   night.localTime = scan.has(rowOf("local-time"));
+  night.lastDateDays = std::get<std::optional<double>>(last);
+  night.plotFile = given.pictures.plotFile;
   if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
   if (scan.has(rowOf("nongrav")) && night.comet.name.empty()) {
     return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
@@ -735,26 +805,47 @@ Command nightCommand(const Scan& scan, const Given& given, const char* siteDefau
   return night;
 }
 
-Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
+                     const LocalTimeSource& localTime) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
-  if (!scan.has(rowOf("from")) || !scan.has(rowOf("to"))) return usage("a table needs both --from and --to");
+  const bool forGiven = scan.has(rowOf("for"));
+  if (forGiven && scan.has(rowOf("to"))) return usage("--to and --for do not go together (--for takes its place)");
+  if (!scan.has(rowOf("from")) || !(scan.has(rowOf("to")) || forGiven)) {
+    return usage("a table needs both --from and --to (or --for)");
+  }
   const bool classic = scan.has(rowOf("classic"));
   const bool siteGiven = scan.has(rowOf("site"));
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
+  const bool local = scan.has(rowOf("local-time"));
+  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
+  if (local && !withSite) {
+    return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+  }
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
   for (const auto& [row, text, date] : {std::tuple{rowOf("from"), &given.fromText, &range.from},
                                         std::tuple{rowOf("to"), &given.toText, &range.to}}) {
+    if (row == rowOf("to") && forGiven) {
+      range.to = range.from + given.forDays;
+      break;
+    }
     std::string_view written = *text;
-    if (!written.empty() && (written.back() == 'Z' || written.back() == 'z')) {
+    const bool universal = !written.empty() && (written.back() == 'Z' || written.back() == 'z');
+    if (universal) {
       written.remove_suffix(1);
       universalDate = true;
     }
-    const std::optional<double> days = dateOf(written, clock, withSite);
+    std::optional<double> days = dateOf(written, clock, withSite);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
+    // A date of the local zone, but for "now" and a date in UT.
+    if (local && !universal && !isWordInAnyCase(written, "now")) {
+      std::string problem = "the local time needs the time zone, but none is known";
+      days = localTime ? localTime(*days, problem) : std::nullopt;
+      if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+    }
     *date = *days;
   }
   if (range.to < range.from) return usage("--to is before --from");
@@ -776,6 +867,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   if (approaches && classic) {
     return usage("--approaches does not go with --classic (it refines the precise place to the minute)");
   }
+  if (approaches && (scan.has(rowOf("columns")) || local)) {
+    return usage("--columns and --local-time go with the table, which --approaches replaces");
+  }
   if (picture && pictures.chartFile == pictures.plotFile) return usage("--chart and --plot name the same file");
   if (picture && ephemerisRows(range) > kMaxPictureRows) {
     return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
@@ -783,7 +877,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
                      classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
-                     std::nullopt, std::nullopt, std::nullopt};
+                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, false};
   if (approaches) {
     table.approaches = given.approaches;
     if (given.dsoMag) table.approaches->dsoMag = *given.dsoMag;
@@ -792,7 +886,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.motion = motionOf(scan, given);
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
   if (classic && scan.has(rowOf("obscodes"))) {
-    return usage("--obscodes goes with a site given by its observatory code (--site CODE)");
+    return usage("--obscodes does not go with --classic (the classic place is geocentric)");
   }
   if (!classic) {
     if (auto site = siteOf(scan, given, siteDefault)) {
@@ -809,6 +903,13 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
+  if (scan.has(rowOf("columns"))) {
+    if (classic) return usage("--columns does not go with --classic (its table has the dialogue's columns)");
+    auto columns = chosenColumns(given.columnsText, table.site.has_value());
+    if (auto* error = std::get_if<UsageError>(&columns)) return *error;
+    table.columns = std::get<ColumnChoice>(std::move(columns));
+  }
+  table.localTime = local;
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && !table.site) {
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
@@ -825,7 +926,8 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 
 }  // namespace
 
-Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault) {
+Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault,
+                       const LocalTimeSource& localTime) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;
@@ -840,8 +942,8 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, siteDefault);
-    case kTable: return tableCommand(scan, given, clock, siteDefault);
+    case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
     default: return dialogueCommand(scan, given);
   }
 }
@@ -850,16 +952,18 @@ std::string helpText() {
   std::string text =
       "usage: cometpos [--equinox 1950|2000] [--hyperbolic]\n"
       "       cometpos --comet NAME [--elements FILE]\n"
-      "       cometpos --comet NAME [--elements FILE] --from DATE --to DATE\n"
-      "                [--step STEP] [--csv] [--classic] [--magnitude H,N]\n"
-      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]]\n"
+      "       cometpos --comet NAME [--elements FILE] --from DATE\n"
+      "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
+      "                [--columns LIST] [--magnitude H,N]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
-      "       cometpos --night DATE [--comet NAME] [--min-alt DEG] [--sun-below DEG]\n"
-      "                [--local-time] [--brightest MAG] [--min-window MIN] [--csv]\n"
+      "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
+      "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
+      "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
@@ -901,6 +1005,23 @@ std::string helpText() {
   for (const OptionRow& row : kRows) {
     if (row.asks & (kHelp | kVersion)) addOption(row);
   }
+  // The columns' names, as many a line as 80 columns take.
+  text += '\n';
+  std::string line = "Columns (* with a site):";
+  for (const TableColumn& column : kTableColumns) {
+    const std::size_t size = column.name.size() + (column.siteOnly ? 1 : 0);
+    if (line.size() + 1 + size > 80) {
+      text += line;
+      text += '\n';
+      line.clear();
+      line.push_back(' ');  // the next line indented by two blanks
+    }
+    line += ' ';
+    line += column.name;
+    if (column.siteOnly) line += '*';
+  }
+  text += line;
+  text += '\n';
   text +=
       "\n"
       "Long options may be shortened to a beginning no other option shares, or\n"
@@ -914,7 +1035,8 @@ std::vector<ShellOption> shellOptions() {
   for (const OptionRow& row : kRows) {
     ShellOption option{std::string(row.name), row.letter, takesValue(row), std::string(valueName(row)), {},
                        row.list, row.completes};
-    const std::string_view words = row.completes == ValueCompletion::DateWord ? kDateWords : row.choices;
+    const std::string_view dateWords = row.asks == kNight ? kNightWords : kDateWords;
+    const std::string_view words = row.completes == ValueCompletion::DateWord ? dateWords : row.choices;
     if (!words.empty()) {
       for (const std::string_view word : itemsOf(words, '|')) option.choices.emplace_back(word);
     }

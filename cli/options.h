@@ -14,6 +14,7 @@
 #include "observer/site.h"
 #include "orbit/orbit_types.h"
 #include "sky/motion_settings.h"
+#include "table/table_columns.h"
 #include "table/table_request.h"
 
 namespace cometpos {
@@ -69,10 +70,11 @@ struct SiteRequest {
   std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
 };
 
-// A table of dates on standard output (--comet with --from and --to).
+// A table of dates on standard output (--comet with --from and --to, or
+// --from and --for).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site)
+  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site, also with --local-time)
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
@@ -80,6 +82,8 @@ struct TableCommand {
   std::optional<ApproachSettings> approaches;    // --approaches (--within, --dso-mag): instead of the rows
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
+  std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
+  bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
 };
 
@@ -92,7 +96,7 @@ struct UpdateCommand {
 };
 
 // The night of a comet at a site, or with no comet the comets of the night
-// (--night DATE).
+// (--night DATE); with --to or --for, nights one after another.
 struct NightCommand {
   CometQuery comet;            // the comet (--comet); an empty name asks for the list
   SiteRequest site;            // --site or COMETPOS_SITE, required
@@ -101,6 +105,10 @@ struct NightCommand {
   night::TonightSettings list; // --brightest, --min-window
   bool csv = false;
   bool localTime = false;      // --local-time: times in the zone of TZ
+  // --to DATE, or --for DAYS: a record a night for the nights of the dates
+  // from dateDays to this one (both included, at most night::kMaxNights).
+  std::optional<double> lastDateDays;
+  std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
 };
 
@@ -124,15 +132,21 @@ using Command =
 // none. Nothing is opened or touched; the dates "now", "today" and
 // "tomorrow" are the clock's, which is asked only for them (a clock that
 // gives no reading makes such a date a usage error with the clock's
-// reason). siteDefault is the environment's COMETPOS_SITE (nullptr when
-// unset): the site of a table that has no --site; with a site the table's
-// dates are UT.
-Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr);
+// reason); --night takes "tonight" for "today". siteDefault is the
+// environment's COMETPOS_SITE (nullptr when unset): the site of a table
+// that has no --site; with a site the table's dates are UT, or with
+// --local-time those of the local zone, turned to UT by `localTime`, which
+// is asked only for them (none, or one that gives no answer, makes such a
+// date a usage error with its reason); "now" and a date ending in Z are UT
+// all the same.
+Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr,
+                       const LocalTimeSource& localTime = {});
 
 // The same with a clock read beforehand (tests).
-inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr) {
+inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr,
+                              const LocalTimeSource& localTime = {}) {
   return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
-                        siteDefault);
+                        siteDefault, localTime);
 }
 
 // The text of --help: the usage, each option of the table with its lines,

@@ -3,9 +3,11 @@
 # itself and drawn by headless Chromium:
 #   doc/readme_chart.sh [path/to/cometpos]     (from the repository's top)
 # writes doc/chart_12P.png, doc/graph_12P.png, doc/chart_tonight.png (the
-# chart of README's first screen, from the tests' element file) and
+# chart of README's first screen, from the tests' element file),
 # doc/chart_2019Y4A.png (a telescopic chart of C/2019 Y4-A (ATLAS) at m1 14
-# in April 2020, with an eyepiece's field and its close approach to NGC 2366).
+# in April 2020, with an eyepiece's field and its close approach to NGC 2366)
+# and doc/night_A3.png and doc/nights_A3.png (the night and the month of nights
+# of C/2023 A3 at Albuquerque).
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
 work=$(mktemp -d)
@@ -16,11 +18,14 @@ trap 'rm -rf "$work"' EXIT
   --from 2024-10-15T01:30Z --to 2024-10-19T01:30Z --chart "$work/chart_tonight.svg" > /dev/null
 "$program" --comet "C/2019 Y4-A" --elements tests/data/CometEls_sample.txt --from 2020-04-01 --to 2020-04-08 \
   --step 12h --field 6 --fov 60 --approaches --dso-mag 13 --within 30 --chart "$work/chart_2019Y4A.svg" > /dev/null
+night=(--comet "C/2023 A3" --elements tests/data/CometEls_sample.txt --site 35.0844,-106.6504,1500)
+"$program" "${night[@]}" --night 2024-10-14 --plot "$work/night_A3.svg" > /dev/null
+"$program" "${night[@]}" --night 2024-10-01 --for 31 --plot "$work/nights_A3.svg" > /dev/null
 sandbox=()
 if [ "$(id -u)" = 0 ]; then sandbox=(--no-sandbox); fi
-for name in chart_12P graph_12P chart_tonight chart_2019Y4A; do
+for name in chart_12P graph_12P chart_tonight chart_2019Y4A night_A3 nights_A3; do
   chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$work/profile" \
     --screenshot="$PWD/doc/$name.png" --window-size=1123,794 "file://$work/$name.svg" > /dev/null 2>&1
 done
-ls -l doc/chart_12P.png doc/graph_12P.png doc/chart_tonight.png doc/chart_2019Y4A.png
+ls -l doc/chart_12P.png doc/graph_12P.png doc/chart_tonight.png doc/chart_2019Y4A.png doc/night_A3.png doc/nights_A3.png

@@ -192,9 +192,19 @@ LevelCrossings highCrossings(NightSky& sky, const CometBody& comet, const CometT
 
 }  // namespace
 
-std::vector<ObservingWindow> observingWindows(NightSky& sky, const CometBody& comet) {
+CometWindows cometWindows(NightSky& sky, const CometBody& comet) {
   const CometTrack track = trackComet(sky, comet);
-  return windowsOf(sky, comet, track, highCrossings(sky, comet, track));
+  const LevelCrossings high = highCrossings(sky, comet, track);
+  CometWindows found;
+  found.hasPlace = std::any_of(track.geometric.values.begin(), track.geometric.values.end(),
+                               [](double v) { return v != kNoPlaceAltitudeDeg; });
+  found.reachesMinAltitude = high.state != LevelState::alwaysBelow;
+  found.windows = windowsOf(sky, comet, track, high);
+  return found;
+}
+
+std::vector<ObservingWindow> observingWindows(NightSky& sky, const CometBody& comet) {
+  return cometWindows(sky, comet).windows;
 }
 
 NightReport computeNight(NightSky& sky, const CometBody& comet) {

@@ -153,4 +153,15 @@ NightReport computeNight(NightSky& sky, const sky::CometBody& comet);
 // inside; none when it never gets high enough while the Sun is low.
 std::vector<ObservingWindow> observingWindows(NightSky& sky, const sky::CometBody& comet);
 
+// The windows with what a night without one says of the comet.
+struct CometWindows {
+  std::vector<ObservingWindow> windows;  // as observingWindows gives them
+  bool hasPlace = false;                 // the orbit gives a place at some time of the grid
+  bool reachesMinAltitude = false;       // at the settings' minimum at some time of the night, dark or not
+};
+
+// observingWindows, and whether the comet has a place and reaches the
+// minimum altitude at all (as NightReport::reachesMinAltitude).
+CometWindows cometWindows(NightSky& sky, const sky::CometBody& comet);
+
 }  // namespace cometpos::night

@@ -10,6 +10,9 @@ struct NightSettings {
   double sunBelowDeg = -12.0;    // and the Sun's geometric altitude at or below this
 };
 
+// The most nights one run goes through (ten years): --night DATE --to DATE.
+inline constexpr int kMaxNights = 3660;
+
 // Which comets the night's list keeps.
 struct TonightSettings {
   double brightestMagnitude = 12.0;  // m1 at the best moment at most this

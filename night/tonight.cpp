@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace cometpos::night {
 
-namespace {
+WindowVerdict judgeWindows(const std::vector<ObservingWindow>& windows, const TonightSettings& settings) {
+  WindowVerdict verdict;
+  for (const ObservingWindow& window : windows) {
+    verdict.any = true;
+    if (windowDays(window) * 1440.0 < settings.minWindowMinutes) continue;
+    verdict.longEnough = true;
+    const std::optional<double>& m1 = window.best.figures.m1;
+    if (!m1 || *m1 > settings.brightestMagnitude) continue;
+    if (!verdict.qualifying || windowDays(window) > windowDays(*verdict.qualifying)) verdict.qualifying = window;
+  }
+  return verdict;
+}
 
-// The faintest m1 at three moments of the grid that keeps the comet in the search.
 bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, double limit) {
   const std::size_t n = sky.frames.size();
   for (const std::size_t k : {std::size_t{1}, n / 2, n - 2}) {
@@ -18,38 +29,54 @@ bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, doub
   return false;
 }
 
-}  // namespace
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+                          const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch) {
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
+  sky::MotionSettings moving = motion;
+  if (moving.perturbed && listed.epochTt && orbit.valid) {
+    const double epoch = listed.epochTt->jd1 + listed.epochTt->jd2;
+    if (!(std::fabs(firstTt - epoch) <= kListIntegrationDays && std::fabs(lastTt - epoch) <= kListIntegrationDays)) {
+      moving.perturbed = false;
+      ++farFromEpoch;
+    }
+  }
+  return {sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude, listed.slope};
+}
 
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
                           const sky::MotionSettings& motion) {
   TonightList list;
+  list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  std::vector<std::pair<const ListedComet*, sky::CometBody>> notSearched;  // their integrations kept
+  const auto search = [&](const ListedComet& listed, const sky::CometBody& comet) {
+    const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
+    if (verdict.qualifying) {
+      list.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
+                              static_cast<std::size_t>(&listed - comets.data()), comet});
+    } else if (verdict.longEnough) {
+      ++list.fainter;
+    } else if (verdict.any) {
+      ++list.tooShort;
+    }
+  };
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++list.withoutMagnitude;
       continue;
     }
-    const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
-    if (!orbit.valid) continue;
-    sky::MotionSettings moving = motion;
-    if (moving.perturbed && listed.epochTt &&
-        !(std::fabs(nightTt - (listed.epochTt->jd1 + listed.epochTt->jd2)) <= kListIntegrationDays)) {
-      moving.perturbed = false;
-      ++list.twoBodyFarFromEpoch;
+    if (!list.dark) continue;
+    const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
+    if (!comet.motion.orbit.valid) continue;
+    if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
+      notSearched.emplace_back(&listed, comet);
+      continue;
     }
-    const sky::CometBody comet{sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude,
-                               listed.slope};
-    if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) continue;
-    const std::vector<ObservingWindow> windows = observingWindows(sky, comet);
-    const auto longest = std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
-      return windowDays(a) < windowDays(b);
-    });
-    if (longest == windows.end()) continue;
-    const MomentFigures& best = longest->best.figures;
-    if (windowDays(*longest) * 1440.0 < settings.minWindowMinutes) continue;
-    if (!best.m1 || *best.m1 > settings.brightestMagnitude) continue;
-    list.entries.push_back({listed.name, *best.m1, *longest});
+    search(listed, comet);
+  }
+  if (list.entries.empty()) {
+    for (const auto& [listed, comet] : notSearched) search(*listed, comet);
   }
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;

@@ -2,6 +2,7 @@
 // bright enough with a long enough observing window, brightest first.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +26,38 @@ struct ListedComet {
 struct TonightEntry {
   std::string name;
   double m1 = 0.0;                  // at the best moment
-  ObservingWindow window;           // the longest of the night
+  ObservingWindow window;           // the longest of the night that qualifies
+  std::size_t comet = 0;            // its place in the list of comets searched
+  sky::CometBody body = {};         // as it was searched (its integration with it)
 };
+
+// What the windows of one comet's night come to by the list's rules: a
+// window qualifies when it is at least settings.minWindowMinutes long and m1
+// at its best moment is at most settings.brightestMagnitude.
+struct WindowVerdict {
+  std::optional<ObservingWindow> qualifying;  // the longest window that qualifies
+  bool longEnough = false;                    // some window is long enough (bright enough or not)
+  bool any = false;                           // the comet has a window at all
+};
+
+WindowVerdict judgeWindows(const std::vector<ObservingWindow>& windows, const TonightSettings& settings);
+
+// Whether the comet is worth searching for the list: m1 on the night's grid
+// at its start, middle and end no more than a magnitude fainter than the
+// limit. m1 changes by far less in a day but for sungrazers near
+// perihelion, which are then too close to the Sun to be seen in a dark sky.
+bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, double limit);
 
 struct TonightList {
   std::vector<TonightEntry> entries;  // by m1, brightest first (then by name)
   int withoutMagnitude = 0;           // comets left out: the file gives no H or n
-  int twoBodyFarFromEpoch = 0;        // comets taken in two-body motion: epoch more than kListIntegrationDays away
+  bool dark = true;                   // the Sun gets down to the settings' level in the night
+  // Of the comets searched, those with a window long enough but none
+  // bright enough, and those with only windows too short; when the list is
+  // empty every comet with a magnitude is searched for these counts.
+  int fainter = 0;
+  int tooShort = 0;
+  int twoBodyFarFromEpoch = 0;  // comets taken in two-body motion: epoch more than kListIntegrationDays away
 };
 
 // How far from its elements' epoch the night's list integrates a comet,
@@ -41,14 +67,20 @@ struct TonightList {
 // file's epochs does.
 inline constexpr double kListIntegrationDays = 3652.5;
 
-// Every comet that can be seen in the night of the sky. A comet whose m1 at
-// the night's start, middle and end (on the search grid) is more than a
-// magnitude fainter than the limit is not searched: m1 changes by far less
-// in a day but for sungrazers near perihelion, which are then too close to
-// the Sun to be seen in a dark sky. Each comet moves as `motion` asks
-// (sky::cometMotion from its epoch, but in two-body motion when the epoch
-// lies more than kListIntegrationDays from the night), the perturbed ones
-// all reading one table of the planets.
+// The comet of the list as `motion` asks it to move (sky::cometMotion from
+// its epoch, reading the run's table of the planets), but in two-body motion
+// when its epoch lies more than kListIntegrationDays from a night of the
+// list, TT Julian dates firstTt to lastTt; then `farFromEpoch` is counted.
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+                          const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch);
+
+// Every comet that can be seen in the night of the sky: those with a window
+// that qualifies (judgeWindows), each with its longest such window. A comet
+// that is not brightEnoughToSearch is not searched; none is when the Sun
+// never gets low enough. Each comet moves as `motion` asks (sky::cometMotion
+// from its epoch, but in two-body motion when the epoch lies more than
+// kListIntegrationDays from the night), the perturbed ones all reading one
+// table of the planets.
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
                           const sky::MotionSettings& motion = {});
 

@@ -3,6 +3,7 @@
 #include <erfam.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
@@ -63,6 +64,43 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   // The zone's abbreviation comes from TZ: shown as text, whatever its length.
   if (std::strftime(zone, sizeof zone, "%Z", &local) == 0) return date;
   return std::string(date) + " " + quotedText(zone, 40);
+}
+
+std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones) {
+  std::vector<LocalHour> hours;
+  zones.clear();
+  if (!std::isfinite(fromUt) || !std::isfinite(toUt) || toUt - fromUt > 40.0) return hours;
+  // Every quarter of an hour of UT: zones are offset by whole quarters.
+  constexpr double kQuarter = 1.0 / 96.0;
+  for (double t = std::ceil(fromUt / kQuarter - 1e-9) * kQuarter; t <= toUt + 1e-9; t += kQuarter) {
+    const std::time_t unix = unixMinute(t);
+    std::tm local{};
+    char label[16], zone[256];
+    if (localtime_r(&unix, &local) == nullptr) continue;
+    if (std::strftime(zone, sizeof zone, "%Z", &local) != 0) {
+      const std::string shown = quotedText(zone, 40);
+      if (zones.empty()) {
+        zones = shown;
+      } else if (zones.size() < 200 && zones.substr(zones.rfind('/') + 1) != shown) {
+        zones += "/" + shown;
+      }
+    }
+    if (local.tm_min != 0 || std::strftime(label, sizeof label, "%H:%M", &local) == 0) continue;
+    hours.push_back({t, label});
+  }
+  return hours;
+}
+
+std::string limitText(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value == 0.0 ? 0.0 : value, std::chars_format::fixed);
+  return written.ec == std::errc() ? std::string(text, written.ptr) : fixed(value, 2);
+}
+
+std::string nightDateText(double dateDays) {
+  char text[32];
+  const std::string written(text, formatIsoMinute(dateDays, ' ', text));
+  return written.substr(0, written.find(' '));
 }
 
 std::string nightTimeCsv(const Instant& at) {
@@ -155,7 +193,7 @@ std::vector<std::string> missingEvents(const night::NightReport& report) {
   }
   if (!happens(report, EventKind::cometTransit)) words.push_back("the comet does not culminate in this night");
   if (!report.reachesMinAltitude) {
-    words.push_back("the comet never reaches " + fixed(report.settings.minAltitudeDeg, 1) + "\u00B0");
+    words.push_back("the comet never reaches " + limitText(report.settings.minAltitudeDeg) + "\u00B0");
   }
   if (report.windows.empty()) words.push_back("no window");
   return words;
@@ -176,13 +214,18 @@ std::string moonFigures(const night::MomentFigures& f) {
   return text;
 }
 
+// "observable: altitude 10° or more, the Sun at -12° or lower".
+std::string observableText(const night::NightSettings& settings) {
+  return "observable: altitude " + limitText(settings.minAltitudeDeg) + "\u00B0 or more, the Sun at " +
+         limitText(settings.sunBelowDeg) + "\u00B0 or lower";
+}
+
 void writeNightText(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                     std::string_view dateText, const NightTimes& times) {
   line(out, cometName);
   line(out, std::string("night of ") + std::string(dateText) + " at " + siteText(site) + "; times " +
                 (times.local ? "local" : "UT"));
-  line(out, "observable: altitude " + fixed(report.settings.minAltitudeDeg, 1) + "\u00B0 or more, the Sun at " +
-                fixed(report.settings.sunBelowDeg, 1) + "\u00B0 or lower");
+  line(out, observableText(report.settings));
   endLine(out);
   for (const night::NightEvent& e : report.events) {
     if (e.kind == EventKind::best || e.kind == EventKind::windowStart || e.kind == EventKind::windowEnd) continue;
@@ -239,21 +282,107 @@ bool writeNightReport(Channel& out, const night::NightReport& report, std::strin
 
 namespace {
 
-void padRight(std::string& text, std::string_view field, int width) {
-  text += field;
-  text.append(static_cast<std::size_t>(std::max(width - columnsOf(field), 0)), ' ');
+// A column of a text table: its heading, and whether its cells stand to the
+// right (numbers) or to the left (names, times).
+struct Column {
+  std::string_view heading;
+  bool right = false;
+};
+
+// A row of a text table: its cells from the first column on; a row with
+// fewer cells than the table has columns gets `rest` after its last one.
+struct TableRow {
+  std::vector<std::string> cells;
+  std::string rest;
+};
+
+// The table: each column as wide as its widest cell or heading, two blanks
+// between columns, no blanks at the ends of the lines.
+void writeColumns(Channel& out, const std::vector<Column>& columns, const std::vector<TableRow>& rows) {
+  std::vector<int> widths;
+  for (const Column& c : columns) widths.push_back(columnsOf(c.heading));
+  for (const TableRow& row : rows) {
+    for (std::size_t k = 0; k < row.cells.size() && k < widths.size(); ++k) {
+      widths[k] = std::max(widths[k], columnsOf(row.cells[k]));
+    }
+  }
+  const auto writeRow = [&](const std::vector<std::string_view>& cells, std::string_view rest) {
+    std::string text;
+    for (std::size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
+      if (k > 0) text += "  ";
+      const auto blanks = static_cast<std::size_t>(std::max(widths[k] - columnsOf(cells[k]), 0));
+      if (columns[k].right) text.append(blanks, ' ');
+      text += cells[k];
+      if (!columns[k].right) text.append(blanks, ' ');
+    }
+    if (!rest.empty()) text.append(text.empty() ? "" : "  ").append(rest);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    line(out, text);
+  };
+  std::vector<std::string_view> headings;
+  for (const Column& c : columns) headings.push_back(c.heading);
+  writeRow(headings, {});
+  for (const TableRow& row : rows) writeRow({row.cells.begin(), row.cells.end()}, row.rest);
 }
 
-void padLeft(std::string& text, std::string_view field, int width) {
-  text.append(static_cast<std::size_t>(std::max(width - columnsOf(field), 1)), ' ');
-  text += field;
+// "m1 12 or brighter, at altitude 10° or more with the Sun at -12° or lower for 15 min or more".
+std::string listLimits(const night::NightSettings& night, const night::TonightSettings& settings) {
+  return "m1 " + limitText(settings.brightestMagnitude) + " or brighter, at altitude " +
+         limitText(night.minAltitudeDeg) + "\u00B0 or more with the Sun at " + limitText(night.sunBelowDeg) +
+         "\u00B0 or lower for " + limitText(settings.minWindowMinutes) + " min or more";
+}
+
+// "the Sun does not get down to -12°".
+std::string notDark(const night::NightSettings& night) {
+  return "the Sun does not get down to " + limitText(night.sunBelowDeg) + "\u00B0";
+}
+
+// The list's closing lines, when there is anything to say: the comets left
+// out for want of a magnitude, and those taken in two-body motion for an
+// epoch far from `nights` ("the night", "the nights").
+void leftOutLines(Channel& out, int withoutMagnitude, int twoBody, std::string_view nights) {
+  if (withoutMagnitude == 0 && twoBody == 0) return;
+  endLine(out);
+  if (withoutMagnitude > 0) {
+    line(out, std::to_string(withoutMagnitude) + (withoutMagnitude == 1 ? " comet" : " comets") +
+                  " of the file left out: no magnitude given");
+  }
+  if (twoBody > 0) {
+    line(out, std::to_string(twoBody) + (twoBody == 1 ? " comet" : " comets") +
+                  " of the file in two-body motion: the elements' epoch more than 10 years from " + std::string(nights));
+  }
+}
+
+std::string count(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The list's header lines on the night's Sun and Moon.
+void summaryLines(Channel& out, const night::NightSummary& summary, const night::NightSettings& night,
+                  const NightTimes& times) {
+  if (!summary.dark) {
+    line(out, "never dark: the Sun stays above " + limitText(night.sunBelowDeg) + "\u00B0");
+  } else if (summary.dark->start == summary.night.start && summary.dark->end == summary.night.end) {
+    line(out, "dark all night");
+  } else {
+    line(out, "dark from " + nightTimeText(night::nightInstant(summary.dark->start), times) + " to " +
+                  nightTimeText(night::nightInstant(summary.dark->end), times));
+  }
+  std::string moon = "the Moon illuminated " + fixed(summary.moonFraction, 2);
+  if (summary.moon.horizon.empty()) {
+    moon += summary.moon.upAtStart ? ", up all night" : ", below the horizon all night";
+  }
+  for (const night::Crossing& c : summary.moon.horizon) {
+    moon += std::string(c.rising ? ", rises " : ", sets ") + nightTimeText(night::nightInstant(c.time), times);
+  }
+  line(out, moon);
 }
 
 }  // namespace
 
-bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,
-                      const night::TonightSettings& settings, const Site& site, std::string_view dateText,
-                      const NightTimes& times, bool csv) {
+bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
+                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      std::string_view dateText, const NightTimes& times, bool csv) {
   if (csv) {
     csvLine(out, "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,"
                  "moon_sep_deg");
@@ -268,57 +397,205 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
   }
   line(out, std::string("comets to be seen in the night of ") + std::string(dateText) + " at " + siteText(site) +
                 "; times " + (times.local ? "local" : "UT"));
-  line(out, "m1 " + fixed(settings.brightestMagnitude, 1) + " or brighter, at altitude " +
-                fixed(night.minAltitudeDeg, 1) + "\u00B0 or more with the Sun at " + fixed(night.sunBelowDeg, 1) +
-                "\u00B0 or lower for " + fixed(settings.minWindowMinutes, 0) + " min or more");
+  line(out, listLimits(night, settings));
+  summaryLines(out, summary, night, times);
   endLine(out);
-  // Each column as wide as its widest text (a zone's abbreviation may change
-  // within the list), the names with a blank after them.
-  int nameWidth = columnsOf("name");
-  int timeWidth = columnsOf("window opens");
-  for (const night::TonightEntry& e : list.entries) {
-    nameWidth = std::max(nameWidth, columnsOf(e.name));
-    for (const Instant& t : {e.window.start, e.window.end, e.window.best.at}) {
-      timeWidth = std::max(timeWidth, columnsOf(nightTimeText(t, times)));
+  if (list.entries.empty()) {
+    std::string why = "no comet of the file can be seen: ";
+    if (!list.dark) {
+      why += notDark(night) + " this night";
+    } else if (list.fainter == 0 && list.tooShort == 0) {
+      why += "none is at " + limitText(night.minAltitudeDeg) + "\u00B0 or higher while it is dark";
+    } else {
+      std::vector<std::string> parts;
+      if (list.fainter > 0) {
+        parts.push_back(count(list.fainter, "comet has", "comets have") + " a window of " +
+                        limitText(settings.minWindowMinutes) + " min or more but " +
+                        (list.fainter == 1 ? "is" : "are") + " fainter than m1 " +
+                        limitText(settings.brightestMagnitude));
+      }
+      if (list.tooShort > 0) {
+        parts.push_back(count(list.tooShort, "comet has", "comets have") + " only windows shorter than " +
+                        limitText(settings.minWindowMinutes) + " min");
+      }
+      why += parts.size() == 2 ? parts[0] + "; " + parts[1] : parts[0];
     }
+    line(out, why);
+  } else {
+    std::vector<TableRow> rows;
+    for (const night::TonightEntry& e : list.entries) {
+      const night::MomentFigures& f = e.window.best.figures;
+      rows.push_back({{e.name, fixed(e.m1, 1), nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
+                       nightTimeText(e.window.best.at, times), fixed(f.altitudeDeg, 1), azimuth(f.azimuthDeg, 1),
+                       fixed(f.elongationDeg, 1), std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 1)},
+                      {}});
+    }
+    writeColumns(out,
+                 {{"name"}, {"m1", true}, {"window opens"}, {"closes"}, {"best moment"}, {"alt (\u00B0)", true},
+                  {"az (\u00B0)", true}, {"elong (\u00B0)", true}, {"con"}, {"moon sep (\u00B0)", true}},
+                 rows);
   }
-  nameWidth += 1;
-  timeWidth += 2;
-  std::string heading;
-  padRight(heading, "name", nameWidth);
-  padLeft(heading, "m1", 5);
-  padLeft(heading, "window opens", timeWidth);
-  padLeft(heading, "closes", timeWidth);
-  padLeft(heading, "best", timeWidth);
-  padLeft(heading, "alt (\u00B0)", 8);
-  padLeft(heading, "az (\u00B0)", 8);
-  padLeft(heading, "elong (\u00B0)", 10);
-  padLeft(heading, "con", 5);
-  padLeft(heading, "moon (\u00B0)", 9);
-  line(out, heading);
-  for (const night::TonightEntry& e : list.entries) {
-    const night::MomentFigures& f = e.window.best.figures;
-    std::string text;
-    padRight(text, e.name, nameWidth);
-    padLeft(text, fixed(e.m1, 1), 5);
-    padLeft(text, nightTimeText(e.window.start, times), timeWidth);
-    padLeft(text, nightTimeText(e.window.end, times), timeWidth);
-    padLeft(text, nightTimeText(e.window.best.at, times), timeWidth);
-    padLeft(text, fixed(f.altitudeDeg, 1), 8);
-    padLeft(text, azimuth(f.azimuthDeg, 1), 8);
-    padLeft(text, fixed(f.elongationDeg, 1), 10);
-    padLeft(text, constellationAtBest(e), 5);
-    padLeft(text, fixed(f.moonSeparationDeg, 1), 9);
-    line(out, text);
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the night");
+  return out.error == 0 && flushChannel(out);
+}
+
+namespace {
+
+// A time of a night's line: "10-15 01:27" (UT) or "10-15 03:27 CEST", the
+// year left to the night's date.
+std::string clockText(const Instant& at, const NightTimes& times) {
+  const std::string text = nightTimeText(at, times);
+  const bool dated = text.size() > 5 && text[4] == '-' && std::all_of(text.begin(), text.begin() + 4, [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  return dated ? text.substr(5) : text;
+}
+
+std::string minutes(double days) { return fixed(days * 1440.0, 0); }
+
+// A night without a window, in words.
+std::string noWindowWords(const night::NightRecord& r, const night::NightSettings& settings) {
+  const std::string level = limitText(settings.minAltitudeDeg) + "\u00B0";
+  switch (r.why) {
+    case night::NoWindow::none: break;
+    case night::NoWindow::neverDark: return "never dark: " + notDark(settings);
+    case night::NoWindow::noPlace: return "no window: the orbit gives no place of the comet";
+    case night::NoWindow::neverHighEnough: return "no window: the comet never reaches " + level;
+    case night::NoWindow::lowWhileDark: return "no window: the comet is below " + level + " while it is dark";
   }
-  if (list.entries.empty()) line(out, "no comet of the file can be seen");
+  return "";
+}
+
+std::string csvRecordOf(const night::NightRecord& r) {
+  std::vector<std::string> f(15);
+  f[0] = nightDateText(r.dateDays);
+  if (r.dark) {
+    f[1] = nightTimeCsv(night::nightInstant(r.dark->start));
+    f[2] = nightTimeCsv(night::nightInstant(r.dark->end));
+  }
+  if (r.window) {
+    const night::ObservingWindow& w = *r.window;
+    const night::MomentFigures& m = w.best.figures;
+    f[3] = nightTimeCsv(w.start);
+    f[4] = nightTimeCsv(w.end);
+    f[5] = fixed(night::windowDays(w) * 1440.0, 1);
+    f[6] = nightTimeCsv(w.best.at);
+    if (m.haveComet) {
+      f[7] = fixed(m.altitudeDeg, 5);
+      f[8] = azimuth(m.azimuthDeg, 5);
+      f[9] = fixed(m.elongationDeg, 5);
+      if (m.m1) f[10] = fixed(*m.m1, 2);
+      f[13] = fixed(m.moonSeparationDeg, 5);
+    }
+    f[11] = fixed(m.moonAltitudeDeg, 5);
+    f[12] = fixed(m.moonIlluminatedFraction, 3);
+    f[14] = fixed(r.moonlessMinutes, 1);
+  }
+  std::string record;
+  for (std::size_t k = 0; k < f.size(); ++k) record.append(k == 0 ? "" : ",").append(f[k]);
+  return record;
+}
+
+// "2024-10-01 to 2024-10-31": the nights of the records or of the range.
+std::string nightsText(double first, double last) {
+  return nightDateText(first) + (last > first ? " to " + nightDateText(last) : std::string());
+}
+
+}  // namespace
+
+bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
+                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+  if (csv) {
+    csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
+                 "elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg,moonless_min");
+    for (const night::NightRecord& r : records) csvLine(out, csvRecordOf(r));
+    return out.error == 0 && flushChannel(out);
+  }
+  line(out, cometName);
+  if (!records.empty()) {
+    line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
+                  "; times " + (times.local ? "local" : "UT"));
+  }
+  line(out, observableText(settings));
   endLine(out);
-  line(out, std::to_string(list.withoutMagnitude) + (list.withoutMagnitude == 1 ? " comet" : " comets") +
-                " of the file left out: no magnitude given");
-  if (list.twoBodyFarFromEpoch > 0) {
-    line(out, std::to_string(list.twoBodyFarFromEpoch) + (list.twoBodyFarFromEpoch == 1 ? " comet" : " comets") +
-                  " of the file in two-body motion: the elements' epoch more than 10 years from the night");
+  std::vector<TableRow> rows;
+  for (const night::NightRecord& r : records) {
+    TableRow row;
+    row.cells.push_back(nightDateText(r.dateDays));
+    if (r.dark) {
+      row.cells.push_back(clockText(night::nightInstant(r.dark->start), times));
+      row.cells.push_back(clockText(night::nightInstant(r.dark->end), times));
+    }
+    if (!r.window) {
+      row.rest = noWindowWords(r, settings);
+      rows.push_back(std::move(row));
+      continue;
+    }
+    const night::ObservingWindow& w = *r.window;
+    const night::MomentFigures& m = w.best.figures;
+    for (const Instant& at : {w.start, w.end}) row.cells.push_back(clockText(at, times));
+    row.cells.push_back(minutes(night::windowDays(w)));
+    row.cells.push_back(clockText(w.best.at, times));
+    if (m.haveComet) {
+      row.cells.insert(row.cells.end(), {fixed(m.altitudeDeg, 1), azimuth(m.azimuthDeg, 1),
+                                         fixed(m.elongationDeg, 1), m.m1 ? fixed(*m.m1, 1) : "-"});
+    } else {
+      row.cells.insert(row.cells.end(), {"-", "-", "-", "-"});
+    }
+    row.cells.insert(row.cells.end(), {fixed(m.moonAltitudeDeg, 1), fixed(m.moonIlluminatedFraction, 2),
+                                       m.haveComet ? fixed(m.moonSeparationDeg, 1) : "-",
+                                       fixed(r.moonlessMinutes, 0)});
+    rows.push_back(std::move(row));
   }
+  writeColumns(out,
+               {{"night"}, {"dark from"}, {"to"}, {"window opens"}, {"closes"}, {"min", true}, {"best moment"},
+                {"alt (\u00B0)", true}, {"az (\u00B0)", true}, {"elong (\u00B0)", true}, {"m1", true},
+                {"moon alt (\u00B0)", true}, {"illum", true}, {"moon sep (\u00B0)", true}, {"moonless (min)", true}},
+               rows);
+  return out.error == 0 && flushChannel(out);
+}
+
+bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
+                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+  const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
+  if (csv) {
+    csvLine(out, "name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,"
+                 "alt_deg,constellation");
+    for (const night::RangeEntry& e : list.entries) {
+      const night::ObservingWindow& w = e.best.window;
+      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.best.m1, 2), nightDateText(e.nights.front().dateDays),
+                              nightDateText(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                              nightDateText(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
+                              fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
+                              fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
+    }
+    return out.error == 0 && flushChannel(out);
+  }
+  const std::string nights =
+      list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
+  line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
+                (times.local ? "local" : "UT"));
+  line(out, listLimits(night, settings));
+  endLine(out);
+  if (list.entries.empty()) {
+    line(out, "no comet of the file can be seen on these nights" +
+                  (list.darkNights == 0 ? ": " + notDark(night) + " on any of them" : std::string()));
+  } else {
+    std::vector<TableRow> rows;
+    for (const night::RangeEntry& e : list.entries) {
+      const night::ObservingWindow& w = e.best.window;
+      rows.push_back({{e.name, fixed(e.best.m1, 1), nightDateText(e.nights.front().dateDays),
+                       nightDateText(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                       nightDateText(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
+                       fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
+                      {}});
+    }
+    writeColumns(out,
+                 {{"name"}, {"m1", true}, {"first night"}, {"last night"}, {"nights", true}, {"best night"},
+                  {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"con"}},
+                 rows);
+  }
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the nights");
   return out.error == 0 && flushChannel(out);
 }
 

@@ -1,11 +1,15 @@
-// The night of a comet and the comets of a night, as text for reading or
-// CSV for programs, on one output channel.
+// The night of a comet and the comets of a night, a comet's nights one after
+// another and the comets of a range of nights, as text for reading or CSV
+// for programs, on one output channel.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "night/night.h"
+#include "night/plan.h"
+#include "night/sun_and_moon.h"
 #include "night/tonight.h"
 #include "observer/site.h"
 #include "text/channel.h"
@@ -24,6 +28,18 @@ struct NightTimes {
 // UT, rounded to the nearest minute.
 std::string nightTimeText(const Instant& at, const NightTimes& times);
 
+// A whole hour of the local clock (TZ, as nightTimeText reads it): its UT
+// day count and "21:00".
+struct LocalHour {
+  double utDays = 0.0;
+  std::string label;
+};
+
+// The whole hours of the local clock from fromUt to toUt (UT day counts, at
+// most 40 days apart), and in `zones` the zone's abbreviations met on the
+// way ("CEST", or "CEST/CET" across a change), shown as text.
+std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones);
+
 // "2024-10-14T21:05Z", rounded to the nearest minute.
 std::string nightTimeCsv(const Instant& at);
 
@@ -40,14 +56,48 @@ std::string siteText(const Site& site);
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv);
 
+// "2024-10-14": the date of a whole day count (days from 2000 January 1).
+std::string nightDateText(double dateDays);
+
+// A limit as the command line gave it: the shortest decimal that reads
+// back to the value ("12.05", "-12", "10"), no exponent.
+std::string limitText(double value);
+
 // The comets of the night, one line each, by m1, with the IAU constellation
-// of each one's place at its best moment (skydata/: Roman 1987); then (text)
-// how many were left out for want of a magnitude, and how many were taken in
-// two-body motion for an epoch far from the night (when any). CSV header
+// of each one's place at its best moment (skydata/: Roman 1987). The text's
+// header gives the limits as given, the night's dark stretch and the Moon's
+// lit fraction, rising and setting (summary); an empty list says why (the
+// Sun never low enough, the comets with windows that are too faint or too
+// short); then how many were left out for want of a magnitude, and how many
+// were taken in two-body motion for an epoch far from the night, when any
+// were. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 // with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
-bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSettings& night,
-                      const night::TonightSettings& settings, const Site& site, std::string_view dateText,
-                      const NightTimes& times, bool csv);
+bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
+                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      std::string_view dateText, const NightTimes& times, bool csv);
+
+// A comet's nights, one line each: the night's date, its dark stretch, the
+// longest window and its length, the best moment with the comet's altitude,
+// azimuth, elongation and m1 and the Moon's altitude, lit fraction and
+// distance then, and the window's minutes without the Moon; a night without
+// a window says why in words (text). CSV header
+//   night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,
+//   elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg,moonless_min
+// (one line), the fields of what a night does not have empty, times in UT.
+bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
+                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv);
+
+// The comets seen on any night of a range, one line each, by m1 on the best
+// night: the first and last night it can be seen, how many nights, the best
+// night (its longest window) with that window's length, m1 and best
+// altitude, and the constellation then; an empty list says why; then (text)
+// the comets left out and those taken in two-body motion, as the night's
+// list says them. CSV header
+//   name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,
+//   constellation
+// (one line).
+bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
+                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv);
 
 }  // namespace cometpos

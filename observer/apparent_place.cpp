@@ -21,14 +21,19 @@ GeocentricFrame prepareGeocentricFrame(CelestialPoleCache& pole, TwoPartJd tt, c
 
 namespace {
 
-ApparentPlace fromCirs(const eraASTROM& frameAstrom, double eo, double raIcrsRad, double decIcrsRad) {
-  eraASTROM astrom = frameAstrom;
-  double ri = 0.0, di = 0.0;
-  eraAtciq(raIcrsRad, decIcrsRad, 0.0, 0.0, 0.0, 0.0, &astrom, &ri, &di);
+// The apparent place of a CIRS place: its right ascension from the equinox.
+ApparentPlace fromIntermediate(double ri, double di, double eo) {
   ApparentPlace place;
   place.raRad = eraAnp(ri - eo);
   place.decRad = di;
   return place;
+}
+
+ApparentPlace fromCirs(const eraASTROM& frameAstrom, double eo, double raIcrsRad, double decIcrsRad) {
+  eraASTROM astrom = frameAstrom;
+  double ri = 0.0, di = 0.0;
+  eraAtciq(raIcrsRad, decIcrsRad, 0.0, 0.0, 0.0, 0.0, &astrom, &ri, &di);
+  return fromIntermediate(ri, di, eo);
 }
 
 }  // namespace
@@ -39,6 +44,10 @@ ApparentPlace apparentPlace(const GeocentricFrame& frame, double raIcrsRad, doub
 
 ApparentPlace apparentPlace(const ObserverFrame& frame, double raIcrsRad, double decIcrsRad) {
   return fromCirs(frame.astrom, frame.equationOfOriginsRad, raIcrsRad, decIcrsRad);
+}
+
+ApparentPlace apparentPlace(const ObserverFrame& frame, const HorizontalPlace& observed) {
+  return fromIntermediate(observed.intermediateRaRad, observed.intermediateDecRad, frame.equationOfOriginsRad);
 }
 
 double hourAngleHours(const ObserverFrame& frame, const ApparentPlace& place) {

@@ -50,6 +50,11 @@ ApparentPlace apparentPlace(const GeocentricFrame& frame, double raIcrsRad, doub
 // 0.01" (measured 1900-2100: 5 mas).
 ApparentPlace apparentPlace(const ObserverFrame& frame, double raIcrsRad, double decIcrsRad);
 
+// The same from the observed place of that direction (observedPlace with the
+// Sun's deflection, the frame's), whose chain went through the CIRS place
+// already: equal to it to the last bit, without computing it again.
+ApparentPlace apparentPlace(const ObserverFrame& frame, const HorizontalPlace& observed);
+
 // The local apparent hour angle of a topocentric apparent place: the local
 // apparent sidereal time (ERA + longitude - eo, from the frame) less its
 // right ascension. Hours, west positive, -12 to +12: negative before the

@@ -49,6 +49,8 @@ HorizontalPlace fromIntermediate(const ObserverFrame& frame, double ri, double d
   place.refractionRad = refractionRad(place.geometricAltitudeRad);
   place.apparentAltitudeRad = place.geometricAltitudeRad + place.refractionRad;
   place.airmass = airmass(place.apparentAltitudeRad);
+  place.intermediateRaRad = ri;
+  place.intermediateDecRad = di;
   return place;
 }
 

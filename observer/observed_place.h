@@ -50,6 +50,10 @@ struct HorizontalPlace {
   double refractionRad = 0.0;         // refractionRad(geometricAltitudeRad)
   double apparentAltitudeRad = 0.0;   // geometric + refraction
   std::optional<double> airmass;      // airmass(apparentAltitudeRad): empty below the horizon
+  // The CIRS place the chain went through before the Earth's rotation
+  // (right ascension from the CIO, 0 .. 2 pi, and declination, radians).
+  double intermediateRaRad = 0.0;
+  double intermediateDecRad = 0.0;
 };
 
 // The observed place of a topocentric astrometric direction (ICRS right

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "calendar/civil_date.h"
+#include "observer/apparent_place.h"
 #include "observer/observed_place.h"
-#include "place/place_parts.h"
 #include "perturbed/planets.h"
+#include "place/place_parts.h"
 #include "place/sky_figures.h"
 #include "position/file_elements.h"
 #include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "precise/file_elements.h"
+#include "precise/sky_figures.h"
 #include "sky/sky.h"
 #include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
@@ -98,6 +100,12 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
+// A number as the shortest text that reads back to it ("1.5e-08").
+std::string shortest(double value) {
+  char text[32];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
 // "48.21000° N, 16.37000° E, 200 m": a site's coordinates as the header gives them.
 std::string siteCoordinates(const Site& site) {
   char a[kFixedTextSize];
@@ -110,9 +118,9 @@ std::string siteCoordinates(const Site& site) {
   return text + " m";
 }
 
-// The header's lines about a site: where it is, the time scale, the columns
-// (the last line left open).
-void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow) {
+// The header's lines about a site: where it is, the time scale, and what
+// the columns are (`notes`, none when empty).
+void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow, bool localTime, std::string_view notes) {
   printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
                  " equinox J2000.0)");
   endLine(out);
@@ -127,24 +135,28 @@ void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow) {
   printText(out, " (WGS84)");
   endLine(out);
   char a[kFixedTextSize];
-  printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
+  if (localTime) {
+    printText(out, "dates and times local, in the time zone of TZ; TT = UT + \u0394T, \u0394T = ");
+  } else {
+    printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
+  }
   printString(out, fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a));
   printText(out, " s at the first row");
   endLine(out);
-  printText(out, "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
-                 " airm: airmass; sun: the Sun's altitude;"
-                 " moon: the Moon's altitude, sep: its distance from the comet, illum: its lit fraction");
+  if (!notes.empty()) {
+    printString(out, notes);
+    endLine(out);
+  }
 }
 
-// A number as the shortest text that reads back to it ("1.5e-08").
-std::string shortest(double value) {
-  char text[32];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
+// What the default columns of a site's table are, as its header has always said.
+constexpr std::string_view kDefaultSiteNotes =
+    "alt: apparent altitude, refraction at 10 \u00B0C and 1010 hPa; az: from north through east;"
+    " airm: airmass; sun: the Sun's altitude;"
+    " moon: the Moon's altitude, sep: its distance from the comet, illum: its lit fraction";
 
-void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                 bool magnitudes, TableEngine engine, std::string_view motion,
-                 const std::optional<MagnitudeParameters>& given, const Site* site, const Instant& firstRow) {
+// The comet and where its elements come from.
+void writeTitle(Channel& out, const CometRecord& comet, std::string_view elementsFile) {
   printString(out, comet.name);
   endLine(out);
   printText(out, "elements of J2000.0 from ");
@@ -152,55 +164,36 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printText(out, ", reference ");
   printString(out, publishedIn(comet));
   endLine(out);
-  if (!motion.empty()) {
-    printString(out, motion);
-    endLine(out);
-  }
-  const bool precise = engine == TableEngine::Precise;
-  if (site) {
-    writeSiteHeader(out, *site, firstRow);
-  } else if (precise) {
-    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
-                   " dates and times TT");
-  } else {
-    printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
-                   " dates and times TT");
-  }
+}
+
+// The line saying that m1 comes from the magnitude parameters given.
+void writeGivenMagnitude(Channel& out, const std::optional<MagnitudeParameters>& given) {
+  if (!given) return;
+  char a[kFixedTextSize];
+  Line line;
+  line << "m1 from H ";
+  line.addAscii(number(given->absolute, a)) << ", n ";
+  line.addAscii(number(given->slope, a)) << " as given (--magnitude), not the file's";
+  printLine(out, line);
+}
+
+// The classic table's header.
+void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile, bool magnitudes,
+                 const std::optional<MagnitudeParameters>& given) {
+  writeTitle(out, comet, elementsFile);
+  printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
+                 " dates and times TT");
   endLine(out);
-  if (given) {
-    char a[kFixedTextSize];
-    Line line;
-    line << "m1 from H ";
-    line.addAscii(number(given->absolute, a)) << ", n ";
-    line.addAscii(number(given->slope, a)) << " as given (--magnitude), not the file's";
-    printLine(out, line);
-  }
+  writeGivenMagnitude(out, given);
   // Each title at the right of its column, as the figures stand.
   Line heading;
-  if (site) {
-    heading << "date (UT)  time ";
-  } else {
-    heading << "date (TT)  time ";
-  }
-  putRight(heading, precise ? "RA (h m s)" : "RA (h m)", precise ? 14 : 11);
-  putRight(heading, precise ? "Dec (\u00B0 ' \")" : "Dec (\u00B0 ')", precise ? 14 : 12);
+  heading << "date (TT)  time ";
+  putRight(heading, "RA (h m)", 11);
+  putRight(heading, "Dec (\u00B0 ')", 12);
   putRight(heading, "delta (AU)", 14);
-  putRight(heading, "r (AU)", precise ? 14 : 12);
+  putRight(heading, "r (AU)", 12);
   putRight(heading, "elong (\u00B0)", 10);
   if (magnitudes) putRight(heading, "m1", 7);
-  if (precise) {
-    putRight(heading, "motion (\u2033/min)", 16);
-    putRight(heading, "PA (\u00B0)", 8);
-  }
-  if (site) {
-    putRight(heading, "alt (\u00B0)", 9);
-    putRight(heading, "az (\u00B0)", 8);
-    putRight(heading, "airm", 7);
-    putRight(heading, "sun (\u00B0)", 9);
-    putRight(heading, "moon (\u00B0)", 10);
-    putRight(heading, "sep (\u00B0)", 9);
-    putRight(heading, "illum", 7);
-  }
   putRight(heading, "con", 5);
   printLine(out, heading);
 }
@@ -274,57 +267,6 @@ EphemerisRow rowWithoutPlace(const Instant& at) {
   return {at, false, kNone, kNone, kNone, std::nullopt};
 }
 
-// A precise row's figures.
-struct PreciseFigures {
-  precise::AstrometricPlace place;
-  double elongationDeg;
-  std::optional<double> magnitude;  // m1, when the file gives H and n and it is finite
-  precise::SkyMotion motion;
-};
-
-// What a row seen from a site adds: where the comet and the Sun stand in its sky.
-struct SkyFigures {
-  std::optional<HorizontalPlace> comet;  // none when the row has no place
-  HorizontalPlace sun;
-  sky::MoonPlace moon;
-  std::optional<double> moonSeparationDeg;  // from the comet; none when the row has no place
-};
-
-// The azimuth in degrees rounded to `decimals`, 360 written as 0.
-std::string_view azimuthText(double azimuthRad, int decimals, char* buffer) {
-  return {buffer, formatAzimuth(azimuthRad * ERFA_DR2D, decimals, buffer)};
-}
-
-void writeSkyCsvFields(Line& line, const SkyFigures& sky) {
-  char a[kFixedTextSize];
-  line << ",";
-  if (sky.comet) {
-    line.addAscii(fixed(sky.comet->apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
-    line.addAscii(azimuthText(sky.comet->azimuthRad, 5, a)) << ",";
-    if (sky.comet->airmass) line.addAscii(fixed(*sky.comet->airmass, 3, a));
-    line << ",";
-  } else {
-    line << ",,,";
-  }
-  line.addAscii(fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
-  line.addAscii(fixed(sky.moon.horizontal.apparentAltitudeRad * ERFA_DR2D, 5, a)) << ",";
-  if (sky.moonSeparationDeg) line.addAscii(fixed(*sky.moonSeparationDeg, 5, a));
-  line << ",";
-  line.addAscii(fixed(sky.moon.illuminatedFraction, 3, a));
-}
-
-void writeSkyTextColumns(Line& line, const SkyFigures& sky) {
-  if (!sky.comet) return;
-  char a[kFixedTextSize];
-  putFigure(line, fixed(sky.comet->apparentAltitudeRad * ERFA_DR2D, 1, a), 9);
-  putFigure(line, azimuthText(sky.comet->azimuthRad, 1, a), 8);
-  putFigure(line, sky.comet->airmass ? fixed(*sky.comet->airmass, 2, a) : "", 7);
-  putFigure(line, fixed(sky.sun.apparentAltitudeRad * ERFA_DR2D, 1, a), 9);
-  putFigure(line, fixed(sky.moon.horizontal.apparentAltitudeRad * ERFA_DR2D, 1, a), 10);
-  putFigure(line, sky.moonSeparationDeg ? fixed(*sky.moonSeparationDeg, 1, a) : "", 9);
-  putFigure(line, fixed(sky.moon.illuminatedFraction, 2, a), 7);
-}
-
 // The constellation column: the IAU abbreviation of the place's
 // constellation, or nothing without a place.
 void addConstellationCsv(Line& line, double raRad, double decRad, bool hasPlace) {
@@ -376,64 +318,294 @@ std::string_view sexagesimalDec(double decRad, char* text) {
   return {text, static_cast<std::size_t>(at - text)};
 }
 
-void writePreciseCsvFields(Line& line, double jdTt, const std::optional<PreciseFigures>& row,
-                           const SkyFigures* sky) {
-  char a[kFixedTextSize];
-  line << ",";
-  line.addAscii(fixed(jdTt, 5, a));
-  if (!row) {
-    line << ",,,,,,,,";
-    if (sky) writeSkyCsvFields(line, *sky);
-    addConstellationCsv(line, 0.0, 0.0, false);
-    line << "\r";
-    return;
+// How a column's cells are written in the table's form (text or CSV).
+struct PlannedCell {
+  std::optional<double> ColumnFigures::* figure;  // nullptr for a Word
+  CellForm form;
+  int decimals;
+  int width;  // text
+};
+
+// The text of a column's cell for the row, empty when the row lacks its
+// figure; in `buffer` (kFixedTextSize bytes) when it is a number.
+// Inlined: a table writes it for every cell.
+[[gnu::always_inline]] inline std::string_view cellText(const PlannedCell& cell, const ColumnFigures& figures, char* buffer) {
+  const CellForm form = cell.form;
+  if (form == CellForm::Word) return figures.constellation;
+  const std::optional<double>& value = figures.*(cell.figure);
+  if (!value) return {};
+  const int decimals = cell.decimals;
+  switch (form) {
+    case CellForm::Fixed: return fixed(*value, decimals, buffer);
+    case CellForm::DegreesOfRadians: return fixed(*value * ERFA_DR2D, decimals, buffer);
+    case CellForm::Azimuth: return {buffer, formatAzimuth(*value, decimals, buffer)};
+    case CellForm::HoursMinutes: return sexagesimalRa(*value, buffer);
+    case CellForm::DegreesMinutes: return sexagesimalDec(*value, buffer);
+    case CellForm::Word: break;
   }
-  const precise::AstrometricPlace& p = row->place;
-  line << ",";
-  line.addAscii(fixed(p.raRad * ERFA_DR2D, 7, a)) << ",";
-  line.addAscii(fixed(p.decRad * ERFA_DR2D, 7, a)) << ",";
-  line.addAscii(fixed(p.deltaAu, 10, a)) << ",";
-  line.addAscii(fixed(p.rAu, 10, a)) << ",";
-  line.addAscii(fixed(row->elongationDeg, 5, a)) << ",";
-  if (row->magnitude) line.addAscii(fixed(*row->magnitude, 2, a));
-  line << ",";
-  line.addAscii(fixed(row->motion.arcsecPerMinute, 5, a)) << ",";
-  line.addAscii(fixed(row->motion.positionAngleDeg, 3, a));
-  if (sky) writeSkyCsvFields(line, *sky);
-  addConstellationCsv(line, p.raRad, p.decRad, true);
-  line << "\r";
+  return {};
 }
 
-void writePreciseTextColumns(Line& line, const std::optional<PreciseFigures>& row, bool magnitudes) {
-  if (!row) {
-    line << "    OUT OF RANGE";
+// The columns of a precise table, settled once: those it shows (in text,
+// m1 is left out of the default set of a comet without H and n), how their
+// cells are written, and what their figures need.
+struct ColumnPlan {
+  std::vector<const TableColumn*> columns;
+  std::vector<PlannedCell> cells;  // the columns' in the table's form
+  bool chosen = false;             // by the settings, not the default set
+  unsigned needs = kNeedsNothing;
+};
+
+ColumnPlan columnPlan(const TableSettings& settings, bool seenFromSite, bool magnitudes) {
+  ColumnPlan plan;
+  plan.chosen = settings.columns.has_value();
+  for (const std::size_t i : plan.chosen ? *settings.columns : tableColumns(seenFromSite, false)) {
+    if (i >= kTableColumnCount) continue;
+    const TableColumn& column = kTableColumns[i];
+    if (column.siteOnly && !seenFromSite) continue;
+    if (!settings.csv && !plan.chosen && !magnitudes && column.figure == &ColumnFigures::m1) continue;
+    plan.columns.push_back(&column);
+    plan.cells.push_back(settings.csv ? PlannedCell{column.figure, column.csvForm, column.csvDecimals, column.width}
+                                      : PlannedCell{column.figure, column.textForm, column.textDecimals, column.width});
+    plan.needs |= column.needs;
+  }
+  return plan;
+}
+
+// What the chosen columns are, in the words of their notes, "; " between
+// them and each said once; empty when none needs a word.
+std::string columnNotes(const std::vector<const TableColumn*>& columns) {
+  std::vector<std::string_view> said;
+  std::string text;
+  for (const TableColumn* column : columns) {
+    if (column->note.empty() || std::find(said.begin(), said.end(), column->note) != said.end()) continue;
+    if (!text.empty()) text += "; ";
+    text += column->note;
+    said.push_back(column->note);
+  }
+  return text;
+}
+
+// The local dates of a table: its zone, and how wide the text's abbreviations are.
+struct LocalDates {
+  const LocalZone* zone = nullptr;  // none: UT
+  int abbreviationWidth = 0;        // columns
+};
+
+constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
+
+// The zone at a UT day count; nothing when the zone cannot say.
+std::optional<ZoneOffset> zoneAt(const LocalZone& zone, double utDays) {
+  const double seconds = std::round((utDays - kUnixEpochDays) * kSecondsPerDay);
+  if (!(std::fabs(seconds) < 9e15)) return std::nullopt;
+  std::optional<ZoneOffset> offset = zone(static_cast<std::int64_t>(seconds));
+  if (offset && !(std::llabs(offset->offsetSeconds) <= 2 * 86400)) return std::nullopt;
+  return offset;
+}
+
+// The abbreviation as the text shows it: control characters replaced, at
+// most 40 bytes of it.
+std::string shownAbbreviation(const ZoneOffset& offset) { return quotedText(offset.abbreviation, 40); }
+
+// The widest abbreviation of the zone over the first year of the range (a
+// sample a month apart) and at its last row, at least 3 columns.
+int abbreviationWidth(const LocalZone& zone, const EphemerisRange& range) {
+  int widest = 3;
+  const std::int64_t rows = ephemerisRows(range);
+  const double last = rows > 0 ? range.from + static_cast<double>(rows - 1) * range.step : range.from;
+  const auto take = [&](double days) {
+    if (const std::optional<ZoneOffset> offset = zoneAt(zone, days)) {
+      widest = std::max(widest, columnsOf(shownAbbreviation(*offset)));
+    }
+  };
+  for (int month = 0; month <= 12 && range.from + month * 30.5 <= last; ++month) take(range.from + month * 30.5);
+  take(last);
+  return widest;
+}
+
+// The UT day count of a row as its date is written: to the minute, or to the
+// second when the rows have seconds.
+double shownDays(double utDays, bool toSecond) {
+  const double unit = toSecond ? kSecondsPerDay : 1440.0;
+  return std::round(utDays * unit) / unit;
+}
+
+// A row's local date in text: "YYYY-MM-DD HH:MM CEST" with the abbreviation
+// padded to the table's width; the UT date and "UT" when the zone cannot say.
+void addLocalTextDate(Line& line, double utDays, const LocalDates& local) {
+  const double shown = shownDays(utDays, false);
+  const std::optional<ZoneOffset> offset = zoneAt(*local.zone, shown);
+  const std::string abbreviation = offset ? shownAbbreviation(*offset) : "UT";
+  const double days = offset ? shown + static_cast<double>(offset->offsetSeconds) / kSecondsPerDay : shown;
+  char when[32];
+  line.addAscii({when, formatIsoMinute(days, ' ', when)}).blanks(1).add(abbreviation);
+  line.blanks(local.abbreviationWidth - columnsOf(abbreviation));
+}
+
+// A row's date_local in CSV: "YYYY-MM-DDTHH:MM[:SS]+hh:mm" (seconds in the
+// offset too when it has them); nothing when the zone cannot say.
+void addLocalCsvDate(Line& line, double utDays, bool seconds, const LocalZone& zone) {
+  const double shown = shownDays(utDays, seconds);
+  const std::optional<ZoneOffset> offset = zoneAt(zone, shown);
+  if (!offset) return;
+  const double days = shown + static_cast<double>(offset->offsetSeconds) / kSecondsPerDay;
+  char when[48];
+  std::size_t n = seconds ? formatIsoSecond(days, 'T', when) : formatIsoMinute(days, 'T', when);
+  const std::int64_t magnitude = std::llabs(offset->offsetSeconds);
+  when[n++] = offset->offsetSeconds < 0 ? '-' : '+';
+  char* at = twoDigits(when + n, static_cast<int>(magnitude / 3600));
+  *at++ = ':';
+  at = twoDigits(at, static_cast<int>(magnitude / 60 % 60));
+  if (magnitude % 60 != 0) {
+    *at++ = ':';
+    at = twoDigits(at, static_cast<int>(magnitude % 60));
+  }
+  line.addAscii({when, static_cast<std::size_t>(at - when)});
+}
+
+// The header of a precise table: the text's lines and headings, or the CSV's row of names.
+void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
+                        const TableSettings& settings, const ColumnPlan& plan, const Site* site,
+                        const LocalDates& local, const Instant& firstRow, const Instant& lastRow) {
+  if (settings.csv) {
+    Line names;
+    if (site) {
+      names << "date_ut";
+    } else {
+      names << "date";
+    }
+    if (local.zone) names << ",date_local";
+    names << ",jd_tt";
+    for (const TableColumn* column : plan.columns) {
+      names << ",";
+      names.addAscii(column->name);
+    }
+    names << "\r";
+    printLine(out, names);
     return;
   }
-  char a[kFixedTextSize];
-  const precise::AstrometricPlace& p = row->place;
-  line.blanks(3).addAscii(sexagesimalRa(p.raRad, a));
-  line.blanks(3).addAscii(sexagesimalDec(p.decRad, a));
-  putFigure(line, fixed(p.deltaAu, 9, a), 14);
-  putFigure(line, fixed(p.rAu, 9, a), 14);
-  putFigure(line, fixed(row->elongationDeg, 1, a), 10);
-  if (magnitudes) putFigure(line, row->magnitude ? fixed(*row->magnitude, 1, a) : "", 7);
-  putFigure(line, fixed(row->motion.arcsecPerMinute, 3, a), 16);
-  putFigure(line, fixed(row->motion.positionAngleDeg, 1, a), 8);
+  writeTitle(out, comet, elementsFile);
+  printString(out, motionHeaderLine(comet, settings.motion, firstRow, lastRow));
+  endLine(out);
+  std::string notes;
+  if (plan.chosen) {
+    notes = columnNotes(plan.columns);
+  } else if (site) {
+    notes = kDefaultSiteNotes;
+  }
+  if (site) {
+    writeSiteHeader(out, *site, firstRow, local.zone != nullptr, notes);
+  } else {
+    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
+                   " dates and times TT");
+    endLine(out);
+    if (!notes.empty()) {
+      printString(out, notes);
+      endLine(out);
+    }
+  }
+  writeGivenMagnitude(out, settings.magnitude);
+  // Each title at the right of its column, as the figures stand.
+  Line heading;
+  if (local.zone) {
+    heading << "local date  time";
+    heading.blanks(1 + local.abbreviationWidth);
+  } else {
+    if (site) {
+      heading << "date (UT)  time ";
+    } else {
+      heading << "date (TT)  time ";
+    }
+  }
+  for (const TableColumn* column : plan.columns) putRight(heading, column->heading, column->width);
+  printLine(out, heading);
+}
+
+// What the sky adds to a row seen from a site, computed before --visible
+// looks at it: the Moon's evaluator is then asked at every row, as the
+// columns of every row need it.
+struct SiteSky {
+  std::optional<HorizontalPlace> sun;
+  std::optional<sky::MoonPlace> moon;
+};
+
+// The figures of a row with a place that its columns need (ColumnPlan::needs).
+void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
+                  const SiteSky& sky, CelestialPoleCache& pole) {
+  const precise::AstrometricPlace& p = comet.place;
+  f.raRad = p.raRad;
+  f.decRad = p.decRad;
+  f.deltaAu = p.deltaAu;
+  f.rAu = p.rAu;
+  f.elongationDeg = comet.elongationDeg;
+  f.m1 = comet.m1;
+  if (needs & kNeedsMotion) {
+    const precise::SkyMotion motion = precise::skyMotion(p, frame.observer);
+    f.motionArcsecPerMin = motion.arcsecPerMinute;
+    f.motionPaDeg = motion.positionAngleDeg;
+  }
+  if (needs & kNeedsApparent) {
+    ApparentPlace apparent;
+    if (frame.site) {
+      // The observed place went through it.
+      apparent = comet.horizontal ? apparentPlace(*frame.site, *comet.horizontal)
+                                  : apparentPlace(*frame.site, p.raRad, p.decRad);
+      if (needs & kNeedsHourAngle) f.hourAngleH = hourAngleHours(*frame.site, apparent);
+    } else {
+      // The Earth's centre: its barycentric state is the observer's.
+      double pv[2][3], heliocentric[3];
+      for (int i = 0; i < 3; ++i) {
+        pv[0][i] = frame.observer.barycentricPosition[i];
+        pv[1][i] = frame.earthBarycentricVelocity[i];
+        heliocentric[i] = frame.observer.barycentricPosition[i] - frame.observer.sunBarycentricPosition[i];
+      }
+      apparent = apparentPlace(prepareGeocentricFrame(pole, frame.at.tt, pv, heliocentric), p.raRad, p.decRad);
+    }
+    f.raApparentRad = apparent.raRad;
+    f.decApparentRad = apparent.decRad;
+  }
+  if (needs & kNeedsTails) {
+    const precise::TailPositionAngles tails = precise::tailPositionAngles(p, frame.observer);
+    f.antisolarPaDeg = tails.antisolarDeg;
+    f.antiVelocityPaDeg = tails.antiVelocityDeg;
+  }
+  if (needs & kNeedsGalactic) {
+    const precise::GalacticPlace galactic = precise::galacticPlace(p);
+    f.galacticLongitudeDeg = galactic.longitudeDeg;
+    f.galacticLatitudeDeg = galactic.latitudeDeg;
+  }
+  if (needs & kNeedsRates) {
+    const precise::RangeRates rates = precise::rangeRates(p, frame.observer);
+    f.rdotKmS = rates.rdotKmPerS;
+    f.deldotKmS = rates.deldotKmPerS;
+  }
+  if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
+  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(p.raRad, p.decRad);
+  if (comet.horizontal) {
+    f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
+    f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
+    f.airmass = comet.horizontal->airmass;
+  }
+  if (sky.moon) f.moonSeparationDeg = sky::separationDeg(p.direction, sky.moon->directionIcrs);
 }
 
 // The rows of a precise table: each instant on the table's scale (TT, or UT
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
-bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range, bool csv,
-                      bool seconds, bool magnitudes, const Site* site, const std::optional<VisibleRows>& visible,
-                      const sky::MotionSettings& motion, std::vector<EphemerisRow>* kept, bool text,
+bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range,
+                      const TableSettings& settings, const ColumnPlan& plan, bool seconds, bool magnitudes,
+                      const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept,
                       TableNotes* notes) {
+  const bool csv = settings.csv;
+  const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
   precise::PreciseComet file = precise::preciseComet(comet);
   if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
-  const sky::CometBody body = sky::cometBody(file, motion);
+  const sky::CometBody body = sky::cometBody(file, settings.motion);
   std::int64_t unreached = 0;  // rows the integration could not reach
   std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
+  CelestialPoleCache pole;  // the geocentric apparent place's
   const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+  const bool needsSun = (plan.needs & kNeedsSun) || visible != nullptr;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
@@ -446,40 +618,58 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       firstUnreached = std::string(date.bytes, date.size) + (site ? " UT: " : " TT: ");
       firstUnreached += sky::noPlaceReason(body);
     }
-    std::optional<PreciseFigures> row;
-    if (place) {
-      row = PreciseFigures{place->place, place->elongationDeg, place->m1,
-                           precise::skyMotion(place->place, frame.observer)};
-    }
-    std::optional<SkyFigures> skyRow;
+    SiteSky siteSky;
     if (frame.site) {
-      skyRow = SkyFigures{std::nullopt, sky::sunAt(frame), sky::moonAt(frame, view.moon), std::nullopt};
-      if (place) {
-        skyRow->comet = place->horizontal;
-        skyRow->moonSeparationDeg = sky::separationDeg(place->place.direction, skyRow->moon.directionIcrs);
-      }
+      if (needsSun) siteSky.sun = sky::sunAt(frame);
+      if (plan.needs & kNeedsMoon) siteSky.moon = sky::moonAt(frame, view.moon);
     }
     // --visible: the comet high enough in a dark enough sky, or no row.
-    if (visible && skyRow &&
-        !(skyRow->comet && skyRow->comet->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
-          skyRow->sun.geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
+    if (visible && frame.site &&
+        !(place && place->horizontal && place->horizontal->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
+          siteSky.sun->geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
       continue;
     }
-    if (kept) {
-      kept->push_back(row ? EphemerisRow{instant, true, row->place.raRad, row->place.decRad, row->elongationDeg,
-                                         row->magnitude}
-                          : rowWithoutPlace(instant));
+    ColumnFigures figures;
+    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole);
+    if (siteSky.sun) figures.sunAltitudeDeg = siteSky.sun->apparentAltitudeRad * ERFA_DR2D;
+    if (siteSky.moon) {
+      figures.moonAltitudeDeg = siteSky.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
+      figures.moonIlluminated = siteSky.moon->illuminatedFraction;
     }
-    if (!text) continue;
+    if (kept) {
+      kept->push_back(place ? EphemerisRow{instant, true, place->place.raRad, place->place.decRad,
+                                           place->elongationDeg, place->m1}
+                            : rowWithoutPlace(instant));
+    }
+    if (!settings.text) continue;
     Line line;
-    addRowDate(line, instant, scale, csv, seconds);
+    char a[kFixedTextSize];
+    const double utDays = local.zone ? daysOn(instant, TimeScale::ut1) : 0.0;
     if (csv) {
+      addRowDate(line, instant, scale, true, seconds);
       if (site) line << "Z";
-      writePreciseCsvFields(line, instant.tt.jd1 + instant.tt.jd2, row, skyRow ? &*skyRow : nullptr);
+      if (local.zone) {
+        line << ",";
+        addLocalCsvDate(line, utDays, seconds, *local.zone);
+      }
+      line << ",";
+      line.addAscii(fixed(instant.tt.jd1 + instant.tt.jd2, 5, a));
+      for (const PlannedCell& cell : plan.cells) {
+        line << ",";
+        line.addAscii(cellText(cell, figures, a));
+      }
+      line << "\r";
     } else {
-      writePreciseTextColumns(line, row, magnitudes);
-      if (skyRow && row) writeSkyTextColumns(line, *skyRow);
-      if (row) addConstellationText(line, row->place.raRad, row->place.decRad);
+      if (local.zone) {
+        addLocalTextDate(line, utDays, local);
+      } else {
+        addRowDate(line, instant, scale, false, seconds);
+      }
+      if (place) {
+        for (const PlannedCell& cell : plan.cells) putFigure(line, cellText(cell, figures, a), cell.width);
+      } else {
+        line << "    OUT OF RANGE";
+      }
     }
     printLine(out, line);
     if (out.error != 0) return false;
@@ -489,6 +679,28 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                                     : std::to_string(unreached) + " rows have no place, from " + firstUnreached;
   }
   return true;
+}
+
+// The precise table: its header, then its rows.
+bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view elementsFile,
+                       const EphemerisRange& range, const TableSettings& settings, bool magnitudes,
+                       std::vector<EphemerisRow>* kept, TableNotes* notes) {
+  const Site* site = settings.site ? &*settings.site : nullptr;
+  const ColumnPlan plan = columnPlan(settings, site != nullptr, magnitudes);
+  LocalDates local;
+  if (site && settings.localZone) {
+    local.zone = &settings.localZone;
+    if (!settings.csv) local.abbreviationWidth = abbreviationWidth(settings.localZone, range);
+  }
+  // Seconds in CSV dates when the rows have them.
+  const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
+  if (settings.text) {
+    const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, ephemerisInstant(range, 0, scale),
+                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
+  }
+  return writePreciseRows(out, comet, range, settings, plan, seconds, magnitudes, site, local, kept, notes) &&
+         flushChannel(out);
 }
 
 }  // namespace
@@ -506,35 +718,17 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
-  const Site* seenFrom = engine == TableEngine::Precise && settings.site ? &*settings.site : nullptr;
+  if (engine == TableEngine::Precise) {
+    return writePreciseTable(out, comet, elementsFile, range, settings, magnitudes, kept, notes);
+  }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
-
   if (!settings.text) {
     // The rows alone.
-  } else if (csv && seenFrom) {
-    printText(out, "date_ut,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,motion_arcsec_per_min,"
-                   "motion_pa_deg,alt_deg,az_deg,airmass,sun_alt_deg,moon_alt_deg,moon_sep_deg,moon_illum,"
-                   "constellation\r\n");
-  } else if (csv && engine == TableEngine::Precise) {
-    printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,"
-                   "motion_arcsec_per_min,motion_pa_deg,constellation\r\n");
   } else if (csv) {
     printText(out, "date,jd_tt,ra_deg,dec_deg,delta_au,r_au,elongation_deg,m1,constellation\r\n");
   } else {
-    const TimeScale scale = tableTimeScale(engine, seenFrom != nullptr);
-    const Instant first = ephemerisInstant(range, 0, scale);
-    const std::string motion =
-        engine == TableEngine::Precise
-            ? motionHeaderLine(comet, settings.motion, first, ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale))
-            : std::string();
-    writeHeader(out, comet, elementsFile, magnitudes, engine, motion, magnitude, seenFrom, first);
-  }
-  if (engine == TableEngine::Precise) {
-    return writePreciseRows(out, comet, range, csv, seconds, magnitudes, seenFrom,
-                            seenFrom ? settings.visible : std::nullopt, settings.motion, kept, settings.text,
-                            notes) &&
-           flushChannel(out);
+    writeHeader(out, comet, elementsFile, magnitudes, magnitude);
   }
 
   const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
@@ -587,7 +781,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
 
 std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
-                       const Instant& last) {
+                             const Instant& last) {
   const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
   const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
   switch (sky::motionUsed(motion, epoch)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
 #include "sky/motion_settings.h"
+#include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
 #include "timescale/instant.h"
@@ -34,6 +36,17 @@ struct EphemerisRow {
   std::optional<double> m1;   // total magnitude, when the row shows one
 };
 
+// A time zone's offset from UT and its abbreviation at one instant.
+struct ZoneOffset {
+  std::int64_t offsetSeconds = 0;  // local time less UT, seconds (east of Greenwich positive)
+  std::string abbreviation;        // "CEST", as the zone names it (written with control characters replaced)
+};
+
+// The local time zone at an instant given as Unix seconds of UT (seconds
+// from 1970 January 1, 0h UT, leap seconds not counted); nothing when it
+// cannot say.
+using LocalZone = std::function<std::optional<ZoneOffset>(std::int64_t unixSeconds)>;
+
 // How a table is computed and written, besides its comet and its dates.
 struct TableSettings {
   bool csv = false;
@@ -43,6 +56,12 @@ struct TableSettings {
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
   bool text = true;  // false: nothing is written, the rows are only kept (a command that replaces the table)
+  // The precise table's columns after its date (table/table_columns.h), in
+  // their order; none: the default ones. A site's column in a table without
+  // a site is left out.
+  std::optional<ColumnChoice> columns;
+  // With a site: the dates written in this zone's local time besides UT.
+  LocalZone localZone;
 };
 
 // The time scale of a table's dates: UT for the precise engine seen from a
@@ -59,15 +78,6 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
   return settings;
 }
 
-// What a table has to say besides its rows, for standard error.
-struct TableNotes {
-  // The rows the comet's integration could not reach: how many, the first
-  // one's date and why ("2 rows have no place, from 2031-05-02 00:00: the
-  // path passes inside Jupiter"); empty when every row the motion can give
-  // has its place.
-  std::string noPlace;
-};
-
 // A site's coordinates as the table's header gives them: "48.21000° N,
 // 16.37000° E, 200 m".
 std::string siteCoordinatesText(const Site& site);
@@ -79,6 +89,15 @@ std::string siteCoordinatesText(const Site& site);
 // two-body motion and why.
 std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
                              const Instant& last);
+
+// What a table has to say besides its rows, for standard error.
+struct TableNotes {
+  // The rows the comet's integration could not reach: how many, the first
+  // one's date and why ("2 rows have no place, from 2031-05-02 00:00 TT: the
+  // path passes inside Jupiter"); empty when every row the motion can give
+  // has its place.
+  std::string noPlace;
+};
 
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
@@ -104,6 +123,23 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
 // (sky/sky.h). The header names the site and the ΔT of the first row; the
 // CSV's first column is date_ut (ending in Z) and alt_deg, az_deg, airmass,
 // sun_alt_deg, moon_alt_deg, moon_sep_deg, moon_illum follow the others.
+//
+// The precise table's columns are those of table/table_columns.h that the
+// settings choose, in their order (the default ones without a choice; the
+// text table of a comet without H and n leaves out m1 unless it is chosen),
+// each figure computed only when a column shows it: the apparent place
+// (observer/apparent_place.h: geocentric from the Earth's centre, topocentric
+// with the diurnal aberration from a site), the hour angle, the phase angle,
+// the tails' position angles, galactic coordinates and the rates of r and
+// delta (precise/). With chosen columns the header's last line before the
+// headings says what the columns are, when they need a word.
+//
+// With a local zone (a site's table only) the text's dates are local, with
+// the zone's abbreviation after the time (a column as wide as the widest
+// abbreviation of the table's first year and last row), and the CSV adds
+// date_local after date_ut: the local date and time with the zone's offset
+// from UT, ISO 8601 ("2024-10-14T23:05+02:00"); a row whose zone cannot be
+// had is written in UT (text) or with an empty date_local.
 //
 // The precise engine's comet moves as settings.motion asks (sky/sky.h,
 // cometMotion): by default integrated under the planets from the elements'

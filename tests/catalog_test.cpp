@@ -309,7 +309,7 @@ TEST(MpcSearch, CutListsCountTheRest) {
   ASSERT_EQ(containing.result, MpcSearch::Result::NotFound);
   EXPECT_EQ(containing.names.size(), 69u);
   const std::string message = searchMessage(containing, "NEOWISE", "f.txt");
-  EXPECT_EQ(message.rfind("cometpos: no comet 'NEOWISE' in f.txt; names that contain it:\n"
+  EXPECT_EQ(message.rfind("cometpos: 'NEOWISE' names 69 comets in f.txt (it is part of their names); ask for one of:\n"
                           "  C/2020 F3-1 (NEOWISE)\n", 0), 0u);
   EXPECT_NE(message.find("  C/2020 F3-10 (NEOWISE)\n  \u2026 and 59 more\n"), std::string::npos);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 12);

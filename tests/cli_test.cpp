@@ -209,20 +209,71 @@ TEST(Options, TheNight) {
   EXPECT_EQ(std::get<NightCommand>(list).list.brightestMagnitude, 9.5);
   EXPECT_EQ(std::get<NightCommand>(list).list.minWindowMinutes, 30.0);
   EXPECT_EQ(std::get<NightCommand>(list).night.minAltitudeDeg, 10.0);
+  EXPECT_FALSE(std::get<NightCommand>(list).lastDateDays);
+
+  // Nights one after another: --to a date (its night), or --for whole days;
+  // --plot draws the night's picture or the nights'.
+  const struct {
+    std::vector<std::string> words;
+    double last;
+  } ranges[] = {
+      {{"--night", "2024-10-01", "--to", "2024-10-31"}, 9070.0},
+      {{"--night", "2024-10-01", "--to", "2024-10-31T23:30"}, 9070.0},
+      {{"--night", "2024-10-01", "--for", "31"}, 9070.0},
+      {{"--night", "2024-10-01", "--for=31d", "--plot", "n.svg"}, 9070.0},
+      {{"--night", "2024-10-01", "--for", "1"}, 9040.0},
+      {{"--night", "2024-10-01", "--for", "48h"}, 9041.0},
+      {{"--night", "2024-10-01", "--for", "3660"}, 9040.0 + 3659.0},
+  };
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(testing::PrintToString(r.words));
+    std::vector<std::string> line = r.words;
+    line.insert(line.end(), {"--comet", "12P", "--site", "568"});
+    const Command ranged = parse(line);
+    ASSERT_TRUE(std::holds_alternative<NightCommand>(ranged));
+    EXPECT_EQ(std::get<NightCommand>(ranged).dateDays, 9040.0);
+    EXPECT_EQ(std::get<NightCommand>(ranged).lastDateDays, r.last);
+  }
+  const Command plotted = parse({"--night", "2024-10-01", "--site", "568", "--plot", "n.svg"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(plotted));
+  EXPECT_EQ(std::get<NightCommand>(plotted).plotFile, "n.svg");
 
   const struct {
     std::vector<std::string> words;
     const char* message;
   } refused[] = {
       {{"--min-alt", "5", "--comet", "12P"}, "--min-alt goes with --night or with --visible"},
-      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"}, "--local-time goes with --night"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--local-time"},
+       "--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT"},
       {{"--night", "2024-10-14", "--comet", "12P", "--brightest", "9"},
        "--brightest goes with the night's list (--night without --comet)"},
       {{"--night", "2024-10-14", "--min-alt", "high"}, "--min-alt takes degrees from -90 to 90, not 'high'"},
       {{"--night", "2024-10-14", "--sun-below", "-91"}, "--sun-below takes degrees from -90 to 90, not '-91'"},
       {{"--night", "2024-10-14", "--min-window", "-1"}, "--min-window takes minutes from 0 to 1440, not '-1'"},
       {{"--night", "2024-10-14", "--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"},
-       "--night and a table (--from, --to, --step) do not go together"},
+       "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2024-10-20", "--for", "3"},
+       "--to and --for do not go together (--for takes its place)"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2024-10-13"}, "--to is before --night"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "2034-10-22"},
+       "--night and --to may span at most 3660 nights"},
+      {{"--night", "2024-10-14", "--site", "568", "--to", "soon"},
+       "--to takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM, YYYY-MM-DDTHH:MM:SS (a blank for the T), "
+       "today, tomorrow or now, not 'soon'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "0"},
+       "--for takes a positive number with d (days, the default), h, m or s, not '0'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "36h"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '36h'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "3661"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '3661'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "12h"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '12h'"},
+      {{"--night", "2024-10-14", "--site", "568", "--for", "99999999999999999999"},
+       "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
+      {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --two-body and --nongrav"},
+      {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
       {{"--update", "--elements-url", "file:///etc/passwd"},
@@ -252,7 +303,8 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
       {{"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
-      {{"--c", "12P"}, "option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"},
+      {{"--c", "12P"},
+       "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
       {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body' or '--timeout'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
@@ -306,16 +358,17 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--timeout goes with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
       {with(night, {"--equinox", "2000", "--visible", "--step", "1"}),
-       "--night and a table (--from, --to, --step) do not go together"},
+       "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
-       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
-       " --two-body and --nongrav"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
        "--min-alt goes with --night or with --visible"},
-      {with(table, {"--brightest", "9", "--local-time", "--equinox", "2000"}), "--local-time goes with --night"},
+      {with(table, {"--brightest", "9", "--local-time", "--equinox", "2000"}), "--brightest goes with --night"},
+      {{"--local-time", "--comet", "12P"}, "--local-time goes with a table (--from and --to) or with --night"},
       {with(table, {"--equinox", "2000", "--min-window", "9"}), "--min-window goes with --night"},
       {with(table, {"--equinox", "2000"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
       {{"--equinox", "2000", "--elements", "f.txt", "--from", "2024-1-1"}, "--elements goes with --comet"},
@@ -328,11 +381,11 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--visible goes with a table (--from and --to) seen from a site"},
       {{"--magnitude", "5,4", "--classic", "--plot", "p.svg", "--csv"}, "--step and --csv go with --from and --to"},
       {{"--magnitude", "5,4", "--classic", "--field", "20"},
-       "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
-      {{"--within", "5"}, "--chart, --plot and --approaches, with their options, go with a table (--from and --to)"},
+       "--chart and --approaches, with their options, go with a table (--from and --to)"},
+      {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
-       "--night takes --comet, --elements, --csv, --local-time, --min-alt, --sun-below, --brightest, --min-window,"
-       " --two-body and --nongrav"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
       {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
@@ -342,7 +395,8 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {with(table, {"--approaches", "--classic"}),
        "--approaches does not go with --classic (it refines the precise place to the minute)"},
       {with(table, {"--classic", "--obscodes", "c.html"}),
-       "--obscodes goes with a site given by its observatory code (--site CODE)"},
+       "--obscodes does not go with --classic (the classic place is geocentric)"},
+      {with(table, {"--obscodes", "c.html"}), "--obscodes goes with a site (--site or COMETPOS_SITE)"},
       {with(table, {"--help", "--equinox", "2000"}), ""},
       {{"--version", "--update", "--night", "x"}, "--night takes a date as YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM,"
                                                   " YYYY-MM-DDTHH:MM:SS (a blank for the T), today, tomorrow or now,"
@@ -427,6 +481,163 @@ TEST(Options, TheMotion) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     EXPECT_EQ(refusalOf(parse(c.words)), c.message);
   }
+}
+
+// The command line with a local zone: `localTime` turns a local date and
+// time to UT.
+Command parseLocal(std::vector<std::string> words, const LocalTimeSource& localTime, const ClockReading& clock = {},
+                   const char* siteDefault = nullptr) {
+  words.insert(words.begin(), "cometpos");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return parseArguments(static_cast<int>(words.size()), argv.data(), clock, siteDefault, localTime);
+}
+
+// --columns names the precise table's columns in the order given, or all of
+// those the table can have; a wrong list is refused, naming what is wrong.
+TEST(Options, ChosenColumns) {
+  const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
+  const auto columnsOf = [&table](std::vector<std::string> more) -> std::optional<ColumnChoice> {
+    std::vector<std::string> words = table;
+    words.insert(words.end(), more.begin(), more.end());
+    const Command command = parse(words);
+    EXPECT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    return std::holds_alternative<TableCommand>(command) ? std::get<TableCommand>(command).columns : std::nullopt;
+  };
+  EXPECT_EQ(columnsOf({}), std::nullopt);
+  EXPECT_EQ(columnsOf({"--columns", "phase_deg,dec_deg"}),
+            (ColumnChoice{*tableColumnNamed("phase_deg"), *tableColumnNamed("dec_deg")}));
+  EXPECT_EQ(columnsOf({"--columns=all"}), tableColumns(false, true));
+  EXPECT_EQ(columnsOf({"--columns=all", "--site", "1,2"}), tableColumns(true, true));
+  EXPECT_EQ(columnsOf({"--columns", "hour_angle_h,moon_illum", "--site", "1,2"}),
+            (ColumnChoice{*tableColumnNamed("hour_angle_h"), *tableColumnNamed("moon_illum")}));
+  EXPECT_GT(tableColumns(true, true).size(), tableColumns(false, true).size());
+
+  std::string names;
+  for (const TableColumn& column : kTableColumns) names.append(column.name).append(", ");
+  names.replace(names.size() - 2, 2, " or all");
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+  } refused[] = {
+      {{"--columns", "ra_deg,nope"}, "--columns: 'nope' is not one of " + names},
+      {{"--columns", "ra_deg,,dec_deg"}, "--columns: '' is not one of " + names},
+      {{"--columns", "date"}, "--columns: 'date' is not one of " + names},
+      {{"--columns", "all,ra_deg"}, "--columns all stands alone, not in a list of columns"},
+      {{"--columns="}, "--columns: '' is not one of " + names},
+      {{"--columns", "dec_deg,ra_deg,dec_deg"}, "--columns names dec_deg twice"},
+      {{"--columns", "ra_deg,alt_deg"}, "--columns: alt_deg needs a site (--site or COMETPOS_SITE)"},
+      {{"--columns", "ra_deg", "--classic"},
+       "--columns does not go with --classic (its table has the dialogue's columns)"},
+      {{"--columns", "ra_deg", "--approaches"}, "--columns and --local-time go with the table, which --approaches replaces"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = table;
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(refusalOf(parse(words)), c.message);
+  }
+  EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
+  EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
+            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+            "--brightest, --min-window, --two-body and --nongrav");
+}
+
+// --for DURATION takes the place of --to; --local-time gives a site's table
+// its dates in the local zone, typed ones turned to UT by the zone (asked
+// only for them: "now" and a date ending in Z are UT); --night takes
+// tonight for today; --obscodes goes with a site in either form.
+TEST(Options, DurationsLocalDatesAndSites) {
+  const double april = 8857.0;  // 2024-04-01
+  const struct {
+    const char* duration;
+    double days;
+  } durations[] = {{"8h", 8.0 / 24}, {"90m", 90.0 / 1440}, {"3d", 3.0}, {"3", 3.0}, {"30s", 30.0 / 86400}};
+  for (const auto& d : durations) {
+    const Command command = parse({"--comet", "12P", "--from", "2024-04-01", "--for", d.duration});
+    ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    EXPECT_EQ(std::get<TableCommand>(command).range.from, april);
+    EXPECT_EQ(std::get<TableCommand>(command).range.to, april + d.days) << d.duration;
+  }
+  EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--from", "2024-04-01", "--for", "8x"})),
+            "--for takes a positive number with d (days, the default), h, m or s, not '8x'");
+  EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--from", "2024-04-01", "--to", "2024-04-02", "--for", "1d"})),
+            "--to and --for do not go together (--for takes its place)");
+  EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--for", "1d"})), "a table needs both --from and --to (or --for)");
+
+  // A zone two hours east of UT, which counts its answers.
+  int asked = 0;
+  const LocalTimeSource eastOfUt = [&asked](double localDays, std::string&) -> std::optional<double> {
+    ++asked;
+    return localDays - 2.0 / 24;
+  };
+  const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);  // 2024-10-14T19:12 UT
+  const std::vector<std::string> site = {"--comet", "12P", "--site", "1,2", "--local-time"};
+  const auto rangeOf = [&](std::vector<std::string> dates) -> std::optional<EphemerisRange> {
+    std::vector<std::string> words = site;
+    words.insert(words.end(), dates.begin(), dates.end());
+    const Command command = parseLocal(words, eastOfUt, clock);
+    EXPECT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    if (!std::holds_alternative<TableCommand>(command)) return std::nullopt;
+    EXPECT_TRUE(std::get<TableCommand>(command).localTime);
+    return std::get<TableCommand>(command).range;
+  };
+  const struct {
+    std::vector<std::string> dates;
+    double from, to;
+    int asked;
+  } local[] = {
+      {{"--from", "2024-10-14T22:00", "--for", "8h"}, 9053.0 + 20.0 / 24, 9054.0 + 4.0 / 24, 1},
+      {{"--from", "now", "--to", "2024-10-15"}, 9053.8, 9054.0 - 2.0 / 24, 1},
+      {{"--from", "today", "--to", "2024-10-14T23:00Z"}, 9053.0 - 2.0 / 24, 9053.0 + 23.0 / 24, 1},
+      {{"--from", "2024-10-14T18:00Z", "--for", "1h"}, 9053.0 + 18.0 / 24, 9053.0 + 19.0 / 24, 0},
+  };
+  for (const auto& c : local) {
+    SCOPED_TRACE(testing::PrintToString(c.dates));
+    asked = 0;
+    const std::optional<EphemerisRange> range = rangeOf(c.dates);
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->from, c.from, 1e-9);
+    EXPECT_NEAR(range->to, c.to, 1e-9);
+    EXPECT_EQ(asked, c.asked);
+  }
+  const LocalTimeSource noZone = [](double, std::string& problem) -> std::optional<double> {
+    problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
+    return std::nullopt;
+  };
+  std::vector<std::string> words = site;
+  words.insert(words.end(), {"--from", "2024-10-14", "--for", "1d"});
+  EXPECT_EQ(refusalOf(parseLocal(words, noZone)),
+            "--from '2024-10-14': the local time needs the time zone, but TZ 'Nowhere' names no time zone");
+  EXPECT_EQ(refusalOf(parseLocal(words, {})), "--from '2024-10-14': the local time needs the time zone, but none is known");
+  EXPECT_EQ(refusalOf(parseLocal({"--comet", "12P", "--local-time", "--from", "2024-10-14", "--for", "1d"}, eastOfUt)),
+            "--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+  EXPECT_EQ(refusalOf(parseLocal({"--comet", "12P", "--local-time", "--classic", "--from", "2024-10-14", "--for", "1d"},
+                                 eastOfUt, {}, "1,2")),
+            "--local-time does not go with --classic (its dates are TT)");
+  // Without --local-time the zone is not asked.
+  asked = 0;
+  EXPECT_TRUE(std::holds_alternative<TableCommand>(
+      parseLocal({"--comet", "12P", "--site", "1,2", "--from", "2024-10-14", "--for", "1d"}, eastOfUt)));
+  EXPECT_EQ(asked, 0);
+
+  const Command tonight = parse({"--night", "tonight", "--site", "1,2"}, clock);
+  const Command today = parse({"--night", "Today", "--site", "1,2"}, clock);
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(tonight)) << refusalOf(tonight);
+  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, 9053.0);
+  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, std::get<NightCommand>(today).dateDays);
+  EXPECT_NE(refusalOf(parse({"--comet", "12P", "--from", "tonight", "--to", "tomorrow"}, clock)), "");
+
+  // A list of codes beside coordinates is kept, and not needed.
+  const Command coordinates = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--obscodes", "c.html"},
+                                    {}, "48.2N,16.4E");
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(coordinates)) << refusalOf(coordinates);
+  EXPECT_TRUE(std::holds_alternative<Site>(std::get<TableCommand>(coordinates).site->given));
+  EXPECT_EQ(std::get<TableCommand>(coordinates).site->observatoryCodesFile, "c.html");
+  const Command night = parse({"--night", "2024-10-14", "--site", "1,2", "--obscodes", "c.html"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
+  EXPECT_EQ(std::get<NightCommand>(night).site.observatoryCodesFile, "c.html");
 }
 
 // --timeout takes digits only: a whole number of seconds from 1 to 86400.
@@ -523,6 +734,11 @@ TEST(Options, HelpListsTheOptions) {
                                 "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
+  for (const TableColumn& column : kTableColumns) {
+    std::string listed(" ");
+    listed.append(column.name).append(column.siteOnly ? "*" : "");
+    EXPECT_NE(help.find(listed), std::string::npos) << column.name;
+  }
 }
 
 // An option whose values are a fixed set takes each of them and refuses
@@ -541,8 +757,16 @@ TEST(Options, FixedValuesAreTheShellsChoices) {
     for (const std::string& choice : option.choices) {
       EXPECT_EQ(refusalOf(parse({"--" + option.name, choice})).find(" takes "), std::string::npos) << choice;
     }
+    // A list names its item that is wrong.
+    const auto refused = [&option](const std::string& item) {
+      return "--" + option.name + (option.list ? ": '" + item + "' is not one of " : " takes ");
+    };
     for (const std::string& bad : {option.choices.front() + "x", std::string(), " " + option.choices.front()}) {
-      EXPECT_EQ(refusalOf(parse({"--" + option.name, bad})).rfind("--" + option.name + " takes ", 0), 0u) << bad;
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, bad})).rfind(refused(bad), 0), 0u) << bad;
+    }
+    if (option.list) {
+      const std::string last = option.choices.back() + "x";
+      EXPECT_EQ(refusalOf(parse({"--" + option.name, option.choices.front() + "," + last})).rfind(refused(last), 0), 0u);
     }
   }
   EXPECT_GE(withChoices, 1u);
@@ -554,7 +778,7 @@ TEST(Options, FixedValuesAreTheShellsChoices) {
   EXPECT_EQ(std::get<DialogueCommand>(parse({"--equinox=1950"})).typedEquinox, Equinox::B1950);
   EXPECT_EQ(refusalOf(parse({"--equinox", "J2000"})), "--equinox takes 1950 or 2000, not 'J2000'");
   const auto night = std::find_if(options.begin(), options.end(), [](const ShellOption& o) { return o.name == "night"; });
-  EXPECT_EQ(night->choices, (std::vector<std::string>{"today", "tomorrow", "now"}));
+  EXPECT_EQ(night->choices, (std::vector<std::string>{"today", "tonight", "tomorrow", "now"}));
   EXPECT_EQ(night->completes, ValueCompletion::DateWord);
 }
 

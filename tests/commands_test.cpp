@@ -208,7 +208,31 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   Channel listed;
   ASSERT_TRUE(writeNightList(listed, std::get<NightCommand>(list), site, readMpcFile(text)));
   EXPECT_NE(listed.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)"), std::string::npos) << listed.pending;
-  EXPECT_NE(listed.pending.find(" of the file left out: no magnitude given\n"), std::string::npos);
+  // Every comet of the sample has a magnitude: no closing line counts none.
+  EXPECT_EQ(listed.pending.find("left out"), std::string::npos) << listed.pending;
+
+  // Three nights: a record each, the first before the comet's evening
+  // window opened; the list of the nights.
+  const Command nights =
+      parse({"--night", "2024-10-13", "--for", "3", "--comet", "C/2023 A3", "--csv", "--site", "35,-106.6,1600"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(nights));
+  Channel records;
+  const CometRecord tsuchinshan = findMpcComet(text, "C/2023 A3").comet;
+  ASSERT_TRUE(writeNight(records, std::get<NightCommand>(nights), site, &tsuchinshan, {}, nullptr));
+  std::istringstream lines(records.pending);
+  std::vector<std::string> got;
+  for (std::string l; std::getline(lines, l);) got.push_back(l.substr(0, l.find(',', 11)));
+  EXPECT_EQ(got, (std::vector<std::string>{"night,dark_start_ut", "2024-10-13,2024-10-14T01:28Z",
+                                           "2024-10-14,2024-10-15T01:27Z", "2024-10-15,2024-10-16T01:26Z"}))
+      << records.pending;
+  EXPECT_NE(records.pending.find("\n2024-10-13,2024-10-14T01:28Z,2024-10-14T12:17Z,,,"), std::string::npos);
+  const Command range = parse({"--night", "2024-10-13", "--for", "3", "--elements", file, "--site", "35,-106.6,1600"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(range));
+  Channel ranged;
+  ASSERT_TRUE(writeNightList(ranged, std::get<NightCommand>(range), site, readMpcFile(text)));
+  EXPECT_NE(ranged.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)  4.8  2024-10-14   2024-10-15       2  2024-10-15"),
+            std::string::npos)
+      << ranged.pending;
 }
 
 }  // namespace

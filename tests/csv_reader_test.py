@@ -2,9 +2,11 @@
 """The CSV table read back by Python's csv module: one header, eight fields a
 record (ten with the precise engine's sky motion) and the constellation,
 plain decimals with the stated decimals, dates a step apart, the figures in
-range, and the same figures as the text table of the same dates."""
+range, and the same figures as the text table of the same dates; and a
+site's table of every column with its local dates."""
 import csv
 import io
+import os
 import re
 import subprocess
 import sys
@@ -12,8 +14,8 @@ import sys
 program, sample = sys.argv[1], sys.argv[2]
 
 
-def table(*arguments):
-    return subprocess.run([program, "--elements", sample, *arguments], check=True,
+def table(*arguments, environment=None):
+    return subprocess.run([program, "--elements", sample, *arguments], check=True, env=environment,
                           capture_output=True).stdout.decode()
 
 
@@ -72,6 +74,41 @@ def check(*engine):
     return len(rows) - 1
 
 
-records = check() + check("--classic")
+def check_every_column():
+    """A site's table of every column (--columns all) in CSV with local dates:
+    each field in its column's form and range."""
+    environment = dict(os.environ, TZ="CET-1CEST,M3.5.0,M10.5.0/3")
+    text = table("--comet", "12P", "--site", "48.21N,16.37E,200", "--from", "2024-03-31T01:00", "--for", "3h",
+                 "--step", "20m", "--columns", "all", "--local-time", "--csv", environment=environment)
+    rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    assert rows[0][:3] == ["date_ut", "date_local", "jd_tt"], rows[0]
+    assert len(rows[0]) == 3 + 26, rows[0]
+    decimals = {"ra_deg": 7, "dec_deg": 7, "ra_app_deg": 7, "dec_app_deg": 7, "hour_angle_h": 6, "delta_au": 10,
+                "r_au": 10, "rdot_km_s": 6, "deldot_km_s": 6, "elongation_deg": 5, "phase_deg": 5, "m1": 2,
+                "motion_arcsec_per_min": 5, "motion_pa_deg": 3, "psang_deg": 3, "psamv_deg": 3, "alt_deg": 5,
+                "az_deg": 5, "sun_alt_deg": 5, "moon_alt_deg": 5, "moon_sep_deg": 5, "moon_illum": 3,
+                "glon_deg": 7, "glat_deg": 7}
+    ranges = {"ra_deg": (0, 360), "ra_app_deg": (0, 360), "dec_app_deg": (-90, 90), "hour_angle_h": (-12, 12),
+              "phase_deg": (0, 180), "psang_deg": (0, 360), "psamv_deg": (0, 360), "glon_deg": (0, 360),
+              "glat_deg": (-90, 90), "moon_illum": (0, 1)}
+    offsets = set()
+    for row in rows[1:]:
+        record = dict(zip(rows[0], row))
+        assert len(row) == len(rows[0]), row
+        assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\dZ", record["date_ut"]), row
+        local = re.fullmatch(r"(\d{4}-\d\d-\d\dT\d\d:\d\d)\+(0[12]):00", record["date_local"])
+        assert local, row
+        offsets.add(local.group(2))
+        for field, places in decimals.items():
+            assert re.fullmatch(r"-?\d+\.\d{%d}" % places, record[field]), (field, row)
+        for field, (low, high) in ranges.items():
+            assert low <= float(record[field]) <= high, (field, row)
+        assert record["airmass"] == "" or re.fullmatch(r"\d+\.\d{3}", record["airmass"]), row
+        assert re.fullmatch(r"[A-Z][a-z]{2}", record["constellation"]), row
+    assert offsets == {"01", "02"}, offsets  # summer time begins at 01:00 UT
+    return len(rows) - 1
+
+
+records = check() + check("--classic") + check_every_column()
 print("CSV read back: %d records" % records)
 print("1 passed, 0 failed")

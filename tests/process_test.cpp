@@ -235,10 +235,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
                              "--chart", "--field", "--chart-mag", "--dso-mag", "--fov", "--view", "--approaches",
-                             "--within", "--plot", "--site", "--obscodes", "--two-body", "--nongrav"}) {
+                             "--within", "--plot", "--site", "--obscodes", "--columns", "--for", "--local-time",
+                             "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 84);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -306,7 +307,7 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       {"--site 000 --obscodes utf16.txt", "", 1,
        "cometpos: utf16.txt: no observatory lines in the text (line 1: does not start with a three-character code)"},
       {"--site 000 --obscodes cr.txt", "", 0, ""},
-      {"--site 1,2 --obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site given by its observatory code"},
+      {"--obscodes codes.txt", "", 2, "cometpos: --obscodes goes with a site (--site or COMETPOS_SITE)"},
       {"--site 1,2 --classic", "", 2, "cometpos: --site and --classic do not go together"},
       {"--site 1,2 --site 1,3", "", 2, "cometpos: --site is given twice"},
       {"", "", 2, "cometpos: a date ending in Z (UT) needs a site"},
@@ -327,6 +328,16 @@ TEST_F(ProcessTest, SitesAndTheirErrors) {
       EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+  }
+  // A list of codes beside a site given by its coordinates is not read
+  // (a script may name one whatever the site is).
+  for (const char* environment : {"", "COMETPOS_SITE=51.47738N,0"}) {
+    SCOPED_TRACE(environment);
+    const std::string site = *environment ? "" : "--site 51.47738N,0 ";
+    const Result unused = run("", table + site + "--obscodes none.html", "> out.txt", environment);
+    EXPECT_EQ(unused.status, 0) << unused.err;
+    EXPECT_EQ(unused.err, "");
+    EXPECT_NE(unused.out.find("site 51.47738\u00B0 N, 0.00000\u00B0 E, 0 m"), std::string::npos) << unused.out;
   }
   // Without a site, whatever the environment's site: the geocentric table, in TT.
   fs::create_directories(dir / "tests/data");
@@ -356,8 +367,8 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
     const char* err;  // the whole of standard error
   };
   const Case cases[] = {
-      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--classic', '--chart' or '--chart-mag'"
-                     " (cometpos --help lists the options)\n"},
+      {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic',"
+                     " '--chart' or '--chart-mag' (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
       {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements' or"
@@ -524,8 +535,11 @@ TEST_F(ProcessTest, ElementFileErrors) {
        "cometpos: 'C/2023A3' names 2 comets in two.txt; ask for one of:\n"
        "  C/2023 A3 (Tsuchinshan-ATLAS)\n  C/2023 A3 (Other)\n"},
       {"--comet Borisov", 0, ""},
-      {"--comet ATLAS", 2, "cometpos: no comet 'ATLAS' in CometEls.txt; names that contain it:\n"
-                           "  C/2019 Y4-A (ATLAS)\n"},
+      {"--comet ATLAS", 2, "cometpos: 'ATLAS' names 3 comets in CometEls.txt (it is part of their names); ask for one of:\n"
+                           "  C/2019 Y4-A (ATLAS)\n  C/2019 Y4-B (ATLAS)\n  C/2023 A3 (Tsuchinshan-ATLAS)\n"},
+      {"--comet schwassmann", 2,
+       "cometpos: 'schwassmann' names 2 comets in CometEls.txt (it is part of their names); ask for one of:\n"
+       "  73P/Schwassmann-Wachmann\n  73P-B/Schwassmann-Wachmann\n"},
       {"--comet 3I", 2, "cometpos: no comet '3I' in CometEls.txt\n"},
   };
   for (const Case& c : cases) {
@@ -675,6 +689,11 @@ TEST_F(ProcessTest, TableUsageErrors) {
       comet + "--from 2024-04-01 --to 2024-05-01 --within 30",
       comet + "--from 2024-04-01 --to 2024-05-01 --chart c.svg --chart-mag nan",
       comet + "--from 2024-01-01 --to 2024-12-31 --step 0.01 --plot c.svg",
+      comet + "--from 2024-04-01 --for 1d --columns ra_deg,nope --chart c.svg",
+      comet + "--from 2024-04-01 --for 1d --columns alt_deg",
+      comet + "--from 2024-04-01 --for 1d --to 2024-04-03",
+      comet + "--from 2024-04-01 --for 1y",
+      comet + "--from 2024-04-01 --for 1d --local-time",
   };
   for (const std::string& arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -817,6 +836,8 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
        "cometpos: --plot 'ObsCodes.html' is the list of observatory codes: nothing written\n"},
       {"--chart ./ObsCodes.html", "COMETPOS_SITE=000",
        "cometpos: --chart './ObsCodes.html' is the list of observatory codes: nothing written\n"},
+      {"--site 1,2 --obscodes codes.html --plot ./codes.html", "",
+       "cometpos: --plot './codes.html' is the list of observatory codes: nothing written\n"},
       {"--chart x.svg --plot ./x.svg", "", "cometpos: --chart 'x.svg' and --plot './x.svg' are the same file: nothing written\n"},
       {"--chart sub/../x.svg --plot x.svg", "",
        "cometpos: --chart 'sub/../x.svg' and --plot 'x.svg' are the same file: nothing written\n"},
@@ -842,6 +863,51 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
   const Result both = run("", table + "--site 000 --chart x.svg --plot sub/x.svg", "> out.txt", inData);
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(fs::exists(dir / "x.svg") && fs::exists(dir / "sub" / "x.svg"));
+}
+
+// The night's picture and the nights': the text unchanged on standard
+// output, the picture written whole beside it; never over a file the run
+// reads (the element file, the list of observatory codes), whatever the
+// spelling: status 2, one line, nothing written.
+TEST_F(ProcessTest, NightWithItsPicture) {
+  const std::string elements = readFile(kData + "/CometEls_sample.txt");
+  const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
+  std::ofstream(dir / "els.txt", std::ios::binary) << elements;
+  std::ofstream(dir / "codes.html", std::ios::binary) << codes;
+  for (const std::string night : {"--night 2024-10-14 ", "--night 2024-10-01 --for 31 "}) {
+    SCOPED_TRACE(night);
+    for (const std::string comet : {"--comet C/2023A3 ", ""}) {
+      const std::string command = night + comet + "--elements els.txt --site 35.0844,-106.6504,1500 ";
+      const Result plain = run("", command);
+      ASSERT_EQ(plain.status, 0) << plain.err;
+      std::ofstream(dir / "night.svg") << "old";
+      const Result drawn = run("", command + "--plot night.svg");
+      EXPECT_EQ(drawn.status, 0);
+      EXPECT_EQ(drawn.err, "");
+      EXPECT_EQ(drawn.out, plain.out);
+      const std::string svg = readFile(dir / "night.svg");
+      EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+      EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    }
+  }
+  struct Case {
+    std::string arguments, err;
+  };
+  const Case cases[] = {
+      {"--comet 12P --site 35,-106 --plot ./els.txt", "cometpos: --plot './els.txt' is the element file: nothing written\n"},
+      {"--site 000 --obscodes codes.html --plot sub/../codes.html",
+       "cometpos: --plot 'sub/../codes.html' is the list of observatory codes: nothing written\n"},
+  };
+  fs::create_directory(dir / "sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result refused = run("", "--night 2024-10-14 --to 2024-10-16 --elements els.txt " + c.arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+  }
+  EXPECT_EQ(readFile(dir / "els.txt"), elements);
+  EXPECT_EQ(readFile(dir / "codes.html"), codes);
 }
 
 // TZ is looked at only for what needs the local time ("today", "tomorrow",
@@ -886,10 +952,53 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, c.err);
   }
+  // A site's table: its dates typed in the zone (a usage error), or written in it.
+  const std::string table = elements + "--site 35,-106.6 --local-time --from ";
+  for (const Case& c : {Case{fifo, table + "2024-10-14 --for 1h",
+                             "cometpos: --from '2024-10-14': the local time needs the time zone, but TZ '" + fifo +
+                                 "' is not a regular file (cometpos --help lists the options)\n"},
+                        Case{"FOO", table + "now --for 1h", "cometpos: --local-time: TZ 'FOO' " + none + "\n"}}) {
+    SCOPED_TRACE(c.tz + " " + c.arguments);
+    const Result refused = run("", c.arguments, "> out.txt", zone(c.tz));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+  }
   // A rule needs no file.
   const Result rule = run("", night + "2024-10-14 --local-time", "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
   EXPECT_EQ(rule.status, 0) << rule.err;
   EXPECT_NE(rule.out.find("2024-10-14 21:51 CEST  the comet culminates"), std::string::npos) << rule.out;
+  // The night summer time ends: dates typed and written in the zone, the
+  // CSV's in UT and local with the offset.
+  const std::string autumn = elements + "--site 48.21N,16.37E,200 --local-time --from 2024-10-27T01:30 --for 2h --step 30m"
+                                        " --columns alt_deg";
+  const Result csv = run("", autumn + " --csv", "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n2024-10-27T00:30Z")),
+            "date_ut,date_local,jd_tt,alt_deg\r\n"
+            "2024-10-26T23:30Z,2024-10-27T01:30+02:00,2460610.47996,-87.78534\r\n"
+            "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81171")
+      << csv.out;
+  EXPECT_NE(csv.out.find("\r\n2024-10-27T01:00Z,2024-10-27T02:00+01:00,"), std::string::npos) << csv.out;
+  // README's example, run as it is written there.
+  const std::string readme = readFile(kData + "/../../README.md");
+  const std::string example = "--comet 12P --elements tests/data/CometEls_sample.txt --site 48.21N,16.37E,200"
+                              " --local-time --from 2024-04-21T20:00 --for 2h --step 30m"
+                              " --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg";
+  const std::size_t at = readme.find("$ TZ=CET-1CEST,M3.5.0,M10.5.0/3 cometpos " + example + "\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t begin = readme.find('\n', at) + 1;
+  fs::create_directories(dir / "tests/data");
+  fs::copy_file(kData + "/CometEls_sample.txt", dir / "tests/data/CometEls_sample.txt");
+  const Result vienna = run("", example, "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
+  EXPECT_EQ(vienna.status, 0) << vienna.err;
+  EXPECT_EQ(vienna.out, readme.substr(begin, readme.find("```", begin) - begin));
+  const Result text = run("", autumn, "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (const char* row : {"\nlocal date  time       alt (\u00B0)\n2024-10-27 01:30 CEST    -87.8\n",
+                          "\n2024-10-27 02:00 CEST    -82.8\n", "\n2024-10-27 02:00 CET     -72.8\n"}) {
+    EXPECT_NE(text.out.find(row), std::string::npos) << row << text.out;
+  }
 #ifdef COMETPOS_FAULT_SERVER
   // --update, the second time with dated (conditional) requests.
   testing::FaultServer server;

@@ -185,6 +185,52 @@ TEST(SiteTable, CometAHundredthOfAnAuAway) {
   RecordProperty("worst_observed_mas", std::to_string(worst.observed / kArcsec * 1000.0));
 }
 
+// The columns of the apparent place and the hour angle against eraAtco13
+// without refraction (its observed right ascension less eo, its
+// declination and hour angle) on the table's own astrometric place: within
+// 0.05" and 0.1 s of time, from pole to pole, 1900 to 2100.
+TEST(SiteTable, ApparentPlaceAndHourAngleAgreeWithErfa) {
+  const CometRecord comet =
+      findMpcComet(testing::readFile(COMETPOS_TEST_DATA "/CometEls_sample.txt"), "12P").comet;
+  TableSettings settings = tableSettings(true);
+  settings.columns.emplace();
+  for (const char* name : {"ra_deg", "dec_deg", "ra_app_deg", "dec_app_deg", "hour_angle_h"}) {
+    settings.columns->push_back(*tableColumnNamed(name));
+  }
+  double worstPlace = 0.0, worstHourAngle = 0.0;
+  for (const SiteCase& sc : kSites) {
+    settings.site = siteAt(sc.latitudeDeg, sc.longitudeDeg, sc.heightM);
+    SCOPED_TRACE(sc.latitudeDeg);
+    for (const double first : {-36524.2, 0.623, 8765.4, 36525.16}) {
+      const EphemerisRange range{first, first + 1.0, 0.29};
+      Channel out;
+      ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
+      const std::vector<std::vector<std::string>> records = csvRecords(out.pending);
+      ASSERT_EQ(records.size(), 4u);
+      for (std::size_t k = 0; k < records.size(); ++k) {
+        const std::vector<std::string>& f = records[k];
+        SCOPED_TRACE(f[0]);
+        ASSERT_EQ(f.size(), 7u);
+        const double ut = 2451544.5 + range.from + static_cast<double>(k) * range.step;
+        double utc1, utc2, dut1, aob, zob, hob, dob, rob, eo;
+        utcOf(Instant{TwoPartJd{ut, deltaTSeconds(ut) / 86400.0}, TwoPartJd{ut, 0.0}}, utc1, utc2, dut1);
+        eraAtco13(std::atof(f[2].c_str()) * ERFA_DD2R, std::atof(f[3].c_str()) * ERFA_DD2R, 0.0, 0.0, 0.0, 0.0, utc1,
+                  utc2, dut1, settings.site->longitudeEastRad, settings.site->latitudeRad, settings.site->heightM, 0.0,
+                  0.0, 0.0, 10.0, 0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
+        const double place =
+            eraSeps(std::atof(f[4].c_str()) * ERFA_DD2R, std::atof(f[5].c_str()) * ERFA_DD2R, eraAnp(rob - eo), dob);
+        EXPECT_LT(place, 0.05 * kArcsec);
+        worstPlace = std::max(worstPlace, place);
+        const double seconds = std::fabs(std::remainder(std::atof(f[6].c_str()) - hob * 12.0 / ERFA_DPI, 24.0)) * 3600.0;
+        EXPECT_LT(seconds, 0.1) << f[6];
+        worstHourAngle = std::max(worstHourAngle, seconds);
+      }
+    }
+  }
+  RecordProperty("worst_apparent_mas", std::to_string(worstPlace / kArcsec * 1000.0));
+  RecordProperty("worst_hour_angle_ms", std::to_string(worstHourAngle * 1000.0));
+}
+
 // The table of the comet from the site, as text or CSV.
 std::string siteTable(const CometRecord& comet, const Site& site, const EphemerisRange& range, bool csv) {
   Channel out;

@@ -1,6 +1,5 @@
 #include "text/line.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "text/number_format.h"
@@ -13,6 +12,7 @@ void Line::put(std::string_view text, int textColumns) {
     text = text.substr(0, room);
     textColumns = columnsOf(text);
   }
+  if (text.empty()) return;  // perhaps no data at all, which memcpy may not be given
   std::memcpy(bytes + size, text.data(), text.size());
   size += text.size();
   columns += textColumns;
@@ -32,20 +32,6 @@ Line& Line::operator<<(float value) {
 
 Line& Line::add(std::string_view text) {
   put(text, columnsOf(text));
-  return *this;
-}
-
-Line& Line::addAscii(std::string_view text) {
-  put(text, static_cast<int>(text.size()));
-  return *this;
-}
-
-Line& Line::blanks(int count) {
-  if (count <= 0) return *this;
-  const std::size_t n = std::min(static_cast<std::size_t>(count), kCapacity - size);
-  std::memset(bytes + size, ' ', n);
-  size += n;
-  columns += static_cast<int>(n);
   return *this;
 }
 

@@ -25,6 +25,17 @@ constexpr std::array<Wide, 39> kPowersOfTen = [] {
 
 Wide powerOfTen(int n) { return kPowersOfTen[static_cast<std::size_t>(n)]; }
 
+// "00", "01", ... "99" one after another.
+constexpr std::array<char, 200> kDigitPairsTable = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+const char* const kDigitPairs = kDigitPairsTable.data();
+
 // The seven significant digits of a positive finite float, correctly
 // rounded (a tie to even), and the decimal exponent of the first: value is
 // about digits * 10^(exponent - 6), 10^6 <= digits < 10^7. From the exact
@@ -173,19 +184,30 @@ std::size_t formatFixed(double value, int decimals, char* text) {
     *--first = static_cast<char>('0' + static_cast<int>(scaled % 10));
     scaled /= 10;
   }
+  // Two digits at a time: a table's rows write many figures.
   auto low = static_cast<std::uint64_t>(scaled);
-  do {
-    *--first = static_cast<char>('0' + static_cast<int>(low % 10));
-    low /= 10;
-  } while (low != 0);
+  while (low >= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (low % 100), 2);
+    low /= 100;
+  }
+  if (low >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * low, 2);
+  } else {
+    *--first = static_cast<char>('0' + static_cast<int>(low));
+  }
   while (end - first < decimals + 1) *--first = '0';
   char* out = text;
   if (std::signbit(value)) *out++ = '-';  // "-0.0" for a small negative value, as printf
   const char* point = end - decimals;
-  for (const char* p = first; p < point; ++p) *out++ = *p;
+  const auto whole = static_cast<std::size_t>(point - first);
+  std::memcpy(out, first, whole);
+  out += whole;
   if (decimals > 0) {
     *out++ = '.';
-    for (const char* p = point; p < end; ++p) *out++ = *p;
+    std::memcpy(out, point, static_cast<std::size_t>(decimals));
+    out += decimals;
   }
   return static_cast<std::size_t>(out - text);
 }

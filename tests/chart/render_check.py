@@ -3,8 +3,9 @@
 checks that each screenshot is a picture: a valid PNG of the window's size,
 mostly white paper with a fair share of drawn pixels in several colours.
 Given the program and an element file, also the chart and the graph of a
-table command (--chart, --plot) and a telescopic chart of one (--field 4,
---fov, --view inverted).
+table command (--chart, --plot), a telescopic chart of one (--field 4, --fov,
+--view inverted) and the pictures of a night and of a month of nights
+(--night with --plot).
 
     render_check.py CHART_SAMPLES OUTPUT_DIR [COMETPOS ELEMENT_FILE]
 
@@ -120,7 +121,13 @@ def main():
                         "--to", "2024-05-01", "--chart", os.path.join(out_dir, "table_chart.svg"),
                         "--plot", os.path.join(out_dir, "table_graph.svg")],
                        stdout=subprocess.DEVNULL, check=True)
-        names += ["table_chart", "table_graph"]
+        night = [program, "--comet", "C/2023 A3", "--elements", elements, "--site", "35.0844,-106.6504,1500"]
+        subprocess.run(night + ["--night", "2024-10-14", "--plot", os.path.join(out_dir, "night.svg")],
+                       stdout=subprocess.DEVNULL, check=True)
+        subprocess.run(night + ["--night", "2024-10-01", "--to", "2024-10-31",
+                                "--plot", os.path.join(out_dir, "nights.svg")],
+                       stdout=subprocess.DEVNULL, check=True)
+        names += ["table_chart", "table_graph", "night", "nights"]
     failures = []
     for name in names:
         svg = os.path.abspath(os.path.join(out_dir, name + ".svg"))

@@ -66,7 +66,11 @@ expect 1950 2000 : --equinox =
 expect 2000 : --equinox = 2
 expect --equinox=1950 : --equinox=1
 expect 1950 2000 : --equ ""
-expect today tomorrow : --night to
+expect today tonight tomorrow : --night to
+expect today tomorrow : --from to
+# A list of columns: the names of the item being written, after the others.
+expect ra_app_deg ra_deg : --columns ra
+expect ra_deg,phase_deg ra_deg,psamv_deg ra_deg,psang_deg : --columns ra_deg,p
 expect : --step ""
 expect "${listed[@]}" : --csv ""  # takes no value: another option follows
 expect --comet : --elements "$elements" --com

@@ -8,7 +8,9 @@
 // outside the night, a window that ends before it starts or lies outside the
 // night, a list that breaks its own limits, a control character, "nan" or
 // "inf" in what is written, or the command's output differing from the
-// writers'.
+// writers'. Then the night's pictures, or one to three nights one after
+// another, the comet's and the file's, each night's record checked as a
+// window is, with their pictures, drawn whole.
 #include <erfam.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include "app/commands.h"
 #include "calendar/civil_date.h"
 #include "catalog/mpc_file.h"
+#include "night/plan.h"
+#include "night/sun_and_moon.h"
 #include "night/tonight.h"
 #include "night_report/night_report.h"
 #include "precise/file_elements.h"
@@ -230,15 +234,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool csv, local;
   } ways[] = {{false, false}, {false, true}, {true, false}};
 
+  // A comet's night is integrated as the program does when it lies within
+  // the list's span of the epoch; two-body farther, where an integration of
+  // centuries (a second each) would only slow the fuzzing down.
+  const auto motionNear = [&command](const CometRecord& comet) {
+    const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+    sky::MotionSettings motion;
+    motion.perturbed =
+        epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+    return motion;
+  };
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
-    // Integrated as the program does when the night lies within the list's
-    // span of the epoch; two-body farther, where an integration of
-    // centuries (a second each) would only slow the fuzzing down.
-    const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
     NightCommand cometCommand = command;
-    cometCommand.motion.perturbed =
-        epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+    cometCommand.motion = motionNear(comet);
     const sky::CometBody body = nightBody(comet, cometCommand.motion);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
@@ -259,19 +268,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   checkList(nightSky, list, command.list);
+  const night::NightSummary summary = night::summarizeNight(nightSky);
   for (const auto& way : ways) {
     Channel out;
-    if (!writeTonightList(out, list, command.night, command.list, site, dateText, NightTimes{way.local}, way.csv)) {
+    if (!writeTonightList(out, list, summary, command.night, command.list, site, dateText, NightTimes{way.local},
+                          way.csv)) {
       fault("the night's list failed");
     }
     checkOutput(out, way.csv, ownTexts, "the night's list");
   }
   Channel command_out, writer_out;
   if (!writeNightList(command_out, command, site, elementFile) ||
-      !writeTonightList(writer_out, list, command.night, command.list, site, dateText,
+      !writeTonightList(writer_out, list, summary, command.night, command.list, site, dateText,
                         NightTimes{command.localTime}, command.csv)) {
     fault("the night's list failed");
   }
   if (command_out.pending != writer_out.pending) fault("the command's list differs from the writer's");
+
+  // The one night's pictures, or one to three nights one after another,
+  // the comet's and the file's, with theirs.
+  command.plotFile = "picture.svg";
+  {
+    const bool ranged = (flags & 8u) != 0;
+    if (ranged) command.lastDateDays = std::min(command.dateDays + (flags >> 4) % 3, static_cast<double>(last));
+    if (ranged && !records.empty()) {
+      const CometRecord& comet = records[cometIndex % records.size()];
+      for (const night::NightRecord& r : night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays,
+                                                              command.night, nightBody(comet, motionNear(comet)))) {
+        night::NightSky sky = night::prepareNightSky(view, r.night, command.night);
+        if (r.dark && !(r.dark->start >= r.night.start && r.dark->end <= r.night.end && r.dark->end > r.dark->start)) {
+          fault("a dark stretch outside its night");
+        }
+        if (r.window) checkWindow(sky, *r.window, "the nights");
+        if (r.window && !(r.moonlessMinutes >= 0 && r.moonlessMinutes <= night::windowDays(*r.window) * 1440 + 1e-6)) {
+          fault("minutes without the Moon outside the window's");
+        }
+        if ((r.window.has_value()) != (r.why == night::NoWindow::none)) fault("a night's window and its reason disagree");
+      }
+    }
+    const CometRecord* chosen = records.empty() ? nullptr : &records[cometIndex % records.size()];
+    for (const CometRecord* comet : {chosen, static_cast<const CometRecord*>(nullptr)}) {
+      Channel out;
+      std::string picture;
+      NightCommand asked = command;
+      if (comet) asked.motion = motionNear(*comet);
+      if (!writeNight(out, asked, site, comet, elementFile, &picture)) fault("the nights failed");
+      checkOutput(out, command.csv, ownTexts, ranged ? "the nights" : "the night with its picture");
+      // Whole (the chart's own fuzz target reads the pictures back).
+      if (picture.rfind("<?xml", 0) != 0 || picture.size() < 7 ||
+          picture.compare(picture.size() - 7, 7, "</svg>\n") != 0) {
+        fault("a picture of the night is not whole");
+      }
+    }
+  }
   return 0;
 }

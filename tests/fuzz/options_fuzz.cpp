@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a command line (arguments split at NUL
 // bytes). Reading it must end in one of its outcomes: a usage error with a
-// message, or options that hold together, the clock read once at most. Each
+// message, or options that hold together (a table's chosen columns its own,
+// local dates only with a site), the clock read once at most. Each
 // word is also read as a date and as a step: what is taken is finite, a step
 // positive, a date one the calendar writes back to the second it was read as.
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "calendar/date_text.h"
 #include "cli/options.h"
 #include "cli/step_text.h"
+#include "table/table_columns.h"
 #include "table/table_request.h"
 
 namespace {
@@ -60,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cometpos::ClockSource([&](bool, std::string&) -> std::optional<cometpos::ClockReading> {
         ++clockReads;
         return clock;
-      }));
+      }),
+      nullptr,
+      // A zone an hour east of UT.
+      [](double localDays, std::string&) -> std::optional<double> { return localDays - 1.0 / 24.0; });
   if (clockReads > 2) unsound("clock read more than twice");  // the instant, then with the zone
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     if (usage->message.empty() || usage->message.find('\n') != std::string::npos) unsound("message");
@@ -69,6 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cometpos::EphemerisRange& r = table->range;
     if (!(r.step > 0) || !(r.from <= r.to) || cometpos::ephemerisRows(r) > cometpos::kMaxEphemerisRows) {
       unsound("table");
+    }
+    if (table->localTime && !table->site) unsound("local dates without a site");
+    if (table->columns) {
+      for (const std::size_t column : *table->columns) {
+        if (column >= cometpos::kTableColumnCount ||
+            (cometpos::kTableColumns[column].siteOnly && !table->site)) {
+          unsound("columns");
+        }
+      }
     }
     const cometpos::PictureSettings& pictures = table->pictures;
     if ((!pictures.chartFile.empty() || !pictures.plotFile.empty()) &&

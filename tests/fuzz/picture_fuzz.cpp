@@ -1,9 +1,11 @@
-// libFuzzer target: the two pictures of hostile tables. The bytes give the
+// libFuzzer target: the pictures of hostile tables and nights. The bytes give the
 // pictures' options, title lines and rows: names and labels of any bytes
 // (broken UTF-8, control characters, XML's specials, very long), places,
 // times and figures that step along a track (across RA 0h/24h and over the
-// poles) or jump to extremes (huge, tiny, infinite, NaN). Both the finder
-// chart and the brightness graph are read back by expat; aborts on a
+// poles) or jump to extremes (huge, tiny, infinite, NaN). The finder chart,
+// the brightness graph, the night's altitudes (the rows as curves of up to
+// twelve comets, twilights, windows and local hours) and the nights (the
+// rows as nights) are read back by expat; aborts on a
 // document that is not well-formed XML, "nan" or "inf" in an attribute the
 // program computes, or a control character anywhere in it.
 #include <expat.h>
@@ -24,6 +26,8 @@
 #include "calendar/civil_date.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
+#include "chart/night_plot.h"
+#include "chart/nights_graph.h"
 
 namespace {
 
@@ -117,8 +121,12 @@ std::string dateLabel(double days) {
 }
 
 // Attributes that carry the caller's own text (a date, an approach's
-// object) or a catalogue's name rather than the program's figures.
-bool callersText(const char* name) { return std::strcmp(name, "data-date") == 0 || std::strcmp(name, "data-id") == 0; }
+// object, a comet's name) or a catalogue's name rather than the program's
+// figures.
+bool callersText(const char* name) {
+  return std::strcmp(name, "data-date") == 0 || std::strcmp(name, "data-id") == 0 ||
+         std::strcmp(name, "data-name") == 0;
+}
 
 struct ParseState {
   const char* picture;
@@ -179,6 +187,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned k = in.byte() % 8; k > 0; --k) chart.titleLines.push_back(hostileText(in, kTitleRepeats));
   graph.titleLines = chart.titleLines;
 
+  NightPlot night;
+  NightsGraph nights;
+  night.titleLines = nights.titleLines = chart.titleLines;
+  night.widthPx = nights.widthPx = graph.widthPx;
+  night.heightPx = nights.heightPx = graph.heightPx;
+  night.t0Days = number(in, 8766.0, 0.25, -3e6, 3e6);
+  night.t1Days = number(in, 8766.5, 0.25, -3e6, 3e6);
+  night.minAltitudeDeg = number(in, 10.0, 1.0, -90.0, 90.0);
+  if (flags & 2u) night.localAxisName = hostileText(in, kTitleRepeats);
   std::vector<TrackPoint> track;
   std::vector<GraphPoint> points;
   double ra = 0.0, dec = 0.0, days = 8766.0, m1 = 8.0, elongation = 60.0, altitude = 30.0;
@@ -207,8 +224,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const cometpos::Instant at{{cometpos::kDayZeroJd, days}, {cometpos::kDayZeroJd, days}};
     points.push_back({at, label, magnitude, elongation, (mode & 8u) ? std::nullopt : std::optional(altitude)});
+    // The same row in the night's picture: a vertex of one of twelve
+    // curves (a new comet named by the label), a twilight, a window, a
+    // local hour; and a night of the nights'.
+    const std::size_t curve = (mode >> 4) % 12;
+    if (curve >= night.comets.size()) {
+      night.comets.resize(curve + 1);
+      night.comets[curve].name = label;
+      nights.comets.resize(curve + 1);
+      nights.comets[curve].name = label;
+    }
+    night.comets[curve].points.push_back({days, altitude});
+    if (mode & 16u) night.comets[curve].windows.push_back({days, days + elongation / 1440.0});
+    if (mode & 32u) night.twilights.push_back({{days, days + m1 / 24.0}, static_cast<TwilightLevel>(mode % 4)});
+    if (mode & 64u) night.localTicks.push_back({days, label});
+    night.moon.push_back({days, elongation - 90.0});
+    nights.dates.push_back(days);
+    nights.moonFractions.push_back(elongation / 180.0);
+    NightSeries& series = nights.comets[curve];
+    series.windowMinutes.resize(nights.dates.size() - 1);
+    series.bestAltitudeDeg.resize(nights.dates.size() - 1);
+    series.windowMinutes.push_back(magnitude ? std::optional(m1 * 60.0) : std::nullopt);
+    series.bestAltitudeDeg.push_back((mode & 8u) ? std::nullopt : std::optional(altitude));
+    if (mode & 128u) series.moonlessMinutes.push_back(elongation);
   }
   checkSvg("finder chart", finderChartSvg(track, chart));
   checkSvg("brightness graph", brightnessGraphSvg(points, graph));
+  checkSvg("night's altitudes", nightPlotSvg(night));
+  checkSvg("nights", nightsGraphSvg(nights));
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "night/best_altitude.h"
 #include "night/night.h"
 #include "observer/refraction.h"
+#include "tests/night/night_cases.h"
 #include "tests/sky/erfa_observer.h"
 
 namespace cometpos::night {
@@ -28,38 +29,7 @@ using testing::erfaInstant;
 using testing::ErfaInstant;
 using testing::erfaObserved;
 using testing::siteGcrsAu;
-
-Site siteAt(double latitudeDeg, double longitudeDeg, double heightM = 0.0) {
-  return Site{latitudeDeg * ERFA_DD2R, longitudeDeg * ERFA_DD2R, heightM, "", ""};
-}
-
-double daysOfDate(int year, int month, int day) {
-  double djm0 = 0.0, djm = 0.0;
-  eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - kDayZeroJd;
-}
-
-CometBody cometOf(int year, int month, double day, double q, double e, double peri, double node, double incl,
-                  double h, double n) {
-  precise::EclipticJ2000Elements elements;
-  double djm0 = 0.0, djm = 0.0;
-  eraCal2jd(year, month, static_cast<int>(day), &djm0, &djm);
-  elements.perihelionTt = {djm0, djm + (day - std::floor(day))};
-  elements.q = q;
-  elements.e = e;
-  elements.argPerihelionDeg = peri;
-  elements.ascendingNodeDeg = node;
-  elements.inclinationDeg = incl;
-  return CometBody{precise::prepareOrbit(elements), h, n};
-}
-
-// C/2020 F3 (NEOWISE), C/2023 A3 (Tsuchinshan-ATLAS) and 12P/Pons-Brooks as
-// the MPC's file gives them.
-const CometBody kNeowise = cometOf(2020, 7, 4.4061, 0.294606, 0.999241, 37.3860, 61.0972, 129.1538, 7.5, 5.2);
-const CometBody kTsuchinshan = cometOf(2024, 9, 27.7408, 0.391411, 1.000091, 308.4937, 21.5594, 139.1105, 8.0, 3.2);
-const CometBody kPonsBrooks = cometOf(2024, 4, 21.1247, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918, 5.0, 6.0);
-
-double apparent(double geometricDeg) { return geometricDeg + refractionRad(geometricDeg * ERFA_DD2R) * ERFA_DR2D; }
+using namespace cases;
 
 // A 10-second scan of the night.
 struct Scan {

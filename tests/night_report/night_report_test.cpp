@@ -15,45 +15,21 @@
 #include <vector>
 
 #include "night_report/night_report.h"
+#include "tests/night/night_cases.h"
 
 namespace cometpos {
 namespace {
 
-Site siteAt(double latitudeDeg, double longitudeDeg) {
-  Site site;
-  site.latitudeRad = latitudeDeg * ERFA_DD2R;
-  site.longitudeEastRad = longitudeDeg * ERFA_DD2R;
-  return site;
-}
-
-double daysOfDate(int year, int month, int day) {
-  double djm0 = 0.0, djm = 0.0;
-  eraCal2jd(year, month, day, &djm0, &djm);
-  return djm0 + djm - kDayZeroJd;
-}
+using namespace night::cases;
 
 // The instant of a UT day count.
 Instant ut(double days) { return night::nightInstant(days); }
 
-precise::EclipticJ2000Elements elementsOf(TwoPartJd perihelionTt, double q, double e, double peri, double node,
-                                          double incl) {
-  precise::EclipticJ2000Elements elements;
-  elements.perihelionTt = perihelionTt;
-  elements.q = q;
-  elements.e = e;
-  elements.argPerihelionDeg = peri;
-  elements.ascendingNodeDeg = node;
-  elements.inclinationDeg = incl;
-  return elements;
-}
-
 // C/2020 F3 (NEOWISE) and 12P/Pons-Brooks as the MPC's file gives them.
-precise::EclipticJ2000Elements neowiseElements() {
-  return elementsOf({2459034.5, 0.4061}, 0.294606, 0.999241, 37.3860, 61.0972, 129.1538);
-}
+const precise::EclipticJ2000Elements& neowiseElements() { return kNeowiseElements; }
 
 precise::EclipticJ2000Elements ponsBrooksElements() {
-  return elementsOf({2460421.5, 0.1247}, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918);
+  return elementsOf(2024, 4, 21.1247, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918);
 }
 
 struct Written {
@@ -114,7 +90,7 @@ TEST(NightReport, WhatDoesNotHappenIsSaidAndHasNoRecord) {
   // The comet never rises at 60° S.
   const Written south = report(-60.0, 2020, 7, 20, false);
   EXPECT_NE(south.text.find("the comet never rises"), std::string::npos);
-  EXPECT_NE(south.text.find("the comet never reaches 10.0\u00B0"), std::string::npos);
+  EXPECT_NE(south.text.find("the comet never reaches 10\u00B0"), std::string::npos);
 }
 
 TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
@@ -169,7 +145,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   EXPECT_TRUE(night::cometsTonight(nightSky, comets, {12.0, minutes + 1.0}).entries.empty());
 
   Channel csv;
-  ASSERT_TRUE(writeTonightList(csv, list, nightSky.settings, {}, site, "2020-07-20", {}, true));
+  ASSERT_TRUE(writeTonightList(csv, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, true));
   EXPECT_EQ(csv.pending.substr(0, csv.pending.find('\n') + 1),
             "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,"
             "moon_sep_deg\r\n");
@@ -184,7 +160,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   }
   EXPECT_EQ(rows, 4);
   Channel text;
-  ASSERT_TRUE(writeTonightList(text, list, nightSky.settings, {}, site, "2020-07-20", {}, false));
+  ASSERT_TRUE(writeTonightList(text, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, false));
   EXPECT_NE(text.pending.find("1 comet of the file left out: no magnitude given"), std::string::npos) << text.pending;
   // The constellation of the best moment's place, as the CSV has it.
   EXPECT_NE(text.pending.find("  UMa "), std::string::npos) << text.pending;
@@ -225,10 +201,24 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
     EXPECT_EQ(list.entries[0].m1, c.m1);
     EXPECT_EQ(list.twoBodyFarFromEpoch, c.farFromEpoch);
     Channel text;
-    ASSERT_TRUE(writeTonightList(text, list, nightSky.settings, {}, site, "2020-07-20", {}, false));
+    ASSERT_TRUE(writeTonightList(text, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, false));
     EXPECT_EQ(text.pending.find("1 comet of the file in two-body motion: the elements' epoch more than 10 years "
                                 "from the night\n") != std::string::npos,
               c.farFromEpoch == 1);
+  }
+  // A range of nights counts the comets that way too, over all its nights.
+  for (const auto& [epoch, farFromEpoch] : {std::pair{nearEpoch, 0}, std::pair{farEpoch, 1}}) {
+    const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, epoch}};
+    const double first = daysOfDate(2020, 7, 19);
+    const night::RangeList range =
+        night::cometsOverNights(view, site, first, first + 2, night::NightSettings{}, night::TonightSettings{}, comets);
+    EXPECT_EQ(range.twoBodyFarFromEpoch, farFromEpoch);
+    ASSERT_EQ(range.entries.size(), 1u);
+    Channel text;
+    ASSERT_TRUE(writeRangeList(text, range, {}, {}, site, {}, false));
+    EXPECT_EQ(text.pending.find("1 comet of the file in two-body motion: the elements' epoch more than 10 years "
+                                "from the nights\n") != std::string::npos,
+              farFromEpoch == 1);
   }
 }
 
@@ -323,10 +313,10 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
     night::TonightList list;
     list.entries = {{"10P/Tempel", 9.0, report.windows[0]}};
     Channel listText, listCsv;
-    ASSERT_TRUE(writeTonightList(listText, list, {}, {}, site, "2026-06-21", {}, false));
-    ASSERT_TRUE(writeTonightList(listCsv, list, {}, {}, site, "2026-06-21", {}, true));
+    ASSERT_TRUE(writeTonightList(listText, list, {}, {}, {}, site, "2026-06-21", {}, false));
+    ASSERT_TRUE(writeTonightList(listCsv, list, {}, {}, {}, site, "2026-06-21", {}, true));
     // name, m1, three times of two fields, alt, az.
-    EXPECT_EQ(field(lineOf(listText.pending, 4), ' ', 9), c.text) << listText.pending;
+    EXPECT_EQ(field(lineOf(listText.pending, 6), ' ', 9), c.text) << listText.pending;
     EXPECT_EQ(field(lineOf(listCsv.pending, 1), ',', 6), c.csv);
   }
 }
@@ -354,7 +344,7 @@ TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
   const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{});
   ASSERT_EQ(list.entries.size(), std::size(cases));
   Channel csv;
-  ASSERT_TRUE(writeTonightList(csv, list, nightSky.settings, {}, site, "2020-07-20", {}, true));
+  ASSERT_TRUE(writeTonightList(csv, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, true));
   std::istringstream in(csv.pending);
   std::string l;
   std::getline(in, l);

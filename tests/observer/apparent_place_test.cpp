@@ -82,6 +82,10 @@ TEST(ApparentPlace, TopocentricAndHourAngleAgreeWithEraAtco13WithoutRefraction) 
           const ApparentPlace place = apparentPlace(frame, rc, dc);
           const std::string what = std::to_string(sc.latitudeDeg) + " " + std::to_string(utc) + " " +
                                    std::to_string(row) + " " + std::to_string(d[0]);
+          // The same through the observed place's chain, to the last bit.
+          const ApparentPlace observed = apparentPlace(frame, observedPlace(frame, rc, dc));
+          EXPECT_EQ(observed.raRad, place.raRad) << what;
+          EXPECT_EQ(observed.decRad, place.decRad) << what;
           const double off = separation(place, rob - eo, dob);
           EXPECT_LT(off, 0.05 * kArcsec) << what;
           worstPlace = std::max(worstPlace, off);

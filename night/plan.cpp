@@ -1,0 +1,97 @@
+#include "night/plan.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "night/sun_and_moon.h"
+
+namespace cometpos::night {
+
+NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& comet) {
+  NightRecord record;
+  record.dateDays = dateDays;
+  record.night = sky.night;
+  record.dark = longestDark(sky);
+  record.moonFraction = moonFractionOfNight(sky);
+  if (!record.dark) {
+    record.why = NoWindow::neverDark;
+    return record;
+  }
+  const CometWindows found = cometWindows(sky, comet);
+  const auto longest = std::max_element(found.windows.begin(), found.windows.end(),
+                                        [](const auto& a, const auto& b) { return windowDays(a) < windowDays(b); });
+  if (longest == found.windows.end()) {
+    record.why = !found.hasPlace             ? NoWindow::noPlace
+                 : !found.reachesMinAltitude ? NoWindow::neverHighEnough
+                                             : NoWindow::lowWhileDark;
+    return record;
+  }
+  record.window = *longest;
+  record.moonlessMinutes =
+      minutesWithoutMoon(sky, {daysOn(longest->start, TimeScale::ut1), daysOn(longest->end, TimeScale::ut1)});
+  return record;
+}
+
+std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+                                       const NightSettings& settings, const sky::CometBody& comet) {
+  std::vector<NightRecord> records;
+  for (double date = fromDays; date <= toDays && records.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+    NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
+    records.push_back(nightRecord(sky, date, comet));
+  }
+  return records;
+}
+
+RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+                           const NightSettings& settings, const TonightSettings& list,
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion) {
+  RangeList range;
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
+  const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
+  const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
+  struct Searched {
+    const ListedComet* listed;
+    sky::CometBody body;
+    std::optional<std::size_t> entry;  // its place in range.entries once it qualifies
+  };
+  std::vector<Searched> searched;
+  for (const ListedComet& listed : comets) {
+    if (!listed.absoluteMagnitude || !listed.slope) {
+      ++range.withoutMagnitude;
+      continue;
+    }
+    sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
+    if (body.motion.orbit.valid) searched.push_back({&listed, std::move(body), std::nullopt});
+  }
+  for (double date = fromDays; date <= toDays && range.dates.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+    NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
+    range.dates.push_back(date);
+    range.moonFractions.push_back(moonFractionOfNight(sky));
+    if (sky.dark.empty()) continue;
+    ++range.darkNights;
+    for (Searched& comet : searched) {
+      if (!brightEnoughToSearch(sky, comet.body, list.brightestMagnitude)) continue;
+      const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet.body), list);
+      if (!verdict.qualifying) continue;
+      const ObservingWindow& window = *verdict.qualifying;
+      if (!comet.entry) {
+        comet.entry = range.entries.size();
+        range.entries.push_back({comet.listed->name, {}, date, {}});
+      }
+      RangeEntry& entry = range.entries[*comet.entry];
+      if (entry.nights.empty() || windowDays(window) > windowDays(entry.best.window)) {
+        entry.bestDateDays = date;
+        entry.best = {comet.listed->name, *window.best.figures.m1, window,
+                      static_cast<std::size_t>(comet.listed - comets.data()), comet.body};
+      }
+      entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg});
+    }
+  }
+  std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
+    return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.name < b.name;
+  });
+  return range;
+}
+
+}  // namespace cometpos::night

@@ -1,0 +1,79 @@
+// Nights one after another at a site: a comet's record of each night, and
+// the comets of the file that can be seen on any night of a range; the Sun
+// and the Moon of each night computed once for every comet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "night/night.h"
+#include "night/tonight.h"
+
+namespace cometpos::night {
+
+// Why a night has no window.
+enum class NoWindow {
+  none,             // it has one
+  neverDark,        // the Sun never gets down to the settings' level
+  noPlace,          // the orbit gives the comet no place that night
+  neverHighEnough,  // the comet never reaches the minimum altitude that night
+  lowWhileDark,     // it reaches it, but only while the Sun is higher than the level
+};
+
+// One night of a comet.
+struct NightRecord {
+  double dateDays = 0.0;                   // the night's date (its evening), days from 2000 January 1
+  Interval night;                          // nightOf the date, days of UT
+  std::optional<Interval> dark;            // longestDark
+  std::optional<ObservingWindow> window;   // the night's longest window, with its best moment
+  double moonlessMinutes = 0.0;            // of the window: the Moon's centre below the horizon
+  NoWindow why = NoWindow::none;
+  double moonFraction = 0.0;               // moonFractionOfNight
+};
+
+// The record of the comet in the night of the sky, whose date is dateDays:
+// the longest of its windows (cometWindows; the earlier of two as long), the
+// minutes of it without the Moon (minutesWithoutMoon), or why it has none.
+NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& comet);
+
+// The records of the nights of the dates fromDays to toDays (whole day
+// counts from 2000 January 1, both included; at most kMaxNights), one sky a
+// night from the site's viewpoint (which must have a site).
+std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+                                       const NightSettings& settings, const sky::CometBody& comet);
+
+// A night of a comet of the range's list: its qualifying window's length
+// and best altitude.
+struct ListedNight {
+  double dateDays = 0.0;
+  double windowMinutes = 0.0;
+  double bestAltitudeDeg = 0.0;
+};
+
+// A comet seen on at least one night of the range.
+struct RangeEntry {
+  std::string name;
+  std::vector<ListedNight> nights;  // every night it qualifies, in date order
+  double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
+  TonightEntry best;                // that night's window, m1 at its best moment
+};
+
+struct RangeList {
+  std::vector<RangeEntry> entries;   // by m1 on the best night, brightest first (then by name)
+  int withoutMagnitude = 0;          // comets left out: the file gives no H or n
+  std::vector<double> dates;         // the nights of the range
+  std::vector<double> moonFractions; // each night's moonFractionOfNight
+  int darkNights = 0;                // nights in which the Sun gets down to the level
+  int twoBodyFarFromEpoch = 0;       // comets taken in two-body motion (listedBody)
+};
+
+// The comets of the file seen on any night of the dates fromDays to toDays
+// (as nightsOfComet): each night as cometsTonight judges it (judgeWindows,
+// brightEnoughToSearch), every comet moving as `motion` asks (listedBody
+// over the range's nights, one table of the planets), prepared once.
+RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+                           const NightSettings& settings, const TonightSettings& list,
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion = {});
+
+}  // namespace cometpos::night

@@ -1,0 +1,103 @@
+#include "night/sun_and_moon.h"
+
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cometpos::night {
+
+std::optional<Interval> longestDark(const NightSky& sky) {
+  std::optional<Interval> longest;
+  for (const Interval& span : sky.dark) {
+    if (!longest || span.end - span.start > longest->end - longest->start) longest = span;
+  }
+  return longest;
+}
+
+std::vector<SunStretch> sunStretches(NightSky& sky) {
+  sky::Viewpoint& view = *sky.view;
+  const auto sunAltitude = [&view](double t) {
+    return sky::sunAt(sky::skyFrameAt(view, nightInstant(t))).geometricAltitudeRad * ERFA_DR2D;
+  };
+  // The stretches at or above each level, the highest level first: each
+  // holds the ones before it, and a moment's band is the number of them that
+  // hold it.
+  const double levels[] = {kSunriseAltitudeDeg, kCivilTwilightDeg, kNauticalTwilightDeg, kAstronomicalTwilightDeg};
+  std::vector<std::vector<Interval>> above;
+  std::vector<double> cuts = {sky.night.start, sky.night.end};
+  for (const double level : levels) {
+    const std::vector<Crossing> found = crossings(sky.sunAltitude, sunAltitude, level, sky.night.start,
+                                                  sky.night.end, sky.sunMaxima, sky.sunMinima);
+    for (const Crossing& c : found) cuts.push_back(c.time);
+    above.push_back(intervalsAbove(sky.sunAltitude.values[1] >= level, found, sky.night.start, sky.night.end));
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<SunStretch> stretches;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    if (!(cuts[k + 1] > cuts[k])) continue;
+    const double middle = 0.5 * (cuts[k] + cuts[k + 1]);
+    int holding = 0;
+    for (const std::vector<Interval>& set : above) {
+      holding += std::any_of(set.begin(), set.end(), [&](const Interval& i) {
+        return middle >= i.start && middle <= i.end;
+      });
+    }
+    const auto band = static_cast<SunBand>(4 - std::min(holding, 4));
+    if (!stretches.empty() && stretches.back().band == band) {
+      stretches.back().span.end = cuts[k + 1];
+    } else {
+      stretches.push_back({{cuts[k], cuts[k + 1]}, band});
+    }
+  }
+  return stretches;
+}
+
+MoonOverSpan moonOver(NightSky& sky, Interval span) {
+  sky::Viewpoint& view = *sky.view;
+  const auto altitudeAt = [&view](const sky::SkyFrame& frame) {
+    return sky::moonAt(frame, view.moon).horizontal.apparentAltitudeRad * ERFA_DR2D;
+  };
+  const auto altitude = [&](double t) { return altitudeAt(sky::skyFrameAt(view, nightInstant(t))); };
+  // The grid's points within the span and one beyond each end.
+  const Samples& grid = sky.sunAltitude;
+  const auto last = static_cast<std::ptrdiff_t>(grid.values.size()) - 1;
+  const auto index = [&](double t, bool up) {
+    const double k = (t - grid.start) / grid.step;
+    return std::clamp(static_cast<std::ptrdiff_t>(up ? std::ceil(k - 1e-9) : std::floor(k + 1e-9)),
+                      std::ptrdiff_t{0}, last);
+  };
+  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(index(span.start, false) - 1, 0);
+  const std::ptrdiff_t end = std::min<std::ptrdiff_t>(index(span.end, true) + 1, last);
+  Samples samples;
+  samples.start = grid.at(static_cast<std::size_t>(first));
+  samples.step = grid.step;
+  for (std::ptrdiff_t k = first; k <= end; ++k) samples.values.push_back(altitudeAt(sky.frames[static_cast<std::size_t>(k)]));
+  MoonOverSpan moon;
+  moon.upAtStart = altitude(span.start) >= 0.0;
+  if (samples.values.size() >= 2) {
+    moon.horizon = crossings(samples, altitude, 0.0, span.start, span.end, extrema(samples, altitude, 1.0),
+                             extrema(samples, altitude, -1.0));
+  }
+  moon.up = intervalsAbove(moon.upAtStart, moon.horizon, span.start, span.end);
+  return moon;
+}
+
+double minutesWithoutMoon(NightSky& sky, Interval span) {
+  double upDays = 0.0;
+  for (const Interval& up : moonOver(sky, span).up) upDays += up.end - up.start;
+  return std::max(0.0, (span.end - span.start) - upDays) * 1440.0;
+}
+
+double moonFractionOfNight(NightSky& sky) {
+  const Interval span = longestDark(sky).value_or(sky.night);
+  sky::MoonEphemeris alone;
+  return sky::moonAt(sky::skyFrameAt(*sky.view, nightInstant(0.5 * (span.start + span.end))), alone)
+      .illuminatedFraction;
+}
+
+NightSummary summarizeNight(NightSky& sky) {
+  return {sky.night, longestDark(sky), moonFractionOfNight(sky), moonOver(sky, sky.night)};
+}
+
+}  // namespace cometpos::night

@@ -1,0 +1,247 @@
+// Nights one after another against the program's own altitudes scanned
+// every 10 s: each night's dark stretch, longest window, best altitude, m1
+// then and minutes without the Moon, or why it has no window, at sites from
+// 60° S to 78° N in every season, polar day and night among them; the Sun's
+// bands and the Moon's rising and setting as the scan has them; and the
+// comets of a range of nights as each night's list has them.
+#include <gtest/gtest.h>
+
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "night/plan.h"
+#include "night/sun_and_moon.h"
+#include "tests/night/night_cases.h"
+
+namespace cometpos::night {
+namespace {
+
+using namespace cases;
+
+constexpr double kTenSeconds = 10.0 / 86400.0;
+constexpr double kMinute = 1.0 / 1440.0;
+
+// A night scanned every 10 s: the Sun's geometric altitude, the comet's and
+// the Moon's apparent altitudes, the comet's m1.
+struct Scan {
+  std::vector<double> t, sun, comet, moon, m1;
+};
+
+Scan scanNight(const Site& site, const sky::CometBody& comet, Interval night) {
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  Scan scan;
+  for (double t = night.start; t <= night.end; t += kTenSeconds) {
+    const sky::SkyFrame frame = sky::skyFrameAt(view, nightInstant(t));
+    const auto place = sky::cometAt(frame, comet);
+    scan.t.push_back(t);
+    scan.sun.push_back(sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D);
+    scan.comet.push_back(place ? place->horizontal->apparentAltitudeRad * ERFA_DR2D : -90.0);
+    scan.m1.push_back(place && place->m1 ? *place->m1 : NAN);
+    scan.moon.push_back(sky::moonAt(frame, view.moon).horizontal.apparentAltitudeRad * ERFA_DR2D);
+  }
+  return scan;
+}
+
+// The runs of samples where `holds` is true, as intervals from the middle
+// between the last sample outside and the first inside (the night's ends
+// where a run reaches them).
+template <class F>
+std::vector<Interval> runs(const Scan& scan, const Interval& night, F&& holds) {
+  std::vector<Interval> found;
+  bool inside = false;
+  for (std::size_t k = 0; k < scan.t.size(); ++k) {
+    const bool now = holds(k);
+    if (now && !inside) found.push_back({k == 0 ? night.start : scan.t[k] - 0.5 * kTenSeconds, night.end});
+    if (!now && inside) found.back().end = scan.t[k] - 0.5 * kTenSeconds;
+    inside = now;
+  }
+  return found;
+}
+
+std::optional<Interval> longest(const std::vector<Interval>& intervals) {
+  std::optional<Interval> best;
+  for (const Interval& i : intervals) {
+    if (!best || i.end - i.start > best->end - best->start + 1e-9) best = i;
+  }
+  return best;
+}
+
+struct PlanCase {
+  double latitudeDeg, longitudeDeg;
+  int year, month, day, nights;
+  const sky::CometBody* comet;
+};
+
+// Each night of the range: a window most of them, none while it never gets
+// dark (60° N and 78° N in summer, Tromsø at midsummer), none while the
+// comet stays below the horizon (60° S), none while it is up only in the
+// day (Tsuchinshan-ATLAS before its perihelion); dark all night (78° N in
+// December), two windows a night (12P at 50° N in January).
+const PlanCase kPlanCases[] = {
+    {52.0, 13.4, 2020, 7, 10, 3, &kNeowise},       {60.0, 10.0, 2020, 7, 20, 1, &kNeowise},
+    {78.2, 15.6, 2020, 6, 21, 1, &kNeowise},       {69.65, 18.96, 2026, 6, 21, 1, &kPonsBrooks},
+    {-60.0, -70.0, 2020, 7, 20, 1, &kNeowise},     {78.2, 15.6, 2023, 12, 22, 2, &kPonsBrooks},
+    {35.0, -106.6, 2024, 10, 8, 1, &kTsuchinshan}, {35.0, -106.6, 2024, 10, 18, 2, &kTsuchinshan},
+    {-33.9, 18.4, 2024, 10, 5, 1, &kTsuchinshan},  {50.0, 10.0, 2024, 1, 16, 1, &kPonsBrooks},
+    {19.8, -155.5, 2024, 3, 20, 1, &kPonsBrooks},  {64.8, -147.7, 2024, 3, 20, 1, &kPonsBrooks},
+    {52.0, 13.4, 2020, 7, 16, 3, &kNeowise},       {-33.9, 18.4, 2024, 10, 21, 3, &kTsuchinshan},
+    {35.0, -106.6, 2024, 3, 2, 3, &kPonsBrooks},
+};
+
+TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
+  int windows = 0, without = 0;
+  for (const PlanCase& c : kPlanCases) {
+    const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
+    sky::Viewpoint view = sky::siteViewpoint(site);
+    const double first = daysOfDate(c.year, c.month, c.day);
+    const NightSettings settings;
+    const std::vector<NightRecord> records =
+        nightsOfComet(view, site, first, first + c.nights - 1, settings, *c.comet);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(c.nights));
+    for (const NightRecord& r : records) {
+      SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.longitudeDeg << " night " << r.dateDays);
+      EXPECT_EQ(r.night.start, nightOf(r.dateDays, site).start);
+      const Scan scan = scanNight(site, *c.comet, r.night);
+      const auto darkAt = [&](std::size_t k) { return scan.sun[k] <= settings.sunBelowDeg; };
+      const std::optional<Interval> dark = longest(runs(scan, r.night, darkAt));
+      ASSERT_EQ(r.dark.has_value(), dark.has_value());
+      if (dark) {
+        EXPECT_NEAR(r.dark->start, dark->start, kMinute);
+        EXPECT_NEAR(r.dark->end, dark->end, kMinute);
+      }
+      const auto observable = [&](std::size_t k) { return darkAt(k) && scan.comet[k] >= settings.minAltitudeDeg; };
+      const std::optional<Interval> window = longest(runs(scan, r.night, observable));
+      ASSERT_EQ(r.window.has_value(), window.has_value());
+      if (!window) {
+        ++without;
+        const bool high = std::any_of(scan.comet.begin(), scan.comet.end(),
+                                      [&](double a) { return a >= settings.minAltitudeDeg; });
+        EXPECT_EQ(r.why, !dark ? NoWindow::neverDark : high ? NoWindow::lowWhileDark : NoWindow::neverHighEnough);
+        continue;
+      }
+      ++windows;
+      EXPECT_EQ(r.why, NoWindow::none);
+      EXPECT_NEAR(daysOn(r.window->start, TimeScale::ut1), window->start, 2 * kMinute);
+      EXPECT_NEAR(daysOn(r.window->end, TimeScale::ut1), window->end, 2 * kMinute);
+      // The best moment: the highest sample in the window, and m1 then.
+      std::size_t best = 0;
+      double moonless = 0.0;
+      for (std::size_t k = 0; k < scan.t.size(); ++k) {
+        if (scan.t[k] < window->start || scan.t[k] > window->end) continue;
+        if (scan.comet[k] > scan.comet[best] || scan.t[best] < window->start) best = k;
+        if (scan.moon[k] < 0.0) moonless += kTenSeconds * 1440.0;
+      }
+      const MomentFigures& f = r.window->best.figures;
+      EXPECT_NEAR(f.altitudeDeg, scan.comet[best], 0.1);
+      ASSERT_TRUE(f.m1.has_value());
+      EXPECT_NEAR(*f.m1, scan.m1[best], 0.02);
+      EXPECT_NEAR(f.moonAltitudeDeg, scan.moon[best], 1.0);
+      EXPECT_NEAR(r.moonlessMinutes, moonless, 5.0);
+    }
+  }
+  // The table holds both kinds of night.
+  EXPECT_GE(windows, 8);
+  EXPECT_GE(without, 5);
+}
+
+// The night cut into the Sun's bands as the scan has them (each boundary
+// within a minute), in time order, covering the night; and the Moon's
+// rising and setting within a minute of the scan's.
+TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
+  const struct {
+    double latitudeDeg, longitudeDeg;
+    int year, month, day;
+  } cases[] = {{52.0, 13.4, 2020, 3, 20}, {78.2, 15.6, 2023, 12, 22}, {-33.9, 18.4, 2024, 10, 20},
+               {60.0, 10.0, 2020, 7, 20}, {0.0, -78.5, 2024, 10, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.latitudeDeg);
+    const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
+    sky::Viewpoint view = sky::siteViewpoint(site);
+    NightSky sky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    const Scan scan = scanNight(site, kNeowise, sky.night);
+    const auto bandOf = [](double sun) {
+      return sun >= kSunriseAltitudeDeg        ? SunBand::day
+             : sun >= kCivilTwilightDeg        ? SunBand::civil
+             : sun >= kNauticalTwilightDeg     ? SunBand::nautical
+             : sun >= kAstronomicalTwilightDeg ? SunBand::astronomical
+                                               : SunBand::night;
+    };
+    std::vector<SunStretch> scanned;
+    for (std::size_t k = 0; k < scan.t.size(); ++k) {
+      const SunBand band = bandOf(scan.sun[k]);
+      if (scanned.empty() || scanned.back().band != band) {
+        if (!scanned.empty()) scanned.back().span.end = scan.t[k] - 0.5 * kTenSeconds;
+        scanned.push_back({{k == 0 ? sky.night.start : scan.t[k] - 0.5 * kTenSeconds, sky.night.end}, band});
+      }
+    }
+    const std::vector<SunStretch> found = sunStretches(sky);
+    ASSERT_EQ(found.size(), scanned.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].band, scanned[k].band) << k;
+      EXPECT_NEAR(found[k].span.start, scanned[k].span.start, kMinute) << k;
+      EXPECT_NEAR(found[k].span.end, scanned[k].span.end, kMinute) << k;
+    }
+    EXPECT_EQ(found.front().span.start, sky.night.start);
+    EXPECT_EQ(found.back().span.end, sky.night.end);
+    const MoonOverSpan moon = moonOver(sky, sky.night);
+    EXPECT_EQ(moon.upAtStart, scan.moon.front() >= 0.0);
+    std::vector<double> turns;
+    for (std::size_t k = 0; k + 1 < scan.t.size(); ++k) {
+      if ((scan.moon[k] >= 0.0) != (scan.moon[k + 1] >= 0.0)) turns.push_back(scan.t[k] + 0.5 * kTenSeconds);
+    }
+    ASSERT_EQ(moon.horizon.size(), turns.size());
+    for (std::size_t k = 0; k < turns.size(); ++k) EXPECT_NEAR(moon.horizon[k].time, turns[k], kMinute);
+  }
+}
+
+// The comets of a range: each night judged as that night's list judges it.
+// Two comets of the same orbit a magnitude apart and one that never
+// qualifies (too faint), at 50° N over four nights of July 2020.
+TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
+  const Site site = siteAt(50.0, 10.0);
+  const precise::EclipticJ2000Elements& neowise = kNeowiseElements;
+  const std::vector<ListedComet> comets = {
+      {"faint", neowise, 20.0, 5.2}, {"NEOWISE", neowise, 7.5, 5.2}, {"no magnitude", neowise, {}, {}},
+      {"brighter", neowise, 6.5, 5.2}};
+  const TonightSettings list{9.0, 15.0};
+  const double first = daysOfDate(2020, 7, 14);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  const RangeList range = cometsOverNights(view, site, first, first + 3, NightSettings{}, list, comets);
+  ASSERT_EQ(range.dates.size(), 4u);
+  EXPECT_EQ(range.withoutMagnitude, 1);
+  EXPECT_EQ(range.darkNights, 4);
+  ASSERT_EQ(range.entries.size(), 2u);
+  EXPECT_EQ(range.entries[0].name, "brighter");
+  EXPECT_EQ(range.entries[1].name, "NEOWISE");
+  for (const RangeEntry& entry : range.entries) {
+    SCOPED_TRACE(entry.name);
+    double longestMinutes = 0.0, longestDate = 0.0, longestM1 = 0.0;
+    for (std::size_t n = 0; n < range.dates.size(); ++n) {
+      NightSky sky = prepareNightSky(view, nightOf(range.dates[n], site), NightSettings{});
+      EXPECT_EQ(range.moonFractions[n], moonFractionOfNight(sky));
+      const TonightList night = cometsTonight(sky, comets, list);
+      const auto listed = std::find_if(night.entries.begin(), night.entries.end(),
+                                       [&](const TonightEntry& e) { return e.name == entry.name; });
+      const auto recorded = std::find_if(entry.nights.begin(), entry.nights.end(),
+                                         [&](const ListedNight& l) { return l.dateDays == range.dates[n]; });
+      ASSERT_EQ(listed != night.entries.end(), recorded != entry.nights.end()) << n;
+      if (listed == night.entries.end()) continue;
+      EXPECT_EQ(recorded->windowMinutes, windowDays(listed->window) * 1440.0);
+      EXPECT_EQ(recorded->bestAltitudeDeg, listed->window.best.figures.altitudeDeg);
+      if (recorded->windowMinutes > longestMinutes) {
+        longestMinutes = recorded->windowMinutes;
+        longestDate = range.dates[n];
+        longestM1 = listed->m1;
+      }
+    }
+    EXPECT_EQ(entry.bestDateDays, longestDate);
+    EXPECT_EQ(entry.best.m1, longestM1);
+    EXPECT_EQ(comets[entry.best.comet].name, entry.name);
+  }
+}
+
+}  // namespace
+}  // namespace cometpos::night
