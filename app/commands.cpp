@@ -271,6 +271,7 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
   TableSettings settings;
   settings.csv = command.csv;
   settings.engine = command.engine;
+  settings.motion = command.motion;
   settings.magnitude = command.magnitude;
   settings.site = site;
   settings.visible = command.visible;
@@ -282,8 +283,9 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
 }  // namespace
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site) {
-  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site));
+                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes) {
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
+                        nullptr, notes);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -339,18 +341,19 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 }
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures) {
+                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
+                TableNotes* notes) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
   if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
-    return writeTable(out, command, comet, elementsFile, site);
+    return writeTable(out, command, comet, elementsFile, site, notes);
   }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
   // --approaches lists them in place of the table.
   TableSettings settings = tableSettings(command, site);
   settings.text = !command.approaches;
-  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows)) return false;
+  if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
   const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
   if (command.approaches && !writeTableApproaches(out, command, comet, elementsFile, site, approaches)) return false;
   if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches);
@@ -487,7 +490,10 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
-  if (!writeTable(out, command, *comet, used, site, pictures)) {
+  TableNotes notes;
+  const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
+  if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.pictures.chartFile.empty() && command.pictures.plotFile.empty()) return 0;
     // The pictures hold the whole table or nothing.

@@ -31,8 +31,11 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 // what runTableCommand writes, here on any channel (one in memory for a
 // test); `elementsFile` is the file the comet was read from, as the header
 // names it. False when the channel fails.
+// `notes` (when given) gets what the table says besides its rows
+// (table/ephemeris.h), for standard error.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site = std::nullopt);
+                std::string_view elementsFile, const std::optional<Site>& site = std::nullopt,
+                TableNotes* notes = nullptr);
 // The element file and the list of observatory codes in the data folder,
 // downloaded from the Minor Planet Center (--update): one line a file on
 // standard output, progress on standard error when it is a terminal.
@@ -83,7 +86,8 @@ struct TablePictures {
 // writeTable, and the pictures the command asks for, drawn from the rows
 // written (left empty when the channel fails).
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures);
+                std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
+                TableNotes* notes = nullptr);
 
 // Where the list of observatory codes is read from: the request's
 // --obscodes, else ObsCodes.html of the working directory, else the data
@@ -105,8 +109,9 @@ int runTextCommand(std::string_view text, std::ostream& diagnostics);
 namespace cometpos {
 
 // The comet of the element file as the night's search takes it: its
-// orbit prepared from its double-precision elements (precise/file_elements.h).
-sky::CometBody nightBody(const CometRecord& comet);
+// orbit prepared from its double-precision elements (precise/file_elements.h),
+// moving as `motion` asks from the line's epoch (sky::cometBody).
+sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
 
 // What the night command writes on `out`, in memory for a test: the night
 // of the comet at the site (--night with --comet), or with no comet the

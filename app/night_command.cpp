@@ -20,7 +20,7 @@ std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elemen
   for (const MpcEntry& entry : elementFile) {
     if (!entry.record) continue;
     const precise::PreciseComet comet = precise::preciseComet(*entry.record);
-    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope});
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
   }
   return comets;
 }
@@ -30,7 +30,7 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
                    std::string* picture) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const sky::CometBody body = nightBody(comet);
+  const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
   if (!writeNightReport(out, report, comet.name, site, nightDateText(command.dateDays), NightTimes{command.localTime},
                         command.csv)) {
@@ -45,7 +45,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
                        const std::vector<night::ListedComet>& comets, std::string* picture) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
                         nightDateText(command.dateDays), NightTimes{command.localTime}, command.csv)) {
     return false;
@@ -54,8 +54,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
   std::vector<PlottedComet> plotted;
   for (const night::TonightEntry& e : list.entries) {
     if (plotted.size() == 10) break;
-    const night::ListedComet& c = comets[e.comet];
-    plotted.push_back({c.name, {precise::prepareOrbit(c.elements), c.absoluteMagnitude, c.slope}, {e.window}});
+    plotted.push_back({comets[e.comet].name, e.body, {e.window}});
   }
   const std::string what = list.entries.empty()
                                ? std::string("no comet of the file to be seen")
@@ -69,9 +68,8 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
 
 }  // namespace
 
-sky::CometBody nightBody(const CometRecord& comet) {
-  const precise::PreciseComet precise = precise::preciseComet(comet);
-  return {precise::prepareOrbit(precise.elements), precise.absoluteMagnitude, precise.slope};
+sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
+  return sky::cometBody(precise::preciseComet(comet), motion);
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
@@ -86,13 +84,15 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
     const std::vector<night::NightRecord> records =
-        night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night, nightBody(*comet));
+        night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
+                             nightBody(*comet, command.motion));
     if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }
   const night::RangeList list = night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays,
-                                                        command.night, command.list, listedComets(elementFile));
+                                                        command.night, command.list, listedComets(elementFile),
+                                                        command.motion);
   if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv)) return false;
   if (picture) *picture = rangeListSvg(command, site, list);
   return true;

@@ -1,5 +1,6 @@
 #include "app/table_approaches.h"
 
+#include <algorithm>
 #include <string>
 
 #include "approach/approach_report.h"
@@ -18,8 +19,9 @@ std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command
   for (const EphemerisRow& row : rows) {
     track.push_back({row.at, row.hasPlace ? std::optional(approach::SkyPlace{row.raRad, row.decRad}) : std::nullopt});
   }
-  const precise::PreciseComet file = precise::preciseComet(comet);
-  const sky::CometBody body{precise::prepareOrbit(file.elements), std::nullopt, std::nullopt};
+  precise::PreciseComet file = precise::preciseComet(comet);
+  file.absoluteMagnitude = file.slope = std::nullopt;
+  const sky::CometBody body = sky::cometBody(file, command.motion);  // the rows' motion, between them too
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   const approach::PlaceAt placeAt = [&](const Instant& at) -> std::optional<approach::SkyPlace> {
     const std::optional<sky::CometPlace> place = sky::cometAt(sky::skyFrameAt(view, at), body);
@@ -36,6 +38,12 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   approach::ApproachReport report;
   report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                                         publishedIn(comet)};
+  if (command.engine == TableEngine::Precise) {
+    const TimeScale scale = tableTimeScale(command.engine, site.has_value());
+    const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, scale),
+                                                  ephemerisInstant(command.range, last, scale)));
+  }
   if (site) {
     std::string where = "topocentric astrometric place with light time from the site ";
     if (!site->code.empty()) where += site->code + " " + site->name + ", ";

@@ -63,10 +63,10 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
 // windows as --visible sets them (--min-alt, --sun-below), else the usual 10
 // degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
-                             const std::optional<VisibleRows>& visible) {
+                             const std::optional<VisibleRows>& visible, const sky::MotionSettings& motion) {
   night::NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
-  const sky::CometBody body = nightBody(comet);
+  const sky::CometBody body = nightBody(comet, motion);
   std::vector<Instant> instants;
   instants.reserve(points.size());
   for (const chart::GraphPoint& point : points) instants.push_back(point.at);
@@ -118,7 +118,7 @@ std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, 
                             site ? "Brightness (m1), elongation from the Sun and the best altitude of each night"
                                  : "Brightness (m1) and elongation from the Sun");
   if (site && command.engine == TableEngine::Precise) {
-    bestAltitudeOfEachNight(points, comet, *site, command.visible);
+    bestAltitudeOfEachNight(points, comet, *site, command.visible, command.motion);
   }
   return chart::brightnessGraphSvg(points, options);
 }

@@ -32,6 +32,10 @@ enum CommandBit : unsigned {
 // The longest whole transfer --timeout allows: a day.
 constexpr long kMaxTransferSeconds = 86400;
 
+// The largest outgassing acceleration --nongrav takes, AU/day^2: a third of
+// the Sun's pull at 1 AU, a thousand times the largest a comet has shown.
+constexpr double kLargestNongrav = 1e-4;
+
 // What the options give, each value read (and checked) as it comes; an
 // option that takes no value is only given or not.
 struct Given {
@@ -52,6 +56,7 @@ struct Given {
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
+  sky::Nongravitational nongrav;
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -208,6 +213,29 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
      .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
+    {.name = "two-body", .takenBy = kTable | kNight,
+     .help = "two-body motion, not integrated under the planets"},
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       // Two or three numbers between commas.
+       double a[3] = {0.0, 0.0, 0.0};
+       std::size_t count = 0;
+       for (std::size_t begin = 0;;) {
+         const std::size_t comma = v.find(',', begin);
+         if (count == 3) return false;
+         const std::optional<double> value =
+             decimalWithin(v.substr(begin, comma - begin), -kLargestNongrav, kLargestNongrav);
+         if (!value) return false;
+         a[count++] = *value;
+         if (comma == std::string_view::npos) break;
+         begin = comma + 1;
+       }
+       if (count < 2) return false;
+       g.nongrav = {a[0], a[1], a[2]};
+       return true;
+     },
+     .takes = "A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4)",
+     .help = "outgassing A1, A2, A3 (AU/day\u00B2, as JPL prints them)"},
     {.name = "magnitude", .value = "H,N", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::size_t comma = v.find(',');
@@ -412,7 +440,7 @@ constexpr Refusal kRefusals[] = {
     {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
      "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-     "--brightest and --min-window"},
+     "--brightest, --min-window, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
     {kDialogue, rowsOf({"local-time"}), {}},
@@ -707,6 +735,22 @@ std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool
   return columns;
 }
 
+// Why the motion options do not go with the others, or nothing.
+std::optional<std::string> motionProblem(const Scan& scan, bool classic) {
+  const bool twoBody = scan.has(rowOf("two-body")), nongrav = scan.has(rowOf("nongrav"));
+  if (classic && twoBody) return "--two-body and --classic do not go together (the classic figures are two-body already)";
+  if (classic && nongrav) return "--nongrav and --classic do not go together (the classic figures have the Sun's pull alone)";
+  if (twoBody && nongrav) return "--nongrav and --two-body do not go together (outgassing is integrated with the planets)";
+  return std::nullopt;
+}
+
+sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
+  sky::MotionSettings motion;
+  motion.perturbed = !scan.has(rowOf("two-body"));
+  if (scan.has(rowOf("nongrav"))) motion.nongrav = given.nongrav;
+  return motion;
+}
+
 CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
@@ -753,6 +797,11 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.localTime = scan.has(rowOf("local-time"));
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  if (scan.has(rowOf("nongrav")) && night.comet.name.empty()) {
+    return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
+  }
+  night.motion = motionOf(scan, given);
   return night;
 }
 
@@ -833,6 +882,8 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.approaches = given.approaches;
     if (given.dsoMag) table.approaches->dsoMag = *given.dsoMag;
   }
+  if (auto error = motionProblem(scan, classic)) return usage(std::move(*error));
+  table.motion = motionOf(scan, given);
   if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
   if (classic && scan.has(rowOf("obscodes"))) {
     return usage("--obscodes does not go with --classic (the classic place is geocentric)");
@@ -909,9 +960,11 @@ std::string helpText() {
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

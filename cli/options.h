@@ -13,6 +13,7 @@
 #include "night/night_settings.h"
 #include "observer/site.h"
 #include "orbit/orbit_types.h"
+#include "sky/motion_settings.h"
 #include "table/table_columns.h"
 #include "table/table_request.h"
 
@@ -83,6 +84,7 @@ struct TableCommand {
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
   bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
+  sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -107,6 +109,7 @@ struct NightCommand {
   // from dateDays to this one (both included, at most night::kMaxNights).
   std::optional<double> lastDateDays;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
+  sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
 };
 
 struct HelpCommand {};

@@ -1,6 +1,7 @@
 #include "night/plan.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "night/sun_and_moon.h"
 
@@ -43,8 +44,12 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
 
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets) {
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion) {
   RangeList range;
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
+  const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
+  const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
   struct Searched {
     const ListedComet* listed;
     sky::CometBody body;
@@ -56,8 +61,8 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       ++range.withoutMagnitude;
       continue;
     }
-    sky::CometBody body{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
-    if (body.orbit.valid) searched.push_back({&listed, std::move(body), std::nullopt});
+    sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
+    if (body.motion.orbit.valid) searched.push_back({&listed, std::move(body), std::nullopt});
   }
   for (double date = fromDays; date <= toDays && range.dates.size() < static_cast<std::size_t>(kMaxNights); ++date) {
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
@@ -78,7 +83,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       if (entry.nights.empty() || windowDays(window) > windowDays(entry.best.window)) {
         entry.bestDateDays = date;
         entry.best = {comet.listed->name, *window.best.figures.m1, window,
-                      static_cast<std::size_t>(comet.listed - comets.data())};
+                      static_cast<std::size_t>(comet.listed - comets.data()), comet.body};
       }
       entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg});
     }

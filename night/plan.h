@@ -65,13 +65,15 @@ struct RangeList {
   std::vector<double> dates;         // the nights of the range
   std::vector<double> moonFractions; // each night's moonFractionOfNight
   int darkNights = 0;                // nights in which the Sun gets down to the level
+  int twoBodyFarFromEpoch = 0;       // comets taken in two-body motion (listedBody)
 };
 
 // The comets of the file seen on any night of the dates fromDays to toDays
 // (as nightsOfComet): each night as cometsTonight judges it (judgeWindows,
-// brightEnoughToSearch), every orbit prepared once.
+// brightEnoughToSearch), every comet moving as `motion` asks (listedBody
+// over the range's nights, one table of the planets), prepared once.
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets);
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion = {});
 
 }  // namespace cometpos::night

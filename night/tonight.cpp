@@ -1,6 +1,9 @@
 #include "night/tonight.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace cometpos::night {
 
@@ -26,15 +29,32 @@ bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, doub
   return false;
 }
 
-TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings) {
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+                          const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch) {
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
+  sky::MotionSettings moving = motion;
+  if (moving.perturbed && listed.epochTt && orbit.valid) {
+    const double epoch = listed.epochTt->jd1 + listed.epochTt->jd2;
+    if (!(std::fabs(firstTt - epoch) <= kListIntegrationDays && std::fabs(lastTt - epoch) <= kListIntegrationDays)) {
+      moving.perturbed = false;
+      ++farFromEpoch;
+    }
+  }
+  return {sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude, listed.slope};
+}
+
+TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
+                          const sky::MotionSettings& motion) {
   TonightList list;
   list.dark = !sky.dark.empty();
-  std::vector<const ListedComet*> notSearched;
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  std::vector<std::pair<const ListedComet*, sky::CometBody>> notSearched;  // their integrations kept
   const auto search = [&](const ListedComet& listed, const sky::CometBody& comet) {
     const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
     if (verdict.qualifying) {
       list.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
-                              static_cast<std::size_t>(&listed - comets.data())});
+                              static_cast<std::size_t>(&listed - comets.data()), comet});
     } else if (verdict.longEnough) {
       ++list.fainter;
     } else if (verdict.any) {
@@ -47,18 +67,16 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
       continue;
     }
     if (!list.dark) continue;
-    const sky::CometBody comet{precise::prepareOrbit(listed.elements), listed.absoluteMagnitude, listed.slope};
-    if (!comet.orbit.valid) continue;
+    const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
+    if (!comet.motion.orbit.valid) continue;
     if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
-      notSearched.push_back(&listed);
+      notSearched.emplace_back(&listed, comet);
       continue;
     }
     search(listed, comet);
   }
   if (list.entries.empty()) {
-    for (const ListedComet* listed : notSearched) {
-      search(*listed, {precise::prepareOrbit(listed->elements), listed->absoluteMagnitude, listed->slope});
-    }
+    for (const auto& [listed, comet] : notSearched) search(*listed, comet);
   }
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;

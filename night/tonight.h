@@ -2,12 +2,15 @@
 // bright enough with a long enough observing window, brightest first.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "night/night.h"
 #include "precise/orbit.h"
+#include "sky/motion_settings.h"
+#include "timescale/instant.h"
 
 namespace cometpos::night {
 
@@ -17,6 +20,7 @@ struct ListedComet {
   precise::EclipticJ2000Elements elements;
   std::optional<double> absoluteMagnitude;  // H; none when the file gives none
   std::optional<double> slope;              // n
+  std::optional<TwoPartJd> epochTt = std::nullopt;  // the elements' osculation epoch, TT; none: two-body motion
 };
 
 struct TonightEntry {
@@ -24,6 +28,7 @@ struct TonightEntry {
   double m1 = 0.0;                  // at the best moment
   ObservingWindow window;           // the longest of the night that qualifies
   std::size_t comet = 0;            // its place in the list of comets searched
+  sky::CometBody body = {};         // as it was searched (its integration with it)
 };
 
 // What the windows of one comet's night come to by the list's rules: a
@@ -52,12 +57,31 @@ struct TonightList {
   // empty every comet with a magnitude is searched for these counts.
   int fainter = 0;
   int tooShort = 0;
+  int twoBodyFarFromEpoch = 0;  // comets taken in two-body motion: epoch more than kListIntegrationDays away
 };
+
+// How far from its elements' epoch the night's list integrates a comet,
+// days: ten years, 2 ms of integration a comet (2 s for a file of a
+// thousand); a comet whose epoch lies farther from the night is taken in
+// two-body motion, so that the list of any night costs what a list near the
+// file's epochs does.
+inline constexpr double kListIntegrationDays = 3652.5;
+
+// The comet of the list as `motion` asks it to move (sky::cometMotion from
+// its epoch, reading the run's table of the planets), but in two-body motion
+// when its epoch lies more than kListIntegrationDays from a night of the
+// list, TT Julian dates firstTt to lastTt; then `farFromEpoch` is counted.
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+                          const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch);
 
 // Every comet that can be seen in the night of the sky: those with a window
 // that qualifies (judgeWindows), each with its longest such window. A comet
 // that is not brightEnoughToSearch is not searched; none is when the Sun
-// never gets low enough.
-TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings);
+// never gets low enough. Each comet moves as `motion` asks (sky::cometMotion
+// from its epoch, but in two-body motion when the epoch lies more than
+// kListIntegrationDays from the night), the perturbed ones all reading one
+// table of the planets.
+TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
+                          const sky::MotionSettings& motion = {});
 
 }  // namespace cometpos::night

@@ -337,11 +337,20 @@ std::string notDark(const night::NightSettings& night) {
   return "the Sun does not get down to " + limitText(night.sunBelowDeg) + "\u00B0";
 }
 
-void leftOutLine(Channel& out, int withoutMagnitude) {
-  if (withoutMagnitude == 0) return;
+// The list's closing lines, when there is anything to say: the comets left
+// out for want of a magnitude, and those taken in two-body motion for an
+// epoch far from `nights` ("the night", "the nights").
+void leftOutLines(Channel& out, int withoutMagnitude, int twoBody, std::string_view nights) {
+  if (withoutMagnitude == 0 && twoBody == 0) return;
   endLine(out);
-  line(out, std::to_string(withoutMagnitude) + (withoutMagnitude == 1 ? " comet" : " comets") +
-                " of the file left out: no magnitude given");
+  if (withoutMagnitude > 0) {
+    line(out, std::to_string(withoutMagnitude) + (withoutMagnitude == 1 ? " comet" : " comets") +
+                  " of the file left out: no magnitude given");
+  }
+  if (twoBody > 0) {
+    line(out, std::to_string(twoBody) + (twoBody == 1 ? " comet" : " comets") +
+                  " of the file in two-body motion: the elements' epoch more than 10 years from " + std::string(nights));
+  }
 }
 
 std::string count(int n, std::string_view one, std::string_view many) {
@@ -426,7 +435,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                   {"az (\u00B0)", true}, {"elong (\u00B0)", true}, {"con"}, {"moon sep (\u00B0)", true}},
                  rows);
   }
-  leftOutLine(out, list.withoutMagnitude);
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the night");
   return out.error == 0 && flushChannel(out);
 }
 
@@ -586,7 +595,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                   {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"con"}},
                  rows);
   }
-  leftOutLine(out, list.withoutMagnitude);
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the nights");
   return out.error == 0 && flushChannel(out);
 }
 

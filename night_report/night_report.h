@@ -68,7 +68,8 @@ std::string limitText(double value);
 // header gives the limits as given, the night's dark stretch and the Moon's
 // lit fraction, rising and setting (summary); an empty list says why (the
 // Sun never low enough, the comets with windows that are too faint or too
-// short); then how many were left out for want of a magnitude, when any
+// short); then how many were left out for want of a magnitude, and how many
+// were taken in two-body motion for an epoch far from the night, when any
 // were. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 // with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
@@ -90,7 +91,9 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 // The comets seen on any night of a range, one line each, by m1 on the best
 // night: the first and last night it can be seen, how many nights, the best
 // night (its longest window) with that window's length, m1 and best
-// altitude, and the constellation then; an empty list says why. CSV header
+// altitude, and the constellation then; an empty list says why; then (text)
+// the comets left out and those taken in two-body motion, as the night's
+// list says them. CSV header
 //   name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,
 //   constellation
 // (one line).

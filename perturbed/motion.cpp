@@ -21,16 +21,25 @@ constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
 constexpr double kFitToleranceAu = 1e-12;
 constexpr int kMaxBisections = 8;
-constexpr std::size_t kMaxSegments = 2000000;  // about 170,000 years at the longest steps
+// The most segments a direction keeps, 69 MB: the 1000 years from an epoch
+// to the planets' first or last year take about 33,000 (11 days a
+// segment); an orbit of days-long periods reaches it within years, and
+// its later dates have no place rather than gigabytes of fits.
+constexpr std::size_t kMaxSegments = 100000;
 
-// The equations of motion at t days from the epoch.
+// The equations of motion in s = direction x t, t days from the epoch: each
+// direction is integrated towards increasing s (the stepper's controller
+// keeps its step sizes right only for steps forward in its own time: after
+// a rejected step backwards it would retry the same step until it gives
+// up). The state is the position and the velocity in t.
 struct Equations {
   const PerturbedMotion* motion;
-  void operator()(const State& x, State& dxdt, double t) const {
+  double direction;
+  void operator()(const State& x, State& dxds, double s) const {
     PlanetPositions planets;
-    planetPositions(*motion->planets, TwoPartJd{motion->epochTt.jd1, motion->epochTt.jd2 + t}, planets);
+    planetPositions(*motion->planets, TwoPartJd{motion->epochTt.jd1, motion->epochTt.jd2 + direction * s}, planets);
     const std::array<double, 3> a = heliocentricAcceleration(motion->model, &x[0], &x[3], planets);
-    dxdt = {x[3], x[4], x[5], a[0], a[1], a[2]};
+    dxds = {direction * x[3], direction * x[4], direction * x[5], direction * a[0], direction * a[1], direction * a[2]};
   }
 };
 
@@ -139,7 +148,6 @@ namespace detail {
 
 struct Integration {
   Stepper stepper{kTolerance, kTolerance, 1.0, 1.0, 0.0, true};
-  double direction = 1.0;
 };
 
 void IntegrationDeleter::operator()(Integration* integration) const { delete integration; }
@@ -170,14 +178,14 @@ bool extend(PerturbedMotion& motion, bool forward) {
   }
   if (!run) {
     run.reset(new detail::Integration);
-    run->direction = direction;
     State x0 = {motion.atEpoch.position[0], motion.atEpoch.position[1], motion.atEpoch.position[2],
                 motion.atEpoch.velocity[0], motion.atEpoch.velocity[1], motion.atEpoch.velocity[2]};
-    run->stepper = Stepper(kTolerance, kTolerance, 1.0, 1.0, direction * kMaxStepDays, true);
-    run->stepper.initialize(x0, 0.0, direction * kFirstStepDays);
+    run->stepper = Stepper(kTolerance, kTolerance, 1.0, 1.0, kMaxStepDays, true);
+    run->stepper.initialize(x0, 0.0, kFirstStepDays);
   }
   try {
-    const std::pair<double, double> step = run->stepper.do_step(Equations{&motion});
+    std::pair<double, double> step = run->stepper.do_step(Equations{&motion, direction});
+    step = {direction * step.first, direction * step.second};  // t, days from the epoch
     if (!finite(run->stepper.current_state()) ||
         std::abs(step.second - step.first) < kSmallestStepDays) {
       fault = MotionFault::Unsolvable;
@@ -186,9 +194,9 @@ bool extend(PerturbedMotion& motion, bool forward) {
     }
     const std::size_t before = segments.size();
     const Stepper& stepper = run->stepper;
-    auto dense = [&stepper](double t) {
+    auto dense = [&stepper, direction](double t) {
       State x;
-      stepper.calc_state(t, x);
+      stepper.calc_state(direction * t, x);
       return x;
     };
     if (forward) {

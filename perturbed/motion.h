@@ -81,16 +81,19 @@ struct MotionState {
 // Bulirsch-Stoer method with dense output of Boost.Odeint
 // (bulirsch_stoer_dense_out, after Hairer, Norsett and Wanner, Solving
 // Ordinary Differential Equations I, II.9), absolute and relative error
-// 1e-13 a step, steps of at most 32 days; each step's dense output is
+// 1e-12 a step, steps of at most 32 days; each step's dense output is
 // fitted by Chebyshev series (kTerms terms, bisected until they agree with
 // the dense output within 1e-12 AU between their nodes), and a date is
 // evaluated from the series. The integration runs from the epoch towards
 // the date and keeps what it has done, so a table's rows, however many,
 // cost one integration.
+// Each direction is integrated forwards in its own time (s = -t backwards).
 // Accuracy: against an independent integration (Runge-Kutta-Fehlberg 7(8)
-// in long double at 1e-18) within 1e-9 AU over 1000 days for comets of
-// every class, including a pass within 0.3 AU of Jupiter; the planets'
-// own errors (planets.h) and the neglected forces (forces.h) dominate.
+// in long double at 1e-17) within 1e-8 AU (3.4e-9 AU measured) over 1000
+// days either side of the epoch for comets of every class, including a pass
+// within 0.3 AU of Jupiter; the planets' own errors (planets.h) and the
+// neglected forces (forces.h) dominate. A direction keeps at most 100,000
+// segments (69 MB): an orbit of days-long periods has no state beyond them.
 //
 // No state for a date beyond the years 1000-3000 (BeyondPlanets), past an
 // impact, or where the integration failed; `reason` says which.

@@ -29,9 +29,11 @@ void holdNodes(PlanetTable::Nodes& nodes, int planet, long long index) {
     nodes.nodes.push_back(planetAtNode(planet, nodes.stepDays, index));
   }
   while (index < nodes.first) {
-    // Extend backwards by a block, so that a backward integration does not
-    // move the whole table for every node.
-    const long long count = std::max<long long>(nodes.first - index, 64);
+    // Extend backwards by at least as many nodes as the table holds, so that
+    // a backward integration moves the table a few times in all, not for
+    // every few nodes.
+    const long long count =
+        std::max({nodes.first - index, static_cast<long long>(nodes.nodes.size()), 64LL});
     std::vector<std::array<double, 6>> before;
     before.reserve(static_cast<std::size_t>(count) + nodes.nodes.size());
     for (long long i = nodes.first - count; i < nodes.first; ++i) {

@@ -29,20 +29,22 @@ ObserverState siteObserver(const EarthState& earth, const double sitePositionAu[
   return o;
 }
 
-std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
-                                                 const ObserverState& obs) {
-  const double dt = daysFromPerihelion(orbit, tt);
-  double anomaly = std::numeric_limits<double>::quiet_NaN();
+namespace {
+
+// The light-time iteration over a comet that gives its state `at(tau)` at
+// t - tau and hears of each Newton step (`moved`) before the next state is
+// asked for.
+template <class Comet>
+std::optional<AstrometricPlace> lightTimePlace(Comet& comet, const ObserverState& obs) {
   double tau = 0.0;
   for (int iteration = 0; iteration < 10; ++iteration) {
-    const std::optional<StateVector> comet =
-        heliocentricJ2000EquatorialAfterPerihelion(orbit, dt - tau, anomaly);
-    if (!comet) return std::nullopt;
+    const std::optional<StateVector> state = comet.at(tau);
+    if (!state) return std::nullopt;
     double d[3], v[3];
     for (int i = 0; i < 3; ++i) {
-      d[i] = obs.sunBarycentricPosition[i] - tau * obs.sunBarycentricVelocity[i] + comet->position[i] -
+      d[i] = obs.sunBarycentricPosition[i] - tau * obs.sunBarycentricVelocity[i] + state->position[i] -
              obs.barycentricPosition[i];
-      v[i] = obs.sunBarycentricVelocity[i] + comet->velocity[i];
+      v[i] = obs.sunBarycentricVelocity[i] + state->velocity[i];
     }
     const double delta = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(delta > 0.0) || !std::isfinite(delta)) return std::nullopt;
@@ -56,11 +58,11 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
       p.lightTimeDays = tau;
       for (int i = 0; i < 3; ++i) {
         p.direction[i] = d[i] / delta;
-        p.heliocentric[i] = comet->position[i];
+        p.heliocentric[i] = state->position[i];
         p.cometBarycentricVelocity[i] = v[i];
       }
-      p.rAu = std::sqrt(comet->position[0] * comet->position[0] + comet->position[1] * comet->position[1] +
-                        comet->position[2] * comet->position[2]);
+      p.rAu = std::sqrt(state->position[0] * state->position[0] + state->position[1] * state->position[1] +
+                        state->position[2] * state->position[2]);
       double ra, dec;
       eraC2s(d, &ra, &dec);
       p.raRad = eraAnp(ra);
@@ -68,12 +70,45 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
       return p;
     }
     tau -= step;
-    // The universal anomaly moves by ds = dt / r: start the next solution there.
-    anomaly += step / std::sqrt(comet->position[0] * comet->position[0] +
-                                   comet->position[1] * comet->position[1] +
-                                   comet->position[2] * comet->position[2]);
+    comet.moved(step, *state);
   }
   return std::nullopt;
+}
+
+// Two-body motion counted from perihelion, each solution started from the last.
+struct TwoBodyComet {
+  const PreparedOrbit& orbit;
+  double dt;  // t - T, days
+  double anomaly = std::numeric_limits<double>::quiet_NaN();
+  std::optional<StateVector> at(double tau) { return heliocentricJ2000EquatorialAfterPerihelion(orbit, dt - tau, anomaly); }
+  // The universal anomaly moves by ds = dt / r: start the next solution there.
+  void moved(double step, const StateVector& state) {
+    anomaly += step / std::sqrt(state.position[0] * state.position[0] + state.position[1] * state.position[1] +
+                                state.position[2] * state.position[2]);
+  }
+};
+
+// A source's states at t - tau.
+struct SourcedComet {
+  const HeliocentricSource& source;
+  TwoPartJd tt;
+  std::optional<StateVector> at(double tau) const { return source.stateAt(source.motion, TwoPartJd{tt.jd1, tt.jd2 - tau}); }
+  void moved(double, const StateVector&) const {}
+};
+
+}  // namespace
+
+std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
+                                                 const ObserverState& obs) {
+  TwoBodyComet comet{orbit, daysFromPerihelion(orbit, tt)};
+  return lightTimePlace(comet, obs);
+}
+
+std::optional<AstrometricPlace> astrometricPlace(const HeliocentricSource& source, TwoPartJd tt,
+                                                 const ObserverState& obs) {
+  if (!source.stateAt) return std::nullopt;
+  SourcedComet comet{source, tt};
+  return lightTimePlace(comet, obs);
 }
 
 double elongationDeg(const AstrometricPlace& place, const ObserverState& obs) {

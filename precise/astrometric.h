@@ -61,6 +61,22 @@ struct AstrometricPlace {
 std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, TwoPartJd tt,
                                                  const ObserverState& observer);
 
+// Where a comet is by any motion: its heliocentric position (AU) and
+// velocity (AU/day) on the mean equator and equinox J2000.0 at a TT date,
+// or none, from a function of the motion it is given (which it may change:
+// an integration extended as dates are asked for).
+struct HeliocentricSource {
+  std::optional<StateVector> (*stateAt)(void* motion, TwoPartJd tt) = nullptr;
+  void* motion = nullptr;
+};
+
+// The same place with the comet's states from the source, each taken at
+// t - tau as the light-time iteration asks (the same iteration, the same
+// tolerances). Two-body motion through the orbit above gives its places
+// alone; this serves every other motion.
+std::optional<AstrometricPlace> astrometricPlace(const HeliocentricSource& comet, TwoPartJd tt,
+                                                 const ObserverState& observer);
+
 // The elongation: the angle at the observer between the Sun (geometric, at t;
 // its motion during the 8 minutes of its light time moves it by under 0.01")
 // and the comet's astrometric place. Degrees, 0 to 180.

@@ -44,8 +44,26 @@ EclipticJ2000Elements preciseElements(const CometRecord& comet) {
   return el;
 }
 
+std::optional<TwoPartJd> osculationEpochTt(const CometRecord& comet) {
+  const std::string& text = comet.epoch;
+  if (text.size() != 8) return std::nullopt;
+  int digits[8];
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    digits[i] = text[i] - '0';
+  }
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int month = digits[4] * 10 + digits[5];
+  const int day = digits[6] * 10 + digits[7];
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const std::int64_t days = daysFromCivil(year, month, day);
+  // A day beyond the month's end is no date.
+  if (civilFromDays(days).day != day) return std::nullopt;
+  return TwoPartJd{kDayZeroJd + static_cast<double>(days), 0.0};
+}
+
 PreciseComet preciseComet(const CometRecord& comet) {
-  return {preciseElements(comet), widened(comet.absoluteMagnitude), widened(comet.slope)};
+  return {preciseElements(comet), widened(comet.absoluteMagnitude), widened(comet.slope), osculationEpochTt(comet)};
 }
 
 }  // namespace cometpos::precise

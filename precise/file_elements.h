@@ -20,12 +20,18 @@ namespace cometpos::precise {
 // NaN, an orbit prepareOrbit refuses.
 EclipticJ2000Elements preciseElements(const CometRecord& comet);
 
-// The comet: its elements and its H and n, the file's floats widened to
-// double exactly (the one place they are).
+// The osculation epoch of the line's elements, "YYYYMMDD" (columns 82-89),
+// as a TT Julian date at 0h; none when the field is blank or is not eight
+// digits of a calendar date (proleptic Gregorian).
+std::optional<TwoPartJd> osculationEpochTt(const CometRecord& comet);
+
+// The comet: its elements, its H and n, the file's floats widened to
+// double exactly (the one place they are), and the elements' epoch.
 struct PreciseComet {
   EclipticJ2000Elements elements;
   std::optional<double> absoluteMagnitude;  // H; none when the file gives none
   std::optional<double> slope;              // n of 2.5 n log10 r
+  std::optional<TwoPartJd> epochTt = std::nullopt;  // osculationEpochTt; none: the line gives none
 };
 
 PreciseComet preciseComet(const CometRecord& comet);

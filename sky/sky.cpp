@@ -103,9 +103,61 @@ void moonGeocentric(MoonEphemeris& e, TwoPartJd tt, double pv[2][3]) {
   }
 }
 
+MotionUsed motionUsed(const MotionSettings& settings, std::optional<TwoPartJd> epochTt) {
+  if (!settings.perturbed) return MotionUsed::twoBody;
+  if (!epochTt) return MotionUsed::twoBodyNoEpoch;
+  if (!perturbed::planetsKnownAt(*epochTt)) return MotionUsed::twoBodyEpochBeyond;
+  return MotionUsed::perturbed;
+}
+
+CometMotion cometMotion(const precise::PreparedOrbit& orbit, std::optional<TwoPartJd> epochTt,
+                        const MotionSettings& settings, std::shared_ptr<perturbed::PlanetTable> planets) {
+  CometMotion motion(orbit);
+  if (motionUsed(settings, epochTt) != MotionUsed::perturbed) return motion;
+  const std::optional<precise::StateVector> atEpoch = precise::heliocentricJ2000Equatorial(orbit, *epochTt);
+  if (!atEpoch) return motion;  // no orbit: no place at any date
+  perturbed::ForceModel model;
+  if (settings.nongrav) model.outgassing = {settings.nongrav->a1, settings.nongrav->a2, settings.nongrav->a3};
+  auto comet = std::make_shared<PerturbedComet>();
+  comet->planets = planets ? std::move(planets) : std::make_shared<perturbed::PlanetTable>();
+  comet->motion = perturbed::startMotion(*epochTt, *atEpoch, model, *comet->planets);
+  comet->twoBody = orbit;
+  motion.perturbed = std::move(comet);
+  return motion;
+}
+
+CometBody cometBody(const precise::PreciseComet& comet, const MotionSettings& settings,
+                    std::shared_ptr<perturbed::PlanetTable> planets) {
+  return {cometMotion(precise::prepareOrbit(comet.elements), comet.epochTt, settings, std::move(planets)),
+          comet.absoluteMagnitude, comet.slope};
+}
+
+namespace {
+
+// The integrated state at the date; the two-body orbit's outside the
+// planets' years; none where the integration cannot reach, with its reason.
+std::optional<precise::StateVector> perturbedStateAt(void* motion, TwoPartJd tt) {
+  PerturbedComet& comet = *static_cast<PerturbedComet*>(motion);
+  perturbed::MotionState state = perturbed::motionAt(comet.motion, tt);
+  if (state.state) return state.state;
+  if (state.fault == perturbed::MotionFault::BeyondPlanets) {
+    return precise::heliocentricJ2000Equatorial(comet.twoBody, tt);
+  }
+  comet.fault = std::move(state.reason);
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
-  const std::optional<precise::AstrometricPlace> place =
-      precise::astrometricPlace(comet.orbit, sky.at.tt, sky.observer);
+  std::optional<precise::AstrometricPlace> place;
+  if (PerturbedComet* integrated = comet.motion.perturbed.get()) {
+    integrated->fault.clear();
+    place = precise::astrometricPlace(precise::HeliocentricSource{perturbedStateAt, integrated}, sky.at.tt,
+                                      sky.observer);
+  } else {
+    place = precise::astrometricPlace(comet.motion.orbit, sky.at.tt, sky.observer);
+  }
   if (!place) return std::nullopt;
   CometPlace result;
   result.place = *place;
@@ -116,6 +168,10 @@ std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
     if (std::isfinite(m1)) result.m1 = m1;
   }
   return result;
+}
+
+std::string_view noPlaceReason(const CometBody& comet) {
+  return comet.motion.perturbed ? std::string_view(comet.motion.perturbed->fault) : std::string_view();
 }
 
 double separationDeg(const double a[3], const double b[3]) {

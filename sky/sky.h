@@ -3,30 +3,80 @@
 // places. The tables and the night both take their figures from here.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "observer/observed_place.h"
 #include "observer/site.h"
+#include "perturbed/motion.h"
+#include "perturbed/planets.h"
 #include "precise/astrometric.h"
 #include "precise/earth.h"
+#include "precise/file_elements.h"
 #include "precise/orbit.h"
+#include "sky/motion_settings.h"
 #include "timescale/instant.h"
 
 namespace cometpos::sky {
 
-// The comet's heliocentric motion as the room takes it: today the two-body
-// orbit of its osculating elements (precise/orbit.h, solved with the light
-// time inside precise::astrometricPlace). cometAt is the one routine that
-// asks it where the comet is: a propagator with the planets' pull takes this
-// type's place there.
-using CometMotion = precise::PreparedOrbit;
+// A comet's integrated motion (perturbed/motion.h) with the planet table it
+// reads (one for the run's comets), the two-body orbit of its elements for
+// the dates outside the planets' years, and why it last gave no place.
+struct PerturbedComet {
+  std::shared_ptr<perturbed::PlanetTable> planets;
+  perturbed::PerturbedMotion motion;
+  precise::PreparedOrbit twoBody;
+  std::string fault;  // the integration's reason at the last date it could not reach; empty while none
+};
+
+// The comet's heliocentric motion as the room takes it: the two-body orbit of
+// its osculating elements (precise/orbit.h), or with `perturbed` its
+// integration from the elements' epoch. cometAt is the one routine that asks
+// it where the comet is. The integration is extended as dates are asked for
+// (through a const body: what it gives at a date does not depend on the
+// dates asked before), and shared by the body's copies; not shared between
+// threads.
+struct CometMotion {
+  CometMotion() = default;
+  CometMotion(const precise::PreparedOrbit& twoBody) : orbit(twoBody) {}  // two-body motion
+  precise::PreparedOrbit orbit;               // the elements' two-body orbit
+  std::shared_ptr<PerturbedComet> perturbed;  // none: two-body motion
+};
+
+// Which motion a comet gets.
+enum class MotionUsed {
+  twoBody,             // asked for (--two-body)
+  perturbed,           // integrated from the elements' epoch
+  twoBodyNoEpoch,      // asked to be perturbed, but the elements give no epoch
+  twoBodyEpochBeyond,  // asked to be perturbed, but the epoch lies outside the planets' years 1000-3000
+};
+
+MotionUsed motionUsed(const MotionSettings& settings, std::optional<TwoPartJd> epochTt);
+
+// The comet's motion from its osculating elements as the settings ask
+// (motionUsed): perturbed, it starts from the elements' two-body state at
+// their epoch (TT) and moves under the Sun, the eight planets
+// (perturbed/planets.h, from `planets`, the table of the run's comets, or a
+// table of its own when null) and, with settings.nongrav, outgassing by the
+// standard g(r) (perturbed/forces.h); at dates outside the planets' years
+// it is the two-body orbit. Accuracy of the integration: perturbed/motion.h.
+CometMotion cometMotion(const precise::PreparedOrbit& orbit, std::optional<TwoPartJd> epochTt,
+                        const MotionSettings& settings,
+                        std::shared_ptr<perturbed::PlanetTable> planets = nullptr);
 
 // A comet: its motion and the parameters of its total magnitude.
 struct CometBody {
-  CometMotion orbit;
+  CometMotion motion;
   std::optional<double> absoluteMagnitude;  // H
   std::optional<double> slope;              // n of 2.5 n log10 r
 };
+
+// The comet of a line of the element file (precise/file_elements.h), moving
+// as the settings ask (cometMotion, from the line's epoch).
+CometBody cometBody(const precise::PreciseComet& comet, const MotionSettings& settings,
+                    std::shared_ptr<perturbed::PlanetTable> planets = nullptr);
 
 // An evaluator of eraMoon98 for many close instants (a table's rows): its
 // geocentric position and velocity by cubic Hermite interpolation between
@@ -117,6 +167,11 @@ struct CometPlace {
 // site, its observed place (observer/observed_place.h, the Sun's light
 // deflection applied). None when the motion gives no place.
 std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
+
+// Why cometAt gave the comet no place: the integration's reason (it could not
+// reach the date: a pass inside a planet, an error it cannot control), or
+// empty for the orbit's own (two-body motion without a solution).
+std::string_view noPlaceReason(const CometBody& comet);
 
 // The angle between two unit vectors, degrees 0 .. 180 (eraSepp).
 double separationDeg(const double a[3], const double b[3]);

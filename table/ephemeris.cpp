@@ -1,6 +1,7 @@
 #include "table/ephemeris.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 #include "calendar/civil_date.h"
 #include "observer/apparent_place.h"
 #include "observer/observed_place.h"
+#include "perturbed/planets.h"
 #include "place/place_parts.h"
 #include "place/sky_figures.h"
 #include "position/file_elements.h"
@@ -97,6 +99,12 @@ std::string_view fixed(double value, int decimals, char* buffer) {
 }
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
+
+// A number as the shortest text that reads back to it ("1.5e-08").
+std::string shortest(double value) {
+  char text[32];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
 
 // "48.21000° N, 16.37000° E, 200 m": a site's coordinates as the header gives them.
 std::string siteCoordinates(const Site& site) {
@@ -458,7 +466,7 @@ void addLocalCsvDate(Line& line, double utDays, bool seconds, const LocalZone& z
 // The header of a precise table: the text's lines and headings, or the CSV's row of names.
 void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                         const TableSettings& settings, const ColumnPlan& plan, const Site* site,
-                        const LocalDates& local, const Instant& firstRow) {
+                        const LocalDates& local, const Instant& firstRow, const Instant& lastRow) {
   if (settings.csv) {
     Line names;
     if (site) {
@@ -477,6 +485,8 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
     return;
   }
   writeTitle(out, comet, elementsFile);
+  printString(out, motionHeaderLine(comet, settings.motion, firstRow, lastRow));
+  endLine(out);
   std::string notes;
   if (plan.chosen) {
     notes = columnNotes(plan.columns);
@@ -583,13 +593,15 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range,
                       const TableSettings& settings, const ColumnPlan& plan, bool seconds, bool magnitudes,
-                      const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept) {
+                      const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept,
+                      TableNotes* notes) {
   const bool csv = settings.csv;
   const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
-  const precise::PreciseComet file = precise::preciseComet(comet);
-  const sky::CometBody body{precise::prepareOrbit(file.elements),
-                            magnitudes ? file.absoluteMagnitude : std::nullopt,
-                            magnitudes ? file.slope : std::nullopt};
+  precise::PreciseComet file = precise::preciseComet(comet);
+  if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
+  const sky::CometBody body = sky::cometBody(file, settings.motion);
+  std::int64_t unreached = 0;  // rows the integration could not reach
+  std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   CelestialPoleCache pole;  // the geocentric apparent place's
   const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
@@ -600,6 +612,12 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
     const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
     const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
+    if (!place && notes && !sky::noPlaceReason(body).empty() && unreached++ == 0) {
+      Line date;
+      addRowDate(date, instant, scale, false, false);
+      firstUnreached = std::string(date.bytes, date.size) + (site ? " UT: " : " TT: ");
+      firstUnreached += sky::noPlaceReason(body);
+    }
     SiteSky siteSky;
     if (frame.site) {
       if (needsSun) siteSky.sun = sky::sunAt(frame);
@@ -656,13 +674,17 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     printLine(out, line);
     if (out.error != 0) return false;
   }
+  if (unreached > 0) {
+    notes->noPlace = unreached == 1 ? "1 row has no place, at " + firstUnreached
+                                    : std::to_string(unreached) + " rows have no place, from " + firstUnreached;
+  }
   return true;
 }
 
 // The precise table: its header, then its rows.
 bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                        const EphemerisRange& range, const TableSettings& settings, bool magnitudes,
-                       std::vector<EphemerisRow>* kept) {
+                       std::vector<EphemerisRow>* kept, TableNotes* notes) {
   const Site* site = settings.site ? &*settings.site : nullptr;
   const ColumnPlan plan = columnPlan(settings, site != nullptr, magnitudes);
   LocalDates local;
@@ -673,17 +695,20 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
   if (settings.text) {
-    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local,
-                       ephemerisInstant(range, 0, tableTimeScale(TableEngine::Precise, site != nullptr)));
+    const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, ephemerisInstant(range, 0, scale),
+                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
   }
-  return writePreciseRows(out, comet, range, settings, plan, seconds, magnitudes, site, local, kept) &&
+  return writePreciseRows(out, comet, range, settings, plan, seconds, magnitudes, site, local, kept, notes) &&
          flushChannel(out);
 }
 
 }  // namespace
 
 bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view elementsFile,
-                    const EphemerisRange& range, const TableSettings& settings, std::vector<EphemerisRow>* kept) {
+                    const EphemerisRange& range, const TableSettings& settings, std::vector<EphemerisRow>* kept,
+                    TableNotes* notes) {
+  if (notes) *notes = {};
   const bool csv = settings.csv;
   const TableEngine engine = settings.engine;
   const std::optional<MagnitudeParameters>& magnitude = settings.magnitude;
@@ -693,7 +718,9 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
-  if (engine == TableEngine::Precise) return writePreciseTable(out, comet, elementsFile, range, settings, magnitudes, kept);
+  if (engine == TableEngine::Precise) {
+    return writePreciseTable(out, comet, elementsFile, range, settings, magnitudes, kept, notes);
+  }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
   if (!settings.text) {
@@ -752,5 +779,31 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 }
 
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
+
+std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+                             const Instant& last) {
+  const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+  const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
+  switch (sky::motionUsed(motion, epoch)) {
+    case sky::MotionUsed::twoBody:
+      return "two-body motion";
+    case sky::MotionUsed::twoBodyNoEpoch:
+      return "two-body motion: the elements give no epoch to integrate from" + ignored;
+    case sky::MotionUsed::twoBodyEpochBeyond:
+      return "two-body motion: the elements' epoch " + comet.epoch +
+             " lies outside the years 1000-3000 of the planets' positions" + ignored;
+    case sky::MotionUsed::perturbed:
+      break;
+  }
+  std::string line = "perturbed by the planets";
+  if (const std::optional<sky::Nongravitational>& a = motion.nongrav) {
+    line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
+            " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
+  }
+  line += " from the elements' epoch " + comet.epoch;
+  const auto outside = [](const Instant& at) { return !perturbed::planetsKnownAt(at.tt); };
+  if (outside(first) || outside(last)) line += "; rows before 1000 or after 3000 two-body";
+  return line;
+}
 
 }  // namespace cometpos

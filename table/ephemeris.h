@@ -11,6 +11,7 @@
 
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
+#include "sky/motion_settings.h"
 #include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
@@ -50,6 +51,7 @@ using LocalZone = std::function<std::optional<ZoneOffset>(std::int64_t unixSecon
 struct TableSettings {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;
+  sky::MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
   std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
@@ -79,6 +81,23 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
 // A site's coordinates as the table's header gives them: "48.21000° N,
 // 16.37000° E, 200 m".
 std::string siteCoordinatesText(const Site& site);
+
+// The text header's line on the comet's motion (sky/sky.h, motionUsed) over
+// rows from `first` to `last`: "perturbed by the planets from the elements'
+// epoch 20240907" (with the outgassing when given, and "; rows before 1000
+// or after 3000 two-body" when rows lie there), "two-body motion", or
+// two-body motion and why.
+std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+                             const Instant& last);
+
+// What a table has to say besides its rows, for standard error.
+struct TableNotes {
+  // The rows the comet's integration could not reach: how many, the first
+  // one's date and why ("2 rows have no place, from 2031-05-02 00:00 TT: the
+  // path passes inside Jupiter"); empty when every row the motion can give
+  // has its place.
+  std::string noPlace;
+};
 
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
@@ -121,8 +140,16 @@ std::string siteCoordinatesText(const Site& site);
 // date_local after date_ut: the local date and time with the zone's offset
 // from UT, ISO 8601 ("2024-10-14T23:05+02:00"); a row whose zone cannot be
 // had is written in UT (text) or with an empty date_local.
+//
+// The precise engine's comet moves as settings.motion asks (sky/sky.h,
+// cometMotion): by default integrated under the planets from the elements'
+// epoch (the line's YYYYMMDD, 0h TT), two-body from a line without one and
+// at dates outside the planets' years 1000-3000; the text header says which
+// motion and from which epoch, and when rows fall outside those years. A
+// row the integration cannot reach has no place (OUT OF RANGE, empty
+// fields), and `notes` says how many and why.
 bool writeEphemeris(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                     const EphemerisRange& range, const TableSettings& settings,
-                    std::vector<EphemerisRow>* rows = nullptr);
+                    std::vector<EphemerisRow>* rows = nullptr, TableNotes* notes = nullptr);
 
 }  // namespace cometpos

@@ -272,7 +272,7 @@ TEST(Options, TheNight) {
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest and --min-window"},
+       "--brightest, --min-window, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
@@ -306,7 +306,8 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
-      {{"--t"}, "option '--t' is ambiguous: it could be '--to' or '--timeout'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body' or '--timeout'"},
+      {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
       {{"--comet", "12P", "--ele"}, "option '--elements' needs a value"},
@@ -361,7 +362,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest and --min-window"},
+       "--brightest, --min-window, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
@@ -384,7 +385,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest and --min-window"},
+       "--brightest, --min-window, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
       {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
@@ -418,6 +419,68 @@ TEST(Options, WhatGoesWithWhichCommand) {
   EXPECT_EQ(std::get<DialogueCommand>(typed).typedEquinox, Equinox::J2000);
   EXPECT_EQ(std::get<DialogueCommand>(typed).hyperbolas, HyperbolaPolicy::Solve);
   EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
+}
+
+// The comet's motion: perturbed unless --two-body; --nongrav's two or three
+// accelerations, AU/day^2, for one comet's table or night.
+TEST(Options, TheMotion) {
+  const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
+  const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
+  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const Command perturbed = parse(table);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(perturbed));
+  EXPECT_TRUE(std::get<TableCommand>(perturbed).motion.perturbed);
+  EXPECT_FALSE(std::get<TableCommand>(perturbed).motion.nongrav);
+  const Command twoBody = parse(with(table, {"--two-body"}));
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(twoBody));
+  EXPECT_FALSE(std::get<TableCommand>(twoBody).motion.perturbed);
+  const Command list = parse(with(night, {"--tw"}));
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
+  EXPECT_FALSE(std::get<NightCommand>(list).motion.perturbed);
+  const struct {
+    const char* text;
+    double a1, a2, a3;
+  } taken[] = {{"1.5e-8,-2E-9", 1.5e-8, -2e-9, 0.0}, {"0,0,3e-10", 0.0, 0.0, 3e-10}, {"-1e-4,1e-4", -1e-4, 1e-4, 0.0}};
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.text);
+    for (const Command& command : {parse(with(table, {"--nongrav", c.text})),
+                                   parse(with(night, {"--comet", "12P", std::string("--nongrav=") + c.text}))}) {
+      const sky::MotionSettings& motion = std::holds_alternative<TableCommand>(command)
+                                              ? std::get<TableCommand>(command).motion
+                                              : std::get<NightCommand>(command).motion;
+      ASSERT_TRUE(motion.nongrav) << refusalOf(command);
+      EXPECT_TRUE(motion.perturbed);
+      EXPECT_EQ(motion.nongrav->a1, c.a1);
+      EXPECT_EQ(motion.nongrav->a2, c.a2);
+      EXPECT_EQ(motion.nongrav->a3, c.a3);
+    }
+  }
+  for (const char* bad : {"1e-8", "1e-8,", ",1e-8", "1,,2", "1e-8,2e-9,3e-10,0", "2e-4,0", "0,nan", "A1,A2", ""}) {
+    EXPECT_EQ(refusalOf(parse(with(table, {"--nongrav", bad}))),
+              "--nongrav takes A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4), not '" + std::string(bad) + "'");
+  }
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {with(table, {"--two-body", "--classic"}),
+       "--two-body and --classic do not go together (the classic figures are two-body already)"},
+      {with(table, {"--classic", "--nongrav", "1e-8,0"}),
+       "--nongrav and --classic do not go together (the classic figures have the Sun's pull alone)"},
+      {with(table, {"--nongrav", "1e-8,0", "--two-body"}),
+       "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
+      {with(night, {"--nongrav", "1e-8,0"}),
+       "--nongrav goes with one comet (--comet): the night's list has no outgassing of each"},
+      {{"--comet", "12P", "--two-body"}, "--two-body goes with a table (--from and --to) or with --night"},
+      {{"--nongrav", "1e-8,0"}, "--nongrav goes with a table (--from and --to) or with --night"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
 }
 
 // The command line with a local zone: `localTime` turns a local date and
@@ -478,7 +541,7 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
             "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-            "--brightest and --min-window");
+            "--brightest, --min-window, --two-body and --nongrav");
 }
 
 // --for DURATION takes the place of --to; --local-time gives a site's table

@@ -1,6 +1,6 @@
 // The table command in memory, from its command line to its text: the
-// precise table by default, the classic one with --classic, byte for byte
-// as the committed transcripts.
+// precise table by default (perturbed; two-body with --two-body), the
+// classic one with --classic, byte for byte as the committed transcripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,20 +28,22 @@ TEST(TableCommand, CommandLineToTranscript) {
     bool seenFromASite = false;
   };
   const Case cases[] = {
-      {{"--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P_precise.txt"},
-      {{"--from=2024-04-21", "--to=2024-04-22", "--step=0.25", "--csv"}, "table_12P_precise.csv"},
+      {{"--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P_perturbed.txt"},
+      {{"--from=2024-04-21", "--to=2024-04-22", "--step=0.25", "--csv"}, "table_12P_perturbed.csv"},
+      {{"--from", "2024-04-01", "--to", "2024-04-30", "--step", "5", "--two-body"}, "table_12P_precise.txt"},
+      {{"--from=2024-04-21", "--to=2024-04-22", "--step=0.25", "--csv", "--tw"}, "table_12P_precise.csv"},
       {{"--classic", "--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P.txt"},
       {{"--from", "2024-04-21", "--to", "2024-04-22", "--step", "0.25", "--csv", "--clas"}, "table_12P.csv"},
       // The environment's site is the classic table's business no more than --site is.
       {{"--classic", "--from", "2024-04-01", "--to", "2024-04-30", "--step", "5"}, "table_12P.txt", "568"},
-      {{"--site", "48.21N,16.37E,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25"},
+      {{"--site", "48.21N,16.37E,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25", "--two-body"},
        "table_12P_site.txt", nullptr, true},
-      {{"--from", "2024-04-01T18:00", "--to", "2024-04-03T18:00:00", "--step", "0.25"},
+      {{"--from", "2024-04-01T18:00", "--to", "2024-04-03T18:00:00", "--step", "0.25", "--two-body"},
        "table_12P_site.txt", " 48.21n , 16.37e , 200 ", true},
-      {{"--site=48.21,16.37,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25"},
+      {{"--site=48.21,16.37,200", "--from", "2024-04-01T18:00Z", "--to", "2024-04-03T18:00Z", "--step", "0.25", "--two-body"},
        "table_12P_site.txt", "not a site", true},
       {{"--site", "000", "--obscodes", codes, "--from", "2024-04-21T17:30:00Z", "--to", "2024-04-22", "--step",
-        "0.125", "--csv"},
+        "0.125", "--csv", "--two-body"},
        "table_12P_site.csv", nullptr, true},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/mpc_query.h"
+#include "precise/file_elements.h"
 #include "table/ephemeris.h"
 #include "tests/transcript_checks.h"
 
@@ -52,18 +53,26 @@ inline std::string elementFileFault(const std::string& fileText) {
     const std::string fault = transcriptFault(run);
     if (!fault.empty()) return std::string(query) + ": " + fault;
 
-    // A short table of the comet, text and CSV, of both engines: every row
-    // has its date and figures or OUT OF RANGE (empty CSV fields), never nan or inf.
-    for (int kind = 0; kind < 4; ++kind) {
+    // A short table of the comet, text and CSV, of both engines, the
+    // precise one in two-body motion over 1990-2010, and its text integrated
+    // over 40 days around the elements' epoch (or 2000 without one): every
+    // row has its date and figures or OUT OF RANGE (empty CSV fields), never
+    // nan or inf.
+    const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(found.comet);
+    const double epochDays = epoch ? daysFromDayZero(*epoch) : 0.0;
+    for (int kind = 0; kind < 5; ++kind) {
       const bool csv = kind % 2 == 1;
       const TableEngine engine = kind < 2 ? TableEngine::Classic : TableEngine::Precise;
+      TableSettings table = tableSettings(csv, engine);
+      table.motion.perturbed = kind >= 4;
+      const EphemerisRange range =
+          kind >= 4 ? EphemerisRange{epochDays - 20.0, epochDays + 20.0, 8.0} : EphemerisRange{-3650.0, 3650.0, 1460.0};
       Channel out;
-      if (!writeEphemeris(out, found.comet, "fuzz.txt", {-3650.0, 3650.0, 1460.0},
-                          tableSettings(csv, engine))) {
+      if (!writeEphemeris(out, found.comet, "fuzz.txt", range, table)) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);
-      const std::size_t header = csv ? 1 : 4;
+      const std::size_t header = csv ? 1 : engine == TableEngine::Precise ? 5 : 4;  // the precise one says its motion
       if (lines.size() != header + 7 || !lines.back().empty()) {
         return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
       }

@@ -34,10 +34,11 @@ CometRecord sampleComet(const char* name) {
 }
 
 std::string table(const CometRecord& comet, const char* from, const char* to, double step, bool csv,
-                  TableEngine engine = TableEngine::Classic) {
+                  TableEngine engine = TableEngine::Classic, bool perturbed = true) {
   Channel out;
-  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step},
-                             tableSettings(csv, engine)));
+  TableSettings settings = tableSettings(csv, engine);
+  settings.motion.perturbed = perturbed;
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, settings));
   return out.pending;
 }
 
@@ -104,22 +105,28 @@ std::string readmeExample(const std::string& command) {
 
 // The text table's layout and header, and the CSV, byte for byte as the
 // committed transcripts and README's examples show them: the precise table
-// by default, the classic one with --classic.
+// by default (perturbed), two-body with --two-body, the classic one with
+// --classic.
 TEST(Ephemeris, TranscriptsAndReadmeExamples) {
   const CometRecord comet = sampleComet("12P");
   const std::string file = "tests/data/CometEls_sample.txt";
   struct Case {
     TableEngine engine;
+    bool perturbed;
     const char* transcript;  // tests/data/table_12P<transcript>.txt and .csv
     const char* option;
   };
-  for (const Case& c : {Case{TableEngine::Precise, "_precise", ""}, Case{TableEngine::Classic, "", " --classic"}}) {
+  for (const Case& c : {Case{TableEngine::Precise, true, "_perturbed", ""},
+                        Case{TableEngine::Precise, false, "_precise", " --two-body"},
+                        Case{TableEngine::Classic, true, "", " --classic"}}) {
     SCOPED_TRACE(c.option);
+    TableSettings textSettings = tableSettings(false, c.engine), csvSettings = tableSettings(true, c.engine);
+    textSettings.motion.perturbed = csvSettings.motion.perturbed = c.perturbed;
     Channel text, csv;
     ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5},
-                               tableSettings(false, c.engine)));
+                               textSettings));
     ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25},
-                               tableSettings(true, c.engine)));
+                               csvSettings));
     const std::string data = COMETPOS_TEST_DATA "/table_12P" + std::string(c.transcript);
     EXPECT_EQ(text.pending, testing::readFile(data + ".txt"));
     EXPECT_EQ(csv.pending, testing::readFile(data + ".csv"));
@@ -128,6 +135,93 @@ TEST(Ephemeris, TranscriptsAndReadmeExamples) {
     std::string unix = csv.pending;
     std::erase(unix, '\r');
     EXPECT_EQ(readmeExample(command + " --from 2024-04-21 --to 2024-04-22 --step 0.25 --csv" + c.option), unix);
+  }
+}
+
+// The precise text table's header says how the comet moves and from which
+// epoch; the classic one and the CSV have no such line.
+TEST(Ephemeris, TheHeaderSaysTheMotion) {
+  const CometRecord pons = sampleComet("12P");  // epoch 20240907
+  CometRecord noEpoch = pons, oldEpoch = pons, early = pons, late = pons;
+  noEpoch.epoch.clear();
+  oldEpoch.epoch = "09000101";
+  early.epoch = "10000115";  // epochs near the planets' first and last years, for short integrations
+  late.epoch = "29991201";
+  const sky::Nongravitational outgassing{1.5e-8, -2e-9, 0.0};
+  const std::string perturbed = "perturbed by the planets from the elements' epoch 20240907";
+  const struct {
+    const CometRecord* comet;
+    bool perturbed;
+    std::optional<sky::Nongravitational> nongrav;
+    const char *from, *to;
+    std::string line;
+  } cases[] = {
+      {&pons, true, std::nullopt, "2024-04-01", "2024-04-02", perturbed},
+      {&pons, false, std::nullopt, "2024-04-01", "2024-04-02", "two-body motion"},
+      {&noEpoch, true, std::nullopt, "2024-04-01", "2024-04-02",
+       "two-body motion: the elements give no epoch to integrate from"},
+      {&noEpoch, true, outgassing, "2024-04-01", "2024-04-02",
+       "two-body motion: the elements give no epoch to integrate from (--nongrav is not applied)"},
+      {&oldEpoch, true, std::nullopt, "2024-04-01", "2024-04-02",
+       "two-body motion: the elements' epoch 09000101 lies outside the years 1000-3000 of the planets' positions"},
+      {&pons, true, outgassing, "2024-04-01", "2024-04-02",
+       "perturbed by the planets and by outgassing, A1 1.5e-08, A2 -2e-09, A3 0 AU/day\u00B2 times g(r) of Marsden,"
+       " Sekanina and Yeomans (1973), from the elements' epoch 20240907"},
+      {&late, true, std::nullopt, "2999-12-01", "3000-01-31",
+       "perturbed by the planets from the elements' epoch 29991201; rows before 1000 or after 3000 two-body"},
+      {&early, true, std::nullopt, "0999-12-31", "1000-01-02",
+       "perturbed by the planets from the elements' epoch 10000115; rows before 1000 or after 3000 two-body"},
+      {&early, true, std::nullopt, "1000-01-01", "1000-01-02", "perturbed by the planets from the elements' epoch 10000115"},
+      {&late, true, std::nullopt, "2999-12-30", "2999-12-31T12:00",
+       "perturbed by the planets from the elements' epoch 29991201"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TableSettings settings = tableSettings(false);
+    settings.motion = {c.perturbed, c.nongrav};
+    Channel out;
+    const double from = *parseIsoDate(c.from), to = *parseIsoDate(c.to);
+    ASSERT_TRUE(writeEphemeris(out, *c.comet, "f", {from, to, to - from}, settings));
+    const std::vector<std::string> lines = testing::linesOf(out.pending);
+    EXPECT_EQ(lines[2], c.line);
+    EXPECT_EQ(lines.size(), 5u + 2u + 1u);  // the header, two rows, after the last line end
+  }
+  for (const bool csv : {false, true}) {
+    const std::string classic = table(pons, "2024-04-01", "2024-04-01", 1, csv, TableEngine::Classic);
+    EXPECT_EQ(classic.find("motion"), std::string::npos);
+  }
+  EXPECT_EQ(table(pons, "2024-04-01", "2024-04-01", 1, true, TableEngine::Precise).find("perturbed"),
+            std::string::npos);
+}
+
+// A comet on its way into the Sun: rows up to the plunge, then rows without a
+// place (OUT OF RANGE, empty CSV fields), counted with the reason in the
+// notes; two-body motion passes through and has no notes.
+TEST(Ephemeris, RowsTheIntegrationCannotReach) {
+  CometRecord diver = sampleComet("12P");
+  diver.orbit = testing::orbitFields(2024, 9, 27.0, 0.002, 0.9999, 10.0, 20.0, 30.0);
+  diver.name = "diver";
+  const EphemerisRange range{*parseIsoDate("2024-09-07"), *parseIsoDate("2024-10-27"), 10};  // 6 rows
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "CSV" : "text");
+    TableSettings settings = tableSettings(csv);
+    Channel out;
+    TableNotes notes;
+    ASSERT_TRUE(writeEphemeris(out, diver, "f", range, settings, nullptr, &notes));
+    const std::vector<std::string> lines = testing::linesOf(out.pending);
+    const std::size_t header = csv ? 1 : 5;
+    ASSERT_EQ(lines.size(), header + 6 + 1);
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::string& row = lines[header + k];
+      const bool none = csv ? row.find(",,,") != std::string::npos : row.find("OUT OF RANGE") != std::string::npos;
+      EXPECT_EQ(none, k >= 2) << row;  // 2024-09-27 is past the plunge
+    }
+    EXPECT_EQ(notes.noPlace, "4 rows have no place, from 2024-09-27 00:00 TT: the path passes inside the Sun");
+    settings.motion.perturbed = false;
+    Channel twoBody;
+    ASSERT_TRUE(writeEphemeris(twoBody, diver, "f", range, settings, nullptr, &notes));
+    EXPECT_EQ(twoBody.pending.find("OUT OF RANGE"), std::string::npos);
+    EXPECT_EQ(notes.noPlace, "");
   }
 }
 
@@ -352,7 +446,8 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
 // last printed decimal (5e-11 AU); the elongation from the reference's
 // vectors and m1 from its distances to their printed decimals. Elliptic,
 // near-parabolic and hyperbolic comets of the sample, the interstellar
-// objects through their months, and a comet 0.01 AU from the Earth.
+// objects through their months, and a comet 0.01 AU from the Earth; the
+// two-body table (--two-body), as the reference moves.
 TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
   CometRecord close = sampleComet("12P");
   {
@@ -383,7 +478,7 @@ TEST(Ephemeris, PreciseFiguresAgainstTheReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comet.name);
     const std::vector<std::string> csv =
-        testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise));
+        testing::linesOf(table(c.comet, c.from, c.to, c.step, true, TableEngine::Precise, false));
     ASSERT_GT(csv.size(), 3u);
     const precise::EclipticJ2000Elements el = precise::preciseElements(c.comet);
     const precise::test::ReferenceElements ref{el.q, el.e, el.argPerihelionDeg, el.ascendingNodeDeg,

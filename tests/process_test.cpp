@@ -235,10 +235,11 @@ TEST_F(ProcessTest, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("usage: cometpos", 0), 0u);
   for (const char* option : {"--equinox", "--hyperbolic", "--comet", "--elements", "--update", "--timeout",
                              "--chart", "--field", "--chart-mag", "--dso-mag", "--fov", "--view", "--approaches",
-                             "--within", "--plot", "--site", "--obscodes", "--columns", "--for", "--local-time"}) {
+                             "--within", "--plot", "--site", "--obscodes", "--columns", "--for", "--local-time",
+                             "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 90);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -559,7 +560,7 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result text = run("", comet + "--from 2024-04-01 --to 2024-04-30");
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.err, "");
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 4 + 30);
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 5 + 30);  // the header says the motion too
   EXPECT_EQ(text.out.rfind("12P/Pons-Brooks\n", 0), 0u);
   EXPECT_FALSE(fs::exists(dir / "printer.txt"));
 
@@ -576,6 +577,17 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result full = run("", comet + "--from 2024-01-01 --to 2025-01-01 --step 0.01", "> /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+
+  // A comet on its way into the Sun: every date has its row, those past the
+  // plunge without a place, and one line on standard error says why.
+  std::ofstream(dir / "diver.txt") << "    CK24S010  2024 09 27.0000  0.002000  0.999900   10.0000   20.0000   30.0000"
+                                      "  20240907  10.0  4.0  C/2024 S1 (Diver)\n";
+  const Result diver = run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --step 10");
+  EXPECT_EQ(diver.status, 0);
+  EXPECT_EQ(diver.err, "cometpos: 4 rows have no place, from 2024-09-27 00:00 TT: the path passes inside the Sun\n");
+  EXPECT_EQ(std::count(diver.out.begin(), diver.out.end(), '\n'), 5 + 6);
+  EXPECT_NE(diver.out.find("2024-09-27 00:00    OUT OF RANGE\n"), std::string::npos) << diver.out;
+  EXPECT_EQ(run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --two-body").err, "");
 }
 
 // The night as a process: the comet's, the list's, a site's code that is
@@ -964,8 +976,8 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n2024-10-27T00:30Z")),
             "date_ut,date_local,jd_tt,alt_deg\r\n"
-            "2024-10-26T23:30Z,2024-10-27T01:30+02:00,2460610.47996,-87.78533\r\n"
-            "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81169")
+            "2024-10-26T23:30Z,2024-10-27T01:30+02:00,2460610.47996,-87.78534\r\n"
+            "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81171")
       << csv.out;
   EXPECT_NE(csv.out.find("\r\n2024-10-27T01:00Z,2024-10-27T02:00+01:00,"), std::string::npos) << csv.out;
   // README's example, run as it is written there.

@@ -88,6 +88,7 @@ void checkTable(const CometRecord& comet, const Site& site, const EphemerisRange
   Channel out;
   TableSettings settings = tableSettings(true);
   settings.site = site;
+  settings.motion.perturbed = false;  // the reference's two-body motion
   ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
   const std::vector<std::vector<std::string>> records = csvRecords(out.pending);
   ASSERT_EQ(static_cast<std::int64_t>(records.size()), ephemerisRows(range));

@@ -200,18 +200,19 @@ TEST(TableApproaches, TextListAndTheChartsCorner) {
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "12P/Pons-Brooks");
   EXPECT_EQ(lines[1].rfind("elements of J2000.0 from ", 0), 0u);
-  EXPECT_EQ(lines[3], "close approaches within 30′ of deep-sky objects to magnitude 12 and stars to V 6;"
+  EXPECT_EQ(lines[2], "perturbed by the planets from the elements' epoch 20240907");
+  EXPECT_EQ(lines[4], "close approaches within 30′ of deep-sky objects to magnitude 12 and stars to V 6;"
                       " PA of the object from the comet");
-  EXPECT_EQ(lines[4].rfind("object", 0), 0u);
+  EXPECT_EQ(lines[5].rfind("object", 0), 0u);
   std::vector<std::string> csvWords = words;
   csvWords.push_back("--csv");
   const auto listed = csvRecords(run(csvWords));
-  ASSERT_EQ(lines.size(), 5 + listed.size());
+  ASSERT_EQ(lines.size(), 6 + listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    EXPECT_EQ(lines[5 + i].rfind(listed[i][0], 0), 0u) << lines[5 + i];
+    EXPECT_EQ(lines[6 + i].rfind(listed[i][0], 0), 0u) << lines[6 + i];
     std::string when = listed[i][3];
     when[10] = ' ';
-    EXPECT_NE(lines[5 + i].find(when), std::string::npos) << lines[5 + i];
+    EXPECT_NE(lines[6 + i].find(when), std::string::npos) << lines[6 + i];
   }
   const std::string none =
       run({"--from", "2024-03-10", "--to", "2024-03-10T06:00", "--step", "1h", "--approaches", "--within", "0.1"});

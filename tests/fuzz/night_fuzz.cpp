@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CometRecord& r = *entry.record;
     records.push_back(r);
     const precise::PreciseComet precise = precise::preciseComet(r);
-    comets.push_back({r.name, precise.elements, precise.absoluteMagnitude, precise.slope});
+    comets.push_back({r.name, precise.elements, precise.absoluteMagnitude, precise.slope, precise.epochTt});
     ownTexts.push_back(r.name);
     ownTexts.push_back(doubledQuotes(r.name));
   }
@@ -234,9 +234,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool csv, local;
   } ways[] = {{false, false}, {false, true}, {true, false}};
 
+  // A comet's night is integrated as the program does when it lies within
+  // the list's span of the epoch; two-body farther, where an integration of
+  // centuries (a second each) would only slow the fuzzing down.
+  const auto motionNear = [&command](const CometRecord& comet) {
+    const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
+    sky::MotionSettings motion;
+    motion.perturbed =
+        epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+    return motion;
+  };
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
-    const sky::CometBody body = nightBody(comet);
+    NightCommand cometCommand = command;
+    cometCommand.motion = motionNear(comet);
+    const sky::CometBody body = nightBody(comet, cometCommand.motion);
     const night::NightReport report = night::computeNight(nightSky, body);
     checkReport(nightSky, report);
     for (const auto& way : ways) {
@@ -247,14 +259,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkOutput(out, way.csv, ownTexts, "the night's report");
     }
     Channel command_out, writer_out;
-    if (!writeCometNight(command_out, command, site, comet) ||
+    if (!writeCometNight(command_out, cometCommand, site, comet) ||
         !writeNightReport(writer_out, report, comet.name, site, dateText, NightTimes{command.localTime}, command.csv)) {
       fault("the night's report failed");
     }
     if (command_out.pending != writer_out.pending) fault("the command's night differs from the writer's");
   }
 
-  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   checkList(nightSky, list, command.list);
   const night::NightSummary summary = night::summarizeNight(nightSky);
   for (const auto& way : ways) {
@@ -282,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ranged && !records.empty()) {
       const CometRecord& comet = records[cometIndex % records.size()];
       for (const night::NightRecord& r : night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays,
-                                                              command.night, nightBody(comet))) {
+                                                              command.night, nightBody(comet, motionNear(comet)))) {
         night::NightSky sky = night::prepareNightSky(view, r.night, command.night);
         if (r.dark && !(r.dark->start >= r.night.start && r.dark->end <= r.night.end && r.dark->end > r.dark->start)) {
           fault("a dark stretch outside its night");
@@ -298,7 +310,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const CometRecord* comet : {chosen, static_cast<const CometRecord*>(nullptr)}) {
       Channel out;
       std::string picture;
-      if (!writeNight(out, command, site, comet, elementFile, &picture)) fault("the nights failed");
+      NightCommand asked = command;
+      if (comet) asked.motion = motionNear(*comet);
+      if (!writeNight(out, asked, site, comet, elementFile, &picture)) fault("the nights failed");
       checkOutput(out, command.csv, ownTexts, ranged ? "the nights" : "the night with its picture");
       // Whole (the chart's own fuzz target reads the pictures back).
       if (picture.rfind("<?xml", 0) != 0 || picture.size() < 7 ||

@@ -167,6 +167,61 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   EXPECT_LT(text.pending.find("twin, \"brighter\""), text.pending.find("faint twin"));
 }
 
+// Each comet of the list moves from its own epoch as a comet's night does:
+// integrated when the epoch is within ten years of the night, in two-body
+// motion farther (counted, and the text says so), or when asked.
+TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
+  const Site site = siteAt(50.0, 10.0);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky =
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+  const TwoPartJd nearEpoch{2459000.5, 0.0};  // 2020 May 31
+  const TwoPartJd farEpoch{2463000.5, 0.0};   // 2031 June 20
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(neowiseElements());
+  const auto bestM1 = [&](const sky::CometBody& body) {
+    const std::vector<night::ObservingWindow> windows = night::observingWindows(nightSky, body);
+    EXPECT_EQ(windows.size(), 1u);
+    return windows.empty() ? 0.0 : *windows.front().best.figures.m1;
+  };
+  sky::MotionSettings twoBody;
+  twoBody.perturbed = false;
+  const double integrated = bestM1({sky::cometMotion(orbit, nearEpoch, {}), 7.5, 5.2});
+  const double kepler = bestM1({orbit, 7.5, 5.2});
+  ASSERT_NE(integrated, kepler);
+  const struct {
+    TwoPartJd epoch;
+    sky::MotionSettings motion;
+    double m1;
+    int farFromEpoch;
+  } cases[] = {{nearEpoch, {}, integrated, 0}, {farEpoch, {}, kepler, 1}, {nearEpoch, twoBody, kepler, 0}};
+  for (const auto& c : cases) {
+    const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, c.epoch}};
+    const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{}, c.motion);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].m1, c.m1);
+    EXPECT_EQ(list.twoBodyFarFromEpoch, c.farFromEpoch);
+    Channel text;
+    ASSERT_TRUE(writeTonightList(text, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, false));
+    EXPECT_EQ(text.pending.find("1 comet of the file in two-body motion: the elements' epoch more than 10 years "
+                                "from the night\n") != std::string::npos,
+              c.farFromEpoch == 1);
+  }
+  // A range of nights counts the comets that way too, over all its nights.
+  for (const auto& [epoch, farFromEpoch] : {std::pair{nearEpoch, 0}, std::pair{farEpoch, 1}}) {
+    const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, epoch}};
+    const double first = daysOfDate(2020, 7, 19);
+    const night::RangeList range =
+        night::cometsOverNights(view, site, first, first + 2, night::NightSettings{}, night::TonightSettings{}, comets);
+    EXPECT_EQ(range.twoBodyFarFromEpoch, farFromEpoch);
+    ASSERT_EQ(range.entries.size(), 1u);
+    Channel text;
+    ASSERT_TRUE(writeRangeList(text, range, {}, {}, site, {}, false));
+    EXPECT_EQ(text.pending.find("1 comet of the file in two-body motion: the elements' epoch more than 10 years "
+                                "from the nights\n") != std::string::npos,
+              farFromEpoch == 1);
+  }
+}
+
 // A night with two windows is listed with the longer and its best moment:
 // 12P at 50° N in January 2024 (the evening's, 205 min, and the morning's,
 // 137 min) and NEOWISE at 55° N in July 2020 (the evening's, 17 min, and the

@@ -1,7 +1,9 @@
 // The perturbed motion against an independent integration, against two-body
 // motion when the planets weigh nothing, and against itself run backwards.
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <boost/numeric/odeint/integrate/integrate_adaptive.hpp>
@@ -124,6 +126,7 @@ std::vector<OrbitCase> orbitCases() {
 
 TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
   PlanetTable planets;
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
@@ -136,6 +139,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
       const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
       // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
       EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;
+      worst = std::max(worst, distance(state.state->position, referencePosition));
       const double referenceVelocity[3] = {(double)reference[3], (double)reference[4], (double)reference[5]};
       EXPECT_LT(distance(state.state->velocity, referenceVelocity), 1e-11) << days;
       PlanetPositions p;
@@ -147,12 +151,14 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
       EXPECT_LT(closestToJupiter, 0.3);
     }
   }
+  std::printf("against the long-double integration, +-1000 days: within %.2g AU\n", worst);
 }
 
 TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
   PlanetTable planets;
   ForceModel weightless;
   weightless.planetGm.fill(0.0);
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     PerturbedMotion motion =
@@ -162,12 +168,15 @@ TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
       ASSERT_TRUE(state.state) << state.reason;
       const precise::StateVector expected = twoBodyAt(orbit.elements, kEpochJd + days);
       EXPECT_LT(distance(state.state->position, expected.position), 1e-9) << days;
+      worst = std::max(worst, distance(state.state->position, expected.position));
     }
   }
+  std::printf("without the planets' masses, against two-body motion: within %.2g AU\n", worst);
 }
 
 TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
   PlanetTable planets;
+  double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
     const precise::StateVector start = twoBodyAt(orbit.elements, kEpochJd);
@@ -178,7 +187,26 @@ TEST(PerturbedMotionTest, ARoundTripOfAThousandDaysReturnsWithinAKilometre) {
     const MotionState home = motionAt(back, TwoPartJd{kEpochJd, 0.0});
     ASSERT_TRUE(home.state);
     EXPECT_LT(distance(home.state->position, start.position) * kAuKm, 1.0);
+    worst = std::max(worst, distance(home.state->position, start.position) * kAuKm);
   }
+  std::printf("a thousand days there and back: within %.2g km\n", worst);
+}
+
+// Decades either way: 12P/Pons-Brooks through its aphelion, 34 AU out,
+// backwards as forwards, the two directions taking steps alike.
+TEST(PerturbedMotionTest, DecadesBackwardsAsForwards) {
+  PlanetTable planets;
+  const precise::EclipticJ2000Elements pons{{2460401.5, 20.1247}, 0.780788, 0.954566, 198.9883, 255.8559, 74.1918};
+  const TwoPartJd epoch{2460560.5, 0.0};
+  const precise::StateVector start = *precise::heliocentricJ2000Equatorial(precise::prepareOrbit(pons), epoch);
+  PerturbedMotion motion = startMotion(epoch, start, ForceModel{}, planets);
+  for (const double days : {-12000.0, 12000.0}) {
+    const MotionState state = motionAt(motion, TwoPartJd{epoch.jd1, days});
+    ASSERT_TRUE(state.state) << days << ": " << state.reason;
+    EXPECT_GT(std::hypot(state.state->position[0], state.state->position[1], state.state->position[2]), 30.0);
+  }
+  EXPECT_LT(motion.backward.size(), 2 * motion.forward.size());
+  EXPECT_LT(motion.forward.size(), 2 * motion.backward.size());
 }
 
 TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
@@ -240,6 +268,7 @@ TEST(PerturbedMotionTest, CeresTwentyYearsBackAsHorizonsHasIt) {
       std::hypot((raDeg - 188.70280) * std::cos(dec), decDeg - 9.09829) * 3600.0;
   EXPECT_LT(offArcsec, 3.0) << raDeg << " " << decDeg;  // 1.94" measured
   RecordProperty("ceres_offset_arcsec", std::to_string(offArcsec));
+  std::printf("Ceres, 20 years back from Horizons' state: %.2f\" from Horizons' place\n", offArcsec);
 }
 
 TEST(PerturbedMotionTest, DatesItCannotReachHaveNoStateAndAReason) {

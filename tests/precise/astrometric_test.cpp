@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,50 @@ TEST(AstrometricPlace, CometPassingAHundredthOfAnAuFromTheEarth) {
   }
   EXPECT_LT(closest, 0.0101);
   tally.report("close approach");
+}
+
+// A motion given as a source of states: the same light-time iteration on the
+// states it gives at t - tau, against the reference; none where it gives none.
+TEST(AstrometricPlace, FromASourceOfStates) {
+  struct TwoBody {
+    PreparedOrbit orbit;
+    std::vector<double> asked;  // the TT dates asked for, JD
+    static std::optional<StateVector> at(void* motion, TwoPartJd tt) {
+      TwoBody& self = *static_cast<TwoBody*>(motion);
+      self.asked.push_back(tt.jd1 + tt.jd2);
+      return heliocentricJ2000Equatorial(self.orbit, tt);
+    }
+  };
+  const Comet comets[] = {
+      {"Halley", {{2446470.5, 0.959}, 0.587104, 0.967277, 111.8466, 58.1440, 162.2421}},
+      {"2I/Borisov", {{2458826.0, 0.0489}, 2.006548, 3.356476, 209.1244, 308.1481, 44.0526}},
+      {"near the Earth", {calendarTt(2024, 3, 20.25), 0.99, 0.95, 10.0, 0.0, 1.0}},
+  };
+  Tally tally;
+  for (const Comet& c : comets) {
+    for (const double days : {-200.0, -3.25, 0.0, 40.5, 900.0}) {
+      const TwoPartJd tt{c.el.perihelionTt.jd1, c.el.perihelionTt.jd2 + days};
+      const ObserverState obs = geocentricObserver(earthAt(tt));
+      TwoBody motion{prepareOrbit(c.el), {}};
+      const auto got = astrometricPlace(HeliocentricSource{TwoBody::at, &motion}, tt, obs);
+      const std::string what = std::string(c.name) + " " + std::to_string(days);
+      ASSERT_TRUE(got) << what;
+      const test::ReferenceElements ref{c.el.q, c.el.e, c.el.argPerihelionDeg, c.el.ascendingNodeDeg,
+                                        c.el.inclinationDeg};
+      tally.add(*got, referencePlace(ref, c.el.perihelionTt, tt), obs, what);
+      const double halfMinute = 30.0 / 86400.0;
+      tally.addMotion(skyMotion(*got, obs), referencePlace(ref, c.el.perihelionTt, {tt.jd1, tt.jd2 - halfMinute}),
+                      referencePlace(ref, c.el.perihelionTt, {tt.jd1, tt.jd2 + halfMinute}), what);
+      // The last state asked for is the place's, at t - tau.
+      EXPECT_NEAR(motion.asked.back(), tt.jd1 + tt.jd2 - got->lightTimeDays, 1e-9) << what;
+    }
+  }
+  tally.report("a source of states");
+  const TwoPartJd tt{2451545.0, 0.0};
+  const ObserverState obs = geocentricObserver(earthAt(tt));
+  const auto nothing = [](void*, TwoPartJd) -> std::optional<StateVector> { return std::nullopt; };
+  EXPECT_FALSE(astrometricPlace(HeliocentricSource{nothing, nullptr}, tt, obs));
+  EXPECT_FALSE(astrometricPlace(HeliocentricSource{}, tt, obs));
 }
 
 TEST(AstrometricPlace, NoPlaceForAnInvalidOrbit) {

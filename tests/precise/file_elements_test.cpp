@@ -49,5 +49,28 @@ TEST(FileElements, DoublesOfTheTextAndTheFloatsOfTheMagnitudes) {
   EXPECT_FALSE(preciseComet(plain).absoluteMagnitude);
 }
 
+// The elements' epoch: eight digits of a calendar date, 0h TT; none else.
+TEST(FileElements, TheOsculationEpoch) {
+  const PreciseComet pons = preciseComet(sampleRecord("12P/Pons-Brooks"));  // epoch 20240907
+  ASSERT_TRUE(pons.epochTt);
+  EXPECT_EQ(pons.epochTt->jd1 + pons.epochTt->jd2, 2460560.5);
+  const struct {
+    const char* text;
+    double jd;  // 0: none
+  } cases[] = {{"20000101", 2451544.5}, {"19991231", 2451543.5}, {"20240229", 2460369.5}, {"10000101", 2086302.5},
+               {"", 0}, {"2024090", 0}, {"202409070", 0}, {"2024 907", 0}, {"20230229", 0}, {"20241301", 0},
+               {"20240900", 0}, {"2024-9-7", 0}, {"+2024090", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CometRecord record = sampleRecord("12P/Pons-Brooks");
+    record.epoch = c.text;
+    const std::optional<TwoPartJd> epoch = osculationEpochTt(record);
+    EXPECT_EQ(epoch.has_value(), c.jd != 0);
+    if (epoch) {
+      EXPECT_EQ(epoch->jd1 + epoch->jd2, c.jd);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cometpos::precise
