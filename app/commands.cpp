@@ -413,8 +413,9 @@ struct Picture {
 
 // Whether the pictures leave every file the run reads or is named to read
 // alone (the element file `elements`, the list of observatory codes when the
-// site is a code or --obscodes names one) and are files of their own,
-// whatever the names' spelling; else false and one line on `diagnostics`.
+// site is a code or --obscodes names one) and the file standard output
+// writes to, and are files of their own, whatever the names' spelling; else
+// false and one line on `diagnostics`.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics) {
   struct Read {
@@ -434,6 +435,12 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
         return false;
       }
     }
+  }
+  for (const Picture& picture : pictures) {
+    if (picture.file->empty() || !isRegularFileOnDescriptor(*picture.file, STDOUT_FILENO)) continue;
+    diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file)
+                << "' is standard output: nothing written\n";
+    return false;
   }
   for (const Picture* a = pictures.begin(); a != pictures.end(); ++a) {
     for (const Picture* b = a + 1; b != pictures.end(); ++b) {

@@ -198,6 +198,12 @@ bool sameFile(const std::string& a, const std::string& b) {
          ::stat(folderOf(b).c_str(), &second) == 0 && sameInode(first, second);
 }
 
+bool isRegularFileOnDescriptor(const std::string& path, int fd) {
+  struct stat named {}, open {};
+  return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::stat(path.c_str(), &named) == 0 &&
+         S_ISREG(named.st_mode) && sameInode(named, open);
+}
+
 TemporaryFile::~TemporaryFile() { abandon(); }
 
 bool TemporaryFile::create(const std::string& target, std::string& error) {

@@ -38,6 +38,12 @@ std::optional<std::int64_t> modificationTimeUnixSeconds(const std::string& path)
 // so that two files still to be written compare too; else false.
 bool sameFile(const std::string& a, const std::string& b);
 
+// Whether `path` names the regular file open on the descriptor `fd` (the
+// same device and inode, links followed): a file written to `path` by a
+// rename would leave what is written to `fd` in a file no name reaches.
+// False when either is not a regular file or cannot be examined.
+bool isRegularFileOnDescriptor(const std::string& path, int fd);
+
 // A temporary file in the same folder as a target path, that either becomes
 // the target in one rename or disappears. Its name is ".NAME.XXXXXXXX.tmp"
 // beside NAME (eight of 0-9 and a-z), unique (created with O_EXCL, never

@@ -842,6 +842,7 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
       {"--chart sub/../x.svg --plot x.svg", "",
        "cometpos: --chart 'sub/../x.svg' and --plot 'x.svg' are the same file: nothing written\n"},
       {"--chart sub/../els.txt", "", "cometpos: --chart 'sub/../els.txt' is the element file: nothing written\n"},
+      {"--chart sub/../out.txt", "", "cometpos: --chart 'sub/../out.txt' is standard output: nothing written\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -897,6 +898,7 @@ TEST_F(ProcessTest, NightWithItsPicture) {
       {"--comet 12P --site 35,-106 --plot ./els.txt", "cometpos: --plot './els.txt' is the element file: nothing written\n"},
       {"--site 000 --obscodes codes.html --plot sub/../codes.html",
        "cometpos: --plot 'sub/../codes.html' is the list of observatory codes: nothing written\n"},
+      {"--site 35,-106 --plot out.txt", "cometpos: --plot 'out.txt' is standard output: nothing written\n"},
   };
   fs::create_directory(dir / "sub");
   for (const Case& c : cases) {
