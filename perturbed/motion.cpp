@@ -94,6 +94,13 @@ State evaluateSegment(const MotionSegment& segment, double t) {
   return out;
 }
 
+// True when the TT date lies within the planets' years or no farther than
+// kReachBeyondPlanetsDays beyond them.
+bool withinReach(TwoPartJd tt) {
+  const double jd = tt.jd1 + tt.jd2;
+  return jd >= kPlanetsFirstJd - kReachBeyondPlanetsDays && jd <= kPlanetsLastJd + kReachBeyondPlanetsDays;
+}
+
 bool finite(const State& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
@@ -166,7 +173,7 @@ bool extend(PerturbedMotion& motion, bool forward) {
   const double direction = forward ? 1.0 : -1.0;
   // The integration leaves the planets' years: it stops there.
   const double reached = segments.empty() ? 0.0 : segments.back().t1;
-  if (!planetsKnownAt(TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + reached})) {
+  if (!withinReach(TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + reached})) {
     fault = MotionFault::BeyondPlanets;
     reason = "beyond the years 1000-3000 of the planets' positions";
     return false;
@@ -249,7 +256,7 @@ MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt) {
     result.reason = "no finite date";
     return result;
   }
-  if (!planetsKnownAt(tt)) {
+  if (!withinReach(tt)) {
     result.fault = MotionFault::BeyondPlanets;
     result.reason = "beyond the years 1000-3000 of the planets' positions";
     return result;

@@ -68,6 +68,13 @@ struct PerturbedMotion {
 PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpoch,
                             const ForceModel& model, PlanetTable& planets);
 
+// How far beyond the planets' years 1000-3000 (planetsKnownAt) the
+// integration still gives states, days: a date within the years is seen
+// by light that left the comet up to its light time before (10 days from
+// 1700 AU), and the place of such a date is read from the integration
+// (eraPlan94's series evaluated a few days past their years).
+inline constexpr double kReachBeyondPlanetsDays = 10.0;
+
 // The state a perturbed motion gives at the TT date tt.
 struct MotionState {
   std::optional<precise::StateVector> state;  // heliocentric, AU and AU/day, mean equator and equinox J2000.0
@@ -95,8 +102,9 @@ struct MotionState {
 // neglected forces (forces.h) dominate. A direction keeps at most 100,000
 // segments (69 MB): an orbit of days-long periods has no state beyond them.
 //
-// No state for a date beyond the years 1000-3000 (BeyondPlanets), past an
-// impact, or where the integration failed; `reason` says which.
+// No state for a date more than kReachBeyondPlanetsDays beyond the years
+// 1000-3000 (BeyondPlanets), past an impact, or where the integration
+// failed; `reason` says which.
 MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt);
 
 }  // namespace cometpos::perturbed
