@@ -21,11 +21,6 @@ constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
 constexpr double kFitToleranceAu = 1e-12;
 constexpr int kMaxBisections = 8;
-// The most segments a direction keeps, 69 MB: the 1000 years from an epoch
-// to the planets' first or last year take about 33,000 (11 days a
-// segment); an orbit of days-long periods reaches it within years, and
-// its later dates have no place rather than gigabytes of fits.
-constexpr std::size_t kMaxSegments = 100000;
 
 // The equations of motion in s = direction x t, t days from the epoch: each
 // direction is integrated towards increasing s (the stepper's controller
@@ -178,7 +173,7 @@ bool extend(PerturbedMotion& motion, bool forward) {
     reason = "beyond the years 1000-3000 of the planets' positions";
     return false;
   }
-  if (segments.size() >= kMaxSegments) {
+  if (segments.size() >= motion.segmentLimit) {
     fault = MotionFault::Unsolvable;
     reason = "too far from the elements' epoch to integrate";
     return false;
