@@ -40,7 +40,9 @@ sky::CometBody listedBody(const ListedComet& listed, double firstTt, double last
       ++farFromEpoch;
     }
   }
-  return {sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude, listed.slope};
+  sky::CometBody body{sky::cometMotion(orbit, listed.epochTt, moving, planets), listed.absoluteMagnitude, listed.slope};
+  if (body.motion.perturbed) body.motion.perturbed->motion.segmentLimit = kListSegments;
+  return body;
 }
 
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,

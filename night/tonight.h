@@ -2,6 +2,7 @@
 // bright enough with a long enough observing window, brightest first.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,10 +68,19 @@ struct TonightList {
 // file's epochs does.
 inline constexpr double kListIntegrationDays = 3652.5;
 
+// The most segments of its integration (perturbed/motion.h) the list keeps
+// of a comet in each direction: 2,000, 1.4 MB and 50 ms. The comets of a
+// real file need at most about 450 over ten years; an orbit of a period of
+// days (a line no comet has) reaches the limit within months and has no
+// place beyond it, so that a file of a thousand such lines costs a minute
+// and a gigabyte rather than an hour and tens of gigabytes.
+inline constexpr std::size_t kListSegments = 2000;
+
 // The comet of the list as `motion` asks it to move (sky::cometMotion from
 // its epoch, reading the run's table of the planets), but in two-body motion
 // when its epoch lies more than kListIntegrationDays from a night of the
 // list, TT Julian dates firstTt to lastTt; then `farFromEpoch` is counted.
+// Its integration keeps at most kListSegments each way.
 sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
                           const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch);
 

@@ -21,11 +21,6 @@ constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
 constexpr double kFitToleranceAu = 1e-12;
 constexpr int kMaxBisections = 8;
-// The most segments a direction keeps, 69 MB: the 1000 years from an epoch
-// to the planets' first or last year take about 33,000 (11 days a
-// segment); an orbit of days-long periods reaches it within years, and
-// its later dates have no place rather than gigabytes of fits.
-constexpr std::size_t kMaxSegments = 100000;
 
 // The equations of motion in s = direction x t, t days from the epoch: each
 // direction is integrated towards increasing s (the stepper's controller
@@ -92,6 +87,13 @@ State evaluateSegment(const MotionSegment& segment, double t) {
     out[static_cast<std::size_t>(c)] = x * b1 - b2 + segment.coefficients[c][0];
   }
   return out;
+}
+
+// True when the TT date lies within the planets' years or no farther than
+// kReachBeyondPlanetsDays beyond them.
+bool withinReach(TwoPartJd tt) {
+  const double jd = tt.jd1 + tt.jd2;
+  return jd >= kPlanetsFirstJd - kReachBeyondPlanetsDays && jd <= kPlanetsLastJd + kReachBeyondPlanetsDays;
 }
 
 bool finite(const State& x) {
@@ -166,12 +168,12 @@ bool extend(PerturbedMotion& motion, bool forward) {
   const double direction = forward ? 1.0 : -1.0;
   // The integration leaves the planets' years: it stops there.
   const double reached = segments.empty() ? 0.0 : segments.back().t1;
-  if (!planetsKnownAt(TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + reached})) {
+  if (!withinReach(TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + reached})) {
     fault = MotionFault::BeyondPlanets;
     reason = "beyond the years 1000-3000 of the planets' positions";
     return false;
   }
-  if (segments.size() >= kMaxSegments) {
+  if (segments.size() >= motion.segmentLimit) {
     fault = MotionFault::Unsolvable;
     reason = "too far from the elements' epoch to integrate";
     return false;
@@ -249,7 +251,7 @@ MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt) {
     result.reason = "no finite date";
     return result;
   }
-  if (!planetsKnownAt(tt)) {
+  if (!withinReach(tt)) {
     result.fault = MotionFault::BeyondPlanets;
     result.reason = "beyond the years 1000-3000 of the planets' positions";
     return result;

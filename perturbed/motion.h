@@ -4,6 +4,7 @@
 // integration's dense output.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,13 @@ struct MotionSegment {
   double coefficients[6][kTerms] = {};
 };
 
+// The most segments a direction keeps unless told otherwise, 69 MB: the
+// 1000 years from an epoch to the planets' first or last year take about
+// 33,000 (11 days a segment); an orbit of days-long periods reaches it
+// within years, and its later dates have no place rather than gigabytes of
+// fits.
+inline constexpr std::size_t kMaxMotionSegments = 100000;
+
 namespace detail {
 struct Integration;  // one direction's integrator and its stepper state
 struct IntegrationDeleter {
@@ -60,6 +68,9 @@ struct PerturbedMotion {
   std::string forwardReason;
   std::string backwardReason;
   std::size_t lastSegment = 0;  // the segment found last, where a table's next date is looked up first
+  // The most segments each direction keeps; dates beyond them have no state
+  // (MotionFault::Unsolvable).
+  std::size_t segmentLimit = kMaxMotionSegments;
 };
 
 // Prepares the motion from the comet's heliocentric state at its epoch
@@ -67,6 +78,13 @@ struct PerturbedMotion {
 // run's planet table, filled in as the integration needs it.
 PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpoch,
                             const ForceModel& model, PlanetTable& planets);
+
+// How far beyond the planets' years 1000-3000 (planetsKnownAt) the
+// integration still gives states, days: a date within the years is seen
+// by light that left the comet up to its light time before (10 days from
+// 1700 AU), and the place of such a date is read from the integration
+// (eraPlan94's series evaluated a few days past their years).
+inline constexpr double kReachBeyondPlanetsDays = 10.0;
 
 // The state a perturbed motion gives at the TT date tt.
 struct MotionState {
@@ -92,11 +110,13 @@ struct MotionState {
 // in long double at 1e-17) within 1e-8 AU (3.4e-9 AU measured) over 1000
 // days either side of the epoch for comets of every class, including a pass
 // within 0.3 AU of Jupiter; the planets' own errors (planets.h) and the
-// neglected forces (forces.h) dominate. A direction keeps at most 100,000
-// segments (69 MB): an orbit of days-long periods has no state beyond them.
+// neglected forces (forces.h) dominate. A direction keeps at most
+// segmentLimit segments (kMaxMotionSegments, 69 MB): an orbit of days-long
+// periods has no state beyond them.
 //
-// No state for a date beyond the years 1000-3000 (BeyondPlanets), past an
-// impact, or where the integration failed; `reason` says which.
+// No state for a date more than kReachBeyondPlanetsDays beyond the years
+// 1000-3000 (BeyondPlanets), past an impact, or where the integration
+// failed; `reason` says which.
 MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt);
 
 }  // namespace cometpos::perturbed

@@ -73,7 +73,9 @@ struct PlanetTable {
 bool planetsKnownAt(TwoPartJd tt);
 
 // The planets' heliocentric positions at the TT date tt (TDB taken as TT),
-// through the table; tt must satisfy planetsKnownAt.
+// through the table; tt within the years of planetsKnownAt or a few weeks
+// beyond them (eraPlan94's series evaluated past their years, as the
+// integration's last step and the light time of its last dates ask).
 void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& positions);
 
 }  // namespace cometpos::perturbed

@@ -134,8 +134,10 @@ CometBody cometBody(const precise::PreciseComet& comet, const MotionSettings& se
 
 namespace {
 
-// The integrated state at the date; the two-body orbit's outside the
-// planets' years; none where the integration cannot reach, with its reason.
+// The integrated state at the date; the two-body orbit's beyond the
+// integration's reach (a light time of more than kReachBeyondPlanetsDays at
+// the edge of the planets' years); none where the integration cannot go,
+// with its reason.
 std::optional<precise::StateVector> perturbedStateAt(void* motion, TwoPartJd tt) {
   PerturbedComet& comet = *static_cast<PerturbedComet*>(motion);
   perturbed::MotionState state = perturbed::motionAt(comet.motion, tt);
@@ -151,7 +153,10 @@ std::optional<precise::StateVector> perturbedStateAt(void* motion, TwoPartJd tt)
 
 std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
   std::optional<precise::AstrometricPlace> place;
-  if (PerturbedComet* integrated = comet.motion.perturbed.get()) {
+  // A date outside the planets' years is the two-body orbit's, whatever its
+  // light time; within them the integration's, read at t - tau.
+  PerturbedComet* integrated = comet.motion.perturbed.get();
+  if (integrated && perturbed::planetsKnownAt(sky.at.tt)) {
     integrated->fault.clear();
     place = precise::astrometricPlace(precise::HeliocentricSource{perturbedStateAt, integrated}, sky.at.tt,
                                       sky.observer);

@@ -222,6 +222,31 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
   }
 }
 
+// A line of an orbit no comet has, a period of a day, its epoch eight years
+// before the night: the list stops its integration at kListSegments (in a
+// twentieth of a second and a megabyte and a half, not in two seconds and
+// sixty megabytes), and the comet has no place that night, with the reason.
+TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
+  const Site site = siteAt(50.0, 10.0);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  night::NightSky nightSky =
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+  ASSERT_FALSE(nightSky.frames.empty());
+  const double nightTt = nightSky.frames.front().at.tt.jd1 + nightSky.frames.front().at.tt.jd2;
+  const TwoPartJd epoch{nightTt - 8.0 * 365.25, 0.0};
+  const night::ListedComet tight{"tight", {{epoch.jd1 + 0.3, 0.0}, 0.01, 0.5, 10.0, 20.0, 30.0}, 30.0, 4.0, epoch};
+  int farFromEpoch = 0;
+  const sky::CometBody body =
+      night::listedBody(tight, nightTt, nightTt, {}, std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
+  ASSERT_TRUE(body.motion.perturbed);
+  EXPECT_FALSE(sky::cometAt(nightSky.frames.front(), body));
+  EXPECT_EQ(sky::noPlaceReason(body), "too far from the elements' epoch to integrate");
+  EXPECT_LE(body.motion.perturbed->motion.forward.size(), night::kListSegments);
+  EXPECT_EQ(farFromEpoch, 0);
+  const night::TonightList list = night::cometsTonight(nightSky, {tight}, night::TonightSettings{});
+  EXPECT_TRUE(list.entries.empty());
+}
+
 // A night with two windows is listed with the longer and its best moment:
 // 12P at 50° N in January 2024 (the evening's, 205 min, and the morning's,
 // 137 min) and NEOWISE at 55° N in July 2020 (the evening's, 17 min, and the

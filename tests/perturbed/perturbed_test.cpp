@@ -282,8 +282,8 @@ TEST(PerturbedMotionTest, DatesItCannotReachHaveNoStateAndAReason) {
   EXPECT_EQ(late.fault, MotionFault::Impact);
   EXPECT_NE(late.reason.find("Sun"), std::string::npos);
   EXPECT_TRUE(motionAt(motion, TwoPartJd{kEpochJd, 10.0}).state);  // before the fall it has its place
-  // Beyond the planets' years.
-  const MotionState old = motionAt(motion, TwoPartJd{kPlanetsFirstJd - 10.0, 0.0});
+  // Beyond the planets' years and the light time's reach past them.
+  const MotionState old = motionAt(motion, TwoPartJd{kPlanetsFirstJd - kReachBeyondPlanetsDays - 10.0, 0.0});
   EXPECT_EQ(old.fault, MotionFault::BeyondPlanets);
 }
 

@@ -129,6 +129,36 @@ TEST(CometMotion, TwoBodyWhereTheIntegrationHasNoPlanetsOrNoEpoch) {
   }
 }
 
+// At the edges of the planets' years the row's date decides the motion, not
+// the date its light left the comet: the first date of the year 1000 is
+// the integration's (a minute later the place has moved by the comet's
+// motion alone), the first minute after the year 3000 the two-body orbit's,
+// as the table's header says. Epochs ten years inside the years, where the
+// two motions are arc-minutes apart.
+TEST(CometMotion, AtTheEdgesOfThePlanetsYearsTheRowsDateDecides) {
+  const precise::PreparedOrbit orbit = precise::prepareOrbit(kPonsBrooks);
+  const CometBody twoBody{orbit, {}, {}};
+  const double minute = 1.0 / 1440.0;
+  const CometBody early{cometMotion(orbit, TwoPartJd{perturbed::kPlanetsFirstJd + 3652.0, 0.0}, MotionSettings{}),
+                        {}, {}};
+  const std::optional<CometPlace> first = placeAt(early, perturbed::kPlanetsFirstJd);
+  const std::optional<CometPlace> next = placeAt(early, perturbed::kPlanetsFirstJd + minute);
+  const std::optional<CometPlace> old = placeAt(twoBody, perturbed::kPlanetsFirstJd);
+  ASSERT_TRUE(first && next && old);
+  EXPECT_GT(first->place.lightTimeDays, minute);
+  EXPECT_LT(arcsecBetween(first->place.direction, next->place.direction), 1.0);
+  EXPECT_GT(arcsecBetween(first->place.direction, old->place.direction), 60.0);
+  const CometBody late{cometMotion(orbit, TwoPartJd{perturbed::kPlanetsLastJd - 3652.0, 0.0}, MotionSettings{}),
+                       {}, {}};
+  const double after = perturbed::kPlanetsLastJd + minute;
+  const std::optional<CometPlace> beyond = placeAt(late, after), expected = placeAt(twoBody, after);
+  const std::optional<CometPlace> within = placeAt(late, perturbed::kPlanetsLastJd);
+  ASSERT_TRUE(beyond && expected && within);
+  EXPECT_GT(beyond->place.lightTimeDays, minute);
+  EXPECT_LT(arcsecBetween(beyond->place.direction, expected->place.direction), 1e-6);
+  EXPECT_GT(arcsecBetween(within->place.direction, expected->place.direction), 60.0);
+}
+
 // A comet whose perihelion lies inside the Sun: places until it enters it,
 // none after, and the reason; the two-body orbit passes through.
 TEST(CometMotion, APathIntoTheSunHasNoPlaceAndSaysWhy) {
