@@ -54,6 +54,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
     const ListedComet* listed;
     sky::CometBody body;
     std::optional<std::size_t> entry;  // its place in range.entries once it qualifies
+    bool withoutPlace = false;         // at the start of the first night or the end of the last
   };
   std::vector<Searched> searched;
   for (const ListedComet& listed : comets) {
@@ -68,6 +69,11 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     range.dates.push_back(date);
     range.moonFractions.push_back(moonFractionOfNight(sky));
+    // An integration stops for good, so the range's two ends tell whether a
+    // comet has a place on every night.
+    if (range.dates.size() == 1 || date + 1.0 > toDays || range.dates.size() == static_cast<std::size_t>(kMaxNights)) {
+      for (Searched& comet : searched) comet.withoutPlace = comet.withoutPlace || !placedAtTheNightsEnds(sky, comet.body);
+    }
     if (sky.dark.empty()) continue;
     ++range.darkNights;
     for (Searched& comet : searched) {
@@ -88,6 +94,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg});
     }
   }
+  for (const Searched& comet : searched) range.withoutPlace += comet.withoutPlace ? 1 : 0;
   std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
     return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.name < b.name;
   });

@@ -66,6 +66,7 @@ struct RangeList {
   std::vector<double> moonFractions; // each night's moonFractionOfNight
   int darkNights = 0;                // nights in which the Sun gets down to the level
   int twoBodyFarFromEpoch = 0;       // comets taken in two-body motion (listedBody)
+  int withoutPlace = 0;              // comets without a place for some or all of the nights (placedAtTheNightsEnds)
 };
 
 // The comets of the file seen on any night of the dates fromDays to toDays

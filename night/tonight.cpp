@@ -45,6 +45,11 @@ sky::CometBody listedBody(const ListedComet& listed, double firstTt, double last
   return body;
 }
 
+bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet) {
+  return sky.frames.empty() ||
+         (sky::cometAt(sky.frames.front(), comet).has_value() && sky::cometAt(sky.frames.back(), comet).has_value());
+}
+
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
                           const sky::MotionSettings& motion) {
   TonightList list;
@@ -71,6 +76,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     if (!list.dark) continue;
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
+    if (!placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
     if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
       notSearched.emplace_back(&listed, comet);
       continue;

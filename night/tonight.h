@@ -59,7 +59,14 @@ struct TonightList {
   int fainter = 0;
   int tooShort = 0;
   int twoBodyFarFromEpoch = 0;  // comets taken in two-body motion: epoch more than kListIntegrationDays away
+  int withoutPlace = 0;         // comets without a place for some or all of the night (placedAtTheNightsEnds)
 };
+
+// Whether the comet has a place (sky::cometAt) at the first and the last of
+// the night's moments. An integration runs outwards from the epoch and stops
+// for good (a path into the Sun or a planet, kListSegments), so a comet
+// placed at both ends is placed all night.
+bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet);
 
 // How far from its elements' epoch the night's list integrates a comet,
 // days: ten years, 2 ms of integration a comet (2 s for a file of a

@@ -338,10 +338,11 @@ std::string notDark(const night::NightSettings& night) {
 }
 
 // The list's closing lines, when there is anything to say: the comets left
-// out for want of a magnitude, and those taken in two-body motion for an
-// epoch far from `nights` ("the night", "the nights").
-void leftOutLines(Channel& out, int withoutMagnitude, int twoBody, std::string_view nights) {
-  if (withoutMagnitude == 0 && twoBody == 0) return;
+// out for want of a magnitude, those taken in two-body motion for an epoch
+// far from `nights` ("the night", "the nights"), and those whose motion
+// gives no place for some or all of them.
+void leftOutLines(Channel& out, int withoutMagnitude, int twoBody, int withoutPlace, std::string_view nights) {
+  if (withoutMagnitude == 0 && twoBody == 0 && withoutPlace == 0) return;
   endLine(out);
   if (withoutMagnitude > 0) {
     line(out, std::to_string(withoutMagnitude) + (withoutMagnitude == 1 ? " comet" : " comets") +
@@ -350,6 +351,11 @@ void leftOutLines(Channel& out, int withoutMagnitude, int twoBody, std::string_v
   if (twoBody > 0) {
     line(out, std::to_string(twoBody) + (twoBody == 1 ? " comet" : " comets") +
                   " of the file in two-body motion: the elements' epoch more than 10 years from " + std::string(nights));
+  }
+  if (withoutPlace > 0) {
+    line(out, std::to_string(withoutPlace) + (withoutPlace == 1 ? " comet" : " comets") +
+                  " of the file without a place for some or all of " + std::string(nights) +
+                  ": the integration stops short (a path into the Sun or a planet, an orbit of days)");
   }
 }
 
@@ -435,7 +441,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                   {"az (\u00B0)", true}, {"elong (\u00B0)", true}, {"con"}, {"moon sep (\u00B0)", true}},
                  rows);
   }
-  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the night");
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the night");
   return out.error == 0 && flushChannel(out);
 }
 
@@ -595,7 +601,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                   {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"con"}},
                  rows);
   }
-  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, "the nights");
+  leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the nights");
   return out.error == 0 && flushChannel(out);
 }
 

@@ -200,6 +200,7 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
     ASSERT_EQ(list.entries.size(), 1u);
     EXPECT_EQ(list.entries[0].m1, c.m1);
     EXPECT_EQ(list.twoBodyFarFromEpoch, c.farFromEpoch);
+    EXPECT_EQ(list.withoutPlace, 0);
     Channel text;
     ASSERT_TRUE(writeTonightList(text, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, false));
     EXPECT_EQ(text.pending.find("1 comet of the file in two-body motion: the elements' epoch more than 10 years "
@@ -245,6 +246,37 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   EXPECT_EQ(farFromEpoch, 0);
   const night::TonightList list = night::cometsTonight(nightSky, {tight}, night::TonightSettings{});
   EXPECT_TRUE(list.entries.empty());
+  EXPECT_EQ(list.withoutPlace, 1);
+  Channel text;
+  ASSERT_TRUE(writeTonightList(text, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, false));
+  EXPECT_NE(text.pending.find("\n1 comet of the file without a place for some or all of the night: the integration "
+                              "stops short (a path into the Sun or a planet, an orbit of days)\n"),
+            std::string::npos)
+      << text.pending;
+}
+
+// A comet whose path runs into the Sun on the second night of three has a
+// place on the first night and none on the last: the list of the first night
+// counts nothing, the range's list counts it once.
+TEST(TonightList, APathIntoTheSunWithinTheNightsIsCounted) {
+  const Site site = siteAt(50.0, 10.0);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  const double first = daysOfDate(2020, 7, 19);
+  night::NightSky firstNight = night::prepareNightSky(view, night::nightOf(first, site), night::NightSettings{});
+  ASSERT_FALSE(firstNight.frames.empty());
+  const double firstTt = firstNight.frames.front().at.tt.jd1 + firstNight.frames.front().at.tt.jd2;
+  const TwoPartJd perihelion{firstTt + 1.5, 0.0};
+  const TwoPartJd epoch{perihelion.jd1 - 30.0, 0.0};
+  const night::ListedComet plunging{"plunging", {perihelion, 0.002, 1.0, 140.0, 0.0, 80.0}, 8.0, 4.0, epoch};
+  const night::TonightList list = night::cometsTonight(firstNight, {plunging}, night::TonightSettings{});
+  EXPECT_EQ(list.withoutPlace, 0);
+  const night::RangeList range = night::cometsOverNights(view, site, first, first + 2, night::NightSettings{},
+                                                         night::TonightSettings{}, {plunging});
+  EXPECT_EQ(range.withoutPlace, 1);
+  Channel text;
+  ASSERT_TRUE(writeRangeList(text, range, {}, {}, site, {}, false));
+  EXPECT_NE(text.pending.find("\n1 comet of the file without a place for some or all of the nights: "), std::string::npos)
+      << text.pending;
 }
 
 // A night with two windows is listed with the longer and its best moment:
