@@ -226,7 +226,7 @@ constexpr OptionRow kRows[] = {
          const std::optional<double> value =
              decimalWithin(v.substr(begin, comma - begin), -kLargestNongrav, kLargestNongrav);
          if (!value) return false;
-         a[count++] = *value;
+         a[count++] = *value + 0.0;  // a typed -0 is 0, and the header says 0
          if (comma == std::string_view::npos) break;
          begin = comma + 1;
        }

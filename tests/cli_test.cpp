@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -443,7 +444,8 @@ TEST(Options, TheMotion) {
   const struct {
     const char* text;
     double a1, a2, a3;
-  } taken[] = {{"1.5e-8,-2E-9", 1.5e-8, -2e-9, 0.0}, {"0,0,3e-10", 0.0, 0.0, 3e-10}, {"-1e-4,1e-4", -1e-4, 1e-4, 0.0}};
+  } taken[] = {{"1.5e-8,-2E-9", 1.5e-8, -2e-9, 0.0}, {"0,0,3e-10", 0.0, 0.0, 3e-10}, {"-1e-4,1e-4", -1e-4, 1e-4, 0.0},
+                {"-0,0,-0.0", 0.0, 0.0, 0.0}};
   for (const auto& c : taken) {
     SCOPED_TRACE(c.text);
     for (const Command& command : {parse(with(table, {"--nongrav", c.text})),
@@ -456,6 +458,9 @@ TEST(Options, TheMotion) {
       EXPECT_EQ(motion.nongrav->a1, c.a1);
       EXPECT_EQ(motion.nongrav->a2, c.a2);
       EXPECT_EQ(motion.nongrav->a3, c.a3);
+      for (const double a : {motion.nongrav->a1, motion.nongrav->a2, motion.nongrav->a3}) {
+        EXPECT_FALSE(a == 0.0 && std::signbit(a));  // the header would say -0
+      }
     }
   }
   for (const char* bad : {"1e-8", "1e-8,", ",1e-8", "1,,2", "1e-8,2e-9,3e-10,0", "2e-4,0", "0,nan", "A1,A2", ""}) {
