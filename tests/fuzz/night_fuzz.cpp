@@ -2,15 +2,16 @@
 // (the poles, ±180° and the height's bounds among the choices), the date
 // (-9999 to 9999, the ends of the measured ΔT series among the choices) and
 // the settings (--min-alt, --sun-below, --brightest, --min-window, their ends
-// among the choices); the rest is an element file. One comet of the file
-// gets its night, the whole file the night's list; both are written as text,
-// as CSV and in local time (a fixed TZ). Aborts on an event out of order or
-// outside the night, a window that ends before it starts or lies outside the
-// night, a list that breaks its own limits, a control character, "nan" or
-// "inf" in what is written, or the command's output differing from the
-// writers'. Then the night's pictures, or one to three nights one after
-// another, the comet's and the file's, each night's record checked as a
-// window is, with their pictures, drawn whole.
+// among the choices; for the comet, outgassing); the rest is an element
+// file. One comet of the file gets its night, the whole file the night's
+// list; both are written as text, as CSV and in local time (a fixed TZ).
+// Aborts on an event out of order or outside the night, a window that ends
+// before it starts or lies outside the night, a list that breaks its own
+// limits, a control character, "nan" or "inf" in what is written, or the
+// command's output differing from the writers'. Then the night's pictures,
+// or one to three nights one after another, the comet's and the file's,
+// each night's record checked as a window is, with their pictures, drawn
+// whole.
 #include <erfam.h>
 
 #include <algorithm>
@@ -237,11 +238,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A comet's night is integrated as the program does when it lies within
   // the list's span of the epoch; two-body farther, where an integration of
   // centuries (a second each) would only slow the fuzzing down.
-  const auto motionNear = [&command](const CometRecord& comet) {
+  // The comet's own night and nights may have outgassing (--nongrav, which
+  // the list refuses): none, a comet's usual figures, or the largest the
+  // command line takes, all of one sign. Not an outward push with a drag,
+  // which winds an orbit down towards the Sun until the integration's limit
+  // of pieces (a second, ten under the sanitizers) and would only slow the
+  // fuzzing down.
+  static constexpr sky::Nongravitational kOutgassing[] = {
+      {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, -1e-4, -1e-4}};
+  const unsigned outgassing = flags >> 6;
+  const auto motionNear = [&command, outgassing](const CometRecord& comet) {
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
     sky::MotionSettings motion;
     motion.perturbed =
         epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+    if (motion.perturbed && outgassing > 0) motion.nongrav = kOutgassing[outgassing - 1];
     return motion;
   };
   if (!records.empty()) {
