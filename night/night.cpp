@@ -241,14 +241,25 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
 
   const CometTrack track = trackComet(sky, comet);
   const auto cometAltitude = [&](double t) { return geometricAltitudeDeg(skyFrameAt(view, nightInstant(t)), comet); };
+  const auto placed = [&](double v) { return v != kNoPlaceAltitudeDeg; };
+  report.placeSomewhere = std::any_of(track.geometric.values.begin(), track.geometric.values.end(), placed);
+  report.placeEverywhere = std::all_of(track.geometric.values.begin(), track.geometric.values.end(), placed);
+  if (!report.placeEverywhere) report.noPlaceReason = std::string(noPlaceReason(comet));
+  // Where the place ends, the altitude drops to kNoPlaceAltitudeDeg: neither
+  // that drop nor the last altitude before it is a setting or a culmination.
+  const auto atTheEdgeOfThePlace = [&](double t) {
+    constexpr double kMinuteDays = 1.0 / 1440.0;
+    return !report.placeEverywhere && (!placed(cometAltitude(t - kMinuteDays)) || !placed(cometAltitude(t + kMinuteDays)));
+  };
   const LevelCrossings horizon =
       crossLevel(track.geometric, cometAltitude, kCometRiseAltitudeDeg, sky.night, track.maxima, track.minima);
   report.cometHorizon = horizon.state;
   for (const Crossing& c : horizon.crossings) {
+    if (atTheEdgeOfThePlace(c.time)) continue;
     report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, nightInstant(c.time)));
   }
   for (const TimedValue& m : track.maxima) {
-    if (m.time >= sky.night.start && m.time <= sky.night.end) {
+    if (m.time >= sky.night.start && m.time <= sky.night.end && !atTheEdgeOfThePlace(m.time)) {
       report.events.push_back(event(EventKind::cometTransit, nightInstant(m.time)));
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -134,6 +135,12 @@ struct NightReport {
   LevelState cometHorizon = LevelState::crosses;  // against kCometRiseAltitudeDeg
   bool reachesMinAltitude = false;                // the comet's altitude at some time of the night
   std::vector<ObservingWindow> windows;           // in time order
+  // Whether the motion gives the comet a place at some and at every time of
+  // the night's grid; where it gives none (an integration that stops for
+  // good: a path into the Sun or a planet), sky::noPlaceReason's words.
+  bool placeSomewhere = true;
+  bool placeEverywhere = true;
+  std::string noPlaceReason;
 };
 
 // The whole night of the comet: the Sun's crossings of its standard

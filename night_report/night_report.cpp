@@ -186,14 +186,20 @@ std::vector<std::string> missingEvents(const night::NightReport& report) {
       if (!happens(report, t.dawn)) words.push_back(std::string("no start of ") + t.name + " twilight in this night");
     }
   }
-  if (report.cometHorizon == LevelState::alwaysAbove) {
-    words.push_back("the comet is up all night");
-  } else if (report.cometHorizon == LevelState::alwaysBelow) {
-    words.push_back("the comet never rises");
-  }
-  if (!happens(report, EventKind::cometTransit)) words.push_back("the comet does not culminate in this night");
-  if (!report.reachesMinAltitude) {
-    words.push_back("the comet never reaches " + limitText(report.settings.minAltitudeDeg) + "\u00B0");
+  const std::string why = report.noPlaceReason.empty() ? "" : ": " + report.noPlaceReason;
+  if (!report.placeSomewhere) {
+    words.push_back("the comet has no place in this night" + why);
+  } else {
+    if (!report.placeEverywhere) words.push_back("the comet has no place for part of the night" + why);
+    if (report.cometHorizon == LevelState::alwaysAbove) {
+      words.push_back("the comet is up all night");
+    } else if (report.cometHorizon == LevelState::alwaysBelow) {
+      words.push_back("the comet never rises");
+    }
+    if (!happens(report, EventKind::cometTransit)) words.push_back("the comet does not culminate in this night");
+    if (!report.reachesMinAltitude) {
+      words.push_back("the comet never reaches " + limitText(report.settings.minAltitudeDeg) + "\u00B0");
+    }
   }
   if (report.windows.empty()) words.push_back("no window");
   return words;

@@ -175,7 +175,7 @@ bool extend(PerturbedMotion& motion, bool forward) {
   }
   if (segments.size() >= motion.segmentLimit) {
     fault = MotionFault::Unsolvable;
-    reason = "too far from the elements' epoch to integrate";
+    reason = "the path needs more steps from the elements' epoch than the integration keeps";
     return false;
   }
   if (!run) {

@@ -93,6 +93,40 @@ TEST(NightReport, WhatDoesNotHappenIsSaidAndHasNoRecord) {
   EXPECT_NE(south.text.find("the comet never reaches 10\u00B0"), std::string::npos);
 }
 
+// A path into the Sun (perihelion 0.002 AU on 2024 October 15.0 TT),
+// integrated from its epoch a month before, seen at 85° S, where the Sun
+// and the comet beside it stay up: where its place ends the comet neither
+// sets nor culminates, and the night says it has no place, and why.
+TEST(NightReport, APathThatEndsInTheNightIsNoSetting) {
+  const Site site = siteAt(-85.0, 10.0);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  const sky::CometBody comet{sky::cometMotion(precise::prepareOrbit(elementsOf(2024, 10, 15.0, 0.002, 1.0, 140.0, 0.0, 80.0)),
+                                              TwoPartJd{2460568.5, 0.0}, {}),
+                             8.0, 4.0};
+  const struct {
+    int day;
+    bool placeSomewhere;
+    const char* words;
+  } nights[] = {{14, true, "\nthe comet has no place for part of the night: the path passes inside the Sun\n"},
+                {15, false, "\nthe comet has no place in this night: the path passes inside the Sun\nno window\n"}};
+  for (const auto& n : nights) {
+    SCOPED_TRACE(n.day);
+    night::NightSky nightSky =
+        night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, n.day), site), night::NightSettings{});
+    const night::NightReport night = night::computeNight(nightSky, comet);
+    EXPECT_EQ(night.placeSomewhere, n.placeSomewhere);
+    EXPECT_FALSE(night.placeEverywhere);
+    for (const night::NightEvent& e : night.events) {
+      EXPECT_TRUE(e.kind != night::EventKind::cometSet && e.kind != night::EventKind::cometRise &&
+                  e.kind != night::EventKind::cometTransit);
+    }
+    Channel text;
+    ASSERT_TRUE(writeNightReport(text, night, "plunging", site, "2024-10-14", {}, false));
+    EXPECT_NE(text.pending.find(n.words), std::string::npos) << text.pending;
+    EXPECT_EQ(text.pending.find("the comet never rises"), std::string::npos) << text.pending;
+  }
+}
+
 TEST(NightReport, TimesToTheNearestMinuteInUtAndInTheZone) {
   const double t = daysOfDate(2020, 7, 20) + (21.0 * 60.0 + 4.0 + 29.0 / 60.0) / 1440.0;
   EXPECT_EQ(nightTimeText(ut(t), {}), "2020-07-20 21:04");
@@ -241,7 +275,7 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
       night::listedBody(tight, nightTt, nightTt, {}, std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
   ASSERT_TRUE(body.motion.perturbed);
   EXPECT_FALSE(sky::cometAt(nightSky.frames.front(), body));
-  EXPECT_EQ(sky::noPlaceReason(body), "too far from the elements' epoch to integrate");
+  EXPECT_EQ(sky::noPlaceReason(body), "the path needs more steps from the elements' epoch than the integration keeps");
   EXPECT_LE(body.motion.perturbed->motion.forward.size(), night::kListSegments);
   EXPECT_EQ(farFromEpoch, 0);
   const night::TonightList list = night::cometsTonight(nightSky, {tight}, night::TonightSettings{});
