@@ -56,7 +56,7 @@ struct Given {
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
-  sky::Nongravitational nongrav;
+  perturbed::Outgassing nongrav;
 };
 
 // The clock, asked the first time a date names it and then kept: a

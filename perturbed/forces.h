@@ -4,18 +4,10 @@
 
 #include <array>
 
+#include "perturbed/outgassing.h"
 #include "perturbed/planets.h"
 
 namespace cometpos::perturbed {
-
-// The non-gravitational parameters of Marsden, Sekanina and Yeomans (AJ 78,
-// 211, 1973): the radial, transverse and normal accelerations at 1 AU
-// times g(r), AU/day^2, as JPL's orbit solutions give A1, A2, A3.
-struct Outgassing {
-  double a1 = 0.0;
-  double a2 = 0.0;
-  double a3 = 0.0;
-};
 
 // Marsden, Sekanina and Yeomans' g(r) for water ice: alpha (r/r0)^-m
 // (1 + (r/r0)^n)^-k with alpha 0.111262, r0 2.808 AU, m 2.15, n 5.093,

@@ -5,20 +5,13 @@
 
 #include <optional>
 
+#include "perturbed/outgassing.h"
+
 namespace cometpos::sky {
 
-// The non-gravitational parameters of the standard outgassing model
-// (Marsden, Sekanina and Yeomans 1973), as JPL's orbit solutions print
-// them: the radial, transverse and normal accelerations at 1 AU, AU/day^2.
-struct Nongravitational {
-  double a1 = 0.0;
-  double a2 = 0.0;
-  double a3 = 0.0;
-};
-
 struct MotionSettings {
-  bool perturbed = true;                     // false: two-body motion (--two-body)
-  std::optional<Nongravitational> nongrav;  // --nongrav A1,A2[,A3]; none: no outgassing
+  bool perturbed = true;                         // false: two-body motion (--two-body)
+  std::optional<perturbed::Outgassing> nongrav;  // --nongrav A1,A2[,A3]; none: no outgassing
 };
 
 }  // namespace cometpos::sky

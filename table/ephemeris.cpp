@@ -796,7 +796,7 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
       break;
   }
   std::string line = "perturbed by the planets";
-  if (const std::optional<sky::Nongravitational>& a = motion.nongrav) {
+  if (const std::optional<perturbed::Outgassing>& a = motion.nongrav) {
     line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
             " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
   }

@@ -147,12 +147,12 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
   oldEpoch.epoch = "09000101";
   early.epoch = "10000115";  // epochs near the planets' first and last years, for short integrations
   late.epoch = "29991201";
-  const sky::Nongravitational outgassing{1.5e-8, -2e-9, 0.0};
+  const perturbed::Outgassing outgassing{1.5e-8, -2e-9, 0.0};
   const std::string perturbed = "perturbed by the planets from the elements' epoch 20240907";
   const struct {
     const CometRecord* comet;
     bool perturbed;
-    std::optional<sky::Nongravitational> nongrav;
+    std::optional<perturbed::Outgassing> nongrav;
     const char *from, *to;
     std::string line;
   } cases[] = {

@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // which winds an orbit down towards the Sun until the integration's limit
   // of pieces (a second, ten under the sanitizers) and would only slow the
   // fuzzing down.
-  static constexpr sky::Nongravitational kOutgassing[] = {
+  static constexpr perturbed::Outgassing kOutgassing[] = {
       {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, -1e-4, -1e-4}};
   const unsigned outgassing = flags >> 6;
   const auto motionNear = [&command, outgassing](const CometRecord& comet) {
