@@ -8,6 +8,7 @@
 #include "night/plan.h"
 #include "night/sun_and_moon.h"
 #include "night/tonight.h"
+#include "calendar/civil_date.h"
 #include "night_report/night_report.h"
 #include "precise/file_elements.h"
 
@@ -32,7 +33,7 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
-  if (!writeNightReport(out, report, comet.name, site, nightDateText(command.dateDays), NightTimes{command.localTime},
+  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), NightTimes{command.localTime},
                         command.csv)) {
     return false;
   }
@@ -47,7 +48,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        nightDateText(command.dateDays), NightTimes{command.localTime}, command.csv)) {
+                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv)) {
     return false;
   }
   if (!picture) return true;

@@ -8,6 +8,7 @@
 #include "chart/night_plot.h"
 #include "chart/nights_graph.h"
 #include "night/sun_and_moon.h"
+#include "calendar/civil_date.h"
 #include "night_report/night_report.h"
 
 namespace cometpos {
@@ -87,7 +88,7 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
   plot.t1Days = axis.end;
   plot.minAltitudeDeg = command.night.minAltitudeDeg;
   plot.titleLines = {std::string(what),
-                     "night of " + nightDateText(command.dateDays) + " at " + siteText(site) + "; times UT",
+                     "night of " + formatIsoDate(command.dateDays) + " at " + siteText(site) + "; times UT",
                      limitsLine(command.night)};
   for (const night::SunStretch& s : stretches) {
     if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start, s.span.end}, levelOf(s.band)});
@@ -131,8 +132,8 @@ namespace {
 // The title lines of the nights' graphs.
 std::vector<std::string> nightsTitle(const NightCommand& command, const Site& site, std::string_view what,
                                      const std::vector<double>& dates) {
-  std::string nights = dates.empty() ? std::string() : nightDateText(dates.front());
-  if (dates.size() > 1) nights += " to " + nightDateText(dates.back());
+  std::string nights = dates.empty() ? std::string() : formatIsoDate(dates.front());
+  if (dates.size() > 1) nights += " to " + formatIsoDate(dates.back());
   return {std::string(what), "nights of " + nights + " at " + siteText(site), limitsLine(command.night)};
 }
 

@@ -38,11 +38,11 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   approach::ApproachReport report;
   report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                                         publishedIn(comet)};
+  report.scale = tableTimeScale(command.engine, site.has_value());
   if (command.engine == TableEngine::Precise) {
-    const TimeScale scale = tableTimeScale(command.engine, site.has_value());
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, scale),
-                                                  ephemerisInstant(command.range, last, scale)));
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, report.scale),
+                                                  ephemerisInstant(command.range, last, report.scale)));
   }
   if (site) {
     std::string where = "topocentric astrometric place with light time from the site ";
@@ -52,7 +52,6 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
     report.headerLines.push_back("astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
                                  " dates and times TT");
   }
-  report.scale = tableTimeScale(command.engine, site.has_value());
   if (command.approaches) {
     const ApproachSettings& asked = *command.approaches;
     report.limits = {asked.withinArcmin, asked.dsoMag, asked.starMag};

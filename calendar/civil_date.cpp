@@ -139,4 +139,10 @@ std::size_t formatIsoSecond(double days, char separator, char* text) {
   return formatIso(days, separator, 1, text);
 }
 
+std::string formatIsoDate(double days) {
+  char text[32];
+  const std::string written(text, formatIsoMinute(days, ' ', text));
+  return written.substr(0, written.find(' '));
+}
+
 }  // namespace cometpos

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "calendar/julian_date.h"
@@ -38,5 +39,9 @@ std::size_t formatIsoMinute(double days, char separator, char* text);
 
 // The same rounded to the second, "YYYY-MM-DDTHH:MM:SS" (at most 27 long).
 std::size_t formatIsoSecond(double days, char separator, char* text);
+
+// The date of the instant rounded to the minute, "YYYY-MM-DD" (a night's
+// date, from a whole day count).
+std::string formatIsoDate(double days);
 
 }  // namespace cometpos

@@ -219,15 +219,10 @@ FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag
     return *a.object.magnitude != *b.object.magnitude ? *a.object.magnitude < *b.object.magnitude
                                                       : a.object.designation < b.object.designation;
   });
-  if (!given && ranked.size() > kDsoBudget) {
-    selected.limitingMag = limitBelow(*ranked[kDsoBudget].object.magnitude);
-    const long limit = hundredths(selected.limitingMag);
-    std::erase_if(ranked, [limit](const FrameDso& d) { return hundredths(*d.object.magnitude) > limit; });
-  } else {
-    // The table's figures are floats: the limit compared in hundredths.
-    const long limit = hundredths(selected.limitingMag);
-    std::erase_if(ranked, [limit](const FrameDso& d) { return hundredths(*d.object.magnitude) > limit; });
-  }
+  if (!given && ranked.size() > kDsoBudget) selected.limitingMag = limitBelow(*ranked[kDsoBudget].object.magnitude);
+  // The table's figures are floats: the limit compared in hundredths.
+  const long limit = hundredths(selected.limitingMag);
+  std::erase_if(ranked, [limit](const FrameDso& d) { return hundredths(*d.object.magnitude) > limit; });
   selected.objects = std::move(ranked);
   selected.objects.insert(selected.objects.end(), unranked.begin(), unranked.end());
   return selected;

@@ -18,13 +18,6 @@ namespace {
 constexpr const char* kMoonColour = "#8c8c8c";
 constexpr std::size_t kMostSeries = 10;
 
-// "2024-10-14": a night's date.
-std::string dateOf(double days) {
-  char text[32];
-  const std::string written(text, formatIsoMinute(days, ' ', text));
-  return written.substr(0, written.find(' '));
-}
-
 }  // namespace
 
 std::string nightsGraphSvg(const NightsGraph& graph) {
@@ -61,7 +54,7 @@ std::string nightsGraphSvg(const NightsGraph& graph) {
                    0.0, 1.0};
 
   SvgWriter svg;
-  const std::string first = dateOf(d0), last = dateOf(d1);
+  const std::string first = formatIsoDate(d0), last = formatIsoDate(d1);
   const SvgAttribute hooks[] = {{"data-d0", first},
                                 {"data-d1", last},
                                 {"data-x0", SvgValue::exact(xOf(d0))},
@@ -90,7 +83,7 @@ std::string nightsGraphSvg(const NightsGraph& graph) {
                          {"stroke-width", 0.7}});
     }
     svg.empty("line", {{"x1", px}, {"y1", moon.bottom}, {"x2", px}, {"y2", moon.bottom + 4}, {"stroke", "#000000"}});
-    svg.textElement("text", {{"x", px}, {"y", moon.bottom + 16}}, dateOf(d));
+    svg.textElement("text", {{"x", px}, {"y", moon.bottom + 16}}, formatIsoDate(d));
   }
   svg.textElement("text", {{"x", (plotLeft + plotRight) / 2}, {"y", moon.bottom + 32}, {"font-size", 12}},
                   "night (its evening's date)");

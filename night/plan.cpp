@@ -65,13 +65,13 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
     sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
     if (body.motion.orbit.valid) searched.push_back({&listed, std::move(body), std::nullopt});
   }
-  for (double date = fromDays; date <= toDays && range.dates.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+  for (double date = fromDays; date <= lastDays; ++date) {
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     range.dates.push_back(date);
     range.moonFractions.push_back(moonFractionOfNight(sky));
     // An integration stops for good, so the range's two ends tell whether a
     // comet has a place on every night.
-    if (range.dates.size() == 1 || date + 1.0 > toDays || range.dates.size() == static_cast<std::size_t>(kMaxNights)) {
+    if (date == fromDays || date + 1.0 > lastDays) {
       for (Searched& comet : searched) comet.withoutPlace = comet.withoutPlace || !placedAtTheNightsEnds(sky, comet.body);
     }
     if (sky.dark.empty()) continue;

@@ -97,12 +97,6 @@ std::string limitText(double value) {
   return written.ec == std::errc() ? std::string(text, written.ptr) : fixed(value, 2);
 }
 
-std::string nightDateText(double dateDays) {
-  char text[32];
-  const std::string written(text, formatIsoMinute(dateDays, ' ', text));
-  return written.substr(0, written.find(' '));
-}
-
 std::string nightTimeCsv(const Instant& at) {
   char text[32];
   return std::string(text, formatIsoMinute(daysOn(at, TimeScale::ut1), 'T', text)) + "Z";
@@ -480,7 +474,7 @@ std::string noWindowWords(const night::NightRecord& r, const night::NightSetting
 
 std::string csvRecordOf(const night::NightRecord& r) {
   std::vector<std::string> f(15);
-  f[0] = nightDateText(r.dateDays);
+  f[0] = formatIsoDate(r.dateDays);
   if (r.dark) {
     f[1] = nightTimeCsv(night::nightInstant(r.dark->start));
     f[2] = nightTimeCsv(night::nightInstant(r.dark->end));
@@ -510,7 +504,7 @@ std::string csvRecordOf(const night::NightRecord& r) {
 
 // "2024-10-01 to 2024-10-31": the nights of the records or of the range.
 std::string nightsText(double first, double last) {
-  return nightDateText(first) + (last > first ? " to " + nightDateText(last) : std::string());
+  return formatIsoDate(first) + (last > first ? " to " + formatIsoDate(last) : std::string());
 }
 
 }  // namespace
@@ -533,7 +527,7 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
   std::vector<TableRow> rows;
   for (const night::NightRecord& r : records) {
     TableRow row;
-    row.cells.push_back(nightDateText(r.dateDays));
+    row.cells.push_back(formatIsoDate(r.dateDays));
     if (r.dark) {
       row.cells.push_back(clockText(night::nightInstant(r.dark->start), times));
       row.cells.push_back(clockText(night::nightInstant(r.dark->end), times));
@@ -575,9 +569,9 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                  "alt_deg,constellation");
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.best.m1, 2), nightDateText(e.nights.front().dateDays),
-                              nightDateText(e.nights.back().dateDays), std::to_string(e.nights.size()),
-                              nightDateText(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
+      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
+                              formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                              formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
                               fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
                               fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
     }
@@ -596,9 +590,9 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.name, fixed(e.best.m1, 1), nightDateText(e.nights.front().dateDays),
-                       nightDateText(e.nights.back().dateDays), std::to_string(e.nights.size()),
-                       nightDateText(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
+      rows.push_back({{e.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
+                       formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                       formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
                       {}});
     }

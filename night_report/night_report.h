@@ -56,9 +56,6 @@ std::string siteText(const Site& site);
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv);
 
-// "2024-10-14": the date of a whole day count (days from 2000 January 1).
-std::string nightDateText(double dateDays);
-
 // A limit as the command line gave it: the shortest decimal that reads
 // back to the value ("12.05", "-12", "10"), no exponent.
 std::string limitText(double value);
