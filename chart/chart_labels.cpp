@@ -321,9 +321,7 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
   for (const auto& [distance, i] : near) {
     if (placed.size() == 60) break;
     const FrameStar& star = stars.stars[i];
-    const long tenths = std::lround(star.vMag * 10);
-    std::string text = tenths < 0 ? "\u2212" : "";
-    text += std::to_string(std::labs(tenths));
+    std::string text = starMagnitudeText(star.vMag);
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
     if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx,
                                  {Side::right, Side::left, Side::below, Side::above}, frame, space)) {
@@ -331,6 +329,11 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
     }
   }
   return placed;
+}
+
+std::string starMagnitudeText(double vMag) {
+  const long tenths = std::lround(vMag * 10);
+  return (tenths < 0 ? "\u2212" : "") + std::to_string(std::labs(tenths));
 }
 
 std::string dsoLabelText(std::string_view designation) {

@@ -84,6 +84,10 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
                                              const ChartFrame& frame, LabelSpace& space);
 inline constexpr double kMagnitudeLabelFieldDeg = 10.0;
 
+// A star's magnitude label: V in tenths, rounded, without the point ("84"
+// for 8.4, "−5" for −0.5, U+2212 for the sign).
+std::string starMagnitudeText(double vMag);
+
 // A deep-sky object's designation as the label writes it: the data's,
 // "M 31" shortened to "M31" as charts write Messier's numbers.
 std::string dsoLabelText(std::string_view designation);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/brightness_graph.h"
+#include "chart/chart_labels.h"
 #include "chart/finder_chart.h"
 #include "chart/svg_writer.h"
 #include "sample_tracks.h"
@@ -421,6 +422,16 @@ TEST(FinderChart, NarrowFieldGridLabelsWhereTheLinesCross) {
 // near the track on fields of 10 degrees or less only, names beside bright
 // stars as the star-name table gives them; deep-sky designations beside
 // their symbols.
+// The label texts as charts write them, against written-out answers.
+TEST(FinderChart, MagnitudeAndDesignationTexts) {
+  const std::pair<double, const char*> magnitudes[] = {
+      {8.4, "84"}, {8.449, "84"}, {8.46, "85"}, {11.96, "120"}, {0.04, "0"}, {-0.5, "\u22125"}, {-1.46, "\u221215"}};
+  for (const auto& [v, text] : magnitudes) EXPECT_EQ(starMagnitudeText(v), text) << v;
+  const std::pair<const char*, const char*> designations[] = {
+      {"M 31", "M31"}, {"M 1", "M1"}, {"NGC 2366", "NGC 2366"}, {"Mel 111", "Mel 111"}, {"M ", "M "}, {"IC 434", "IC 434"}};
+  for (const auto& [given, text] : designations) EXPECT_EQ(dsoLabelText(given), text) << given;
+}
+
 TEST(FinderChart, StarMagnitudesNamesAndDesignations) {
   using namespace cometpos::sky;
   for (const double field : {3.0, 10.0, 12.0, 40.0}) {
