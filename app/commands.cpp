@@ -205,10 +205,9 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   if (seconds == static_cast<std::time_t>(-1) || (localDate && !::localtime_r(&seconds, &local))) return clock;
   // UTC from the count of seconds itself: the C library's gmtime_r would
   // load the zone of TZ too.
-  constexpr std::int64_t kUnixEpochDays = -10957;  // 1970 January 1 from 2000 January 1
   const auto count = static_cast<std::int64_t>(seconds);
-  const std::int64_t utcDay = kUnixEpochDays + (count >= 0 ? count / 86400 : -((86399 - count) / 86400));
-  const double secondOfDay = static_cast<double>(count - (utcDay - kUnixEpochDays) * 86400);
+  const std::int64_t utcDay = kUnixEpochDay + (count >= 0 ? count / 86400 : -((86399 - count) / 86400));
+  const double secondOfDay = static_cast<double>(count - (utcDay - kUnixEpochDay) * 86400);
   const CivilDate utc = civilFromDays(utcDay);
   clock.now = instantOfClockUtc(static_cast<int>(utc.year), utc.month, utc.day, secondOfDay);
   if (localDate) clock.localDate = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
@@ -244,8 +243,7 @@ std::optional<double> universalOfLocal(double localDays, std::string& problem) {
     problem = std::string("the time zone cannot place it: ") + std::strerror(errno);
     return std::nullopt;
   }
-  constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
-  return kUnixEpochDays + static_cast<double>(unix) / 86400.0;
+  return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
 }
 
 std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {

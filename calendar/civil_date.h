@@ -33,6 +33,9 @@ std::optional<double> parseIsoDate(std::string_view text);
 // year, month and the day of the month with its fraction, as floats.
 CalendarDate calendarDateOf(double days);
 
+// 1970 January 1, the Unix epoch, in days from 2000 January 1.
+inline constexpr std::int64_t kUnixEpochDay = -10957;
+
 // The instant, rounded to the minute, as "YYYY-MM-DD HH:MM" (separator ' ')
 // or "YYYY-MM-DDTHH:MM" (separator 'T'); gives the length written (at most 24).
 std::size_t formatIsoMinute(double days, char separator, char* text);

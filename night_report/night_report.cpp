@@ -29,8 +29,7 @@ std::string fixed(double value, int decimals) {
 
 // The Unix time of a UT day count, rounded to the nearest minute.
 std::time_t unixMinute(double utDays) {
-  constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
-  return static_cast<std::time_t>(std::llround((utDays - kUnixEpochDays) * 1440.0) * 60);
+  return static_cast<std::time_t>(std::llround((utDays - static_cast<double>(kUnixEpochDay)) * 1440.0) * 60);
 }
 
 std::string degrees(double value) { return fixed(value, 1) + "\u00B0"; }

@@ -91,10 +91,7 @@ State evaluateSegment(const MotionSegment& segment, double t) {
 
 // True when the TT date lies within the planets' years or no farther than
 // kReachBeyondPlanetsDays beyond them.
-bool withinReach(TwoPartJd tt) {
-  const double jd = tt.jd1 + tt.jd2;
-  return jd >= kPlanetsFirstJd - kReachBeyondPlanetsDays && jd <= kPlanetsLastJd + kReachBeyondPlanetsDays;
-}
+bool withinReach(TwoPartJd tt) { return planetsKnownAt(tt, kReachBeyondPlanetsDays); }
 
 bool finite(const State& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });

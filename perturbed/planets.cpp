@@ -60,9 +60,9 @@ const std::array<double, kPlanets> kPlanetRadiusAu = {
     2440.5 / kAuKm, 6051.8 / kAuKm, 6378.137 / kAuKm, 3396.2 / kAuKm,
     71492.0 / kAuKm, 60268.0 / kAuKm, 25559.0 / kAuKm, 24764.0 / kAuKm};
 
-bool planetsKnownAt(TwoPartJd tt) {
+bool planetsKnownAt(TwoPartJd tt, double marginDays) {
   const double jd = tt.jd1 + tt.jd2;
-  return jd >= kPlanetsFirstJd && jd <= kPlanetsLastJd;
+  return jd >= kPlanetsFirstJd - marginDays && jd <= kPlanetsLastJd + marginDays;
 }
 
 void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& positions) {

@@ -69,8 +69,8 @@ struct PlanetTable {
 };
 
 // True when the TT date lies where the planets are known (kPlanetsFirstJd
-// to kPlanetsLastJd).
-bool planetsKnownAt(TwoPartJd tt);
+// to kPlanetsLastJd), or no more than marginDays beyond.
+bool planetsKnownAt(TwoPartJd tt, double marginDays = 0.0);
 
 // The planets' heliocentric positions at the TT date tt (TDB taken as TT),
 // through the table; tt within the years of planetsKnownAt or a few weeks

@@ -392,11 +392,9 @@ struct LocalDates {
   int abbreviationWidth = 0;        // columns
 };
 
-constexpr double kUnixEpochDays = -10957.0;  // 1970 January 1 from 2000 January 1
-
 // The zone at a UT day count; nothing when the zone cannot say.
 std::optional<ZoneOffset> zoneAt(const LocalZone& zone, double utDays) {
-  const double seconds = std::round((utDays - kUnixEpochDays) * kSecondsPerDay);
+  const double seconds = std::round((utDays - static_cast<double>(kUnixEpochDay)) * kSecondsPerDay);
   if (!(std::fabs(seconds) < 9e15)) return std::nullopt;
   std::optional<ZoneOffset> offset = zone(static_cast<std::int64_t>(seconds));
   if (offset && !(std::llabs(offset->offsetSeconds) <= 2 * 86400)) return std::nullopt;
@@ -592,8 +590,8 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
 // The rows of a precise table: each instant on the table's scale (TT, or UT
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range,
-                      const TableSettings& settings, const ColumnPlan& plan, bool seconds, bool magnitudes,
-                      const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept,
+                      const TableSettings& settings, const ColumnPlan& plan, TimeScale scale, bool seconds,
+                      bool magnitudes, const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept,
                       TableNotes* notes) {
   const bool csv = settings.csv;
   const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
@@ -604,7 +602,6 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   CelestialPoleCache pole;  // the geocentric apparent place's
-  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
   const bool needsSun = (plan.needs & kNeedsSun) || visible != nullptr;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
@@ -683,7 +680,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
 
 // The precise table: its header, then its rows.
 bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view elementsFile,
-                       const EphemerisRange& range, const TableSettings& settings, bool magnitudes,
+                       const EphemerisRange& range, const TableSettings& settings, bool seconds, bool magnitudes,
                        std::vector<EphemerisRow>* kept, TableNotes* notes) {
   const Site* site = settings.site ? &*settings.site : nullptr;
   const ColumnPlan plan = columnPlan(settings, site != nullptr, magnitudes);
@@ -692,14 +689,12 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
     local.zone = &settings.localZone;
     if (!settings.csv) local.abbreviationWidth = abbreviationWidth(settings.localZone, range);
   }
-  // Seconds in CSV dates when the rows have them.
-  const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
+  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
   if (settings.text) {
-    const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
     writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, ephemerisInstant(range, 0, scale),
                        ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
   }
-  return writePreciseRows(out, comet, range, settings, plan, seconds, magnitudes, site, local, kept, notes) &&
+  return writePreciseRows(out, comet, range, settings, plan, scale, seconds, magnitudes, site, local, kept, notes) &&
          flushChannel(out);
 }
 
@@ -718,11 +713,11 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
-  if (engine == TableEngine::Precise) {
-    return writePreciseTable(out, comet, elementsFile, range, settings, magnitudes, kept, notes);
-  }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
+  if (engine == TableEngine::Precise) {
+    return writePreciseTable(out, comet, elementsFile, range, settings, seconds, magnitudes, kept, notes);
+  }
   if (!settings.text) {
     // The rows alone.
   } else if (csv) {
