@@ -121,7 +121,6 @@ CometMotion cometMotion(const precise::PreparedOrbit& orbit, std::optional<TwoPa
   auto comet = std::make_shared<PerturbedComet>();
   comet->planets = planets ? std::move(planets) : std::make_shared<perturbed::PlanetTable>();
   comet->motion = perturbed::startMotion(*epochTt, *atEpoch, model, *comet->planets);
-  comet->twoBody = orbit;
   motion.perturbed = std::move(comet);
   return motion;
 }
@@ -138,14 +137,19 @@ namespace {
 // integration's reach (a light time of more than kReachBeyondPlanetsDays at
 // the edge of the planets' years); none where the integration cannot go,
 // with its reason.
-std::optional<precise::StateVector> perturbedStateAt(void* motion, TwoPartJd tt) {
-  PerturbedComet& comet = *static_cast<PerturbedComet*>(motion);
-  perturbed::MotionState state = perturbed::motionAt(comet.motion, tt);
+struct IntegratedSource {
+  PerturbedComet* comet;
+  const precise::PreparedOrbit* twoBody;  // the elements' orbit, beyond the reach
+};
+
+std::optional<precise::StateVector> perturbedStateAt(void* source, TwoPartJd tt) {
+  const IntegratedSource& from = *static_cast<const IntegratedSource*>(source);
+  perturbed::MotionState state = perturbed::motionAt(from.comet->motion, tt);
   if (state.state) return state.state;
   if (state.fault == perturbed::MotionFault::BeyondPlanets) {
-    return precise::heliocentricJ2000Equatorial(comet.twoBody, tt);
+    return precise::heliocentricJ2000Equatorial(*from.twoBody, tt);
   }
-  comet.fault = std::move(state.reason);
+  from.comet->fault = std::move(state.reason);
   return std::nullopt;
 }
 
@@ -158,7 +162,8 @@ std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
   PerturbedComet* integrated = comet.motion.perturbed.get();
   if (integrated && perturbed::planetsKnownAt(sky.at.tt)) {
     integrated->fault.clear();
-    place = precise::astrometricPlace(precise::HeliocentricSource{perturbedStateAt, integrated}, sky.at.tt,
+    IntegratedSource source{integrated, &comet.motion.orbit};
+    place = precise::astrometricPlace(precise::HeliocentricSource{perturbedStateAt, &source}, sky.at.tt,
                                       sky.observer);
   } else {
     place = precise::astrometricPlace(comet.motion.orbit, sky.at.tt, sky.observer);

@@ -22,12 +22,10 @@
 namespace cometpos::sky {
 
 // A comet's integrated motion (perturbed/motion.h) with the planet table it
-// reads (one for the run's comets), the two-body orbit of its elements for
-// the dates outside the planets' years, and why it last gave no place.
+// reads (one for the run's comets), and why it last gave no place.
 struct PerturbedComet {
   std::shared_ptr<perturbed::PlanetTable> planets;
   perturbed::PerturbedMotion motion;
-  precise::PreparedOrbit twoBody;
   std::string fault;  // the integration's reason at the last date it could not reach; empty while none
 };
 
