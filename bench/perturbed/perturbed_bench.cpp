@@ -29,8 +29,8 @@ void BM_IntegrationFromTheEpoch(benchmark::State& state) {
   const TwoPartJd epoch{kEpochJd, 0.0};
   const precise::StateVector start = *precise::heliocentricJ2000Equatorial(orbit, epoch);
   PlanetTable planets;
-  (void)motionAt(*std::make_unique<PerturbedMotion>(startMotion(epoch, start, ForceModel{}, planets)),
-                 TwoPartJd{kEpochJd, days});  // the planets' table filled once, as for a run's comets
+  PerturbedMotion warm = startMotion(epoch, start, ForceModel{}, planets);
+  (void)motionAt(warm, TwoPartJd{kEpochJd, days});  // the planets' table filled once, as for a run's comets
   std::size_t segments = 0;
   for (auto _ : state) {
     PerturbedMotion motion = startMotion(epoch, start, ForceModel{}, planets);
