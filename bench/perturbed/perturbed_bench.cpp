@@ -5,7 +5,6 @@
 //   build/bench/perturbed/perturbed_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 #include "perturbed/motion.h"
 #include "sky/sky.h"
