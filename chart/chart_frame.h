@@ -54,13 +54,18 @@ struct ChartFrame {
   bool contains(double x, double y) const { return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom; }
 };
 
+// The pixel a plane point (X, Y) is drawn at: the view's formula.
+inline Pixel pixelOfPlane(const ChartFrame& frame, PlanePoint p) {
+  return Pixel{frame.cx + frame.xSign * frame.scale * p.x, frame.cy + frame.ySign * frame.scale * p.y};
+}
+
 // The pixel of a J2000 place (radians, any RA); nothing for the centre's
 // antipode and places within about 0.1 deg of it.
 // Inline: a chart places some tens of thousands of points.
 inline std::optional<Pixel> pixelOf(const ChartFrame& frame, double raRad, double decRad) {
   const auto p = projectStereographic(frame.centre, raRad, decRad);
   if (!p) return std::nullopt;
-  return Pixel{frame.cx + frame.xSign * frame.scale * p->x, frame.cy + frame.ySign * frame.scale * p->y};
+  return pixelOfPlane(frame, *p);
 }
 
 // The plane point (X, Y) drawn at a pixel: the inverse of the view's formula.

@@ -209,7 +209,7 @@ FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag
     const double ra = object.raJ2000Deg * kDeg, dec = object.decJ2000Deg * kDeg;
     const auto q = projectStereographic(frame.centre, ra, dec);
     if (!q) continue;
-    const Pixel at{frame.cx + frame.xSign * frame.scale * q->x, frame.cy + frame.ySign * frame.scale * q->y};
+    const Pixel at = pixelOfPlane(frame, *q);
     if (!frame.contains(at.x, at.y)) continue;
     const double perArcmin = pixelsPerRadianAt(frame, *q) * kDeg / 60;
     const double minor = object.minorArcmin > 0 ? object.minorArcmin : object.majorArcmin;
@@ -298,9 +298,6 @@ std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
   const double poleDec = (north ? 1 : -1) * kGalacticPoleDecDeg * kDeg;
   const PlanePoint pole = *projectStereographic(frame.centre, poleRa, poleDec);
   const PlanePoint centre{0, 0};
-  const auto pixel = [&frame](PlanePoint p) {
-    return Pixel{frame.cx + frame.xSign * frame.scale * p.x, frame.cy + frame.ySign * frame.scale * p.y};
-  };
   const Box near{frame.box.left - 2, frame.box.top - 2, frame.box.right + 2, frame.box.bottom + 2};
   const Box thinNear{frame.box.left - 20, frame.box.top - 20, frame.box.right + 20, frame.box.bottom + 20};
   const auto inBox = [](const Box& b, Pixel p) { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; };
@@ -320,7 +317,7 @@ std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
       std::vector<Pixel> pixels;
       pixels.reserve(ring.size());
       for (const PlanePoint& p : ring) {
-        const Pixel at = pixel(p);
+        const Pixel at = pixelOfPlane(frame, p);
         bounds = {std::min(bounds.left, at.x), std::min(bounds.top, at.y), std::max(bounds.right, at.x),
                   std::max(bounds.bottom, at.y)};
         pixels.push_back(at);
@@ -343,7 +340,7 @@ std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
       drawn.rings.starts.push_back(drawn.rings.points.size());
       for (int k = 0; k < 72; ++k) {
         const double a = k * 5 * kDeg;
-        drawn.rings.points.push_back(pixel({kFarRadius * std::cos(a), kFarRadius * std::sin(a)}));
+        drawn.rings.points.push_back(pixelOfPlane(frame, {kFarRadius * std::cos(a), kFarRadius * std::sin(a)}));
       }
     }
     if (!drawn.rings.starts.empty()) levels.push_back(std::move(drawn));
