@@ -56,7 +56,8 @@ void drawValueAxis(SvgWriter& svg, const Panel& panel, double step, std::string_
 void drawCurve(SvgWriter& svg, const char* cls, const std::string* name, const std::string& points,
                const char* colour, double widthPx, const char* dash);
 
-// The grid's colour.
+// The grid's colour, and the Moon's curves'.
 inline constexpr const char* kGridColour = "#d8dbe0";
+inline constexpr const char* kMoonColour = "#8c8c8c";
 
 }  // namespace cometpos::chart

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kColours[] = {"#d0202a", "#1f5fbf", "#2a8a3a", "#8a3ab9", "#e08a00",
                                     "#00939a", "#a0522d", "#d6409a", "#5a5a5a", "#7a9a00"};
-constexpr const char* kMoonColour = "#8c8c8c";
 constexpr std::size_t kMostCurves = 10;
 
 // The shades of the twilights, lighter to darker.

@@ -15,7 +15,6 @@ namespace cometpos::chart {
 
 namespace {
 
-constexpr const char* kMoonColour = "#8c8c8c";
 constexpr std::size_t kMostSeries = 10;
 
 }  // namespace
