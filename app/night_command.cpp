@@ -4,11 +4,12 @@
 
 #include "app/commands.h"
 #include "app/night_pictures.h"
+#include "calendar/civil_date.h"
 #include "catalog/mpc_file.h"
+#include "chart/night_plot.h"
 #include "night/plan.h"
 #include "night/sun_and_moon.h"
 #include "night/tonight.h"
-#include "calendar/civil_date.h"
 #include "night_report/night_report.h"
 #include "precise/file_elements.h"
 
@@ -54,7 +55,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
   if (!picture) return true;
   std::vector<PlottedComet> plotted;
   for (const night::TonightEntry& e : list.entries) {
-    if (plotted.size() == 10) break;
+    if (plotted.size() == chart::kMostPlottedComets) break;
     plotted.push_back({comets[e.comet].name, e.body, {e.window}});
   }
   const std::string what = list.entries.empty()

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calendar/civil_date.h"
 #include "chart/night_plot.h"
 #include "chart/nights_graph.h"
 #include "night/sun_and_moon.h"
-#include "calendar/civil_date.h"
 #include "night_report/night_report.h"
 
 namespace cometpos {
@@ -18,7 +18,6 @@ namespace {
 constexpr double kHour = 1.0 / 24.0;
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kVertexDays = 5.0 / 1440.0;
-constexpr std::size_t kMostCurves = 10;
 
 // "altitude 10° or more with the Sun at -12° or lower".
 std::string limitsLine(const night::NightSettings& settings) {
@@ -106,7 +105,7 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
     return sky::moonAt(frame, view.moon).horizontal.apparentAltitudeRad * ERFA_DR2D;
   };
   plot.moon = curveOf(frames, view, moonAltitude);
-  for (std::size_t c = 0; c < comets.size() && c < kMostCurves; ++c) {
+  for (std::size_t c = 0; c < comets.size() && c < chart::kMostPlottedComets; ++c) {
     chart::AltitudeCurve curve;
     curve.name = comets[c].name;
     const sky::CometBody& body = comets[c].body;
@@ -163,7 +162,7 @@ std::string rangeListSvg(const NightCommand& command, const Site& site, const ni
   chart::NightsGraph graph;
   graph.dates = list.dates;
   graph.moonFractions = list.moonFractions;
-  for (std::size_t c = 0; c < list.entries.size() && c < kMostCurves; ++c) {
+  for (std::size_t c = 0; c < list.entries.size() && c < chart::kMostPlottedComets; ++c) {
     const night::RangeEntry& entry = list.entries[c];
     chart::NightSeries series;
     series.name = entry.name;

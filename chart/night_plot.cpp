@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kColours[] = {"#d0202a", "#1f5fbf", "#2a8a3a", "#8a3ab9", "#e08a00",
                                     "#00939a", "#a0522d", "#d6409a", "#5a5a5a", "#7a9a00"};
-constexpr std::size_t kMostCurves = 10;
 
 // The shades of the twilights, lighter to darker.
 const char* shadeColour(TwilightLevel level) {
@@ -55,7 +54,7 @@ std::string nightPlotSvg(const NightPlot& plot) {
   const std::vector<std::string> title = graphTitleLines(plot.titleLines);
   double t0 = plot.t0Days, t1 = plot.t1Days;
   if (!std::isfinite(t0) || !std::isfinite(t1) || !(t1 > t0) || t1 - t0 > 1e6) t0 = 0.0, t1 = 1.0;
-  const std::size_t curves = std::min(plot.comets.size(), kMostCurves);
+  const std::size_t curves = std::min(plot.comets.size(), kMostPlottedComets);
 
   // The legend's entries, and the rows they take at the bottom.
   struct Entry {

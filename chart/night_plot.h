@@ -2,6 +2,7 @@
 // The night's altitudes: comets' and the Moon's apparent altitudes against
 // UT through one night, the twilights shaded, the minimum altitude and the
 // observing windows marked, as an SVG document.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct TimeTick {
   double utDays;
   std::string label;  // "21:00" (untrusted text)
 };
+
+// The most comets the night's pictures draw (the night's plot and the
+// nights' graph): the first ten of the list.
+inline constexpr std::size_t kMostPlottedComets = 10;
 
 struct NightPlot {
   // Title lines (untrusted text: replaced, escaped, cut at 140 characters,

@@ -15,7 +15,6 @@ namespace cometpos::chart {
 
 namespace {
 
-constexpr std::size_t kMostSeries = 10;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ std::string nightsGraphSvg(const NightsGraph& graph) {
     if (std::isfinite(d) && std::fabs(d) < 1e7) dates.push_back(d);
   }
   const double d0 = dates.empty() ? 0.0 : dates.front(), d1 = dates.empty() ? 0.0 : dates.back();
-  const std::size_t series = std::min(graph.comets.size(), kMostSeries);
+  const std::size_t series = std::min(graph.comets.size(), kMostPlottedComets);
 
   const double plotLeft = margin + 52, plotRight = width - margin - 16;
   // A night's x: the axis reaches half a night beyond the first and the last.
