@@ -165,7 +165,7 @@ std::string rangeListSvg(const NightCommand& command, const Site& site, const ni
   for (std::size_t c = 0; c < list.entries.size() && c < chart::kMostPlottedComets; ++c) {
     const night::RangeEntry& entry = list.entries[c];
     chart::NightSeries series;
-    series.name = entry.name;
+    series.name = entry.best.name;
     series.windowMinutes.assign(list.dates.size(), 0.0);
     series.bestAltitudeDeg.assign(list.dates.size(), std::nullopt);
     for (const night::ListedNight& n : entry.nights) {

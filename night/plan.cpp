@@ -83,7 +83,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       const ObservingWindow& window = *verdict.qualifying;
       if (!comet.entry) {
         comet.entry = range.entries.size();
-        range.entries.push_back({comet.listed->name, {}, date, {}});
+        range.entries.push_back({{}, date, {}});
       }
       RangeEntry& entry = range.entries[*comet.entry];
       if (entry.nights.empty() || windowDays(window) > windowDays(entry.best.window)) {
@@ -96,7 +96,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   }
   for (const Searched& comet : searched) range.withoutPlace += comet.withoutPlace ? 1 : 0;
   std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
-    return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.name < b.name;
+    return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.best.name < b.best.name;
   });
   return range;
 }

@@ -53,10 +53,9 @@ struct ListedNight {
 
 // A comet seen on at least one night of the range.
 struct RangeEntry {
-  std::string name;
   std::vector<ListedNight> nights;  // every night it qualifies, in date order
   double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
-  TonightEntry best;                // that night's window, m1 at its best moment
+  TonightEntry best;                // that night's window, m1 at its best moment; the comet's name
 };
 
 struct RangeList {

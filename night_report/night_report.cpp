@@ -568,7 +568,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                  "alt_deg,constellation");
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
+      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
                               formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                               formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
                               fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
@@ -589,7 +589,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
+      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixed(w.best.figures.altitudeDeg, 1), constellation(e)},

@@ -214,17 +214,17 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
   EXPECT_EQ(range.withoutMagnitude, 1);
   EXPECT_EQ(range.darkNights, 4);
   ASSERT_EQ(range.entries.size(), 2u);
-  EXPECT_EQ(range.entries[0].name, "brighter");
-  EXPECT_EQ(range.entries[1].name, "NEOWISE");
+  EXPECT_EQ(range.entries[0].best.name, "brighter");
+  EXPECT_EQ(range.entries[1].best.name, "NEOWISE");
   for (const RangeEntry& entry : range.entries) {
-    SCOPED_TRACE(entry.name);
+    SCOPED_TRACE(entry.best.name);
     double longestMinutes = 0.0, longestDate = 0.0, longestM1 = 0.0;
     for (std::size_t n = 0; n < range.dates.size(); ++n) {
       NightSky sky = prepareNightSky(view, nightOf(range.dates[n], site), NightSettings{});
       EXPECT_EQ(range.moonFractions[n], moonFractionOfNight(sky));
       const TonightList night = cometsTonight(sky, comets, list);
       const auto listed = std::find_if(night.entries.begin(), night.entries.end(),
-                                       [&](const TonightEntry& e) { return e.name == entry.name; });
+                                       [&](const TonightEntry& e) { return e.name == entry.best.name; });
       const auto recorded = std::find_if(entry.nights.begin(), entry.nights.end(),
                                          [&](const ListedNight& l) { return l.dateDays == range.dates[n]; });
       ASSERT_EQ(listed != night.entries.end(), recorded != entry.nights.end()) << n;
@@ -239,7 +239,7 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
     }
     EXPECT_EQ(entry.bestDateDays, longestDate);
     EXPECT_EQ(entry.best.m1, longestM1);
-    EXPECT_EQ(comets[entry.best.comet].name, entry.name);
+    EXPECT_EQ(comets[entry.best.comet].name, entry.best.name);
   }
 }
 
