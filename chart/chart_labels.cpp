@@ -215,8 +215,9 @@ double distanceToSegment(Pixel p, Pixel a, Pixel b) {
 class TrackNearness {
  public:
   TrackNearness(const std::vector<std::optional<Pixel>>& pixels, const ChartFrame& frame, double cell)
-      : cell_(cell), frame_(frame.box) {
-    const Box area{frame_.left - cell, frame_.top - cell, frame_.right + cell, frame_.bottom + cell};
+      : cell_(cell) {
+    const Box& box = frame.box;
+    const Box area{box.left - cell, box.top - cell, box.right + cell, box.bottom + cell};
     columns_ = static_cast<long>(std::ceil((area.right - area.left) / cell)) + 1;
     rows_ = static_cast<long>(std::ceil((area.bottom - area.top) / cell)) + 1;
     cells_.resize(static_cast<std::size_t>(columns_ * rows_));
@@ -260,7 +261,6 @@ class TrackNearness {
   long column(double x) const { return std::clamp(static_cast<long>(std::floor((x - origin_.x) / cell_)), 0L, columns_ - 1); }
   long row(double y) const { return std::clamp(static_cast<long>(std::floor((y - origin_.y) / cell_)), 0L, rows_ - 1); }
   double cell_;
-  Box frame_;
   Pixel origin_{};
   long columns_ = 0, rows_ = 0;
   std::vector<std::pair<Pixel, Pixel>> steps_;
