@@ -117,7 +117,7 @@ std::vector<ApproachObject> candidatesIn(const sky::SkyCap& cap, const ApproachL
     objects.push_back({true, starNameOf(s.hip), "star", s.vMag, {s.raJ2000Deg * ERFA_DD2R, s.decJ2000Deg * ERFA_DD2R}});
   }
   for (const sky::DeepSkyObject& o : sky::dsosInCap(cap, limits.dsoMag, false)) {
-    if (!o.magnitude || o.type == sky::DsoType::darkNebula) continue;
+    if (!sky::hasBrightness(o)) continue;
     objects.push_back({false, std::string(o.designation), std::string(sky::dsoTypeName(o.type)), *o.magnitude,
                        {o.raJ2000Deg * ERFA_DD2R, o.decJ2000Deg * ERFA_DD2R}});
   }

@@ -189,10 +189,6 @@ FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingM
   return selected;
 }
 
-bool hasBrightness(const sky::DeepSkyObject& object) {
-  return object.magnitude.has_value() && object.type != sky::DsoType::darkNebula;
-}
-
 FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag) {
   const sky::SkyCap cap = frameCap(frame);
   const bool given = limitingMag && !std::isnan(*limitingMag);
@@ -204,7 +200,7 @@ FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag
   // opacity class is no magnitude to cut at).
   const double query = withUnranked ? std::numeric_limits<double>::infinity() : selected.limitingMag;
   for (const sky::DeepSkyObject& object : sky::dsosInCap(cap, query, withUnranked)) {
-    const bool bright = hasBrightness(object);
+    const bool bright = sky::hasBrightness(object);
     if (!bright && !(withUnranked && object.majorArcmin >= smallestArcmin)) continue;
     const double ra = object.raJ2000Deg * kDeg, dec = object.decJ2000Deg * kDeg;
     const auto q = projectStereographic(frame.centre, ra, dec);

@@ -68,12 +68,8 @@ struct FrameDsos {
   std::vector<FrameDso> objects;
 };
 
-// Whether an object is ranked by its magnitude: it has one, and is not a
-// dark nebula (whose figure in the SAC data is an opacity class, 1 to 6).
-bool hasBrightness(const sky::DeepSkyObject& object);
-
 // The deep-sky objects (SAC 8.1) whose centre's pixel is inside the frame:
-// those with a brightness (hasBrightness) to the limit; and on fields of
+// those with a brightness (sky::hasBrightness) to the limit; and on fields of
 // kUnrankedDsoFieldDeg or less also the others (no magnitude, or a dark
 // nebula) at least 2% of the field across (fieldDeg * 1.2 arc-minutes). A
 // limit is clamped to [-2, kMaxDsoMag]; without one (or a NaN one) it is the

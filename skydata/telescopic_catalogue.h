@@ -125,6 +125,12 @@ struct DeepSkyObject {
   double minorArcmin;  // figure: both); 0 and 0 when not given
 };
 
+// Whether an object is ranked by its magnitude: it has one, and is not a
+// dark nebula (whose figure in the SAC data is an opacity class, 1 to 6).
+inline bool hasBrightness(const DeepSkyObject& object) {
+  return object.magnitude.has_value() && object.type != DsoType::darkNebula;
+}
+
 // The objects whose centre lies in the cap with magnitude <= magLimit, and
 // also those without a magnitude when withoutMagnitude; by the region index
 // as starsInCap, in the table's order (by cell; within a cell the brightest
