@@ -1,5 +1,7 @@
 #include "chart/chart_selection.h"
 
+#include <erfa.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -66,14 +68,6 @@ struct Vec3 {
 
 Vec3 unitVector(double ra, double dec) {
   return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-}
-
-// The angle between two places, radians (by the haversine: good for small
-// and large angles alike).
-double separation(double ra1, double dec1, double ra2, double dec2) {
-  const double sd = std::sin((dec2 - dec1) / 2), sa = std::sin((ra2 - ra1) / 2);
-  const double h = sd * sd + std::cos(dec1) * std::cos(dec2) * sa * sa;
-  return 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
 }
 
 // A great-circle arc from a to b as points at most maxStepRad apart.
@@ -288,7 +282,7 @@ std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
   std::vector<MilkyWayLevel> levels;
   if (frame.fieldDeg < kMilkyWayFieldDeg) return levels;
   // The galactic pole on the frame's side of the sky: outside every level.
-  const bool north = separation(frame.centre.raRad, frame.centre.decRad, kGalacticPoleRaDeg * kDeg,
+  const bool north = eraSeps(frame.centre.raRad, frame.centre.decRad, kGalacticPoleRaDeg * kDeg,
                                 kGalacticPoleDecDeg * kDeg) <= kPi / 2;
   const double poleRa = (kGalacticPoleRaDeg + (north ? 0 : 180)) * kDeg;
   const double poleDec = (north ? 1 : -1) * kGalacticPoleDecDeg * kDeg;
@@ -367,7 +361,7 @@ PixelRuns constellationFiguresNearFrame(const ChartFrame& frame) {
     // the step to spare) are drawn finely.
     bool near = false;
     greatCircle(ra1, dec1, ra2, dec2, 1.0 * kDeg, [&](double ra, double dec, bool) {
-      near = near || separation(cap.raJ2000Rad, cap.decJ2000Rad, ra, dec) <= cap.radiusRad + 1.0 * kDeg;
+      near = near || eraSeps(cap.raJ2000Rad, cap.decJ2000Rad, ra, dec) <= cap.radiusRad + 1.0 * kDeg;
     });
     if (!near) continue;
     greatCircle(ra1, dec1, ra2, dec2, fine, [&](double ra, double dec, bool first) {
