@@ -224,11 +224,6 @@ namespace {
 // circle of this radius (units of X: 2 tan(127 deg / 2)), beyond any frame.
 constexpr double kFarRadius = 4.0;
 
-// The north galactic pole, J2000 (IAU 1958 pole precessed: RA 192.85948,
-// Dec +27.12825 deg; Reid & Brunthaler 2004 give the same to 0.001 deg).
-constexpr double kGalacticPoleRaDeg = 192.85948;
-constexpr double kGalacticPoleDecDeg = 27.12825;
-
 // Whether a point lies inside a closed ring of plane points by the
 // even-odd rule (a ray toward +x).
 bool insideRing(const std::vector<PlanePoint>& ring, PlanePoint p) {
@@ -282,10 +277,11 @@ std::vector<MilkyWayLevel> milkyWayInFrame(const ChartFrame& frame) {
   std::vector<MilkyWayLevel> levels;
   if (frame.fieldDeg < kMilkyWayFieldDeg) return levels;
   // The galactic pole on the frame's side of the sky: outside every level.
-  const bool north = eraSeps(frame.centre.raRad, frame.centre.decRad, kGalacticPoleRaDeg * kDeg,
-                                kGalacticPoleDecDeg * kDeg) <= kPi / 2;
-  const double poleRa = (kGalacticPoleRaDeg + (north ? 0 : 180)) * kDeg;
-  const double poleDec = (north ? 1 : -1) * kGalacticPoleDecDeg * kDeg;
+  double northRa = 0.0, northDec = 0.0;  // the north galactic pole, ICRS
+  eraG2icrs(0.0, kPi / 2, &northRa, &northDec);
+  const bool north = eraSeps(frame.centre.raRad, frame.centre.decRad, northRa, northDec) <= kPi / 2;
+  const double poleRa = north ? northRa : northRa + kPi;
+  const double poleDec = north ? northDec : -northDec;
   const PlanePoint pole = *projectStereographic(frame.centre, poleRa, poleDec);
   const PlanePoint centre{0, 0};
   const Box near{frame.box.left - 2, frame.box.top - 2, frame.box.right + 2, frame.box.bottom + 2};
