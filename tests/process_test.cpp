@@ -921,7 +921,9 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
   const std::string fifo = (dir / "fifo").string();
   const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' --comet 12P ";
   const std::string night = elements + "--site 35,-106.6 --night ";
-  const auto zone = [](const std::string& tz) { return "TZDIR= TZ='" + tz + "' timeout 10"; };
+  // A run that opened the FIFO would wait for ever: `timeout` ends it, late
+  // enough for a loaded machine's table and update.
+  const auto zone = [](const std::string& tz) { return "TZDIR= TZ='" + tz + "' timeout 120"; };
   for (const std::string& arguments : {std::string("--version"), elements + "--from 2024-04-01 --to now",
                                       night + "2024-10-14"}) {
     SCOPED_TRACE(arguments);
@@ -1071,8 +1073,9 @@ TEST_F(ProcessTest, UpdateEndedBySignalLeavesNoTemporaryFile) {
               slow.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // Signalled once the temporary file is there and the transfer stalls.
-    for (int waited = 0; waited < 1000 && temporaryFiles() == 0; ++waited) ::usleep(10000);
+    // Signalled once the temporary file is there and the transfer stalls
+    // (a loaded machine may take many seconds to get there).
+    for (int waited = 0; waited < 12000 && temporaryFiles() == 0; ++waited) ::usleep(10000);
     EXPECT_EQ(temporaryFiles(), 1u);
     ::usleep(100000);
     ::kill(child, signal);

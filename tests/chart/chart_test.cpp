@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/brightness_graph.h"
+#include "chart/chart_frame.h"
 #include "chart/chart_labels.h"
 #include "chart/finder_chart.h"
 #include "chart/svg_writer.h"
@@ -325,6 +326,44 @@ TEST(FinderChart, ViewsMirrorAndTurnTheSky) {
   EXPECT_LT(east["normal"].first, -20);
   EXPECT_GT(east["mirrored"].first, 20);
   EXPECT_GT(east["inverted"].first, 20);
+}
+
+// Every view's pixels back to the sky and again to the same pixel, and the
+// sky of a pixel where the view puts it: at the angle from the centre the
+// projection gives its distance from the middle, 2 atan(r / 2 scale) (ERFA's
+// eraSeps), in the direction the view draws (ERFA's position angle, north
+// through east: north up but in the inverted view, east left in the normal
+// view only).
+TEST(FinderChart, EachViewsPixelsGoToTheSkyAndBack) {
+  const auto track = samples::track(10, 148.9, 69.1, 1.5, 0.5);
+  const Box box{22, 80, 822, 680};
+  const struct {
+    ChartView view;
+    double eastPerRight, northPerDown;  // the sky's east and north for a pixel right and down
+  } views[] = {{ChartView::normal, -1, -1}, {ChartView::mirrored, 1, -1}, {ChartView::inverted, 1, 1}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(static_cast<int>(v.view));
+    for (const double fieldDeg : {0.5, 5.0, 60.0, 120.0}) {
+      SCOPED_TRACE(fieldDeg);
+      const ChartFrame frame = frameForTrack(track, box, fieldDeg, v.view);
+      for (double x = box.left; x <= box.right; x += 50) {
+        for (double y = box.top; y <= box.bottom; y += 50) {
+          const SphericalPlace sky = unprojectStereographic(frame.centre, planePointOf(frame, Pixel{x, y}));
+          const std::optional<Pixel> back = pixelOf(frame, sky.raRad, sky.decRad);
+          ASSERT_TRUE(back) << x << " " << y;
+          EXPECT_NEAR(back->x, x, 1e-7) << y;
+          EXPECT_NEAR(back->y, y, 1e-7) << x;
+          const double dx = x - frame.cx, dy = y - frame.cy, r = std::hypot(dx, dy);
+          const double away = eraSeps(frame.centre.raRad, frame.centre.decRad, sky.raRad, sky.decRad);
+          EXPECT_NEAR(away, 2 * std::atan(r / (2 * frame.scale)), 1e-12) << x << " " << y;
+          if (r < 1) continue;
+          const double angle = eraPas(frame.centre.raRad, frame.centre.decRad, sky.raRad, sky.decRad);
+          const double expected = std::atan2(v.eastPerRight * dx, v.northPerDown * dy);
+          EXPECT_NEAR(std::remainder(angle - expected, 2 * std::numbers::pi), 0.0, 1e-9) << x << " " << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(FinderChart, FieldOfViewCircleAndRectangle) {

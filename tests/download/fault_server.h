@@ -16,7 +16,9 @@ namespace cometpos::testing {
 class FaultServer {
 public:
   // Starts the server, serving `folder` under /files/ when given; false when
-  // it did not say its port within 10 s.
+  // it did not say its port within kStartSeconds (Python's start takes a
+  // tenth of a second alone and many seconds on a loaded machine).
+  static constexpr int kStartSeconds = 120;
   bool start(const std::string& folder = "") {
     // The server is local: no proxy of the environment may come between.
     setenv("no_proxy", "127.0.0.1", 1);
@@ -35,7 +37,7 @@ public:
     std::string line;
     pollfd ready{out[0], POLLIN, 0};
     char c = 0;
-    while (poll(&ready, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    while (poll(&ready, 1, kStartSeconds * 1000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
     if (line.empty()) return false;
     base_ = "http://127.0.0.1:" + line;

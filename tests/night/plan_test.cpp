@@ -155,7 +155,7 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     double latitudeDeg, longitudeDeg;
     int year, month, day;
   } cases[] = {{52.0, 13.4, 2020, 3, 20}, {78.2, 15.6, 2023, 12, 22}, {-33.9, 18.4, 2024, 10, 20},
-               {60.0, 10.0, 2020, 7, 20}, {0.0, -78.5, 2024, 10, 14}};
+               {60.0, 10.0, 2020, 7, 20}, {0.0, -78.5, 2024, 10, 14}, {80.0, 10.0, 2024, 1, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.latitudeDeg);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
@@ -195,6 +195,39 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     ASSERT_EQ(moon.horizon.size(), turns.size());
     for (std::size_t k = 0; k < turns.size(); ++k) EXPECT_NEAR(moon.horizon[k].time, turns[k], kMinute);
   }
+}
+
+// Near the pole in winter the Sun climbs above the dark level for a while
+// close to one end of the night (its noon falls inside the night, not at
+// its start): the night has two dark stretches, both as the scan has them,
+// and the night's dark stretch is the longer one.
+TEST(NightPlan, ANightOfTwoDarkStretchesHasTheLongerAsItsDark) {
+  const Site site = siteAt(80.0, 10.0);
+  sky::Viewpoint view = sky::siteViewpoint(site);
+  const NightSettings settings;
+  NightSky sky = prepareNightSky(view, nightOf(daysOfDate(2024, 1, 10), site), settings);
+  const Scan scan = scanNight(site, kNeowise, sky.night);
+  const std::vector<Interval> scanned =
+      runs(scan, sky.night, [&](std::size_t k) { return scan.sun[k] <= settings.sunBelowDeg; });
+  ASSERT_EQ(scanned.size(), 2u);
+  ASSERT_EQ(sky.dark.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(sky.dark[k].start, scanned[k].start, kMinute) << k;
+    EXPECT_NEAR(sky.dark[k].end, scanned[k].end, kMinute) << k;
+  }
+  const Interval expected = *longest(scanned);
+  const std::optional<Interval> dark = longestDark(sky);
+  ASSERT_TRUE(dark);
+  EXPECT_NEAR(dark->start, expected.start, kMinute);
+  EXPECT_NEAR(dark->end, expected.end, kMinute);
+  // The night's summary and its record say the same stretch.
+  EXPECT_EQ(summarizeNight(sky).dark->start, dark->start);
+  const std::vector<NightRecord> records =
+      nightsOfComet(view, site, daysOfDate(2024, 1, 10), daysOfDate(2024, 1, 10), settings, kPonsBrooks);
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_TRUE(records[0].dark);
+  EXPECT_EQ(records[0].dark->start, dark->start);
+  EXPECT_EQ(records[0].dark->end, dark->end);
 }
 
 // The comets of a range: each night judged as that night's list judges it.

@@ -46,8 +46,15 @@ std::array<double, kPlanets> referenceGm() {
 // The reference: Runge-Kutta-Fehlberg 7(8) in long double, the forces
 // written again here in long double, from the same planets' positions.
 using LongState = std::array<long double, 6>;
+// With outgassing (A1, A2, A3, AU/day^2) the push is g(r) times A1 along
+// the radius, A2 along the part of the velocity square to the radius and
+// A3 along the orbit's pole, g(r) the water-ice law of Marsden, Sekanina
+// and Yeomans (AJ 78, 211, 1973) from its published constants.
+struct ReferenceOutgassing {
+  long double a1 = 0, a2 = 0, a3 = 0;
+};
 LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm, const precise::StateVector& start,
-                      double days) {
+                      double days, ReferenceOutgassing outgassing = {}) {
   LongState x = {start.position[0], start.position[1], start.position[2],
                  start.velocity[0], start.velocity[1], start.velocity[2]};
   auto system = [&](const LongState& s, LongState& d, long double t) {
@@ -68,12 +75,28 @@ LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& 
       const long double dr = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
       for (std::size_t c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - pl[c] / (pr * pr * pr));
     }
+    if (outgassing.a1 != 0 || outgassing.a2 != 0 || outgassing.a3 != 0) {
+      const long double ratio = r / 2.808L;
+      const long double g = 0.111262L * std::pow(ratio, -2.15L) * std::pow(1.0L + std::pow(ratio, 5.093L), -4.6142L);
+      const long double rv = (s[0] * s[3] + s[1] * s[4] + s[2] * s[5]) / r;
+      long double tr[3], n[3];
+      for (std::size_t c = 0; c < 3; ++c) tr[c] = s[3 + c] - rv * s[c] / r;
+      n[0] = s[1] * s[5] - s[2] * s[4];
+      n[1] = s[2] * s[3] - s[0] * s[5];
+      n[2] = s[0] * s[4] - s[1] * s[3];
+      const long double tl = std::sqrt(tr[0] * tr[0] + tr[1] * tr[1] + tr[2] * tr[2]);
+      const long double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (std::size_t c = 0; c < 3; ++c) {
+        a[c] += g * (outgassing.a1 * s[c] / r + outgassing.a2 * tr[c] / tl + outgassing.a3 * n[c] / nl);
+      }
+    }
     d = {s[3], s[4], s[5], a[0], a[1], a[2]};
   };
   namespace ode = boost::numeric::odeint;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // inside odeint's stepper copies
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
   auto stepper = ode::make_controlled(1e-17L, 1e-17L, ode::runge_kutta_fehlberg78<LongState, long double>());
   ode::integrate_adaptive(stepper, system, x, 0.0L, static_cast<long double>(days), days > 0 ? 0.1L : -0.1L);
@@ -209,25 +232,55 @@ TEST(PerturbedMotionTest, DecadesBackwardsAsForwards) {
   EXPECT_LT(motion.forward.size(), 2 * motion.backward.size());
 }
 
-TEST(PerturbedMotionTest, OutgassingFollowsTheStandardLaw) {
+// Each outgassing term against the reference integration, for its sign and
+// its size: the comet's displacement from its free path after ten years
+// within 1e-9 AU of the reference's. A push along the motion (A2 > 0)
+// raises the orbit and lengthens its period: after some revolutions the
+// comet is behind its free place.
+TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
   EXPECT_NEAR(outgassingLaw(1.0), 1.0, 1e-4);  // the law is normalised at 1 AU
   EXPECT_LT(outgassingLaw(5.0), 1e-3);
-  // A transverse push along the motion raises the orbit: the comet falls
-  // behind its two-body place.
   PlanetTable planets;
-  const precise::EclipticJ2000Elements elements = orbitCases()[1].elements;
-  const precise::StateVector start = twoBodyAt(elements, kEpochJd);
-  ForceModel pushed;
-  pushed.planetGm.fill(0.0);
-  pushed.outgassing.a2 = 1e-8;
-  ForceModel free = pushed;
-  free.outgassing.a2 = 0.0;
-  PerturbedMotion a = startMotion(TwoPartJd{kEpochJd, 0.0}, start, pushed, planets);
-  PerturbedMotion b = startMotion(TwoPartJd{kEpochJd, 0.0}, start, free, planets);
-  const double s = 600.0;
-  const precise::StateVector pa = *motionAt(a, TwoPartJd{kEpochJd, s}).state;
-  const precise::StateVector pb = *motionAt(b, TwoPartJd{kEpochJd, s}).state;
-  EXPECT_GT(distance(pa.position, pb.position), 1e-5);
+  std::array<double, kPlanets> weightless{};
+  const precise::StateVector start = twoBodyAt(orbitCases()[1].elements, kEpochJd);
+  const double days = 3650.0;  // three revolutions
+  ForceModel free;
+  free.planetGm.fill(0.0);
+  PerturbedMotion alone = startMotion(TwoPartJd{kEpochJd, 0.0}, start, free, planets);
+  const precise::StateVector freeState = *motionAt(alone, TwoPartJd{kEpochJd, days}).state;
+  const LongState freeReference = referenceAt(planets, weightless, start, days);
+  const struct {
+    const char* what;
+    Outgassing outgassing;
+  } cases[] = {{"radial", {1e-8, 0.0, 0.0}},
+               {"transverse", {0.0, 1e-8, 0.0}},
+               {"transverse, against the motion", {0.0, -3e-9, 0.0}},
+               {"normal", {0.0, 0.0, 1e-8}},
+               {"all three", {2e-8, -4e-9, 1e-9}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForceModel pushed = free;
+    pushed.outgassing = c.outgassing;
+    PerturbedMotion motion = startMotion(TwoPartJd{kEpochJd, 0.0}, start, pushed, planets);
+    const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
+    ASSERT_TRUE(state.state) << state.reason;
+    const LongState reference = referenceAt(planets, weightless, start, days,
+                                            {c.outgassing.a1, c.outgassing.a2, c.outgassing.a3});
+    double moved[3], expected[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      moved[k] = state.state->position[k] - freeState.position[k];
+      expected[k] = static_cast<double>(reference[k] - freeReference[k]);
+    }
+    const double zero[3] = {0.0, 0.0, 0.0};
+    EXPECT_GT(distance(expected, zero), 1e-6);
+    EXPECT_LT(distance(moved, expected), 1e-9) << distance(expected, zero);
+    if (c.outgassing.a1 == 0.0 && c.outgassing.a3 == 0.0) {
+      // Behind (A2 > 0) or ahead (A2 < 0) along the free path's motion.
+      const double along = moved[0] * freeState.velocity[0] + moved[1] * freeState.velocity[1] +
+                           moved[2] * freeState.velocity[2];
+      EXPECT_EQ(along < 0.0, c.outgassing.a2 > 0.0) << along;
+    }
+  }
 }
 
 // A real answer: JPL's Horizons place of 1 Ceres at 2000 January 1, 0h UT,
