@@ -12,13 +12,8 @@ namespace cometpos::approach {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char text[kFixedTextSize];
-  return {text, formatFixed(value, decimals, text)};
-}
-
 // A limit as the header names it: "60", "12.5".
-std::string limitText(double value) { return fixed(value, std::round(value) == value ? 0 : 1); }
+std::string limitText(double value) { return fixedText(value, std::round(value) == value ? 0 : 1); }
 
 // A text at the left of a field of `width` columns, at least one blank after it.
 void putLeft(Line& line, std::string_view text, int width) {
@@ -52,12 +47,12 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
       Line line;
       line.add(csvTextCell(a.object.name)) << ",";
       line.add(a.object.type) << ",";
-      line.add(fixed(a.object.magnitude, 2)) << ",";
+      line.add(fixedText(a.object.magnitude, 2)) << ",";
       line.add(approachTimeText(a, report.scale, 'T'));
       if (ut) line << "Z";
       line << ",";
-      line.add(fixed(a.separationArcmin, 2)) << ",";
-      line.add(fixed(a.positionAngleDeg, 1)) << "\r";
+      line.add(fixedText(a.separationArcmin, 2)) << ",";
+      line.add(fixedText(a.positionAngleDeg, 1)) << "\r";
       printLine(out, line);
       if (out.error != 0) return false;
     }
@@ -90,11 +85,11 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
     Line line;
     putLeft(line, a.object.name, kObjectWidth);
     putLeft(line, a.object.type, kTypeWidth);
-    putRight(line, fixed(a.object.magnitude, 1), kMagWidth);
+    putRight(line, fixedText(a.object.magnitude, 1), kMagWidth);
     line.blanks(2);
     putLeft(line, approachTimeText(a, report.scale, ' '), kTimeWidth - 2);
-    putRight(line, fixed(a.separationArcmin, 1), kSepWidth);
-    putRight(line, fixed(std::round(a.positionAngleDeg) >= 360 ? 0.0 : a.positionAngleDeg, 0), kPaWidth);
+    putRight(line, fixedText(a.separationArcmin, 1), kSepWidth);
+    putRight(line, fixedText(std::round(a.positionAngleDeg) >= 360 ? 0.0 : a.positionAngleDeg, 0), kPaWidth);
     printLine(out, line);
     if (out.error != 0) return false;
   }

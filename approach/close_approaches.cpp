@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/golden_section.h"
+#include "text/number_format.h"
 #include "skydata/telescopic_catalogue.h"
 
 namespace cometpos::approach {
@@ -182,26 +184,14 @@ CloseApproach refine(const ApproachObject& object, const std::vector<Place>& str
     const double d = distance(static_cast<double>(k) / kSamples);
     if (d < leastDistance) leastDistance = d, least = k;
   }
-  double a = static_cast<double>(std::max(least - 1, 0)) / kSamples;
-  double b = static_cast<double>(std::min(least + 1, kSamples)) / kSamples;
   const double span = secondsBetween(from, to);
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double c = b - ratio * (b - a), d = a + ratio * (b - a);
-  double fc = distance(c), fd = distance(d);
-  while ((b - a) * span > kSearchSeconds) {
-    if (fc <= fd) {
-      b = d, d = c, fd = fc;
-      c = b - ratio * (b - a);
-      fc = distance(c);
-    } else {
-      a = c, c = d, fc = fd;
-      d = a + ratio * (b - a);
-      fd = distance(d);
-    }
-  }
+  const numerics::GoldenSearch search = numerics::goldenSectionMinimum(
+      distance, static_cast<double>(std::max(least - 1, 0)) / kSamples,
+      static_cast<double>(std::min(least + 1, kSamples)) / kSamples,
+      [span](double a, double b) { return (b - a) * span > kSearchSeconds; });
   // The search closes on a least separation inside, or on an end of the
   // bracket, which the samples hold.
-  double best = (a + b) / 2;
+  double best = (search.a + search.b) / 2;
   if (leastDistance < distance(best)) best = static_cast<double>(least) / kSamples;
   const Instant instant = at(best);
   std::optional<SkyPlace> comet = placeAt(instant);
@@ -212,8 +202,8 @@ CloseApproach refine(const ApproachObject& object, const std::vector<Place>& str
     eraC2s(unit, &ra, &dec);
     comet = SkyPlace{ra, dec};
   }
-  double pa = eraAnp(eraPas(comet->raRad, comet->decRad, object.place.raRad, object.place.decRad)) * ERFA_DR2D;
-  if (pa >= 360.0) pa = 0.0;
+  const double pa =
+      wrapDegrees(eraAnp(eraPas(comet->raRad, comet->decRad, object.place.raRad, object.place.decRad)) * ERFA_DR2D);
   return CloseApproach{object, instant, separation(*comet, object.place) / kArcminRad, pa};
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/golden_section.h"
+
 namespace cometpos::night {
 
 // A function sampled on a grid: values[k] at start + k step.
@@ -52,28 +54,13 @@ Samples sampleFunction(F&& f, double from, double to, double maxStep = kMaxSearc
   return samples;
 }
 
-// The highest point of f in [a, b] (f unimodal there) by golden-section search.
+// The highest point of f in [a, b] (f unimodal there) by golden-section
+// search (numerics/golden_section.h) to kSearchToleranceDays.
 template <class F>
 TimedValue refineMaximum(F&& f, double a, double b) {
-  constexpr double kInverseGolden = 0.6180339887498949;
-  double c = b - kInverseGolden * (b - a), d = a + kInverseGolden * (b - a);
-  double fc = f(c), fd = f(d);
-  while (b - a > kSearchToleranceDays) {
-    if (fc >= fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - kInverseGolden * (b - a);
-      fc = f(c);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + kInverseGolden * (b - a);
-      fd = f(d);
-    }
-  }
-  return fc >= fd ? TimedValue{c, fc} : TimedValue{d, fd};
+  const numerics::GoldenSearch least =
+      numerics::goldenSectionMinimum([&f](double t) { return -f(t); }, a, b, kSearchToleranceDays);
+  return {least.at, -least.value};
 }
 
 // The interior maxima (sign +1) or minima (sign -1) of f: a sample at least

@@ -22,17 +22,14 @@ namespace {
 using night::EventKind;
 using night::LevelState;
 
-std::string fixed(double value, int decimals) {
-  char text[kFixedTextSize];
-  return std::string(text, formatFixed(value, decimals, text));
-}
+using cometpos::fixedText;
 
 // The Unix time of a UT day count, rounded to the nearest minute.
 std::time_t unixMinute(double utDays) {
   return static_cast<std::time_t>(std::llround((utDays - static_cast<double>(kUnixEpochDay)) * 1440.0) * 60);
 }
 
-std::string degrees(double value) { return fixed(value, 1) + "\u00B0"; }
+std::string degrees(double value) { return fixedText(value, 1) + "\u00B0"; }
 
 // An azimuth, degrees, with the decimals: one that rounds to 360 written as 0.
 std::string azimuth(double value, int decimals) {
@@ -93,7 +90,7 @@ std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones
 std::string limitText(double value) {
   char text[64];
   const auto written = std::to_chars(text, text + sizeof text, value == 0.0 ? 0.0 : value, std::chars_format::fixed);
-  return written.ec == std::errc() ? std::string(text, written.ptr) : fixed(value, 2);
+  return written.ec == std::errc() ? std::string(text, written.ptr) : fixedText(value, 2);
 }
 
 std::string nightTimeCsv(const Instant& at) {
@@ -103,8 +100,8 @@ std::string nightTimeCsv(const Instant& at) {
 
 std::string siteText(const Site& site) {
   const double lat = site.latitudeRad * ERFA_DR2D, lon = site.longitudeEastRad * ERFA_DR2D;
-  std::string text = fixed(std::fabs(lat), 4) + "\u00B0 " + (lat < 0 ? "S" : "N") + ", " + fixed(std::fabs(lon), 4) +
-                     "\u00B0 " + (lon < 0 ? "W" : "E") + ", " + fixed(site.heightM, 0) + " m";
+  std::string text = fixedText(std::fabs(lat), 4) + "\u00B0 " + (lat < 0 ? "S" : "N") + ", " + fixedText(std::fabs(lon), 4) +
+                     "\u00B0 " + (lon < 0 ? "W" : "E") + ", " + fixedText(site.heightM, 0) + " m";
   if (site.code.empty()) return text;
   std::string named = printableText(site.code);
   if (!site.name.empty()) named.append(" ").append(printableText(site.name));
@@ -202,13 +199,13 @@ std::string cometFigures(const night::MomentFigures& f) {
   if (!f.haveComet) return "no place of the comet";
   std::string text = "altitude " + degrees(f.altitudeDeg) + ", azimuth " + azimuth(f.azimuthDeg, 1) +
                      "\u00B0, elongation " + degrees(f.elongationDeg);
-  if (f.m1) text += ", m1 " + fixed(*f.m1, 1);
+  if (f.m1) text += ", m1 " + fixedText(*f.m1, 1);
   return text;
 }
 
 std::string moonFigures(const night::MomentFigures& f) {
   std::string text = "the Moon at altitude " + degrees(f.moonAltitudeDeg) + ", illuminated " +
-                     fixed(f.moonIlluminatedFraction, 2);
+                     fixedText(f.moonIlluminatedFraction, 2);
   if (f.haveComet) text += ", " + degrees(f.moonSeparationDeg) + " from the comet";
   return text;
 }
@@ -260,10 +257,10 @@ std::string csvRecord(std::initializer_list<std::string> fields) {
 std::string csvEvent(const night::NightEvent& e) {
   const night::MomentFigures& f = e.figures;
   const bool c = f.haveComet;
-  return csvRecord({std::string(night::eventName(e.kind)), nightTimeCsv(e.at), c ? fixed(f.altitudeDeg, 5) : "",
-                    c ? azimuth(f.azimuthDeg, 5) : "", c ? fixed(f.elongationDeg, 5) : "",
-                    c && f.m1 ? fixed(*f.m1, 2) : "", fixed(f.moonAltitudeDeg, 5),
-                    fixed(f.moonIlluminatedFraction, 3), c ? fixed(f.moonSeparationDeg, 5) : ""});
+  return csvRecord({std::string(night::eventName(e.kind)), nightTimeCsv(e.at), c ? fixedText(f.altitudeDeg, 5) : "",
+                    c ? azimuth(f.azimuthDeg, 5) : "", c ? fixedText(f.elongationDeg, 5) : "",
+                    c && f.m1 ? fixedText(*f.m1, 2) : "", fixedText(f.moonAltitudeDeg, 5),
+                    fixedText(f.moonIlluminatedFraction, 3), c ? fixedText(f.moonSeparationDeg, 5) : ""});
 }
 
 }  // namespace
@@ -373,7 +370,7 @@ void summaryLines(Channel& out, const night::NightSummary& summary, const night:
     line(out, "dark from " + nightTimeText(night::nightInstant(summary.dark->start), times) + " to " +
                   nightTimeText(night::nightInstant(summary.dark->end), times));
   }
-  std::string moon = "the Moon illuminated " + fixed(summary.moonFraction, 2);
+  std::string moon = "the Moon illuminated " + fixedText(summary.moonFraction, 2);
   if (summary.moon.horizon.empty()) {
     moon += summary.moon.upAtStart ? ", up all night" : ", below the horizon all night";
   }
@@ -393,10 +390,10 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                  "moon_sep_deg");
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
+      csvLine(out, csvRecord({csvTextCell(e.name), fixedText(e.m1, 2), nightTimeCsv(e.window.start),
                               nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
-                              fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
-                              std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)}));
+                              fixedText(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixedText(f.elongationDeg, 5),
+                              std::string(constellationAtBest(e)), fixedText(f.moonSeparationDeg, 5)}));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -430,9 +427,9 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     std::vector<TableRow> rows;
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      rows.push_back({{e.name, fixed(e.m1, 1), nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
-                       nightTimeText(e.window.best.at, times), fixed(f.altitudeDeg, 1), azimuth(f.azimuthDeg, 1),
-                       fixed(f.elongationDeg, 1), std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 1)},
+      rows.push_back({{e.name, fixedText(e.m1, 1), nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
+                       nightTimeText(e.window.best.at, times), fixedText(f.altitudeDeg, 1), azimuth(f.azimuthDeg, 1),
+                       fixedText(f.elongationDeg, 1), std::string(constellationAtBest(e)), fixedText(f.moonSeparationDeg, 1)},
                       {}});
     }
     writeColumns(out,
@@ -456,7 +453,7 @@ std::string clockText(const Instant& at, const NightTimes& times) {
   return dated ? text.substr(5) : text;
 }
 
-std::string minutes(double days) { return fixed(days * 1440.0, 0); }
+std::string minutes(double days) { return fixedText(days * 1440.0, 0); }
 
 // A night without a window, in words.
 std::string noWindowWords(const night::NightRecord& r, const night::NightSettings& settings) {
@@ -483,18 +480,18 @@ std::string csvRecordOf(const night::NightRecord& r) {
     const night::MomentFigures& m = w.best.figures;
     f[3] = nightTimeCsv(w.start);
     f[4] = nightTimeCsv(w.end);
-    f[5] = fixed(night::windowDays(w) * 1440.0, 1);
+    f[5] = fixedText(night::windowDays(w) * 1440.0, 1);
     f[6] = nightTimeCsv(w.best.at);
     if (m.haveComet) {
-      f[7] = fixed(m.altitudeDeg, 5);
+      f[7] = fixedText(m.altitudeDeg, 5);
       f[8] = azimuth(m.azimuthDeg, 5);
-      f[9] = fixed(m.elongationDeg, 5);
-      if (m.m1) f[10] = fixed(*m.m1, 2);
-      f[13] = fixed(m.moonSeparationDeg, 5);
+      f[9] = fixedText(m.elongationDeg, 5);
+      if (m.m1) f[10] = fixedText(*m.m1, 2);
+      f[13] = fixedText(m.moonSeparationDeg, 5);
     }
-    f[11] = fixed(m.moonAltitudeDeg, 5);
-    f[12] = fixed(m.moonIlluminatedFraction, 3);
-    f[14] = fixed(r.moonlessMinutes, 1);
+    f[11] = fixedText(m.moonAltitudeDeg, 5);
+    f[12] = fixedText(m.moonIlluminatedFraction, 3);
+    f[14] = fixedText(r.moonlessMinutes, 1);
   }
   std::string record;
   for (std::size_t k = 0; k < f.size(); ++k) record.append(k == 0 ? "" : ",").append(f[k]);
@@ -542,14 +539,14 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
     row.cells.push_back(minutes(night::windowDays(w)));
     row.cells.push_back(clockText(w.best.at, times));
     if (m.haveComet) {
-      row.cells.insert(row.cells.end(), {fixed(m.altitudeDeg, 1), azimuth(m.azimuthDeg, 1),
-                                         fixed(m.elongationDeg, 1), m.m1 ? fixed(*m.m1, 1) : "-"});
+      row.cells.insert(row.cells.end(), {fixedText(m.altitudeDeg, 1), azimuth(m.azimuthDeg, 1),
+                                         fixedText(m.elongationDeg, 1), m.m1 ? fixedText(*m.m1, 1) : "-"});
     } else {
       row.cells.insert(row.cells.end(), {"-", "-", "-", "-"});
     }
-    row.cells.insert(row.cells.end(), {fixed(m.moonAltitudeDeg, 1), fixed(m.moonIlluminatedFraction, 2),
-                                       m.haveComet ? fixed(m.moonSeparationDeg, 1) : "-",
-                                       fixed(r.moonlessMinutes, 0)});
+    row.cells.insert(row.cells.end(), {fixedText(m.moonAltitudeDeg, 1), fixedText(m.moonIlluminatedFraction, 2),
+                                       m.haveComet ? fixedText(m.moonSeparationDeg, 1) : "-",
+                                       fixedText(r.moonlessMinutes, 0)});
     rows.push_back(std::move(row));
   }
   writeColumns(out,
@@ -568,11 +565,11 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                  "alt_deg,constellation");
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
+      csvLine(out, csvRecord({csvTextCell(e.best.name), fixedText(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
                               formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                               formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
-                              fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
-                              fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
+                              fixedText(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
+                              fixedText(w.best.figures.altitudeDeg, 5), constellation(e)}));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -589,10 +586,10 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
+      rows.push_back({{e.best.name, fixedText(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
-                       fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
+                       fixedText(w.best.figures.altitudeDeg, 1), constellation(e)},
                       {}});
     }
     writeColumns(out,

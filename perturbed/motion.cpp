@@ -4,9 +4,10 @@
 #include <array>
 #include <cmath>
 #include <exception>
-#include <numbers>
 
 #include <boost/numeric/odeint/stepper/bulirsch_stoer_dense_out.hpp>
+
+#include "numerics/chebyshev.h"
 
 namespace cometpos::perturbed {
 
@@ -38,22 +39,7 @@ struct Equations {
   }
 };
 
-// The Chebyshev points cos(pi (k + 1/2) / n) of the fits and the cosines
-// cos(pi j (k + 1/2) / n) of their coefficients, made once.
-struct ChebyshevTables {
-  static constexpr int n = MotionSegment::kTerms;
-  double points[n];
-  double cosines[n][n];
-  ChebyshevTables() {
-    for (int k = 0; k < n; ++k) points[k] = std::cos(std::numbers::pi * (k + 0.5) / n);
-    for (int j = 0; j < n; ++j) {
-      for (int k = 0; k < n; ++k) cosines[j][k] = std::cos(std::numbers::pi * j * (k + 0.5) / n);
-    }
-  }
-};
-const ChebyshevTables kChebyshev;
-
-// Chebyshev series of f over [t0, t1] from its values at kTerms points.
+// Chebyshev series of the state over [t0, t1] from its values at kTerms points.
 template <class F>
 MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
   constexpr int n = MotionSegment::kTerms;
@@ -61,30 +47,21 @@ MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
   segment.t0 = t0;
   segment.t1 = t1;
   State values[n];
-  for (int k = 0; k < n; ++k) values[k] = stateAt(0.5 * (t0 + t1) + 0.5 * (t1 - t0) * kChebyshev.points[k]);
+  for (int k = 0; k < n; ++k) {
+    values[k] = stateAt(numerics::chebyshevTime(t0, t1, numerics::kChebyshevTables<n>.points[k]));
+  }
   for (int c = 0; c < 6; ++c) {
-    for (int j = 0; j < n; ++j) {
-      double sum = 0.0;
-      for (int k = 0; k < n; ++k) sum += values[k][static_cast<std::size_t>(c)] * kChebyshev.cosines[j][k];
-      segment.coefficients[c][j] = (j == 0 ? 1.0 : 2.0) * sum / n;
-    }
+    numerics::chebyshevCoefficients<n>([&](int k) { return values[k][static_cast<std::size_t>(c)]; },
+                                       segment.coefficients[c]);
   }
   return segment;
 }
 
 State evaluateSegment(const MotionSegment& segment, double t) {
-  const double x = (2.0 * t - segment.t0 - segment.t1) / (segment.t1 - segment.t0);
+  const double x = numerics::chebyshevArgument(segment.t0, segment.t1, t);
   State out{};
   for (int c = 0; c < 6; ++c) {
-    // Clenshaw's recurrence.
-    double b1 = 0.0;
-    double b2 = 0.0;
-    for (int j = MotionSegment::kTerms - 1; j >= 1; --j) {
-      const double b0 = 2.0 * x * b1 - b2 + segment.coefficients[c][j];
-      b2 = b1;
-      b1 = b0;
-    }
-    out[static_cast<std::size_t>(c)] = x * b1 - b2 + segment.coefficients[c][0];
+    out[static_cast<std::size_t>(c)] = numerics::clenshawSum(segment.coefficients[c], MotionSegment::kTerms, x);
   }
   return out;
 }
@@ -97,26 +74,23 @@ bool finite(const State& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
 
-// The fits of one integrator step, bisected until they match the dense output.
+// The fits of one integrator step, bisected until their positions match
+// the dense output within kFitToleranceAu at four points between the nodes.
 template <class F>
-void appendFits(std::vector<MotionSegment>& segments, double t0, double t1, F&& stateAt, int depth) {
-  MotionSegment segment = fitSegment(t0, t1, stateAt);
-  double worst = 0.0;
-  for (double u : {0.13, 0.37, 0.61, 0.89}) {
-    const double t = t0 + u * (t1 - t0);
-    const State fit = evaluateSegment(segment, t);
-    const State dense = stateAt(t);
-    for (int c = 0; c < 3; ++c) {
-      worst = std::max(worst, std::abs(fit[static_cast<std::size_t>(c)] - dense[static_cast<std::size_t>(c)]));
+void appendFits(std::vector<MotionSegment>& segments, double t0, double t1, F&& stateAt) {
+  const auto fit = [&stateAt](double from, double to) { return fitSegment(from, to, stateAt); };
+  const auto error = [&stateAt](const MotionSegment& segment, double from, double to) {
+    double worst = 0.0;
+    for (double u : {0.13, 0.37, 0.61, 0.89}) {
+      const double t = from + u * (to - from);
+      const State fitted = evaluateSegment(segment, t);
+      const State dense = stateAt(t);
+      for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(fitted[c] - dense[c]));
     }
-  }
-  if (worst > kFitToleranceAu && depth < kMaxBisections) {
-    const double middle = 0.5 * (t0 + t1);
-    appendFits(segments, t0, middle, stateAt, depth + 1);
-    appendFits(segments, middle, t1, stateAt, depth + 1);
-    return;
-  }
-  segments.push_back(segment);
+    return worst;
+  };
+  numerics::bisectedFits(t0, t1, fit, error, kFitToleranceAu, kMaxBisections,
+                         [&segments](const MotionSegment& segment) { segments.push_back(segment); });
 }
 
 // The closest the step's fitted path comes inside the Sun or a planet, as
@@ -199,12 +173,12 @@ bool extend(PerturbedMotion& motion, bool forward) {
       return x;
     };
     if (forward) {
-      appendFits(segments, step.first, step.second, dense, 0);
+      appendFits(segments, step.first, step.second, dense);
     } else {
       // Backward segments are kept in decreasing time: each fitted on its
       // own increasing interval, stored latest first.
       std::vector<MotionSegment> pieces;
-      appendFits(pieces, step.second, step.first, dense, 0);
+      appendFits(pieces, step.second, step.first, dense);
       segments.insert(segments.end(), pieces.rbegin(), pieces.rend());
     }
     for (std::size_t i = before; i < segments.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "perturbed/planets.h"
 
+#include "numerics/hermite.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,17 +80,13 @@ void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& position
     }
     const std::array<double, 6>& a = nodes.nodes[static_cast<std::size_t>(index - nodes.first)];
     const std::array<double, 6>& b = nodes.nodes[static_cast<std::size_t>(index - nodes.first + 1)];
-    // Cubic Hermite basis on [0, 1], velocities scaled to the interval.
-    const double s2 = s * s;
-    const double s3 = s2 * s;
-    const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0;
-    const double h10 = s3 - 2.0 * s2 + s;
-    const double h01 = -2.0 * s3 + 3.0 * s2;
-    const double h11 = s3 - s2;
+    // Cubic Hermite on [0, 1], the velocities' weights scaled to the interval.
+    numerics::HermiteWeights w = numerics::hermiteWeights(s);
+    w.w10 *= step;
+    w.w11 *= step;
     for (int c = 0; c < 3; ++c) {
       const auto i = static_cast<std::size_t>(c);
-      positions[static_cast<std::size_t>(p)][i] =
-          h00 * a[i] + h10 * step * a[i + 3] + h01 * b[i] + h11 * step * b[i + 3];
+      positions[static_cast<std::size_t>(p)][i] = numerics::hermite(w, a[i], a[i + 3], b[i], b[i + 3]);
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text/number_format.h"
+
 namespace cometpos::precise {
 
 ObserverState geocentricObserver(const EarthState& earth) {
@@ -148,8 +150,7 @@ SkyMotion skyMotion(const AstrometricPlace& place, const ObserverState& obs) {
     // angle from two vectors: north through east).
     double ahead[3], direction[3] = {u[0], u[1], u[2]};
     for (int i = 0; i < 3; ++i) ahead[i] = u[i] + across[i] * (1e-3 / acrossAuPerDay);
-    motion.positionAngleDeg = eraAnp(eraPap(direction, ahead)) * ERFA_DR2D;
-    if (motion.positionAngleDeg >= 360.0) motion.positionAngleDeg = 0.0;
+    motion.positionAngleDeg = wrapDegrees(eraAnp(eraPap(direction, ahead)) * ERFA_DR2D);
   }
   return motion;
 }

@@ -3,6 +3,8 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include "text/number_format.h"
+
 namespace cometpos::precise {
 
 namespace {
@@ -20,7 +22,7 @@ double projectedPositionAngleDeg(const double u[3], const double b[3]) {
   double a[3] = {u[0], u[1], u[2]};
   double c[3] = {b[0], b[1], b[2]};
   const double pa = eraAnp(eraPap(a, c)) * ERFA_DR2D;
-  return pa >= 360.0 ? 0.0 : pa;
+  return wrapDegrees(pa);
 }
 
 }  // namespace
@@ -39,8 +41,7 @@ GalacticPlace galacticPlace(const AstrometricPlace& place) {
   double l = 0.0, b = 0.0;
   eraIcrs2g(place.raRad, place.decRad, &l, &b);
   GalacticPlace g;
-  g.longitudeDeg = l * ERFA_DR2D;
-  if (g.longitudeDeg >= 360.0) g.longitudeDeg = 0.0;
+  g.longitudeDeg = wrapDegrees(l * ERFA_DR2D);
   g.latitudeDeg = b * ERFA_DR2D;
   return g;
 }

@@ -1,5 +1,7 @@
 #include "sky/sky.h"
 
+#include "numerics/hermite.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -93,13 +95,11 @@ void moonGeocentric(MoonEphemeris& e, TwoPartJd tt, double pv[2][3]) {
   }
   // Cubic Hermite on [0, 1] with the nodes' positions and velocities (scaled by h).
   const double s = (jd - e.firstNodeJd) / h;
-  const double s2 = s * s, s3 = s2 * s;
-  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  const double d00 = 6 * s2 - 6 * s, d10 = 3 * s2 - 4 * s + 1, d01 = -6 * s2 + 6 * s, d11 = 3 * s2 - 2 * s;
+  const numerics::HermiteWeights value = numerics::hermiteWeights(s), slope = numerics::hermiteSlopeWeights(s);
   for (int i = 0; i < 3; ++i) {
     const double p0 = e.nodes[0][0][i], v0 = e.nodes[0][1][i] * h, p1 = e.nodes[1][0][i], v1 = e.nodes[1][1][i] * h;
-    pv[0][i] = h00 * p0 + h10 * v0 + h01 * p1 + h11 * v1;
-    pv[1][i] = (d00 * p0 + d10 * v0 + d01 * p1 + d11 * v1) / h;
+    pv[0][i] = numerics::hermite(value, p0, v0, p1, v1);
+    pv[1][i] = numerics::hermite(slope, p0, v0, p1, v1) / h;
   }
 }
 

@@ -94,10 +94,6 @@ void putFigure(Line& line, std::string_view text, int width) {
   line.blanks(std::max(width - static_cast<int>(text.size()), 1)).addAscii(text);
 }
 
-std::string_view fixed(double value, int decimals, char* buffer) {
-  return {buffer, formatFixed(value, decimals, buffer)};
-}
-
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
 // A number as the shortest text that reads back to it ("1.5e-08").
@@ -108,13 +104,12 @@ std::string shortest(double value) {
 
 // "48.21000° N, 16.37000° E, 200 m": a site's coordinates as the header gives them.
 std::string siteCoordinates(const Site& site) {
-  char a[kFixedTextSize];
   const double latitude = site.latitudeRad * ERFA_DR2D, longitude = site.longitudeEastRad * ERFA_DR2D;
-  std::string text(fixed(std::fabs(latitude), 5, a));
+  std::string text(fixedText(std::fabs(latitude), 5));
   text += latitude < 0.0 ? "\u00B0 S, " : "\u00B0 N, ";
-  text += fixed(std::fabs(longitude), 5, a);
+  text += fixedText(std::fabs(longitude), 5);
   text += longitude < 0.0 ? "\u00B0 W, " : "\u00B0 E, ";
-  text += fixed(site.heightM, 0, a);
+  text += fixedText(site.heightM, 0);
   return text + " m";
 }
 
@@ -134,13 +129,12 @@ void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow, bo
   printString(out, siteCoordinates(site));
   printText(out, " (WGS84)");
   endLine(out);
-  char a[kFixedTextSize];
   if (localTime) {
     printText(out, "dates and times local, in the time zone of TZ; TT = UT + \u0394T, \u0394T = ");
   } else {
     printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
   }
-  printString(out, fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a));
+  printString(out, fixedText(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1));
   printText(out, " s at the first row");
   endLine(out);
   if (!notes.empty()) {
@@ -210,19 +204,19 @@ struct RowFigures {
 void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<RowFigures>& row) {
   char a[kFixedTextSize];
   line << ",";
-  line.addAscii(fixed(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5, a));
+  line.addAscii(fixedText(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5));
   if (!row) {
     line << ",,,,,,";
     return;
   }
   const SkyPosition& p = row->place;
   line << ",";
-  line.addAscii(fixed(static_cast<double>(p.rightAscension) * 15.0, 5, a)) << ",";
-  line.addAscii(fixed(static_cast<double>(p.declination), 5, a)) << ",";
+  line.addAscii(fixedText(static_cast<double>(p.rightAscension) * 15.0, 5)) << ",";
+  line.addAscii(fixedText(static_cast<double>(p.declination), 5)) << ",";
   line.addAscii({a, formatSevenDigits(p.earthDistance, a)}) << ",";
   line.addAscii({a, formatSevenDigits(p.sunDistance, a)}) << ",";
-  line.addAscii(fixed(static_cast<double>(row->elongation), 5, a)) << ",";
-  if (row->magnitude) line.addAscii(fixed(static_cast<double>(*row->magnitude), 2, a));
+  line.addAscii(fixedText(static_cast<double>(row->elongation), 5)) << ",";
+  if (row->magnitude) line.addAscii(fixedText(static_cast<double>(*row->magnitude), 2));
 }
 
 // The columns after the date and time of a text row, as the report rounds
@@ -239,7 +233,7 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   line.blanks(3);
   putNumber(line, number(ra.hours, a), 3);
   line.blanks(1);
-  putNumber(line, fixed(static_cast<double>(ra.minutes), 1, a), 4);
+  putNumber(line, fixedText(static_cast<double>(ra.minutes), 1), 4);
   line.blanks(3);
   a[0] = dec.signText.front();
   putNumber(line, {a, 1 + formatNumber(dec.degrees, a + 1)}, 4);
@@ -248,8 +242,8 @@ void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool mag
   line << "'  ";
   putFigure(line, number(p.earthDistance, a), 12);
   putFigure(line, number(p.sunDistance, a), 12);
-  putFigure(line, fixed(static_cast<double>(row->elongation), 1, a), 10);
-  if (magnitudes) putFigure(line, row->magnitude ? fixed(static_cast<double>(*row->magnitude), 1, a) : "", 7);
+  putFigure(line, fixedText(static_cast<double>(row->elongation), 1), 10);
+  if (magnitudes) putFigure(line, row->magnitude ? fixedText(static_cast<double>(*row->magnitude), 1) : "", 7);
 }
 
 // A row's date and time on the table's scale: in CSV with "T", and to the
@@ -336,8 +330,8 @@ struct PlannedCell {
   if (!value) return {};
   const int decimals = cell.decimals;
   switch (form) {
-    case CellForm::Fixed: return fixed(*value, decimals, buffer);
-    case CellForm::DegreesOfRadians: return fixed(*value * ERFA_DR2D, decimals, buffer);
+    case CellForm::Fixed: return {buffer, formatFixed(*value, decimals, buffer)};
+    case CellForm::DegreesOfRadians: return {buffer, formatFixed(*value * ERFA_DR2D, decimals, buffer)};
     case CellForm::Azimuth: return {buffer, formatAzimuth(*value, decimals, buffer)};
     case CellForm::HoursMinutes: return sexagesimalRa(*value, buffer);
     case CellForm::DegreesMinutes: return sexagesimalDec(*value, buffer);
@@ -650,7 +644,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         addLocalCsvDate(line, utDays, seconds, *local.zone);
       }
       line << ",";
-      line.addAscii(fixed(instant.tt.jd1 + instant.tt.jd2, 5, a));
+      line.addAscii(fixedText(instant.tt.jd1 + instant.tt.jd2, 5));
       for (const PlannedCell& cell : plan.cells) {
         line << ",";
         line.addAscii(cellText(cell, figures, a));

@@ -212,6 +212,11 @@ std::size_t formatFixed(double value, int decimals, char* text) {
   return static_cast<std::size_t>(out - text);
 }
 
+std::string fixedText(double value, int decimals) {
+  char text[kFixedTextSize];
+  return std::string(text, formatFixed(value, decimals, text));
+}
+
 std::size_t formatAzimuth(double degrees, int decimals, char* text) {
   const std::size_t length = formatFixed(degrees, decimals, text);
   const bool fullTurn = length >= 3 && std::memcmp(text, "360", 3) == 0 && (length == 3 || text[3] == '.');

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace cometpos {
 
@@ -24,6 +25,14 @@ inline constexpr std::size_t kFixedTextSize = 40;
 // value it cannot write so: not finite, of magnitude 9.2e18 or more, or
 // decimals outside 0..kFixedDecimals.
 std::size_t formatFixed(double value, int decimals, char* text);
+
+// formatFixed's text as a string: empty where it writes nothing.
+std::string fixedText(double value, int decimals);
+
+// An angle of [0, 360] degrees as one of [0, 360): 360 as 0. eraAnp's
+// [0, 2 pi) times 180/pi, or a remainder of 360 brought above zero, may
+// round up to 360.
+inline double wrapDegrees(double degrees) { return degrees >= 360.0 ? 0.0 : degrees; }
 
 // Writes an azimuth, degrees from 0 up to 360, as formatFixed writes it with
 // the decimals, except that one rounding to 360 is written as 0 ("0.0" for
