@@ -457,6 +457,64 @@ constexpr Refusal kRefusals[] = {
     {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
 };
 
+// Two options a command refuses together, and why, in the wording of the
+// row: "--first and --second do not go together (reason)", "--first does
+// not go with --second (reason)", or the reason alone as the whole message.
+// The first row of the command whose two options are both given is the
+// refusal; --help and the manual page list the rows (conflictLines).
+// Adding a conflict is adding its row here, where it is to be checked
+// among the others, and its line to doc/cometpos.1 (a test compares).
+enum class Wording { together, with, whole };
+
+struct Conflict {
+  std::string_view first, second;
+  std::string_view reason;
+  Wording wording = Wording::together;
+  unsigned commands = kTable;
+};
+
+constexpr Conflict kConflicts[] = {
+    {"to", "for", "--for takes its place", Wording::together, kTable | kNight},
+    {"local-time", "classic", "its dates are TT", Wording::with},
+    {"approaches", "classic", "it refines the precise place to the minute", Wording::with},
+    {"approaches", "columns", "--columns and --local-time go with the table, which --approaches replaces",
+     Wording::whole},
+    {"approaches", "local-time", "--columns and --local-time go with the table, which --approaches replaces",
+     Wording::whole},
+    {"two-body", "classic", "the classic figures are two-body already"},
+    {"nongrav", "classic", "the classic figures have the Sun's pull alone"},
+    {"nongrav", "two-body", "outgassing is integrated with the planets", Wording::together, kTable | kNight},
+    {"site", "classic", "the classic place is geocentric"},
+    {"obscodes", "classic", "the classic place is geocentric", Wording::with},
+    {"approaches", "visible", "an approach is where it is, seen or not", Wording::with},
+    {"columns", "classic", "its table has the dialogue's columns", Wording::with},
+};
+
+// Options a command takes only with one of some others: "--a and --b go
+// with --c", or the whole message when one is given. Checked after the
+// conflicts, in this order; listed with them.
+struct Requirement {
+  std::uint64_t options;
+  std::uint64_t needs;  // any one of them
+  std::string_view message = {};
+  unsigned commands = kTable;
+};
+
+constexpr Requirement kRequirements[] = {
+    {rowsOf({"field", "chart-mag", "fov", "view"}), rowsOf({"chart"})},
+    {rowsOf({"dso-mag"}), rowsOf({"chart", "approaches"})},
+    {rowsOf({"within"}), rowsOf({"approaches"})},
+    {rowsOf({"nongrav"}), rowsOf({"comet"}),
+     "--nongrav goes with one comet (--comet): the night's list has no outgassing of each", kNight},
+};
+
+// Every option the conflicts name is one.
+consteval bool conflictsAreOptions() {
+  for (const Conflict& c : kConflicts) rowOf(c.first), rowOf(c.second);
+  return true;
+}
+static_assert(conflictsAreOptions());
+
 // An argument as a message may quote it: on one line, nothing a terminal
 // acts on, and no user name or password of an address.
 std::string shown(std::string_view word) { return quotedUrl(word); }
@@ -680,6 +738,41 @@ std::optional<std::string> refusal(unsigned command, const Scan& scan) {
   return goesWith(lastGiven(refused));
 }
 
+// The options of a set of rows, "--a, --b and --c" (`last` before the last).
+std::string namesOf(std::uint64_t rows, std::string_view last) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (rows >> i & 1) names.push_back(optionName(i));
+  }
+  return listed(names, last);
+}
+
+std::string conflictMessage(const Conflict& c) {
+  if (c.wording == Wording::whole) return std::string(c.reason);
+  const std::string first = "--" + std::string(c.first), second = "--" + std::string(c.second);
+  return (c.wording == Wording::with ? first + " does not go with " + second
+                                     : first + " and " + second + " do not go together") +
+         (c.reason.empty() ? "" : " (" + std::string(c.reason) + ")");
+}
+
+std::string requirementMessage(const Requirement& r) {
+  if (!r.message.empty()) return std::string(r.message);
+  const bool one = (r.options & (r.options - 1)) == 0;
+  return namesOf(r.options, " and ") + (one ? " goes with " : " go with ") + namesOf(r.needs, " or ");
+}
+
+// The first conflict or unmet requirement of the options given to the
+// command, or nothing.
+std::optional<std::string> conflict(unsigned command, const Scan& scan) {
+  for (const Conflict& c : kConflicts) {
+    if ((c.commands & command) && scan.has(c.first) && scan.has(c.second)) return conflictMessage(c);
+  }
+  for (const Requirement& r : kRequirements) {
+    if ((r.commands & command) && (scan.given & r.options) && !(scan.given & r.needs)) return requirementMessage(r);
+  }
+  return std::nullopt;
+}
+
 // The site a text names, for --site or COMETPOS_SITE (the source).
 std::variant<SiteRequest, UsageError> siteRequest(std::string_view text, std::string source) {
   auto parsed = parseSiteText(text);
@@ -735,15 +828,6 @@ std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool
   return columns;
 }
 
-// Why the motion options do not go with the others, or nothing.
-std::optional<std::string> motionProblem(const Scan& scan, bool classic) {
-  const bool twoBody = scan.has(rowOf("two-body")), nongrav = scan.has(rowOf("nongrav"));
-  if (classic && twoBody) return "--two-body and --classic do not go together (the classic figures are two-body already)";
-  if (classic && nongrav) return "--nongrav and --classic do not go together (the classic figures have the Sun's pull alone)";
-  if (twoBody && nongrav) return "--nongrav and --two-body do not go together (outgassing is integrated with the planets)";
-  return std::nullopt;
-}
-
 sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
   sky::MotionSettings motion;
   motion.perturbed = !scan.has(rowOf("two-body"));
@@ -758,7 +842,6 @@ CometQuery cometQuery(const Scan& scan, const Given& given) {
 // The last night of --to DATE or --for (whole days) after the first, or a message.
 std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, const Given& given, LazyClock& clock) {
   const bool to = scan.has(rowOf("to")), forGiven = scan.has(rowOf("for"));
-  if (to && forGiven) return UsageError{"--to and --for do not go together (--for takes its place)"};
   std::optional<double> last;
   if (to) {
     const std::optional<double> date = dateOf(given.toText, clock);
@@ -797,10 +880,6 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.localTime = scan.has(rowOf("local-time"));
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
-  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
-  if (scan.has(rowOf("nongrav")) && night.comet.name.empty()) {
-    return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
-  }
   night.motion = motionOf(scan, given);
   return night;
 }
@@ -810,7 +889,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
   const bool forGiven = scan.has(rowOf("for"));
-  if (forGiven && scan.has(rowOf("to"))) return usage("--to and --for do not go together (--for takes its place)");
   if (!scan.has(rowOf("from")) || !(scan.has(rowOf("to")) || forGiven)) {
     return usage("a table needs both --from and --to (or --for)");
   }
@@ -819,7 +897,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
   const bool local = scan.has(rowOf("local-time"));
-  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
   if (local && !withSite) {
     return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
   }
@@ -856,20 +933,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   pictures.dsoMag = given.dsoMag;
   const bool picture = !pictures.chartFile.empty() || !pictures.plotFile.empty();
   const bool approaches = scan.has(rowOf("approaches"));
-  if ((scan.has(rowOf("field")) || scan.has(rowOf("chart-mag")) || scan.has(rowOf("fov")) || scan.has(rowOf("view"))) &&
-      pictures.chartFile.empty()) {
-    return usage("--field, --chart-mag, --fov and --view go with --chart");
-  }
-  if (scan.has(rowOf("dso-mag")) && pictures.chartFile.empty() && !approaches) {
-    return usage("--dso-mag goes with --chart or --approaches");
-  }
-  if (scan.has(rowOf("within")) && !approaches) return usage("--within goes with --approaches");
-  if (approaches && classic) {
-    return usage("--approaches does not go with --classic (it refines the precise place to the minute)");
-  }
-  if (approaches && (scan.has(rowOf("columns")) || local)) {
-    return usage("--columns and --local-time go with the table, which --approaches replaces");
-  }
   if (picture && pictures.chartFile == pictures.plotFile) return usage("--chart and --plot name the same file");
   if (picture && ephemerisRows(range) > kMaxPictureRows) {
     return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
@@ -882,12 +945,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.approaches = given.approaches;
     if (given.dsoMag) table.approaches->dsoMag = *given.dsoMag;
   }
-  if (auto error = motionProblem(scan, classic)) return usage(std::move(*error));
   table.motion = motionOf(scan, given);
-  if (classic && siteGiven) return usage("--site and --classic do not go together (the classic place is geocentric)");
-  if (classic && scan.has(rowOf("obscodes"))) {
-    return usage("--obscodes does not go with --classic (the classic place is geocentric)");
-  }
   if (!classic) {
     if (auto site = siteOf(scan, given, siteDefault)) {
       if (auto* error = std::get_if<UsageError>(&*site)) return *error;
@@ -899,12 +957,10 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                  " rows (a longer --step gives fewer: the approaches are refined to the minute)");
   }
   if (scan.has(rowOf("visible"))) {
-    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
   if (scan.has(rowOf("columns"))) {
-    if (classic) return usage("--columns does not go with --classic (its table has the dialogue's columns)");
     auto columns = chosenColumns(given.columnsText, table.site.has_value());
     if (auto* error = std::get_if<UsageError>(&columns)) return *error;
     table.columns = std::get<ColumnChoice>(std::move(columns));
@@ -940,6 +996,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (command == kHelp) return HelpCommand{};
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
+  if (auto error = conflict(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault);
@@ -1022,11 +1079,108 @@ std::string helpText() {
   }
   text += line;
   text += '\n';
+  text += '\n';
+  text += conflictHelpLines();
   text +=
       "\n"
       "Long options may be shortened to a beginning no other option shares, or\n"
       "that only longer names built on one option's share (--ele: --elements).\n"
       "Exit status: 0 done, 1 input ended early or a file failed, 2 bad usage.\n";
+  return text;
+}
+
+std::vector<OptionConflict> optionConflicts() {
+  std::vector<OptionConflict> conflicts;
+  for (const Conflict& c : kConflicts) {
+    conflicts.push_back({{std::string(c.first), std::string(c.second)}, false, (c.commands & kTable) != 0,
+                         (c.commands & kNight) != 0, conflictMessage(c)});
+  }
+  for (const Requirement& r : kRequirements) {
+    OptionConflict conflict{{}, true, (r.commands & kTable) != 0, (r.commands & kNight) != 0, requirementMessage(r)};
+    for (const std::uint64_t rows : {r.options, r.needs}) {
+      for (std::size_t i = 0; i < kRowCount; ++i) {
+        if (rows >> i & 1) conflict.options.emplace_back(kRows[i].name);
+      }
+    }
+    conflicts.push_back(std::move(conflict));
+  }
+  return conflicts;
+}
+
+namespace {
+
+// Words wrapped into lines of at most 80 columns, the first beginning with
+// `first`, the others indented by four blanks (an option's lines begin
+// with two).
+std::string wrapped(std::string_view first, const std::vector<std::string>& words) {
+  std::string text, line(first);
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > 80) {
+      text += line + '\n';
+      line = "   ";
+    }
+    line += ' ' + word;
+  }
+  return text + line + '\n';
+}
+
+// The words of a text, split at its blanks.
+void addWords(std::vector<std::string>& words, std::string_view text) {
+  for (const std::string_view word : itemsOf(text, ' ')) words.emplace_back(word);
+}
+
+}  // namespace
+
+std::string conflictHelpLines() {
+  // Each option with the partners of the rows not yet listed, in the order
+  // the options first appear: "--a and --b or --c; ...".
+  std::vector<std::string_view> order;
+  for (const Conflict& c : kConflicts) {
+    for (const std::string_view name : {c.first, c.second}) {
+      if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+  }
+  std::vector<bool> listedRow(std::size(kConflicts), false);
+  std::vector<std::string> groups;
+  for (const std::string_view name : order) {
+    std::vector<std::string> partners;
+    for (std::size_t i = 0; i < std::size(kConflicts); ++i) {
+      const Conflict& c = kConflicts[i];
+      if (listedRow[i] || (c.first != name && c.second != name)) continue;
+      listedRow[i] = true;
+      const std::string partner = "--" + std::string(c.first == name ? c.second : c.first);
+      if (std::find(partners.begin(), partners.end(), partner) == partners.end()) partners.push_back(partner);
+    }
+    if (!partners.empty()) groups.push_back("--" + std::string(name) + " and " + listed(partners, " or "));
+  }
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < groups.size(); ++i) addWords(words, groups[i] + (i + 1 < groups.size() ? ";" : "."));
+  std::string text = wrapped("Not together:", words);
+  words.clear();
+  for (std::size_t i = 0; i < std::size(kRequirements); ++i) {
+    const Requirement& r = kRequirements[i];
+    std::string item = namesOf(r.options, " and ") + " with " + namesOf(r.needs, " or ");
+    if (!(r.commands & kTable)) item += " (--night)";
+    addWords(words, item + (i + 1 < std::size(kRequirements) ? ";" : "."));
+  }
+  return text + wrapped("Only with others:", words);
+}
+
+std::string conflictManualLines() {
+  // Each refusal as the program words it, a '-' escaped as roff has it.
+  // A message two rows share is listed once.
+  std::string text;
+  std::vector<std::string> messages;
+  for (const OptionConflict& conflict : optionConflicts()) {
+    if (std::find(messages.begin(), messages.end(), conflict.message) != messages.end()) continue;
+    messages.push_back(conflict.message);
+    text += ".IP \\(bu 2\n";
+    for (const char c : conflict.message) {
+      if (c == '-') text += '\\';
+      text += c;
+    }
+    text += '\n';
+  }
   return text;
 }
 

@@ -179,4 +179,23 @@ struct ShellOption {
 // Every option of the command line, in the order of the table.
 std::vector<ShellOption> shellOptions();
 
+// A pair of options refused together, or an option refused without one of
+// some others, as the command line's table of conflicts has it: the
+// options, whether a table and --night refuse them, and the refusal's
+// message (the line of --help's and the manual page's lists).
+struct OptionConflict {
+  std::vector<std::string> options;  // both of a pair; of a requirement the option, then the ones it needs (any)
+  bool requirement = false;
+  bool table = false, night = false;
+  std::string message;
+};
+
+// Every conflict and requirement, in the order they are checked.
+std::vector<OptionConflict> optionConflicts();
+
+// The conflicts' lines of --help (each at most 80 columns) and the manual
+// page's list of them (roff), both from optionConflicts.
+std::string conflictHelpLines();
+std::string conflictManualLines();
+
 }  // namespace cometpos

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -743,6 +746,60 @@ TEST(Options, HelpListsTheOptions) {
     std::string listed(" ");
     listed.append(column.name).append(column.siteOnly ? "*" : "");
     EXPECT_NE(help.find(listed), std::string::npos) << column.name;
+  }
+}
+
+// Each conflict and requirement of the table is the refusal of a command
+// line that has it, word for word; --help lists each option of them, and
+// the manual page (the file, as installed) lists every refusal's line.
+TEST(Options, ConflictsAreTheRefusalsTheHelpAndTheManualPageList) {
+  const std::map<std::string, std::string> values = {
+      {"to", "2024-1-2"},   {"for", "1d"},         {"columns", "ra_deg"}, {"nongrav", "1e-8,0"},
+      {"site", "568"},      {"obscodes", "c.html"}, {"field", "5"},        {"chart-mag", "8"},
+      {"fov", "30"},        {"view", "mirrored"},  {"dso-mag", "10"},     {"within", "30"},
+      {"chart", "c.svg"},   {"comet", "12P"}};
+  const auto withOption = [&values](std::vector<std::string> words, const std::string& name) {
+    words.push_back("--" + name);
+    if (values.count(name)) words.push_back(values.at(name));
+    return words;
+  };
+  const std::string help = helpText();
+  const std::size_t listStart = help.find("\nNot together:");
+  ASSERT_NE(listStart, std::string::npos);
+  const std::string list = help.substr(listStart, help.find("\n\n", listStart + 1) - listStart);
+  const std::vector<OptionConflict> conflicts = optionConflicts();
+  ASSERT_FALSE(conflicts.empty());
+  for (const OptionConflict& c : conflicts) {
+    SCOPED_TRACE(c.message);
+    ASSERT_GE(c.options.size(), 2u);
+    for (const std::string& option : c.options) EXPECT_NE(list.find("--" + option), std::string::npos) << option;
+    const std::vector<std::string> added =
+        c.requirement ? std::vector<std::string>{c.options.front()} : std::vector<std::string>{c.options[0], c.options[1]};
+    const bool hasFor = std::find(added.begin(), added.end(), "for") != added.end();
+    const auto line = [&](std::vector<std::string> words) {
+      for (const std::string& option : added) words = withOption(words, option);
+      return words;
+    };
+    if (c.table) {
+      std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1"};
+      if (!hasFor) table = withOption(table, "to");
+      EXPECT_EQ(refusalOf(parse(line(table))), c.message);
+    }
+    if (c.night) {
+      std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
+      if (!c.requirement) night = withOption(night, "comet");
+      EXPECT_EQ(refusalOf(parse(line(night))), c.message);
+    }
+  }
+  std::ifstream page(COMETPOS_TEST_DATA "/../../doc/cometpos.1");
+  std::stringstream manual;
+  manual << page.rdbuf();
+  ASSERT_FALSE(manual.str().empty());
+  EXPECT_NE(manual.str().find(conflictManualLines()), std::string::npos) << conflictManualLines();
+  for (const OptionConflict& c : conflicts) {
+    std::string roff;
+    for (const char ch : c.message) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+    EXPECT_NE(manual.str().find(".IP \\(bu 2\n" + roff + "\n"), std::string::npos) << c.message;
   }
 }
 
