@@ -103,8 +103,9 @@ std::string impactIn(const PerturbedMotion& motion, const MotionSegment& segment
     if (r < kSunRadiusAu) return "the path passes inside the Sun";
     PlanetPositions planets;
     planetPositions(*motion.planets, TwoPartJd{motion.epochTt.jd1, motion.epochTt.jd2 + t}, planets);
-    for (int p = 0; p < kPlanets; ++p) {
-      if (motion.model.planetGm[static_cast<std::size_t>(p)] == 0.0) continue;
+    const PlanetGravity* gravity = motion.model.planetGravity();
+    for (int p = 0; p < kPlanets && gravity; ++p) {
+      if (gravity->gm[static_cast<std::size_t>(p)] == 0.0) continue;
       const auto& q = planets[static_cast<std::size_t>(p)];
       const double d = std::hypot(x[0] - q[0], x[1] - q[1], x[2] - q[2]);
       if (d < kPlanetRadiusAu[static_cast<std::size_t>(p)]) {
@@ -131,10 +132,11 @@ namespace {
 
 // Takes one more step in a direction; false when the direction has stopped.
 bool extend(PerturbedMotion& motion, bool forward) {
-  auto& run = forward ? motion.forwardRun : motion.backwardRun;
-  auto& segments = forward ? motion.forward : motion.backward;
-  MotionFault& fault = forward ? motion.forwardFault : motion.backwardFault;
-  std::string& reason = forward ? motion.forwardReason : motion.backwardReason;
+  MotionLeg& leg = motion.leg(forward);
+  auto& run = leg.run;
+  std::vector<MotionSegment>& segments = leg.segments;
+  MotionFault& fault = leg.fault;
+  std::string& reason = leg.reason;
   if (fault != MotionFault::None) return false;
   const double direction = forward ? 1.0 : -1.0;
   // The integration leaves the planets' years: it stops there.
@@ -208,8 +210,10 @@ PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpo
   motion.model = model;
   motion.planets = &planets;
   if (!planetsKnownAt(epochTt)) {
-    motion.forwardFault = motion.backwardFault = MotionFault::BeyondPlanets;
-    motion.forwardReason = motion.backwardReason = "the elements' epoch is outside the years 1000-3000 of the planets' positions";
+    for (MotionLeg* leg : {&motion.forward, &motion.backward}) {
+      leg->fault = MotionFault::BeyondPlanets;
+      leg->reason = "the elements' epoch is outside the years 1000-3000 of the planets' positions";
+    }
   }
   return motion;
 }
@@ -228,12 +232,13 @@ MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt) {
     return result;
   }
   const bool forward = t >= 0.0;
-  std::vector<MotionSegment>& segments = forward ? motion.forward : motion.backward;
+  MotionLeg& leg = motion.leg(forward);
+  std::vector<MotionSegment>& segments = leg.segments;
   auto covers = [&] { return !segments.empty() && (forward ? segments.back().t1 >= t : segments.back().t0 <= t); };
   while (!covers()) {
     if (!extend(motion, forward)) {
-      result.fault = forward ? motion.forwardFault : motion.backwardFault;
-      result.reason = forward ? motion.forwardReason : motion.backwardReason;
+      result.fault = leg.fault;
+      result.reason = leg.reason;
       return result;
     }
   }

@@ -49,6 +49,16 @@ struct IntegrationDeleter {
 };
 }  // namespace detail
 
+// One direction of the integration from the epoch: its fits in the order
+// it made them (away from the epoch), its integrator, and where it stopped
+// for good and why (MotionFault::None while it may go on).
+struct MotionLeg {
+  std::vector<MotionSegment> segments;
+  std::unique_ptr<detail::Integration, detail::IntegrationDeleter> run;
+  MotionFault fault = MotionFault::None;
+  std::string reason;
+};
+
 // The comet's perturbed motion from one set of osculating elements: made
 // once per comet and run, extended forward and backward from the epoch as
 // dates are asked for, never restarted. Move-only; the planet table it
@@ -58,19 +68,14 @@ struct PerturbedMotion {
   precise::StateVector atEpoch;   // heliocentric state at the epoch, AU, AU/day, mean equator and equinox J2000.0
   ForceModel model;
   PlanetTable* planets = nullptr;
-  std::vector<MotionSegment> forward;   // increasing t from 0
-  std::vector<MotionSegment> backward;  // decreasing t from 0
-  std::unique_ptr<detail::Integration, detail::IntegrationDeleter> forwardRun;
-  std::unique_ptr<detail::Integration, detail::IntegrationDeleter> backwardRun;
-  // Where each direction stopped for good, and why (MotionFault::None while it may go on).
-  MotionFault forwardFault = MotionFault::None;
-  MotionFault backwardFault = MotionFault::None;
-  std::string forwardReason;
-  std::string backwardReason;
+  MotionLeg forward;   // increasing t from 0
+  MotionLeg backward;  // decreasing t from 0
   std::size_t lastSegment = 0;  // the segment found last, where a table's next date is looked up first
   // The most segments each direction keeps; dates beyond them have no state
   // (MotionFault::Unsolvable).
   std::size_t segmentLimit = kMaxMotionSegments;
+
+  MotionLeg& leg(bool forwards) { return forwards ? forward : backward; }
 };
 
 // Prepares the motion from the comet's heliocentric state at its epoch

@@ -117,7 +117,7 @@ CometMotion cometMotion(const precise::PreparedOrbit& orbit, std::optional<TwoPa
   const std::optional<precise::StateVector> atEpoch = precise::heliocentricJ2000Equatorial(orbit, *epochTt);
   if (!atEpoch) return motion;  // no orbit: no place at any date
   perturbed::ForceModel model;
-  if (settings.nongrav) model.outgassing = *settings.nongrav;
+  if (settings.nongrav) model.terms.push_back(perturbed::OutgassingForce{*settings.nongrav});
   auto comet = std::make_shared<PerturbedComet>();
   comet->planets = planets ? std::move(planets) : std::make_shared<perturbed::PlanetTable>();
   comet->motion = perturbed::startMotion(*epochTt, *atEpoch, model, *comet->planets);

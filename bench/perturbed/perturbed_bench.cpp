@@ -34,7 +34,7 @@ void BM_IntegrationFromTheEpoch(benchmark::State& state) {
   for (auto _ : state) {
     PerturbedMotion motion = startMotion(epoch, start, ForceModel{}, planets);
     benchmark::DoNotOptimize(motionAt(motion, TwoPartJd{kEpochJd, days}));
-    segments = motion.forward.size() + motion.backward.size();
+    segments = motion.forward.segments.size() + motion.backward.segments.size();
   }
   state.counters["segments"] = static_cast<double>(segments);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::abs(days)));  // days integrated

@@ -276,7 +276,7 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   ASSERT_TRUE(body.motion.perturbed);
   EXPECT_FALSE(sky::cometAt(nightSky.frames.front(), body));
   EXPECT_EQ(sky::noPlaceReason(body), "the path needs more steps from the elements' epoch than the integration keeps");
-  EXPECT_LE(body.motion.perturbed->motion.forward.size(), night::kListSegments);
+  EXPECT_LE(body.motion.perturbed->motion.forward.segments.size(), night::kListSegments);
   EXPECT_EQ(farFromEpoch, 0);
   const night::TonightList list = night::cometsTonight(nightSky, {tight}, night::TonightSettings{});
   EXPECT_TRUE(list.entries.empty());

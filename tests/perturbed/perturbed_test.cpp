@@ -179,8 +179,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
 
 TEST(PerturbedMotionTest, WithoutPlanetsItIsTheTwoBodyMotion) {
   PlanetTable planets;
-  ForceModel weightless;
-  weightless.planetGm.fill(0.0);
+  const ForceModel weightless{{SunGravity{}}};
   double worst = 0.0;
   for (const OrbitCase& orbit : orbitCases()) {
     SCOPED_TRACE(orbit.what);
@@ -228,8 +227,8 @@ TEST(PerturbedMotionTest, DecadesBackwardsAsForwards) {
     ASSERT_TRUE(state.state) << days << ": " << state.reason;
     EXPECT_GT(std::hypot(state.state->position[0], state.state->position[1], state.state->position[2]), 30.0);
   }
-  EXPECT_LT(motion.backward.size(), 2 * motion.forward.size());
-  EXPECT_LT(motion.forward.size(), 2 * motion.backward.size());
+  EXPECT_LT(motion.backward.segments.size(), 2 * motion.forward.segments.size());
+  EXPECT_LT(motion.forward.segments.size(), 2 * motion.backward.segments.size());
 }
 
 // Each outgassing term against the reference integration, for its sign and
@@ -244,8 +243,7 @@ TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
   std::array<double, kPlanets> weightless{};
   const precise::StateVector start = twoBodyAt(orbitCases()[1].elements, kEpochJd);
   const double days = 3650.0;  // three revolutions
-  ForceModel free;
-  free.planetGm.fill(0.0);
+  const ForceModel free{{SunGravity{}}};
   PerturbedMotion alone = startMotion(TwoPartJd{kEpochJd, 0.0}, start, free, planets);
   const precise::StateVector freeState = *motionAt(alone, TwoPartJd{kEpochJd, days}).state;
   const LongState freeReference = referenceAt(planets, weightless, start, days);
@@ -260,7 +258,7 @@ TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ForceModel pushed = free;
-    pushed.outgassing = c.outgassing;
+    pushed.terms.push_back(OutgassingForce{c.outgassing});
     PerturbedMotion motion = startMotion(TwoPartJd{kEpochJd, 0.0}, start, pushed, planets);
     const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
     ASSERT_TRUE(state.state) << state.reason;
