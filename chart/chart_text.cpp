@@ -1,8 +1,8 @@
 #include "chart/chart_text.h"
 
 #include "chart/svg_writer.h"
+#include "text/number_format.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace cometpos::chart {
@@ -36,9 +36,7 @@ std::string fixedText(double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
   const double unit = std::pow(10.0, -decimals);
   if (std::fabs(value) < unit / 2) value = 0;
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
+  return cometpos::fixedText(value, decimals);
 }
 
 bool isMidnightLabel(std::string_view label) {

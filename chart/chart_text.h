@@ -22,8 +22,9 @@ std::size_t codePointCount(std::string_view shown);
 // hold the drawn text.
 double textWidthPx(std::string_view shown, double fontSizePx);
 
-// A number with a fixed count of decimals, locale-independent
-// (std::to_chars); "-0.0" is written "0.0".
+// A number of a picture with a fixed count of decimals (0 to 10),
+// locale-independent, as text/'s fixedText writes it, but "-0.0" written
+// "0.0" and a value that is not finite as 0. |value| below 9.2e18.
 std::string fixedText(double value, int decimals);
 
 // Whether a label has the form "YYYY-MM-DDT00:00".
