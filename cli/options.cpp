@@ -461,7 +461,8 @@ constexpr Refusal kRefusals[] = {
 // row: "--first and --second do not go together (reason)", "--first does
 // not go with --second (reason)", or the reason alone as the whole message.
 // The first row of the command whose two options are both given is the
-// refusal; --help and the manual page list the rows (conflictLines).
+// refusal; --help and the manual page list the rows (conflictHelpLines,
+// conflictManualLines).
 // Adding a conflict is adding its row here, where it is to be checked
 // among the others, and its line to doc/cometpos.1 (a test compares).
 enum class Wording { together, with, whole };
