@@ -272,6 +272,8 @@ TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
     const double zero[3] = {0.0, 0.0, 0.0};
     EXPECT_GT(distance(expected, zero), 1e-6);
     EXPECT_LT(distance(moved, expected), 1e-9) << distance(expected, zero);
+    std::printf("outgassing, %s: moved %.3g AU, %.2g AU from the reference's\n", c.what, distance(expected, zero),
+                distance(moved, expected));
     if (c.outgassing.a1 == 0.0 && c.outgassing.a3 == 0.0) {
       // Behind (A2 > 0) or ahead (A2 < 0) along the free path's motion.
       const double along = moved[0] * freeState.velocity[0] + moved[1] * freeState.velocity[1] +
