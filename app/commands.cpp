@@ -100,59 +100,6 @@ void warnWhenStale(const std::string& path, std::ostream& diagnostics) {
   diagnostics << '\n';
 }
 
-// The text of the query's element file; the exit status when it cannot be
-// read (the reason on standard error). `used` is the file read.
-std::optional<std::string> readElementFile(const CometQuery& query, std::ostream& diagnostics, int& status,
-                                           std::string& used) {
-  used = query.elementsFile;
-  if (!query.elementsNamed) {
-    const std::optional<std::string> found = findDataFile(query.elementsFile, diagnostics);
-    if (!found) {
-      status = 1;
-      return std::nullopt;
-    }
-    used = *found;
-  }
-  std::string text, error;
-  if (!readRegularFile(used, kLargestElementFile, text, error)) {
-    diagnostics << "cometpos: cannot read " << printableText(used) << ": " << error << '\n';
-    status = 1;
-    return std::nullopt;
-  }
-  if (!query.elementsNamed) warnWhenStale(used, diagnostics);
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    diagnostics << "cometpos: " << printableText(used) << ": not an element file: it is empty\n";
-    status = 1;
-    return std::nullopt;
-  }
-  return text;
-}
-
-// The comet the query names, from its element file; the exit status when it
-// cannot be had (the reason on standard error). `used` is the file read.
-std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
-                                       int& status, std::string& used) {
-  const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
-  if (!text) return std::nullopt;
-  const MpcSearch found = findMpcComet(*text, query.name);
-  status = searchStatus(found);
-  if (status == 2) {
-    // A file of which no line is a comet's is no element file, whatever it
-    // was asked for: read whole only once the search has failed.
-    if (const ElementFileCheck check = checkElementLines(readMpcFile(*text), 0); check.problem) {
-      diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
-      status = 1;
-      return std::nullopt;
-    }
-  }
-  if (status != 0) {
-    diagnostics << searchMessage(found, query.name, used);
-    return std::nullopt;
-  }
-  diagnostics << searchNote(found, used);
-  return found.comet;
-}
-
 // Downloads one data file into `path`; its line on `out` or `diagnostics`.
 // `count` names what the check counted ("comets", "codes").
 bool updateFile(const std::string& url, const std::string& path, const UpdateCommand& command,
@@ -191,6 +138,66 @@ std::optional<std::string> environmentTimeZoneProblem() {
 }
 
 }  // namespace
+
+// The text of the query's element file; the exit status when it cannot be
+// read (the reason on standard error). `used` is the file read.
+std::optional<std::string> readElementFile(const CometQuery& query, std::ostream& diagnostics, int& status,
+                                           std::string& used) {
+  used = query.elementsFile;
+  if (!query.elementsNamed) {
+    const std::optional<std::string> found = findDataFile(query.elementsFile, diagnostics);
+    if (!found) {
+      status = 1;
+      return std::nullopt;
+    }
+    used = *found;
+  }
+  std::string text, error;
+  if (!readRegularFile(used, kLargestElementFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(used) << ": " << error << '\n';
+    status = 1;
+    return std::nullopt;
+  }
+  if (!query.elementsNamed) warnWhenStale(used, diagnostics);
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    diagnostics << "cometpos: " << printableText(used) << ": not an element file: it is empty\n";
+    status = 1;
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The comet the query names, from its element file; the exit status when it
+// cannot be had (the reason on standard error). `used` is the file read.
+std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQuery& query,
+                                          const std::string& used, std::ostream& diagnostics, int& status) {
+  MpcSearch found = findMpcComet(text, query.name);
+  status = searchStatus(found);
+  if (status == 2) {
+    // A file of which no line is a comet's is no element file, whatever it
+    // was asked for: read whole only once the search has failed.
+    if (const ElementFileCheck check = checkElementLines(readMpcFile(text), 0); check.problem) {
+      diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
+      status = 1;
+      return std::nullopt;
+    }
+  }
+  if (status != 0) {
+    diagnostics << searchMessage(found, query.name, used);
+    return std::nullopt;
+  }
+  diagnostics << searchNote(found, used);
+  return found;
+}
+
+std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
+                                       int& status, std::string& used) {
+  const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
+  if (!text) return std::nullopt;
+  std::optional<MpcSearch> found = searchElementFile(*text, query, used, diagnostics, status);
+  if (!found) return std::nullopt;
+  return std::move(found->comet);
+}
 
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
   if (localDate) {

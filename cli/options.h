@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/date_text.h"
+#include "export/export_formats.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
 #include "observer/site.h"
@@ -112,6 +113,17 @@ struct NightCommand {
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
 };
 
+// A comet's elements, or every comet's of the element file, for other
+// programs (--export FORMAT): osculating at --at's 0h TT, on standard output
+// or written whole to --output FILE.
+struct ExportCommand {
+  CometQuery comet;            // the comet (--comet); an empty name: every comet of the file
+  ExportFormat format = ExportFormat::mpc;
+  double epochDays = 0.0;      // --at DATE (default today): its 0h TT, days from 2000 January 1
+  std::string outputFile;      // --output FILE; empty: standard output
+  sky::MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
+};
+
 struct HelpCommand {};
 struct VersionCommand {};
 
@@ -123,7 +135,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand>;
+                 UpdateCommand, NightCommand, ExportCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that

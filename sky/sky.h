@@ -166,6 +166,12 @@ struct CometPlace {
 // deflection applied). None when the motion gives no place.
 std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
 
+// The comet's heliocentric state (AU, AU/day, mean equator and equinox
+// J2000.0) at the TT date tt, where it is then (no light time): its
+// integration's within the planets' years (cometMotion), else its two-body
+// orbit's. None where the motion gives no state; noPlaceReason says why.
+std::optional<precise::StateVector> cometStateAt(const CometMotion& motion, TwoPartJd tt);
+
 // Why cometAt gave the comet no place: the integration's reason (it could not
 // reach the date: a pass inside a planet, an error it cannot control), or
 // empty for the orbit's own (two-body motion without a solution).
