@@ -94,6 +94,10 @@ std::optional<std::string> mpcRecord(const ExportedComet& comet, std::string& wh
     why = "its perihelion lies outside the years -999 to 9999 that the layout's columns hold";
     return std::nullopt;
   }
+  if (!(el.q >= 1e-4 && el.q <= 1000.0 && el.e <= 1000.0)) {
+    why = "q or e lies beyond what a line of the layout holds (q 1e-4 to 1000 AU, e up to 1000)";
+    return std::nullopt;
+  }
   std::string line = packedColumns(comet.packed) + "  ";
   char year[8];
   std::snprintf(year, sizeof year, "%4d", static_cast<int>(t.year));
@@ -106,7 +110,7 @@ std::optional<std::string> mpcRecord(const ExportedComet& comet, std::string& wh
                                 fixedInColumns(el.inclinationDeg, 4, 8)};
   for (const std::string& field : fields) {
     if (field.empty() || field.find_first_not_of(' ') == std::string::npos) {
-      why = "q or e is too large for the layout's columns";
+      why = "an element does not fit the layout's columns";
       return std::nullopt;
     }
   }
@@ -161,10 +165,11 @@ std::optional<std::string> xephemRecord(const ExportedComet& comet, TwoPartJd ep
     const double dailyMotion = std::sqrt(mu / (a * a * a));  // radians a day
     const TwoPartJd epoch = comet.epochTt ? *comet.epochTt : epochOfMeanAnomaly;
     const double days = (epoch.jd1 - el.perihelionTt.jd1) + (epoch.jd2 - el.perihelionTt.jd2);
-    double meanAnomaly = std::remainder(dailyMotion * days, ERFA_D2PI) * ERFA_DR2D;
-    if (meanAnomaly < 0.0) meanAnomaly += 360.0;
+    // -180 to 180 degrees: XEphem keeps the mean anomaly in single precision,
+    // whose steps near 360 (3e-5 degree) would move a comet near perihelion.
+    const double meanAnomaly = std::remainder(dailyMotion * days, ERFA_D2PI) * ERFA_DR2D;
     line += ",e," + i + "," + node + "," + peri + "," + significant(a) + "," +
-            fixed(dailyMotion * ERFA_DR2D, 10) + "," + fixed(el.e, 10) + "," + fixed(meanAnomaly, 7) + "," +
+            significant(dailyMotion * ERFA_DR2D) + "," + fixed(el.e, 10) + "," + fixed(meanAnomaly, 7) + "," +
             xephemDate(epoch, 8) + ",2000" + (magnitudes.empty() ? "" : ",g" + magnitudes.substr(1));
   } else if (el.e > 1.0) {
     line += ",h," + xephemDate(el.perihelionTt, 8) + "," + i + "," + node + "," + peri + "," + fixed(el.e, 10) + "," +

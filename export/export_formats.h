@@ -48,7 +48,7 @@ std::string exportHead(ExportFormat format, const ExportHeading& heading);
 // The comet's record in the format, with its line end: LF, or CR LF for
 // CSV. Nothing when the layout cannot hold it, and the reason in `why`:
 // the MPC's fixed columns hold a perihelion of the years -999 to 9999, q
-// below 1000 AU and e below 1000. `epochOfMeanAnomaly` is the TT date
+// from 1e-4 to 1000 AU and e up to 1000 (what the program reads back). `epochOfMeanAnomaly` is the TT date
 // XEphem's ellipse counts its mean anomaly from when the elements give no
 // epoch.
 //
