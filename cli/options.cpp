@@ -373,10 +373,7 @@ constexpr OptionRow kRows[] = {
        return false;
      },
      .takes = "mpc, xephem, stellarium or csv",
-     .help = "the comet's elements (without --comet every comet's) for\n"
-             "other programs: mpc (the MPC's one-line layout), xephem\n"
-             "(XEphem's and PyEphem's database line), stellarium (a\n"
-             "section of ssystem_minor.ini) or csv; osculating at --at"},
+     .help = "the elements (every comet's without --comet) for others"},
     {.name = "at", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kExport,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock);
@@ -384,13 +381,11 @@ constexpr OptionRow kRows[] = {
        return date.has_value();
      },
      .takes = kDateValue,
-     .help = "the elements osculating at 0h TT of DATE (today), from\n"
-             "the motion integrated under the planets"},
+     .help = "osculating at 0h TT of DATE (today), integrated"},
     {.name = "output", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kExport,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.outputFile = v, true; },
      .empty = "a file name",
-     .help = "the export written whole to FILE (replaced) instead of\n"
-             "standard output"},
+     .help = "the export replaces FILE instead of standard output"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "download CometEls.txt and ObsCodes.html from\n"
              "www.minorplanetcenter.net/iau/ into the data folder,\n"
@@ -1021,8 +1016,7 @@ std::string helpText() {
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
-      "       cometpos --export FORMAT [--comet NAME] [--elements FILE] [--at DATE]\n"
-      "                [--output FILE] [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --export FORMAT [--comet NAME] [--at DATE] [--output FILE]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"
