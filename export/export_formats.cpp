@@ -22,6 +22,20 @@ std::string fixed(double value, int decimals) {
   return std::string(text, formatFixed(value, decimals, text));
 }
 
+// An angle with the decimals, turned to 0 up to 360 degrees (one that
+// rounds to 360 written as 0).
+std::string angle(double degrees, int decimals) {
+  double turned = std::fmod(degrees, 360.0);
+  if (turned < 0.0) turned += 360.0;
+  char text[kFixedTextSize];
+  return std::string(text, formatAzimuth(turned, decimals, text));
+}
+
+// The text right-aligned in `width` columns.
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
 // The value right-aligned in `width` columns with at most `decimals`
 // decimals, fewer when it needs the room; empty when it does not fit.
 std::string fixedInColumns(double value, int decimals, std::size_t width) {
@@ -106,7 +120,7 @@ std::optional<std::string> mpcRecord(const ExportedComet& comet, std::string& wh
   line += t.month < 10 ? "0" + std::to_string(t.month) : std::to_string(t.month);
   line += ' ';
   const std::string fields[] = {fixedInColumns(t.day, 4, 7), fixedInColumns(el.q, 6, 9), fixedInColumns(el.e, 6, 8),
-                                fixedInColumns(el.argPerihelionDeg, 4, 8), fixedInColumns(el.ascendingNodeDeg, 4, 8),
+                                rightAligned(angle(el.argPerihelionDeg, 4), 8), rightAligned(angle(el.ascendingNodeDeg, 4), 8),
                                 fixedInColumns(el.inclinationDeg, 4, 8)};
   for (const std::string& field : fields) {
     if (field.empty() || field.find_first_not_of(' ') == std::string::npos) {
@@ -152,8 +166,8 @@ std::string significant(double value) {
 
 std::optional<std::string> xephemRecord(const ExportedComet& comet, TwoPartJd epochOfMeanAnomaly) {
   const precise::EclipticJ2000Elements& el = comet.elements;
-  const std::string i = fixed(el.inclinationDeg, 7), node = fixed(el.ascendingNodeDeg, 7),
-                    peri = fixed(el.argPerihelionDeg, 7);
+  const std::string i = fixed(el.inclinationDeg, 7), node = angle(el.ascendingNodeDeg, 7),
+                    peri = angle(el.argPerihelionDeg, 7);
   std::string magnitudes;
   if (comet.absoluteMagnitude && comet.slope) {
     magnitudes = "," + fixed(*comet.absoluteMagnitude, 2) + "," + fixed(*comet.slope, 2);
@@ -216,8 +230,8 @@ std::string stellariumRecord(const ExportedComet& comet) {
   key("orbit_TimeAtPericenter", julianDate(el.perihelionTt));
   key("orbit_PericenterDistance", fixed(el.q, 10));
   key("orbit_Eccentricity", fixed(el.e, 10));
-  key("orbit_ArgOfPericenter", fixed(el.argPerihelionDeg, 7));
-  key("orbit_AscendingNode", fixed(el.ascendingNodeDeg, 7));
+  key("orbit_ArgOfPericenter", angle(el.argPerihelionDeg, 7));
+  key("orbit_AscendingNode", angle(el.ascendingNodeDeg, 7));
   key("orbit_Inclination", fixed(el.inclinationDeg, 7));
   if (comet.absoluteMagnitude) key("absolute_magnitude", fixed(*comet.absoluteMagnitude, 2));
   if (comet.slope) key("slope_parameter", fixed(*comet.slope, 2));
@@ -229,8 +243,8 @@ std::string csvRecord(const ExportedComet& comet) {
   const auto optional = [](const std::optional<double>& value) { return value ? fixed(*value, 2) : std::string(); };
   return csvTextCell(designationOf(comet.name)) + "," + csvTextCell(comet.name) + "," +
          (comet.epochTt ? julianDate(*comet.epochTt) : std::string()) + "," + fixed(el.q, 10) + "," +
-         fixed(el.e, 10) + "," + fixed(el.inclinationDeg, 7) + "," + fixed(el.ascendingNodeDeg, 7) + "," +
-         fixed(el.argPerihelionDeg, 7) + "," + julianDate(el.perihelionTt) + "," + optional(comet.absoluteMagnitude) +
+         fixed(el.e, 10) + "," + fixed(el.inclinationDeg, 7) + "," + angle(el.ascendingNodeDeg, 7) + "," +
+         angle(el.argPerihelionDeg, 7) + "," + julianDate(el.perihelionTt) + "," + optional(comet.absoluteMagnitude) +
          "," + optional(comet.slope) + ",heliocentric ecliptic J2000.0\r\n";
 }
 
