@@ -489,10 +489,15 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     site = resolveSite(*command.site, diagnostics, status);
     if (!site) return status;
   }
-  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
-  if (!comet) return status;
+  const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
+  if (!elements) return status;
+  const std::optional<MpcSearch> found = searchElementFile(*elements, command.comet, used, diagnostics, status);
+  if (!found) return status;
+  const std::optional<CometRecord> comet = found->comet;
   const PictureSettings& asked = command.pictures;
-  if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}},
+  const std::string noExport;
+  const std::string& exportFile = command.exported ? command.exported->outputFile : noExport;
+  if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}, {"--output", &exportFile}},
                               command.site ? &*command.site : nullptr, used, diagnostics)) {
     return 2;
   }
@@ -512,7 +517,17 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     diagnostics << "cometpos: standard output was closed before the table was complete: no picture written\n";
     return 1;
   }
-  return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot}}, diagnostics) ? 0 : 1;
+  // The comet's elements beside the table (--export), once it is complete.
+  std::string exported;
+  if (command.exported) {
+    Channel file;
+    std::vector<std::string> exportNotes;
+    writeExport(file, *command.exported, readMpcFile(*elements), found->lineNumber, printableText(used), exportNotes);
+    for (const std::string& note : exportNotes) diagnostics << "cometpos: " << printableText(note) << '\n';
+    exported = std::move(file.pending);
+  }
+  return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot},
+                        {&exportFile, &exported}}, diagnostics) ? 0 : 1;
 }
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {

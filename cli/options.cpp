@@ -365,7 +365,8 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
-    {.name = "export", .value = "FORMAT", .choices = kExportFormatChoices, .asks = kExport, .takenBy = kExport,
+    {.name = "export", .value = "FORMAT", .choices = kExportFormatChoices, .asks = kExport,
+     .takenBy = kExport | kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        for (std::size_t i = 0; i < std::size(kExportFormatNames); ++i) {
          if (v == kExportFormatNames[i]) return g.exportFormat = static_cast<ExportFormat>(i), true;
@@ -374,7 +375,7 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "mpc, xephem, stellarium or csv",
      .help = "the elements (every comet's without --comet) for others"},
-    {.name = "at", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kExport,
+    {.name = "at", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kExport, .with = "export",
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock);
        if (date) g.atDays = std::floor(*date);
@@ -382,7 +383,7 @@ constexpr OptionRow kRows[] = {
      },
      .takes = kDateValue,
      .help = "osculating at 0h TT of DATE (today), integrated"},
-    {.name = "output", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kExport,
+    {.name = "output", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kExport, .with = "export",
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.outputFile = v, true; },
      .empty = "a file name",
      .help = "the export replaces FILE instead of standard output"},
@@ -460,7 +461,7 @@ struct Refusal {
 
 constexpr Refusal kRefusals[] = {
     {kExport, ~rowsOf({"export", "comet", "elements", "at", "output", "two-body", "nongrav"}),
-     "--export takes --comet, --elements, --at, --output, --two-body and --nongrav"},
+     "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "step"}),
@@ -940,6 +941,15 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  if (scan.has(rowOf("export"))) {
+    if (!scan.has(rowOf("output"))) {
+      return usage("--export with a table needs --output FILE (standard output has the table)");
+    }
+    if (classic) return usage("--export does not go with --classic (it exports the precise engine's motion)");
+    table.exported = ExportCommand{table.comet, given.exportFormat,
+                                   scan.has(rowOf("at")) ? given.atDays : std::floor(range.from), given.outputFile,
+                                   table.motion};
+  }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && !table.site) {
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
@@ -987,6 +997,8 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   for (std::size_t i = 0; i < kRowCount; ++i) {
     if (scan.has(i) && kRows[i].asks > command) command = kRows[i].asks;
   }
+  // --export with a table writes the table's comet's elements beside it.
+  if (command == kExport && scan.has(rowOf("from"))) command = kTable;
   if (command == kHelp) return HelpCommand{};
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
@@ -1011,7 +1023,7 @@ std::string helpText() {
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
-      "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]] [--export F --output FILE]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"

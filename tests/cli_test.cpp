@@ -503,13 +503,24 @@ TEST(Options, TheExport) {
   EXPECT_EQ(std::get<ExportCommand>(today.command).epochDays, 8999.0);
   EXPECT_TRUE(std::get<ExportCommand>(today.command).comet.name.empty());
   EXPECT_FALSE(std::get<ExportCommand>(today.command).motion.perturbed);
+  // With a table: its comet's elements at its first date, beside it.
+  const Command table = parse({"--comet", "12P", "--from", "2024-06-01T06:00", "--to", "2024-06-02", "--export", "mpc",
+                               "--output", "x.txt", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  const std::optional<ExportCommand>& beside = std::get<TableCommand>(table).exported;
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_EQ(beside->epochDays, 8918.0);
+  EXPECT_EQ(beside->comet.name, "12P");
+  EXPECT_FALSE(beside->motion.perturbed);
   const struct {
     std::vector<std::string> words;
     const char* message;
   } refused[] = {
       {{"--export", "kml"}, "--export takes mpc, xephem, stellarium or csv, not 'kml'"},
-      {{"--export", "mpc", "--from", "2024-01-01"},
-       "--export takes --comet, --elements, --at, --output, --two-body and --nongrav"},
+      {{"--export", "mpc", "--to", "2024-01-01"},
+       "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
+      {{"--export", "mpc", "--comet", "12P", "--from", "2024-01-01", "--to", "2024-01-02"},
+       "--export with a table needs --output FILE (standard output has the table)"},
       {{"--export", "mpc", "--nongrav", "1e-8,0"},
        "--nongrav goes with one comet (--comet): the file's comets have no outgassing of each"},
       {{"--export", "mpc", "--output", ""}, "--output needs a file name"},

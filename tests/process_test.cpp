@@ -1132,6 +1132,13 @@ TEST_F(ProcessTest, TheExportAndItsOutput) {
   EXPECT_EQ(hostile.status, 1);
   EXPECT_EQ(hostile.err.rfind("cometpos: random.bin: not an element file", 0), 0u) << hostile.err;
   EXPECT_FALSE(fs::exists(dir / "x.edb"));
+  // Beside a table, at its first date: the same elements as the export's own.
+  const Result beside = run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output beside.txt");
+  EXPECT_EQ(beside.status, 0);
+  EXPECT_NE(beside.out.find("2024-06-02 00:00"), std::string::npos);
+  const Result alone = run("", "--comet 2P --export mpc --at 2024-06-01");
+  EXPECT_EQ(readFile((dir / "beside.txt").string()), alone.out);
+  EXPECT_EQ(run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output CometEls.txt").status, 2);
   const Result missing = run("", "--export csv --comet 999P");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
