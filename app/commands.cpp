@@ -482,6 +482,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
       return 2;
     }
   }
+  if (command.exported && !exportEpochIsKnown(*command.exported, diagnostics)) return 2;
   int status = 0;
   std::string used;
   std::optional<Site> site;

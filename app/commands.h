@@ -168,6 +168,10 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
 bool writeExport(Channel& out, const ExportCommand& command, const std::vector<MpcEntry>& entries,
                  std::optional<int> cometLine, std::string_view elementsFile, std::vector<std::string>& notes);
 
+// Whether the export's epoch lies within the planets' years when the
+// comets are integrated to it; else false and one line on `diagnostics`.
+bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics);
+
 // The export on standard output, or written whole to a temporary file
 // beside --output's and renamed over it; never over the element file.
 int runExportCommand(const ExportCommand& command, std::ostream& diagnostics);

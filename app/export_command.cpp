@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/commands.h"
+#include "calendar/civil_date.h"
 #include "export/osculating_export.h"
 #include "files/files.h"
 #include "precise/file_elements.h"
@@ -102,7 +103,15 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
   return out.error == 0;
 }
 
+bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics) {
+  if (!command.motion.perturbed || perturbed::planetsKnownAt(TwoPartJd{kDayZeroJd + command.epochDays, 0.0})) return true;
+  diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epochDays)
+              << " lies outside the years 1000-3000 of the planets' positions (--two-body exports the file's elements)\n";
+  return false;
+}
+
 int runExportCommand(const ExportCommand& command, std::ostream& diagnostics) {
+  if (!exportEpochIsKnown(command, diagnostics)) return 2;
   int status = 0;
   std::string used;
   const std::optional<std::string> text = readElementFile(command.comet, diagnostics, status, used);

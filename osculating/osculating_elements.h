@@ -29,8 +29,7 @@ precise::StateVector eclipticOfEquatorialJ2000(const precise::StateVector& equat
 // period: the perihelion nearest the state), the hyperbolic H = sqrt(-beta) s
 // by asinh, and s = sigma / (mu e) on the parabola; then
 // t - T = q s + mu e s^3 c3(z) (precise::stumpff), free of the cancellation
-// of E - e sin E near e = 1. Accuracy: 1e-15 of the orbit's time scale
-// q^1.5 / k, plus what the rounding of r and sigma moves.
+// of E - e sin E near e = 1. Accuracy: that of osculatingElements' T.
 double daysFromPerihelionOfState(double r, double sigma, double q, double e, double mu);
 
 // The osculating elements of a heliocentric state on the ecliptic and
@@ -47,8 +46,12 @@ double daysFromPerihelionOfState(double r, double sigma, double q, double e, dou
 //
 // Method: the angular momentum h = r x v and the eccentricity vector
 // e = v x h / mu - r / |r| (Danby, ch. 6.8); q = h^2 / (mu (1 + e)).
-// Accuracy: what the state's rounding gives, 1e-15 relative in q and e,
-// 1e-13 degrees in the angles.
+// Accuracy: what the state's rounding gives. Against an independent
+// two-body reference (the Kepler equation of each conic in long double,
+// tests/osculating) for comets of every class, from near-parabolic to
+// e = 3.4, within 3e-12 relative in q, 1e-11 in e, 5e-11 degrees in the
+// angles and 4e-9 day in T (Halley's comet near aphelion the worst; 1e-12
+// day elsewhere).
 //
 // Nothing for a state that is not finite, at the Sun, or of no angular
 // momentum (a fall straight into the Sun).
