@@ -148,12 +148,13 @@ std::string xephemDate(TwoPartJd tt, int decimals) {
   return std::to_string(date.month) + "/" + fixed(date.day, decimals) + "/" + std::to_string(date.year);
 }
 
-// The name as one field of XEphem's line.
+// The name as one field of XEphem's line, which never begins a comment.
 std::string xephemName(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
     if (c == ',' || c == '|') c = ' ';
   }
+  if (!out.empty() && (out.front() == '#' || out.front() == '!')) out.front() = '?';
   return out;
 }
 

@@ -27,7 +27,7 @@ void checkRecord(cometpos::ExportFormat format, std::string_view line) {
   for (const char c : line) {
     if (static_cast<unsigned char>(c) < 0x20 && c != '\r') unsound("a control character", line);
   }
-  if (line.empty() || line.front() == '#') return;
+  if (line.empty() || (format != cometpos::ExportFormat::mpc && line.rfind("# ", 0) == 0)) return;  // the head
   switch (format) {
     case ExportFormat::mpc:
       if (!cometpos::parseMpcLine(line)) unsound("an mpc line the reader refuses", line);
