@@ -100,43 +100,6 @@ void warnWhenStale(const std::string& path, std::ostream& diagnostics) {
   diagnostics << '\n';
 }
 
-// Downloads one data file into `path`; its line on `out` or `diagnostics`.
-// `count` names what the check counted ("comets", "codes").
-bool updateFile(const std::string& url, const std::string& path, const UpdateCommand& command,
-                const ContentCheck& check, const std::size_t& counted, const char* count,
-                std::ostream& out, std::ostream& diagnostics, std::ostream* progress) {
-  FetchRequest request;
-  request.url = url;
-  request.destination = path;
-  request.transferTimeoutSeconds = command.transferTimeoutSeconds;
-  const bool existed = modificationTimeUnixSeconds(path).has_value();
-  const FetchResult result = fetchToFile(request, check, progress);
-  switch (result.status) {
-    case FetchResult::Updated:
-      out << printableText(path) << ": updated, " << result.bytes << " bytes, " << counted << ' '
-          << count << '\n';
-      return true;
-    case FetchResult::NotModified:
-      out << printableText(path) << ": already up to date\n";
-      return true;
-    case FetchResult::Failed:
-      break;
-  }
-  diagnostics << "cometpos: cannot update " << printableText(path) << ": " << result.error
-              << (existed ? " (the old file is kept)\n" : "\n");
-  return false;
-}
-
-}  // namespace
-
-namespace {
-
-// Why the time zone of the environment's TZ cannot be loaded; nothing when
-// it can (or TZ is unset).
-std::optional<std::string> environmentTimeZoneProblem() {
-  return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
-}
-
 }  // namespace
 
 // The text of the query's element file; the exit status when it cannot be
@@ -198,6 +161,47 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
   if (!found) return std::nullopt;
   return std::move(found->comet);
 }
+
+namespace {
+
+// Downloads one data file into `path`; its line on `out` or `diagnostics`.
+// `count` names what the check counted ("comets", "codes").
+bool updateFile(const std::string& url, const std::string& path, const UpdateCommand& command,
+                const ContentCheck& check, const std::size_t& counted, const char* count,
+                std::ostream& out, std::ostream& diagnostics, std::ostream* progress) {
+  FetchRequest request;
+  request.url = url;
+  request.destination = path;
+  request.transferTimeoutSeconds = command.transferTimeoutSeconds;
+  const bool existed = modificationTimeUnixSeconds(path).has_value();
+  const FetchResult result = fetchToFile(request, check, progress);
+  switch (result.status) {
+    case FetchResult::Updated:
+      out << printableText(path) << ": updated, " << result.bytes << " bytes, " << counted << ' '
+          << count << '\n';
+      return true;
+    case FetchResult::NotModified:
+      out << printableText(path) << ": already up to date\n";
+      return true;
+    case FetchResult::Failed:
+      break;
+  }
+  diagnostics << "cometpos: cannot update " << printableText(path) << ": " << result.error
+              << (existed ? " (the old file is kept)\n" : "\n");
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Why the time zone of the environment's TZ cannot be loaded; nothing when
+// it can (or TZ is unset).
+std::optional<std::string> environmentTimeZoneProblem() {
+  return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
+}
+
+}  // namespace
 
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
   if (localDate) {
