@@ -55,6 +55,7 @@ struct DayOfMonth {
 
 DayOfMonth dayOfMonth(TwoPartJd tt) {
   const double days = daysFromDayZero(tt);
+  if (!(std::fabs(days) < 1e9)) return {1000000000, 1, 1.0};  // a year no layout holds
   const double whole = std::floor(days);
   const CivilDate date = civilFromDays(static_cast<std::int64_t>(whole));
   return {date.year, date.month, date.day + (days - whole)};
