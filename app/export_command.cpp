@@ -65,7 +65,7 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
   printString(out, exportHead(command.format, heading));
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   std::set<std::string> sections;
-  int leftOut = 0, noEpoch = 0, epochBeyond = 0;
+  int leftOut = 0, noEpoch = 0, epochBeyond = 0, parabolas = 0;
   std::string firstLeftOut;
   for (const MpcEntry* entry : exportedEntries(entries, cometLine)) {
     const std::size_t limit = cometLine ? 0 : fileSegmentLimit(*entry, epochTt);
@@ -89,11 +89,16 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
     }
     if (exported.motion == ExportedMotion::noEpoch) ++noEpoch;
     if (exported.motion == ExportedMotion::epochBeyond) ++epochBeyond;
+    if (exported.parabolaLeft) ++parabolas;
     printString(out, *record);
     if (out.pending.size() >= 65536 && out.fd >= 0 && !flushChannel(out)) return false;
   }
   if (leftOut > 0) {
     notes.push_back(comets(leftOut) + " not exported" + (leftOut > 1 ? ", the first " : ": ") + firstLeftOut);
+  }
+  if (parabolas > 0) {
+    notes.push_back(comets(parabolas) + " of the file's parabolas (e = 1) with the osculating e: an integrated orbit "
+                    "never stays exactly parabolic");
   }
   if (noEpoch > 0) notes.push_back(comets(noEpoch) + " with the file's elements: the line gives no epoch to integrate from");
   if (epochBeyond > 0) {

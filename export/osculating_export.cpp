@@ -38,6 +38,7 @@ ExportedElements exportedElements(const CometRecord& line, std::string_view pack
     result.why = "no state at the epoch" + (reason.empty() ? std::string() : ": " + reason);
     return result;
   }
+  result.parabolaLeft = source.elements.e == 1.0 && elements->e != 1.0;
   comet.elements = *elements;
   comet.epochTt = epochTt;
   result.comet = std::move(comet);

@@ -29,6 +29,7 @@ struct ExportedElements {
   std::optional<ExportedComet> comet;  // none: the comet cannot be exported, `why` says why
   ExportedMotion motion = ExportedMotion::osculating;
   std::string why;
+  bool parabolaLeft = false;  // the line's e is 1, the osculating e is not: no integrated orbit stays a parabola
 };
 
 // The comet of the line (its packed designation from its first columns)

@@ -178,6 +178,23 @@ with tempfile.TemporaryDirectory() as folder:
         close(text[71:79], row["i_deg"], 4, f"{query}: mpc i")
         check(text[81:89] == date.replace("-", ""), f"{query}: the mpc epoch is --at's date")
 
+    # A parabola of the file is a parabola in two-body motion (XEphem's p),
+    # and a hyperbola of its osculating e once integrated. PyEphem's own
+    # parabola lies 7" from its hyperbola of e = 1 + 1e-7 of the same q, T
+    # and angles here: its p is held to 15".
+    parabola = os.path.join(folder, "parabola.txt")
+    with open(parabola, "w") as f:
+        f.write("    CK24P010  2024 12  1.0000  1.500000  1.000000   10.0000   20.0000   30.0000  20241201"
+                "  10.0  4.0  C/2024 P1 (Parabola)                                     MPEC 2024-P01\n")
+    for more, kind, bound in [(["--two-body"], "p", 15.0), ([], "h", 1.0)]:
+        text = run("--export", "xephem", "--elements", parabola, "--at", "2025-01-01", *more)
+        line = [l for l in text.splitlines() if not l.startswith("#")][0]
+        check(line.split(",")[1] == kind, f"the parabola as {kind}: {line}")
+        errors = [arcsec(*pyephem_place(line, jd), ra, dec) for jd, ra, dec in places("P1", parabola, "2025-01-01", *more)]
+        print(f"parabola {kind}: " + " ".join(f"{e:.3f}" for e in errors))
+        for error in errors:
+            check(error <= bound, f"the parabola as {kind}: PyEphem {error:.3f}\" from the program's place")
+
     # The whole file at once: one section a comet, each once.
     ini = configparser.ConfigParser()
     ini.read_string(run("--export", "stellarium", "--elements", ELEMENTS, "--at", "2024-09-07"))
