@@ -32,10 +32,10 @@ struct PerturbedComet {
 // The comet's heliocentric motion as the room takes it: the two-body orbit of
 // its osculating elements (precise/orbit.h), or with `perturbed` its
 // integration from the elements' epoch. cometAt (and, without light time,
-// cometStateAt) ask it where the comet is. The integration is extended as dates are asked for
-// (through a const body: what it gives at a date does not depend on the
-// dates asked before), and shared by the body's copies; not shared between
-// threads.
+// cometStateAt) ask it where the comet is. The integration is extended as
+// dates are asked for (through a const body: what it gives at a date does
+// not depend on the dates asked before), and shared by the body's copies;
+// not shared between threads.
 struct CometMotion {
   CometMotion() = default;
   CometMotion(const precise::PreparedOrbit& twoBody) : orbit(twoBody) {}  // two-body motion
