@@ -1,6 +1,7 @@
 // --export: the comets' elements for other programs, osculating at --at.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "calendar/civil_date.h"
 #include "export/osculating_export.h"
 #include "files/files.h"
+#include "perturbed/motion.h"
 #include "precise/file_elements.h"
 #include "text/printable.h"
 
@@ -21,12 +23,15 @@ namespace {
 
 // The most segments each comet's integration keeps in a whole file's
 // export: 2,000 for every ten years between its epoch and the export's
-// (the comets of a real file need at most about 450), so that a line of an
-// orbit of days, which no comet has, costs milliseconds and not minutes.
+// (the comets of a real file need at most about 450 in ten years), and no
+// more than a table's (perturbed::kMaxMotionSegments), so that a line of an
+// orbit of days, which no comet has, costs a fraction of a second for a
+// decade rather than minutes.
 std::size_t fileSegmentLimit(const MpcEntry& entry, TwoPartJd epochTt) {
   const std::optional<TwoPartJd> own = precise::osculationEpochTt(*entry.record);
   const double years = own ? std::fabs((epochTt.jd1 - own->jd1) + (epochTt.jd2 - own->jd2)) / 365.25 : 0.0;
-  return static_cast<std::size_t>(2000.0 * (1.0 + std::floor(years / 10.0)));
+  const double limit = 2000.0 * (1.0 + std::floor(std::fmin(years, 1e4) / 10.0));
+  return std::min(static_cast<std::size_t>(limit), perturbed::kMaxMotionSegments);
 }
 
 // The entries the export writes: the comet's line, or every comet of the
