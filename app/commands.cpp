@@ -40,6 +40,10 @@ constexpr const char* kElementsUrl = "https://www.minorplanetcenter.net/iau/MPCO
 constexpr const char* kObservatoryCodesUrl =
     "https://www.minorplanetcenter.net/iau/lists/ObsCodes.html";
 
+// No observation file is larger (2,240 records of Hale-Bopp with their
+// comments take 300 kB; a COBS export of years, tens of MB).
+constexpr std::size_t kLargestObservationFile = std::size_t{256} << 20;
+
 // A data file older than this is worth a word on standard error.
 constexpr std::int64_t kStaleDays = 30;
 
@@ -547,6 +551,44 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.
     diagnostics << "cometpos: standard output was closed before the night was complete: no picture written\n";
+    return 1;
+  }
+  return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;
+}
+
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics) {
+  int status = 0;
+  std::string used;
+  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
+  if (!comet) return status;
+  std::string text, error;
+  if (!readRegularFile(command.observationsFile, kLargestObservationFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(command.observationsFile) << ": " << error << '\n';
+    return 1;
+  }
+  const icq::File observations = icq::readRecords(text);
+  text = std::string();
+  const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet->name);
+  bool any = false;
+  for (const icq::Record& record : observations.records) any = any || (designation && icq::namesComet(record.comet, *designation));
+  if (!any) {
+    diagnostics << "cometpos: " << printableText(command.observationsFile) << ": no record of "
+                << printableText(comet->name) << '\n';
+    return 1;
+  }
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, nullptr, used, diagnostics)) return 2;
+  if (!command.plotFile.empty() && sameFile(command.plotFile, command.observationsFile)) {
+    diagnostics << "cometpos: --plot '" << printableText(command.plotFile) << "' is the observation file: nothing written\n";
+    return 2;
+  }
+  if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  Channel out;
+  out.fd = STDOUT_FILENO;
+  std::string picture;
+  if (!writeFit(out, command, *comet, used, observations, &picture)) {
+    if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
+    if (command.plotFile.empty()) return 0;
+    diagnostics << "cometpos: standard output was closed before the fit was complete: no picture written\n";
     return 1;
   }
   return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "brightness/observation_fit.h"
 #include "catalog/mpc_file.h"
+#include "icq/icq_records.h"
 #include "catalog/mpc_line.h"
 #include "cli/options.h"
 #include "sky/sky.h"
@@ -137,5 +139,26 @@ namespace cometpos {
 // (--plot) written whole to a temporary file beside the one named, then
 // renamed over it, once the text is complete.
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
+
+}  // namespace cometpos
+
+namespace cometpos {
+
+// The light curve of a fit (--fit --plot): the reduced magnitude against
+// log10 r, or with `againstTime` against the date; an SVG document.
+std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File& observations,
+                          const CometRecord& comet, bool againstTime);
+
+// What --fit writes on `out`, in memory for a test: the fit of the comet's
+// records of `observations` (the report, --csv or --residuals), and with
+// --plot and a `picture` to hold it the light curve. False when the
+// channel fails.
+bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,
+              const icq::File& observations, std::string* picture);
+
+// --fit on standard output: the element file's comet, the observation file
+// read (ICQ records), the fit; the picture (--plot) written whole once the
+// text is complete. 1 when the file holds no record of the comet.
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

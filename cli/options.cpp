@@ -24,9 +24,10 @@ enum CommandBit : unsigned {
   kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
   kTable = 1u << 1,     // --from and --to
   kNight = 1u << 2,     // --night
-  kUpdate = 1u << 3,    // --update
-  kVersion = 1u << 4,   // --version
-  kHelp = 1u << 5,      // --help
+  kFit = 1u << 3,       // --fit
+  kUpdate = 1u << 4,    // --update
+  kVersion = 1u << 5,   // --version
+  kHelp = 1u << 6,      // --help
 };
 
 // The longest whole transfer --timeout allows: a day.
@@ -57,6 +58,8 @@ struct Given {
   night::NightSettings night;
   night::TonightSettings list;
   perturbed::Outgassing nongrav;
+  std::string observationsFile;
+  brightness::FitRequest fit;
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -166,7 +169,8 @@ constexpr OptionRow kRows[] = {
      .help = "the typed w, \u03A9, i refer to the ecliptic and equinox\n"
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
-    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName, .takenBy = kDialogue | kTable | kNight,
+    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName,
+     .takenBy = kDialogue | kTable | kNight | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
@@ -208,14 +212,14 @@ constexpr OptionRow kRows[] = {
      .takes = "a positive number with d (days, the default), h, m or s",
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
-    {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "csv", .takenBy = kTable | kNight | kFit, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
      .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
-    {.name = "two-body", .takenBy = kTable | kNight,
+    {.name = "two-body", .takenBy = kTable | kNight | kFit,
      .help = "two-body motion, not integrated under the planets"},
-    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight,
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Two or three numbers between commas.
        double a[3] = {0.0, 0.0, 0.0};
@@ -309,7 +313,7 @@ constexpr OptionRow kRows[] = {
      .low = 0.1, .high = 600.0,
      .takes = "arc-minutes from 0.1 to 600",
      .help = "the approaches within ARCMIN (default 60)"},
-    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight,
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a picture of the table, the night or the nights"},
@@ -359,6 +363,56 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
+    {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.observationsFile = v, true; },
+     .empty = "a file name",
+     .help = "observers' estimates of the comet: ICQ records (80 columns;\n"
+             "COBS exports too), for --fit"},
+    {.name = "fit", .asks = kFit, .takenBy = kFit,
+     .help = "with --comet and --observations: m = H + 5 log10 delta +\n"
+             "2.5 n log10 r fitted to the records of the comet that give a\n"
+             "magnitude, not '[' (not seen), of --methods, once each (same\n"
+             "observer, time, method, magnitude); delta and r geocentric\n"
+             "from the comet's motion; unweighted; records beyond 3 x\n"
+             "1.4826 x the median |residual| rejected, fitted again until\n"
+             "none changes (20 rounds at most)"},
+    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       g.fit.methods = v == "ccd" ? brightness::Methods::ccd
+                       : v == "all" ? brightness::Methods::all
+                                    : brightness::Methods::visual;
+       return true;
+     },
+     .takes = "visual, ccd or all",
+     .help = "the estimates fitted: visual (S, B, M, I, E: the default),\n"
+             "ccd (C) or all"},
+    {.name = "fit-split", .choices = "perihelion", .takenBy = kFit,
+     .read = [](std::string_view, Given& g, LazyClock&) { return g.fit.splitAtPerihelion = true, true; },
+     .takes = "perihelion",
+     .help = "two laws: before and after the perihelion (least r)"},
+    {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.fromUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "only the records from DATE (UT)"},
+    {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.toUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "only the records to DATE (UT)"},
+    {.name = "observer-offsets", .takenBy = kFit,
+     .help = "an offset of each observer with 5 or more records, their\n"
+             "mean zero, fitted with H and n"},
+    {.name = "residuals", .takenBy = kFit,
+     .help = "instead of the report, a CSV row a record of the comet"},
+    {.name = "plot-time", .takenBy = kFit,
+     .help = "with --fit --plot: the light curve against the date"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "download CometEls.txt and ObsCodes.html from\n"
              "www.minorplanetcenter.net/iau/ into the data folder,\n"
@@ -432,8 +486,16 @@ struct Refusal {
 };
 
 constexpr Refusal kRefusals[] = {
-    {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
-    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kFit, rowsOf({"equinox", "hyperbolic", "from", "to", "for", "step", "columns", "classic", "magnitude", "chart",
+                   "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within", "site", "obscodes",
+                   "visible", "night", "min-alt", "sun-below", "local-time", "brightest", "min-window"}),
+     "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+     "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+    {kDialogue | kTable | kNight, rowsOf({"observations", "methods", "fit-split", "fit-from", "fit-to",
+                                          "observer-offsets", "residuals", "plot-time"}),
+     " goes with --fit (with --comet and --observations)"},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"timeout"}), {}},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
@@ -917,6 +979,32 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   return table;
 }
 
+Command fitCommand(const Scan& scan, const Given& given) {
+  if (!scan.has(rowOf("comet"))) return UsageError{"--fit needs --comet"};
+  if (!scan.has(rowOf("observations"))) return UsageError{"--fit needs --observations FILE (ICQ records)"};
+  if (given.fit.fromUtDays && given.fit.toUtDays && *given.fit.toUtDays < *given.fit.fromUtDays) {
+    return UsageError{"--fit-to is before --fit-from"};
+  }
+  if (scan.has(rowOf("plot-time")) && given.pictures.plotFile.empty()) {
+    return UsageError{"--plot-time goes with --plot"};
+  }
+  if (scan.has(rowOf("residuals")) && !given.pictures.plotFile.empty()) {
+    return UsageError{"--residuals and --plot do not go together (the rows are the picture's marks)"};
+  }
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  FitCommand fit;
+  fit.comet = cometQuery(scan, given);
+  fit.observationsFile = given.observationsFile;
+  fit.fit = given.fit;
+  fit.fit.observerOffsets = scan.has(rowOf("observer-offsets"));
+  fit.csv = scan.has(rowOf("csv"));
+  fit.residuals = scan.has(rowOf("residuals"));
+  fit.plotFile = given.pictures.plotFile;
+  fit.plotTime = scan.has(rowOf("plot-time"));
+  fit.motion = motionOf(scan, given);
+  return fit;
+}
+
 Command dialogueCommand(const Scan& scan, const Given& given) {
   if (scan.has(rowOf("comet"))) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, cometQuery(scan, given)};
   const HyperbolaPolicy hyperbolas =
@@ -943,6 +1031,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   switch (command) {
     case kUpdate: return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kFit: return fitCommand(scan, given);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
     default: return dialogueCommand(scan, given);
   }
@@ -964,6 +1053,11 @@ std::string helpText() {
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --comet NAME [--elements FILE] --observations FILE --fit\n"
+      "                [--methods visual|ccd|all] [--fit-split perihelion]\n"
+      "                [--fit-from DATE] [--fit-to DATE] [--observer-offsets]\n"
+      "                [--csv | --residuals] [--plot FILE.svg [--plot-time]]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"

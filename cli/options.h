@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "brightness/fit_request.h"
 #include "calendar/date_text.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
@@ -112,6 +113,20 @@ struct NightCommand {
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
 };
 
+// A comet's magnitude law fitted to observers' estimates (--fit, with
+// --comet and --observations): a report, a CSV row a segment, or one a
+// record (--residuals); the light curve with --plot.
+struct FitCommand {
+  CometQuery comet;
+  std::string observationsFile;  // --observations FILE: ICQ records
+  brightness::FitRequest fit;    // --methods, --fit-split, --fit-from, --fit-to, --observer-offsets
+  bool csv = false;
+  bool residuals = false;        // --residuals: one CSV row a record instead
+  std::string plotFile;          // --plot FILE.svg: the light curve; empty for none
+  bool plotTime = false;         // --plot-time: against the date, not log10 r
+  sky::MotionSettings motion;    // --two-body, --nongrav
+};
+
 struct HelpCommand {};
 struct VersionCommand {};
 
@@ -123,7 +138,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand>;
+                 UpdateCommand, NightCommand, FitCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that
