@@ -59,19 +59,24 @@ RecordStatus selectionStatus(const icq::Record& record, Methods methods, std::op
   return RecordStatus::used;
 }
 
-// The time of least r in [first, last] (UT days): daily samples, then a
-// golden-section search around the least of them, to 1e-4 day.
+// The most samples of r the search of a perihelion takes before refining.
+constexpr double kMostPerihelionSamples = 4000.0;
+
+// The time of least r in [first, last] (UT days): samples a day apart (or
+// kMostPerihelionSamples over a longer span), then a golden-section search
+// around the least of them, to 1e-4 day.
 double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double first, double last) {
   const auto r = [&](double t) {
     const std::optional<Distances> at = distancesAt(body, view, t);
     return at ? at->rAu : HUGE_VAL;
   };
+  const double step = std::max(1.0, (last - first) / kMostPerihelionSamples);
   double best = first, bestR = r(first);
-  for (double t = first + 1.0; t < last + 1.0; t += 1.0) {
-    const double sample = std::min(t, last), value = r(sample);
+  for (double k = 1.0; first + (k - 1.0) * step < last; k += 1.0) {
+    const double sample = std::min(first + k * step, last), value = r(sample);
     if (value < bestR) best = sample, bestR = value;
   }
-  double low = std::max(first, best - 1.0), high = std::min(last, best + 1.0);
+  double low = std::max(first, best - step), high = std::min(last, best + step);
   const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
   double a = high - ratio * (high - low), b = low + ratio * (high - low);
   double ra = r(a), rb = r(b);

@@ -366,16 +366,11 @@ constexpr OptionRow kRows[] = {
     {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.observationsFile = v, true; },
      .empty = "a file name",
-     .help = "observers' estimates of the comet: ICQ records (80 columns;\n"
-             "COBS exports too), for --fit"},
+     .help = "observers' estimates: ICQ records (COBS's too), for --fit"},
     {.name = "fit", .asks = kFit, .takenBy = kFit,
-     .help = "with --comet and --observations: m = H + 5 log10 delta +\n"
-             "2.5 n log10 r fitted to the records of the comet that give a\n"
-             "magnitude, not '[' (not seen), of --methods, once each (same\n"
-             "observer, time, method, magnitude); delta and r geocentric\n"
-             "from the comet's motion; unweighted; records beyond 3 x\n"
-             "1.4826 x the median |residual| rejected, fitted again until\n"
-             "none changes (20 rounds at most)"},
+     .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
+             "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
+             "median |residual| rejected, refitted (20 rounds at most)"},
     {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        g.fit.methods = v == "ccd" ? brightness::Methods::ccd
@@ -384,12 +379,11 @@ constexpr OptionRow kRows[] = {
        return true;
      },
      .takes = "visual, ccd or all",
-     .help = "the estimates fitted: visual (S, B, M, I, E: the default),\n"
-             "ccd (C) or all"},
+     .help = "visual (S B M I E, default), ccd (C) or all"},
     {.name = "fit-split", .choices = "perihelion", .takenBy = kFit,
      .read = [](std::string_view, Given& g, LazyClock&) { return g.fit.splitAtPerihelion = true, true; },
      .takes = "perihelion",
-     .help = "two laws: before and after the perihelion (least r)"},
+     .help = "two laws: before and after the least r"},
     {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
@@ -397,22 +391,20 @@ constexpr OptionRow kRows[] = {
        return date.has_value();
      },
      .takes = kDateValue,
-     .help = "only the records from DATE (UT)"},
+     .help = "only records from DATE (UT); --fit-to DATE: to it"},
     {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
        if (date) g.fit.toUtDays = *date;
        return date.has_value();
      },
-     .takes = kDateValue,
-     .help = "only the records to DATE (UT)"},
+     .takes = kDateValue},
     {.name = "observer-offsets", .takenBy = kFit,
-     .help = "an offset of each observer with 5 or more records, their\n"
-             "mean zero, fitted with H and n"},
+     .help = "an offset of each observer of 5 or more records, mean 0"},
     {.name = "residuals", .takenBy = kFit,
-     .help = "instead of the report, a CSV row a record of the comet"},
+     .help = "a CSV row a record instead of the report"},
     {.name = "plot-time", .takenBy = kFit,
-     .help = "with --fit --plot: the light curve against the date"},
+     .help = "--plot of --fit against the date, not log r"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "download CometEls.txt and ObsCodes.html from\n"
              "www.minorplanetcenter.net/iau/ into the data folder,\n"
@@ -1054,11 +1046,9 @@ std::string helpText() {
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
-      "       cometpos --comet NAME [--elements FILE] --observations FILE --fit\n"
-      "                [--methods visual|ccd|all] [--fit-split perihelion]\n"
-      "                [--fit-from DATE] [--fit-to DATE] [--observer-offsets]\n"
-      "                [--csv | --residuals] [--plot FILE.svg [--plot-time]]\n"
-      "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --comet NAME --observations FILE --fit [--methods M] [--csv]\n"
+      "                [--fit-split perihelion] [--fit-from DATE] [--fit-to DATE]\n"
+      "                [--observer-offsets] [--residuals] [--plot F [--plot-time]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

@@ -302,7 +302,7 @@ TEST(Options, NamesAndAbbreviations) {
   } cases[] = {
       {{"--com", "12P", "--ele", "f.txt", "--hyp"}, ""},
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
-      {{"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
+      {{"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
@@ -330,7 +330,7 @@ TEST(Options, NamesAndAbbreviations) {
   }
   const Command elements = parse({"--comet", "12P", "-h", "--ele", "f.txt"});
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(elements));
-  const Command table = parse({"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
+  const Command table = parse({"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
@@ -420,6 +420,71 @@ TEST(Options, WhatGoesWithWhichCommand) {
   EXPECT_EQ(std::get<DialogueCommand>(typed).typedEquinox, Equinox::J2000);
   EXPECT_EQ(std::get<DialogueCommand>(typed).hyperbolas, HyperbolaPolicy::Solve);
   EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
+}
+
+// --fit: the comet, the observations, the selection and the outputs; what
+// goes with it and what does not.
+TEST(Options, TheFit) {
+  const Command fit = parse({"--comet", "C/1995 O1", "--observations", "hb.txt", "--fit", "--methods", "all",
+                             "--fit-split", "perihelion", "--fit-from", "1996-01-01", "--fit-to=1998-06-30T12:00",
+                             "--observer-offsets", "--plot", "lc.svg", "--plot-t", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(fit)) << refusalOf(fit);
+  const FitCommand& command = std::get<FitCommand>(fit);
+  EXPECT_EQ(command.comet.name, "C/1995 O1");
+  EXPECT_EQ(command.observationsFile, "hb.txt");
+  EXPECT_EQ(command.fit.methods, brightness::Methods::all);
+  EXPECT_TRUE(command.fit.splitAtPerihelion);
+  EXPECT_EQ(command.fit.fromUtDays, -1461.0);
+  EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
+  EXPECT_TRUE(command.fit.observerOffsets);
+  EXPECT_EQ(command.plotFile, "lc.svg");
+  EXPECT_TRUE(command.plotTime);
+  EXPECT_FALSE(command.motion.perturbed);
+  const Command plain = parse({"--comet", "x", "--observations", "o.txt", "--fit", "--residuals"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(plain));
+  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, brightness::Methods::visual);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.splitAtPerihelion);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
+  EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
+  const std::vector<std::string> base = {"--comet", "x", "--observations", "o.txt", "--fit"};
+  const auto with = [&base](const std::vector<std::string>& more) {
+    std::vector<std::string> words = base;
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--observations", "o.txt", "--fit"}, "--fit needs --comet"},
+      {{"--comet", "x", "--fit"}, "--fit needs --observations FILE (ICQ records)"},
+      {with({"--fit-from", "2000-01-02", "--fit-to", "2000-01-01"}), "--fit-to is before --fit-from"},
+      {with({"--plot-time"}), "--plot-time goes with --plot"},
+      {with({"--residuals", "--plot", "p.svg"}),
+       "--residuals and --plot do not go together (the rows are the picture's marks)"},
+      {with({"--methods", "radio"}), "--methods takes visual, ccd or all, not 'radio'"},
+      {with({"--fit-split", "aphelion"}), "--fit-split takes perihelion, not 'aphelion'"},
+      {with({"--two-body", "--nongrav", "1e-8,0"}),
+       "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
+      {with({"--from", "2024-1-1"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {with({"--night", "today"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit (with --comet and --observations)"},
+      {{"--comet", "x", "--from", "2024-1-1", "--to", "2024-1-2", "--observer-offsets"},
+       "--observer-offsets goes with --fit (with --comet and --observations)"},
+      {{"--ob", "x"},
+       "option '--ob' is ambiguous: it could be '--obscodes', '--observations', '--observer-offsets' or "
+       "'--obscodes-url'"},
+      {{"--fi", "x"},
+       "option '--fi' is ambiguous: it could be '--field', '--fit', '--fit-split', '--fit-from' or '--fit-to'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
 }
 
 // The comet's motion: perturbed unless --two-body; --nongrav's two or three

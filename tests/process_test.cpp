@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 108);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -373,7 +373,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
                  " (cometpos --help lists the options)\n"},
       {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements' or"
                       " '--elements-url' (cometpos --help lists the options)\n"},
-      {"--obs x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
+      {"--obsc x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
        "cometpos: --obscodes-url goes with --update (cometpos --help lists the options)\n"},
       {"--hyp --ele CometEls.txt --com 12P", 0, ""},
       {"--comet 12P --comet 1P", 2, "cometpos: --comet is given twice, as '12P' and as '1P'"
