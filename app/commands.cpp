@@ -470,6 +470,45 @@ bool writePictures(std::initializer_list<std::pair<const std::string*, const std
   return true;
 }
 
+// The records of an observation file; nothing, and the reason on
+// `diagnostics`, when it cannot be read.
+std::optional<icq::File> readObservations(const std::string& path, std::ostream& diagnostics) {
+  std::string text, error;
+  if (!readRegularFile(path, kLargestObservationFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(path) << ": " << error << '\n';
+    return std::nullopt;
+  }
+  return icq::readRecords(text);
+}
+
+// The comets of the element file with at least kLeastListRecords selected
+// records in the kListFitDays before the night: each one's law fitted on
+// those records put in place of the file's (the comet moving as the list's
+// comets do), and marked.
+FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
+                                 brightness::Methods methods, const sky::MotionSettings& motion, double nightDays) {
+  constexpr std::size_t kLeastListRecords = 10;
+  constexpr double kListFitDays = 90.0;
+  FittedMagnitudes fitted;
+  fitted.fitted.assign(elementFile.size(), false);
+  const double from = nightDays - kListFitDays, to = nightDays + 1.0;
+  for (std::size_t i = 0; i < elementFile.size(); ++i) {
+    if (!elementFile[i].record) continue;
+    CometRecord& comet = *elementFile[i].record;
+    const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
+    if (!designation || brightness::selectedCount(observations, *designation, methods, from, to) < kLeastListRecords) {
+      continue;
+    }
+    const std::optional<MagnitudeParameters> law = fittedMagnitude(comet, observations, methods, motion, from, to);
+    if (!law) continue;
+    comet.absoluteMagnitude = law->absolute;
+    comet.slope = law->slope;
+    fitted.fitted[i] = true;
+    ++fitted.count;
+  }
+  return fitted;
+}
+
 }  // namespace
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
@@ -488,6 +527,19 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
+  TableCommand fitted;
+  if (command.magnitudeFit) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    fitted = command;
+    fitted.magnitude = fittedMagnitude(*comet, *observations, command.methods, command.motion);
+    if (!fitted.magnitude) {
+      diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                  << printableText(comet->name) << " for a fit\n";
+      return 1;
+    }
+  }
+  const TableCommand& table = command.magnitudeFit ? fitted : command;
   const PictureSettings& asked = command.pictures;
   if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}},
                               command.site ? &*command.site : nullptr, used, diagnostics)) {
@@ -500,7 +552,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
   TableNotes notes;
-  const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  const bool written = writeTable(out, table, *comet, used, site, pictures, &notes);
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -542,11 +594,31 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     diagnostics << skippedLinesNote(check, used);
   }
   if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
+  FittedMagnitudes fitted;
+  if (command.magnitudeFit) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    if (comet) {
+      const std::optional<MagnitudeParameters> law =
+          fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!law) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+      comet->absoluteMagnitude = law->absolute;
+      comet->slope = law->slope;
+      fitted.law = law->fitted;
+    } else {
+      fitted = fitListedComets(elementFile, *observations, command.methods, command.motion, command.dateDays);
+    }
+  }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
-  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture)) {
+  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,
+                  command.magnitudeFit ? &fitted : nullptr)) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.
@@ -561,13 +633,9 @@ int runFitCommand(const FitCommand& command, std::ostream& diagnostics) {
   std::string used;
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
-  std::string text, error;
-  if (!readRegularFile(command.observationsFile, kLargestObservationFile, text, error)) {
-    diagnostics << "cometpos: cannot read " << printableText(command.observationsFile) << ": " << error << '\n';
-    return 1;
-  }
-  const icq::File observations = icq::readRecords(text);
-  text = std::string();
+  const std::optional<icq::File> read = readObservations(command.observationsFile, diagnostics);
+  if (!read) return 1;
+  const icq::File& observations = *read;
   const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet->name);
   bool any = false;
   for (const icq::Record& record : observations.records) any = any || (designation && icq::namesComet(record.comet, *designation));

@@ -122,8 +122,13 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 // comet's record of each night, or the comets seen on any of them. With
 // --plot and a `picture` to hold it, the picture too (left empty when the
 // channel fails). False when the channel fails.
+// With `fitted` (--magnitude fit), the comet's and the list's m1 are those
+// already put in the records, the header names the law and the list marks
+// them (FittedMagnitudes, below).
+struct FittedMagnitudes;
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture);
+                const std::vector<MpcEntry>& elementFile, std::string* picture,
+                const FittedMagnitudes* fitted = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
@@ -155,6 +160,25 @@ std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File
 // channel fails.
 bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,
               const icq::File& observations, std::string* picture);
+
+// The law of one segment fitted to the comet's records of `observations`
+// (fitObservations with the methods and, when given, the dates), as a
+// table's or a night's m1 takes it: H, n and the words naming it (how many
+// estimates of how many observers over which dates). Nothing when no law
+// could be fitted.
+std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
+                                                   brightness::Methods methods, const sky::MotionSettings& motion,
+                                                   std::optional<double> fromUtDays = std::nullopt,
+                                                   std::optional<double> toUtDays = std::nullopt);
+
+// The comets of the element file (or of a night's list) whose m1 the law
+// fitted to observations gives (--magnitude fit): each one's law put in
+// place of the file's H and n, and what the list marks.
+struct FittedMagnitudes {
+  std::string law;            // one comet's: the fitted law's words, for its header
+  std::vector<bool> fitted;   // the list's: one an entry of the element file, true where fitted
+  std::size_t count = 0;      // how many were fitted
+};
 
 // --fit on standard output: the element file's comet, the observation file
 // read (ICQ records), the fit; the picture (--plot) written whole once the

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "app/commands.h"
@@ -6,6 +7,25 @@
 #include "precise/file_elements.h"
 
 namespace cometpos {
+
+std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
+                                                   brightness::Methods methods, const sky::MotionSettings& motion,
+                                                   std::optional<double> fromUtDays, std::optional<double> toUtDays) {
+  const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
+  if (!designation) return std::nullopt;
+  brightness::FitRequest request;
+  request.methods = methods;
+  request.fromUtDays = fromUtDays;
+  request.toUtDays = toUtDays;
+  const brightness::ObservationFit fit =
+      brightness::fitObservations(observations, *designation, nightBody(comet, motion), request);
+  const brightness::FitSegment& segment = fit.segments.front();
+  if (!segment.law.solved || !(std::fabs(segment.law.h) <= 50.0) || !(std::fabs(segment.law.n) <= 50.0)) {
+    return std::nullopt;
+  }
+  return MagnitudeParameters{static_cast<float>(segment.law.h), static_cast<float>(segment.law.n),
+                             brightness::fittedLawText(segment, fit.observers)};
+}
 
 bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,
               const icq::File& observations, std::string* picture) {

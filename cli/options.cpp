@@ -60,6 +60,7 @@ struct Given {
   perturbed::Outgassing nongrav;
   std::string observationsFile;
   brightness::FitRequest fit;
+  bool magnitudeFit = false;  // --magnitude fit
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -240,8 +241,9 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4)",
      .help = "outgassing A1, A2, A3 (AU/day\u00B2, as JPL prints them)"},
-    {.name = "magnitude", .value = "H,N", .takenBy = kTable,
+    {.name = "magnitude", .value = "H,N|fit", .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
+       if (v == "fit") return g.magnitudeFit = true, true;
        const std::size_t comma = v.find(',');
        const std::optional<float> h = parseNumber(v.substr(0, comma));
        const std::optional<float> n =
@@ -250,8 +252,9 @@ constexpr OptionRow kRows[] = {
        g.magnitude = MagnitudeParameters{*h, *n};
        return true;
      },
-     .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
-     .help = "m1 from these H and n instead of the file's"},
+     .takes = "H,N (absolute magnitude and slope, each within \u00B150) or fit",
+     .help = "m1 from these H and n instead of the file's; fit: fitted\n"
+             "to --observations (the lists: 10 estimates in 90 days)"},
     {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
@@ -363,7 +366,7 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
-    {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit,
+    {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.observationsFile = v, true; },
      .empty = "a file name",
      .help = "observers' estimates: ICQ records (COBS's too), for --fit"},
@@ -371,7 +374,7 @@ constexpr OptionRow kRows[] = {
      .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
              "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
              "median |residual| rejected, refitted (20 rounds at most)"},
-    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit,
+    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        g.fit.methods = v == "ccd" ? brightness::Methods::ccd
                        : v == "all" ? brightness::Methods::all
@@ -483,18 +486,19 @@ constexpr Refusal kRefusals[] = {
                    "visible", "night", "min-alt", "sun-below", "local-time", "brightest", "min-window"}),
      "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
      "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
-    {kDialogue | kTable | kNight, rowsOf({"observations", "methods", "fit-split", "fit-from", "fit-to",
-                                          "observer-offsets", "residuals", "plot-time"}),
+    {kDialogue | kTable | kNight, rowsOf({"fit-split", "fit-from", "fit-to", "observer-offsets", "residuals",
+                                          "plot-time"}),
      " goes with --fit (with --comet and --observations)"},
+    {kDialogue, rowsOf({"observations", "methods"}), " goes with --fit or --magnitude fit"},
     {kDialogue | kTable | kNight | kFit, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
+    {kNight, rowsOf({"equinox", "classic", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
      "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-     "--brightest, --min-window, --two-body and --nongrav"},
+     "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
     {kDialogue, rowsOf({"local-time"}), {}},
@@ -508,7 +512,7 @@ constexpr Refusal kRefusals[] = {
      "--chart and --approaches, with their options, go with a table (--from and --to)"},
     {kDialogue, rowsOf({"plot"}), {}},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
-    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
+    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to) or --night"},
 };
 
 // An argument as a message may quote it: on one line, nothing a terminal
@@ -805,6 +809,16 @@ sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
   return motion;
 }
 
+// --magnitude fit and --observations each need the other (and --methods them).
+std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given) {
+  if (given.magnitudeFit && !scan.has(rowOf("observations"))) return "--magnitude fit needs --observations FILE";
+  if (!given.magnitudeFit && (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
+    return std::string(scan.has(rowOf("observations")) ? "--observations" : "--methods") +
+           " goes with --fit or --magnitude fit";
+  }
+  return std::nullopt;
+}
+
 CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
@@ -856,6 +870,11 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
   }
   night.motion = motionOf(scan, given);
+  if (given.magnitude) return UsageError{"--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"};
+  if (auto error = magnitudeFitProblem(scan, given)) return UsageError{std::move(*error)};
+  night.observationsFile = given.observationsFile;
+  night.methods = given.fit.methods;
+  night.magnitudeFit = given.magnitudeFit;
   return night;
 }
 
@@ -964,6 +983,11 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  if (auto error = magnitudeFitProblem(scan, given)) return usage(std::move(*error));
+  if (given.magnitudeFit && classic) return usage("--magnitude fit does not go with --classic (its m1 is the file's law)");
+  table.observationsFile = given.observationsFile;
+  table.methods = given.fit.methods;
+  table.magnitudeFit = given.magnitudeFit;
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && !table.site) {
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
@@ -1035,7 +1059,7 @@ std::string helpText() {
       "       cometpos --comet NAME [--elements FILE]\n"
       "       cometpos --comet NAME [--elements FILE] --from DATE\n"
       "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
-      "                [--columns LIST] [--magnitude H,N]\n"
+      "                [--columns LIST] [--magnitude H,N|fit [--observations FILE]]\n"
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
@@ -1045,6 +1069,7 @@ std::string helpText() {
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
+      "                [--magnitude fit --observations FILE [--methods M]]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --comet NAME --observations FILE --fit [--methods M] [--csv]\n"
       "                [--fit-split perihelion] [--fit-from DATE] [--fit-to DATE]\n"

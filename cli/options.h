@@ -86,6 +86,9 @@ struct TableCommand {
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
   bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
+  bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
+  std::string observationsFile;                  // --observations FILE (ICQ records)
+  brightness::Methods methods = brightness::Methods::visual;  // --methods
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -111,6 +114,12 @@ struct NightCommand {
   std::optional<double> lastDateDays;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
+  // --magnitude fit: m1 from the law fitted to observationsFile (the
+  // comet's records; in the list each comet's of the 90 days before the
+  // night, when at least 10).
+  bool magnitudeFit = false;
+  std::string observationsFile;
+  brightness::Methods methods = brightness::Methods::visual;
 };
 
 // A comet's magnitude law fitted to observers' estimates (--fit, with

@@ -273,7 +273,7 @@ TEST(Options, TheNight) {
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
@@ -363,7 +363,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
@@ -386,9 +386,9 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
-      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
+      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to) or --night"},
       {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--view", "mirrored", "--plot", "p.svg"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--dso-mag", "9", "--plot", "p.svg"}), "--dso-mag goes with --chart or --approaches"},
@@ -472,7 +472,7 @@ TEST(Options, TheFit) {
       {with({"--night", "today"}),
        "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
        "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
-      {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit (with --comet and --observations)"},
+      {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit or --magnitude fit"},
       {{"--comet", "x", "--from", "2024-1-1", "--to", "2024-1-2", "--observer-offsets"},
        "--observer-offsets goes with --fit (with --comet and --observations)"},
       {{"--ob", "x"},
@@ -480,6 +480,47 @@ TEST(Options, TheFit) {
        "'--obscodes-url'"},
       {{"--fi", "x"},
        "option '--fi' is ambiguous: it could be '--field', '--fit', '--fit-split', '--fit-from' or '--fit-to'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
+// --magnitude fit with --observations: a table's and a night's m1 from the
+// fitted law; each needs the other.
+TEST(Options, MagnitudeFit) {
+  const Command table = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit",
+                               "--observations", "o.txt", "--methods", "ccd"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_TRUE(std::get<TableCommand>(table).magnitudeFit);
+  EXPECT_FALSE(std::get<TableCommand>(table).magnitude);
+  EXPECT_EQ(std::get<TableCommand>(table).observationsFile, "o.txt");
+  EXPECT_EQ(std::get<TableCommand>(table).methods, brightness::Methods::ccd);
+  const Command night = parse({"--night", "2024-10-14", "--site", "568", "--magnitude=fit", "--observations", "o.txt"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
+  EXPECT_TRUE(std::get<NightCommand>(night).magnitudeFit);
+  EXPECT_EQ(std::get<NightCommand>(night).observationsFile, "o.txt");
+  const Command typed = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "5,4"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(typed));
+  EXPECT_FALSE(std::get<TableCommand>(typed).magnitudeFit);
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit"},
+       "--magnitude fit needs --observations FILE"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--methods", "all"},
+       "--methods goes with --fit or --magnitude fit"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--classic", "--magnitude", "fit",
+        "--observations", "o.txt"},
+       "--magnitude fit does not go with --classic (its m1 is the file's law)"},
+      {{"--night", "2024-10-14", "--site", "568", "--magnitude", "5,4"},
+       "--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"},
+      {{"--night", "2024-10-14", "--site", "568", "--observations", "o.txt"},
+       "--observations goes with --fit or --magnitude fit"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fits"},
+       "--magnitude takes H,N (absolute magnitude and slope, each within \u00B150) or fit, not 'fits'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -611,7 +652,7 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
             "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-            "--brightest, --min-window, --two-body and --nongrav");
+            "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav");
 }
 
 // --for DURATION takes the place of --to; --local-time gives a site's table

@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 108);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 109);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -1088,6 +1088,44 @@ TEST_F(ProcessTest, UpdateEndedBySignalLeavesNoTemporaryFile) {
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
 // and says once on standard error that --hyperbolic solves it; with the
 // option the date has a position.
+// --fit of the sample of observations: the report, and a file without a
+// record of the comet, which is one line and exit 1.
+TEST_F(ProcessTest, FitOfObservations) {
+  const std::string data = COMETPOS_TEST_DATA "/observations/";
+  const Result fit = run("", "--comet Hale-Bopp --elements " + data + "hale-bopp-elements.txt --observations " + data +
+                                 "hale-bopp-icq.txt --fit --csv");
+  EXPECT_EQ(fit.status, 0) << fit.err;
+  EXPECT_EQ(fit.out.rfind("segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\nall,", 0),
+            0u);
+  const Result none = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations " + data +
+                                  "hale-bopp-icq.txt --fit");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "cometpos: " + data + "hale-bopp-icq.txt: no record of C/2020 F3 (NEOWISE)\n");
+  EXPECT_EQ(none.out, "");
+  const Result missing = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations nowhere.txt --fit");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "cometpos: cannot read nowhere.txt: No such file or directory\n");
+  // The fitted law as m1: a table's header names it; the night's list marks it.
+  const std::string neowise = "--elements " + data + "neowise-elements.txt --observations " + data + "neowise-cobs.txt";
+  const Result table = run("", "--comet NEOWISE " + neowise + " --magnitude fit --from 2020-07-15 --to 2020-07-15");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("\nm1 from the law fitted to observations (--magnitude fit): H 7.20, n 4.50 from 152 "
+                           "estimates of 38 observers, 2020-04-11 to 2020-07-10; not the file's\n"),
+            std::string::npos)
+      << table.out;
+  const Result list = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, list.out.find('\n')),
+            "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg,"
+            "m1_source");
+  EXPECT_NE(list.out.find("C/2020 F3 (NEOWISE),"), std::string::npos);
+  EXPECT_NE(list.out.find(",fit\n"), std::string::npos);
+  const Result text = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200");
+  EXPECT_NE(text.out.find("* m1 from the law fitted to observations (--magnitude fit): 1 comet with 10 or more"),
+            std::string::npos)
+      << text.out;
+}
+
 TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
   const std::string typed = "2019\n12\n8.5548\n2.006548\n3.356633\n209.1251\n308.148\n44.0527\n"
                             "2020\n9\n1\nY\n2020\n10\n1\nN\n";

@@ -275,5 +275,50 @@ TEST(BrightnessFitTest, ObserversOffsetsAgreeWithTheReference) {
   expectFitsAgree(kNeowise, Kind::offsets);
 }
 
+// Every record of the comet is used, rejected or excluded by a rule, in the
+// report's counts, the segments' CSV and the residuals' rows alike.
+TEST(BrightnessFitTest, EveryRecordIsUsedRejectedOrExcludedWithItsRule) {
+  for (const auto& [sample, records] : {std::pair{kHaleBopp, 2240u}, std::pair{kNeowise, 203u}}) {
+    SCOPED_TRACE(sample.comet);
+    const CometRecord comet = cometOf(sample);
+    const icq::File file = icq::readRecords(dataFile(sample.observations));
+    EXPECT_EQ(file.records.size(), records);
+    EXPECT_EQ(file.malformed, 0u);
+    FitRequest request;
+    request.splitAtPerihelion = true;
+    request.fromUtDays = file.records.front().dateUtDays + 10.0;  // a few records outside the dates
+    const ObservationFit fit = fitObservations(file, *icq::designationOfName(comet.name),
+                                               sky::cometBody(precise::preciseComet(comet), {}), request);
+    ASSERT_EQ(fit.records.size(), records);
+    std::map<std::string, std::size_t> byStatus;
+    for (const FittedRecord& record : fit.records) ++byStatus[std::string(statusName(record.status))];
+    std::size_t used = 0, rejected = 0, excluded = 0;
+    for (const FitSegment& segment : fit.segments) {
+      used += segment.law.used;
+      rejected += segment.law.rejected;
+      excluded += segment.excluded;
+    }
+    EXPECT_EQ(used, byStatus["used"]);
+    EXPECT_EQ(rejected, byStatus["rejected"]);
+    EXPECT_EQ(used + rejected + excluded, records);
+    EXPECT_GT(byStatus["outside-dates"], 0u);
+    EXPECT_GT(byStatus["method"], 0u);
+    EXPECT_GT(byStatus["duplicate"], 0u);
+    for (const auto& [status, count] : byStatus) {
+      EXPECT_TRUE(status == "used" || status == "rejected" || status == "no-magnitude" || status == "not-seen" ||
+                  status == "method" || status == "duplicate" || status == "outside-dates")
+          << status;
+    }
+    const std::string csv = fitCsv(fit);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+    const std::string rows = residualsCsv(fit, file);
+    EXPECT_EQ(rows.substr(0, rows.find('\n')),
+              "line,date_ut,observer,method,mag,delta_au,r_au,reduced_mag,model_mag,residual_mag,status");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')), records + 1);
+  }
+}
+
 }  // namespace
 }  // namespace cometpos::brightness
