@@ -142,7 +142,7 @@ std::string fitReportText(const ObservationFit& fit, const icq::File& file, cons
 }
 
 std::string fitCsv(const ObservationFit& fit) {
-  std::string text = "segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\n";
+  std::string text = "segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\r\n";
   for (const FitSegment& segment : fit.segments) {
     const LawFit& law = segment.law;
     std::string name = segment.name;
@@ -161,14 +161,14 @@ std::string fitCsv(const ObservationFit& fit) {
     } else {
       text += ",,,,";
     }
-    text += "\n";
+    text += "\r\n";
   }
   return text;
 }
 
 std::string residualsCsv(const ObservationFit& fit, const icq::File& file) {
   std::string text =
-      "line,date_ut,observer,method,mag,delta_au,r_au,reduced_mag,model_mag,residual_mag,status\n";
+      "line,date_ut,observer,method,mag,delta_au,r_au,reduced_mag,model_mag,residual_mag,status\r\n";
   for (const FittedRecord& fitted : fit.records) {
     const icq::Record& record = file.records[fitted.index];
     text += std::to_string(record.line) + ",";
@@ -184,7 +184,7 @@ std::string residualsCsv(const ObservationFit& fit, const icq::File& file) {
     const bool fitted_ = fitted.status == RecordStatus::used || fitted.status == RecordStatus::rejected;
     text += (fitted_ ? fixed(fitted.modelMag, 3) : std::string()) + ",";
     text += (fitted_ ? fixed(fitted.residualMag, 3) : std::string()) + ",";
-    text += std::string(statusName(fitted.status)) + "\n";
+    text += std::string(statusName(fitted.status)) + "\r\n";
   }
   return text;
 }

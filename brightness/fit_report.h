@@ -30,7 +30,8 @@ std::string fitReportText(const ObservationFit& fit, const icq::File& file, cons
 
 // The CSV: "segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,
 // n_sigma,rms_mag", one row a segment (H and the rest empty when the
-// segment has too few records for a fit).
+// segment has too few records for a fit); lines end in CR LF, as the
+// program's other CSVs.
 std::string fitCsv(const ObservationFit& fit);
 
 // The CSV of --residuals: "line,date_ut,observer,method,mag,delta_au,r_au,

@@ -1095,7 +1095,7 @@ TEST_F(ProcessTest, FitOfObservations) {
   const Result fit = run("", "--comet Hale-Bopp --elements " + data + "hale-bopp-elements.txt --observations " + data +
                                  "hale-bopp-icq.txt --fit --csv");
   EXPECT_EQ(fit.status, 0) << fit.err;
-  EXPECT_EQ(fit.out.rfind("segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\nall,", 0),
+  EXPECT_EQ(fit.out.rfind("segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\r\nall,", 0),
             0u);
   const Result none = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations " + data +
                                   "hale-bopp-icq.txt --fit");
@@ -1115,11 +1115,11 @@ TEST_F(ProcessTest, FitOfObservations) {
       << table.out;
   const Result list = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200 --csv");
   EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out.substr(0, list.out.find('\n')),
+  EXPECT_EQ(list.out.substr(0, list.out.find("\r\n")),
             "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg,"
             "m1_source");
   EXPECT_NE(list.out.find("C/2020 F3 (NEOWISE),"), std::string::npos);
-  EXPECT_NE(list.out.find(",fit\n"), std::string::npos);
+  EXPECT_NE(list.out.find(",fit\r\n"), std::string::npos);
   const Result text = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200");
   EXPECT_NE(text.out.find("* m1 from the law fitted to observations (--magnitude fit): 1 comet with 10 or more"),
             std::string::npos)

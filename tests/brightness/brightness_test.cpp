@@ -310,11 +310,11 @@ TEST(BrightnessFitTest, EveryRecordIsUsedRejectedOrExcludedWithItsRule) {
           << status;
     }
     const std::string csv = fitCsv(fit);
-    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
     const std::string rows = residualsCsv(fit, file);
-    EXPECT_EQ(rows.substr(0, rows.find('\n')),
+    EXPECT_EQ(rows.substr(0, rows.find("\r\n")),
               "line,date_ut,observer,method,mag,delta_au,r_au,reduced_mag,model_mag,residual_mag,status");
     EXPECT_EQ(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')), records + 1);
   }
