@@ -83,13 +83,20 @@ std::string fitReportText(const ObservationFit& fit, const icq::File& file, cons
         ++selected;
       }
     }
-    line += padded(std::to_string(law.solved ? law.used : 0), 5, true) + " " +
-            padded(std::to_string(law.solved ? law.rejected : selected), 8, true) + " " +
-            padded(std::to_string(segment.excluded), 8, true);
+    // Each figure after a blank, at the right of its column.
+    const auto cell = [&line](std::string figure, std::size_t width) {
+      line.push_back(' ');
+      line.append(padded(std::move(figure), width, true));
+    };
+    line.append(padded(std::to_string(law.solved ? law.used : 0), 5, true));
+    cell(std::to_string(law.solved ? law.rejected : selected), 8);
+    cell(std::to_string(segment.excluded), 8);
     if (law.solved) {
-      line += " " + padded(fixed(law.h, 3), 7, true) + " " + padded(fixed(law.hSigma, 3), 6, true) + " " +
-              padded(fixed(law.n, 3), 6, true) + " " + padded(fixed(law.nSigma, 3), 6, true) + " " +
-              padded(fixed(law.rmsMag, 3), 6, true);
+      cell(fixed(law.h, 3), 7);
+      cell(fixed(law.hSigma, 3), 6);
+      cell(fixed(law.n, 3), 6);
+      cell(fixed(law.nSigma, 3), 6);
+      cell(fixed(law.rmsMag, 3), 6);
     } else {
       line += "  too few records for a fit";
     }
