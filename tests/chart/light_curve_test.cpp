@@ -106,8 +106,8 @@ TEST(LightCurveTest, AgainstTheDate) {
   const svg_checks::Document doc = svg_checks::parse(picture);
   ASSERT_TRUE(doc.wellFormed) << doc.error;
   EXPECT_EQ(doc.elements.front().attributes.at("data-x-axis"), "date_ut_days");
-XX
-  EXPECT_LE(doc.elements.front().number("data-x0"), 7395.0);
+  // The visual estimates' dates, 2020-04-11 to 07-10 (the earlier records are CCD's).
+  EXPECT_LE(doc.elements.front().number("data-x0"), 7406.0);
   EXPECT_GE(doc.elements.front().number("data-x1"), 7496.0);
   std::map<std::string, int> statuses;
   for (const svg_checks::Element& circle : doc.withClass("obs")) ++statuses[circle.attributes.at("data-status")];
