@@ -527,19 +527,26 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
   if (!comet) return status;
-  TableCommand fitted;
-  if (command.magnitudeFit) {
+  // With --observations: m1 from the fitted law (--magnitude fit), the
+  // estimates on the brightness graph (--plot).
+  TableCommand table = command;
+  if (!command.observationsFile.empty()) {
     const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
     if (!observations) return 1;
-    fitted = command;
-    fitted.magnitude = fittedMagnitude(*comet, *observations, command.methods, command.motion);
-    if (!fitted.magnitude) {
-      diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
-                  << printableText(comet->name) << " for a fit\n";
-      return 1;
+    if (command.magnitudeFit) {
+      table.magnitude = fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!table.magnitude) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+    }
+    if (!command.pictures.plotFile.empty()) {
+      const bool seenFromSite = command.site && command.engine == TableEngine::Precise;
+      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion,
+                                                      tableTimeScale(command.engine, seenFromSite));
     }
   }
-  const TableCommand& table = command.magnitudeFit ? fitted : command;
   const PictureSettings& asked = command.pictures;
   if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}},
                               command.site ? &*command.site : nullptr, used, diagnostics)) {

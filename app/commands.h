@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brightness/observation_fit.h"
+#include "chart/brightness_graph.h"
 #include "catalog/mpc_file.h"
 #include "icq/icq_records.h"
 #include "catalog/mpc_line.h"
@@ -170,6 +171,13 @@ std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, con
                                                    brightness::Methods methods, const sky::MotionSettings& motion,
                                                    std::optional<double> fromUtDays = std::nullopt,
                                                    std::optional<double> toUtDays = std::nullopt);
+
+// The comet's estimates a brightness graph shows: those the fit used or
+// rejected and the upper limits, each at its time on `scale` and with its
+// status (the fit of fittedMagnitude's records).
+std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       brightness::Methods methods, const sky::MotionSettings& motion,
+                                                       TimeScale scale);
 
 // The comets of the element file (or of a night's list) whose m1 the law
 // fitted to observations gives (--magnitude fit): each one's law put in

@@ -5,6 +5,7 @@
 #include "brightness/fit_report.h"
 #include "brightness/observation_fit.h"
 #include "precise/file_elements.h"
+#include "timescale/delta_t.h"
 
 namespace cometpos {
 
@@ -25,6 +26,29 @@ std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, con
   }
   return MagnitudeParameters{static_cast<float>(segment.law.h), static_cast<float>(segment.law.n),
                              brightness::fittedLawText(segment, fit.observers)};
+}
+
+std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       brightness::Methods methods, const sky::MotionSettings& motion,
+                                                       TimeScale scale) {
+  std::vector<chart::GraphObservation> shown;
+  const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
+  if (!designation) return shown;
+  brightness::FitRequest request;
+  request.methods = methods;
+  const brightness::ObservationFit fit =
+      brightness::fitObservations(observations, *designation, nightBody(comet, motion), request);
+  for (const brightness::FittedRecord& fitted : fit.records) {
+    const icq::Record& record = observations.records[fitted.index];
+    using brightness::RecordStatus;
+    if (!record.magnitude || (fitted.status != RecordStatus::used && fitted.status != RecordStatus::rejected &&
+                              fitted.status != RecordStatus::notSeen)) {
+      continue;
+    }
+    shown.push_back({daysOn(instantOfDays(record.dateUtDays, TimeScale::ut1), scale), *record.magnitude,
+                     static_cast<long>(record.line), std::string(brightness::statusName(fitted.status))});
+  }
+  return shown;
 }
 
 bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,

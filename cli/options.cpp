@@ -809,10 +809,12 @@ sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
   return motion;
 }
 
-// --magnitude fit and --observations each need the other (and --methods them).
-std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given) {
+// --magnitude fit needs --observations, which needs it (or, with `plot`, a
+// table's brightness graph to show them); --methods goes with them.
+std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given, bool plot = false) {
   if (given.magnitudeFit && !scan.has(rowOf("observations"))) return "--magnitude fit needs --observations FILE";
-  if (!given.magnitudeFit && (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
+  if (!given.magnitudeFit && !(plot && scan.has(rowOf("observations"))) &&
+      (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
     return std::string(scan.has(rowOf("observations")) ? "--observations" : "--methods") +
            " goes with --fit or --magnitude fit";
   }
@@ -983,7 +985,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
-  if (auto error = magnitudeFitProblem(scan, given)) return usage(std::move(*error));
+  if (auto error = magnitudeFitProblem(scan, given, !pictures.plotFile.empty())) return usage(std::move(*error));
   if (given.magnitudeFit && classic) return usage("--magnitude fit does not go with --classic (its m1 is the file's law)");
   table.observationsFile = given.observationsFile;
   table.methods = given.fit.methods;

@@ -10,6 +10,7 @@
 
 #include "brightness/fit_request.h"
 #include "calendar/date_text.h"
+#include "chart/brightness_graph.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
 #include "observer/site.h"
@@ -43,6 +44,9 @@ struct PictureSettings {
   std::optional<double> dsoMag;    // --dso-mag MAG, -2 to 15: the faintest deep-sky objects; by the field when absent
   std::optional<chart::FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
   chart::ChartView view = chart::ChartView::normal;  // --view normal|mirrored|inverted
+  // The estimates of --observations the brightness graph shows (filled in
+  // by the program once the file is read and fitted).
+  std::vector<chart::GraphObservation> observations = {};
 };
 
 // The close approaches a table lists instead of its rows (--approaches):
@@ -87,7 +91,7 @@ struct TableCommand {
   bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
   bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
-  std::string observationsFile;                  // --observations FILE (ICQ records)
+  std::string observationsFile = {};             // --observations FILE (ICQ records)
   brightness::Methods methods = brightness::Methods::visual;  // --methods
 };
 

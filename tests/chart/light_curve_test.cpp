@@ -3,6 +3,7 @@
 // residuals' rows), in the mark of its status, and the laws as lines.
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -113,6 +114,36 @@ TEST(LightCurveTest, AgainstTheDate) {
   for (const svg_checks::Element& circle : doc.withClass("obs")) ++statuses[circle.attributes.at("data-status")];
   EXPECT_GT(statuses["used"], 100);
   EXPECT_GT(statuses["not-seen"], 0);
+}
+
+// A table's brightness graph with --observations: the estimates of its dates
+// drawn, each once, with its line and status.
+TEST(LightCurveTest, TheTablesGraphShowsTheEstimatesOfItsDates) {
+  const CometRecord comet = findMpcComet(dataFile("hale-bopp-elements.txt"), "Hale-Bopp").comet;
+  const icq::File observations = icq::readRecords(dataFile("hale-bopp-icq.txt"));
+  TableCommand command;
+  command.range = {-1096.0, -943.0, 1.0};  // 1997-01-01 to 1997-06-02, TT
+  command.pictures.plotFile = "graph.svg";
+  command.pictures.observations =
+      graphObservations(comet, observations, brightness::Methods::visual, {}, TimeScale::tt);
+  std::size_t within = 0;
+  for (const chart::GraphObservation& o : command.pictures.observations) {
+    within += o.days >= command.range.from && o.days <= command.range.to;
+  }
+  EXPECT_EQ(command.pictures.observations.size(), 1984u);  // 1976 used and 8 rejected
+  Channel out;
+  TablePictures pictures;
+  ASSERT_TRUE(writeTable(out, command, comet, "e.txt", std::nullopt, pictures));
+  const svg_checks::Document doc = svg_checks::parse(pictures.plot);
+  ASSERT_TRUE(doc.wellFormed) << doc.error;
+  const std::vector<svg_checks::Element> drawn = doc.withClass("obs");
+  EXPECT_EQ(drawn.size(), within);
+  EXPECT_GT(within, 500u);
+  std::set<std::string> lines;
+  for (const svg_checks::Element& circle : drawn) {
+    EXPECT_TRUE(lines.insert(circle.attributes.at("data-line")).second);
+    EXPECT_TRUE(circle.attributes.at("data-status") == "used" || circle.attributes.at("data-status") == "rejected");
+  }
 }
 
 }  // namespace
