@@ -11,6 +11,7 @@
 #include "brightness/fit_request.h"
 #include "calendar/date_text.h"
 #include "chart/brightness_graph.h"
+#include "export/export_formats.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
 #include "observer/site.h"
@@ -75,6 +76,18 @@ struct SiteRequest {
   std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
 };
 
+// A comet's elements, or every comet's of the element file, for other
+// programs (--export FORMAT): osculating at --at's 0h TT, on standard output
+// or written whole to --output FILE; or, with a table, its comet's
+// elements (at the table's first date by default) to --output FILE.
+struct ExportCommand {
+  CometQuery comet;            // the comet (--comet); an empty name: every comet of the file
+  ExportFormat format = ExportFormat::mpc;
+  double epochDays = 0.0;      // --at DATE (default today): its 0h TT, days from 2000 January 1
+  std::string outputFile;      // --output FILE; empty: standard output
+  sky::MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
+};
+
 // A table of dates on standard output (--comet with --from and --to, or
 // --from and --for).
 struct TableCommand {
@@ -93,6 +106,7 @@ struct TableCommand {
   bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
   std::string observationsFile = {};             // --observations FILE (ICQ records)
   brightness::Methods methods = brightness::Methods::visual;  // --methods
+  std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -151,7 +165,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand, FitCommand>;
+                 UpdateCommand, NightCommand, FitCommand, ExportCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that
