@@ -426,16 +426,19 @@ struct Picture {
 
 // Whether the pictures leave every file the run reads or is named to read
 // alone (the element file `elements`, the list of observatory codes when the
-// site is a code or --obscodes names one) and the file standard output
-// writes to, and are files of their own, whatever the names' spelling; else
-// false and one line on `diagnostics`.
+// site is a code or --obscodes names one, the observation file when one is
+// named) and the file standard output writes to, and are files of their
+// own, whatever the names' spelling; else false and one line on
+// `diagnostics`.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
-                            const std::string& elements, std::ostream& diagnostics) {
+                            const std::string& elements, std::ostream& diagnostics,
+                            const std::string& observations = {}) {
   struct Read {
     std::string path;
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
+  if (!observations.empty()) read.push_back({observations, "the observation file"});
   if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
     read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
   }
@@ -566,7 +569,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   const std::string noExport;
   const std::string& exportFile = command.exported ? command.exported->outputFile : noExport;
   if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}, {"--output", &exportFile}},
-                              command.site ? &*command.site : nullptr, used, diagnostics)) {
+                              command.site ? &*command.site : nullptr, used, diagnostics, command.observationsFile)) {
     return 2;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -627,7 +630,10 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     }
     diagnostics << skippedLinesNote(check, used);
   }
-  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics,
+                              command.observationsFile)) {
+    return 2;
+  }
   FittedMagnitudes fitted;
   if (command.magnitudeFit) {
     const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
@@ -678,9 +684,7 @@ int runFitCommand(const FitCommand& command, std::ostream& diagnostics) {
                 << printableText(comet->name) << '\n';
     return 1;
   }
-  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, nullptr, used, diagnostics)) return 2;
-  if (!command.plotFile.empty() && sameFile(command.plotFile, command.observationsFile)) {
-    diagnostics << "cometpos: --plot '" << printableText(command.plotFile) << "' is the observation file: nothing written\n";
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, nullptr, used, diagnostics, command.observationsFile)) {
     return 2;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);

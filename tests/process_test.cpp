@@ -1124,6 +1124,16 @@ TEST_F(ProcessTest, FitOfObservations) {
   EXPECT_NE(text.out.find("* m1 from the law fitted to observations (--magnitude fit): 1 comet with 10 or more"),
             std::string::npos)
       << text.out;
+  const Result nights = run("", neowise + " --magnitude fit --night 2020-07-15 --for 3 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(nights.status, 0) << nights.err;
+  EXPECT_EQ(nights.out.substr(0, nights.out.find("\r\n")).substr(nights.out.find("constellation")),
+            "constellation,m1_source");
+  // A picture over the observation file is refused before anything is written.
+  std::ofstream(dir / "obs.txt") << testing::readFile(data + "neowise-cobs.txt");
+  const Result over = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations obs.txt --fit "
+                              "--plot ./obs.txt");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "cometpos: --plot './obs.txt' is the observation file: nothing written\n");
 }
 
 TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
