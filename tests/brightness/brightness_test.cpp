@@ -97,7 +97,7 @@ struct ReferenceMotion {
       long double tau = 0, delta = 0, r = 0;
       for (int round = 0; round < 4; ++round) {
         long double d2 = 0, r2 = 0;
-        for (int c = 0; c < 3; ++c) {
+        for (std::size_t c = 0; c < 3; ++c) {
           const long double x = states[i][c] - tau * states[i][c + 3];
           d2 += (x - pvh[0][c]) * (x - pvh[0][c]);
           r2 += x * x;
