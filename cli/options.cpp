@@ -842,13 +842,15 @@ sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
 }
 
 // --magnitude fit needs --observations, which needs it (or, with `plot`, a
-// table's brightness graph to show them); --methods goes with them.
-std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given, bool plot = false) {
+// table's brightness graph to show them); --methods goes with them. `also`
+// ends the message: what else the command takes them with.
+std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given, bool plot = false,
+                                               std::string_view also = {}) {
   if (given.magnitudeFit && !scan.has(rowOf("observations"))) return "--magnitude fit needs --observations FILE";
   if (!given.magnitudeFit && !(plot && scan.has(rowOf("observations"))) &&
       (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
     return std::string(scan.has(rowOf("observations")) ? "--observations" : "--methods") +
-           " goes with --fit or --magnitude fit";
+           " goes with --fit or --magnitude fit" + std::string(also);
   }
   return std::nullopt;
 }
@@ -1017,7 +1019,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
-  if (auto error = magnitudeFitProblem(scan, given, !pictures.plotFile.empty())) return usage(std::move(*error));
+  if (auto error = magnitudeFitProblem(scan, given, !pictures.plotFile.empty(), " (or a table's --plot)")) {
+    return usage(std::move(*error));
+  }
   if (given.magnitudeFit && classic) return usage("--magnitude fit does not go with --classic (its m1 is the file's law)");
   table.observationsFile = given.observationsFile;
   table.methods = given.fit.methods;

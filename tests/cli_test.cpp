@@ -511,7 +511,7 @@ TEST(Options, MagnitudeFit) {
       {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit"},
        "--magnitude fit needs --observations FILE"},
       {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--methods", "all"},
-       "--methods goes with --fit or --magnitude fit"},
+       "--methods goes with --fit or --magnitude fit (or a table's --plot)"},
       {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--classic", "--magnitude", "fit",
         "--observations", "o.txt"},
        "--magnitude fit does not go with --classic (its m1 is the file's law)"},
