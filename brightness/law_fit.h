@@ -42,7 +42,11 @@ struct LawFit {
 // 3 x 1.4826 x the median |residual| of the points used in that fit are
 // rejected, the others used, and the fit made again, until no point changes
 // (at most kMaxRejectionRounds fits). Solved by the normal equations
-// (Cholesky), double precision: H and n to 1e-9 mag for well-spread r.
+// (Cholesky) in double; the sigmas from the diagonal of their inverse times
+// the residual variance (sum of squares over used - parameters), the rms
+// over the used points. Against Householder QR in long double on the same
+// points with distances of an independent integration, H and n agree within
+// 2e-5 on the two samples of tests/data/observations (brightness_test).
 LawFit fitLaw(const std::vector<LawPoint>& points, bool observerOffsets);
 
 }  // namespace cometpos::brightness

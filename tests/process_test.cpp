@@ -1128,6 +1128,22 @@ TEST_F(ProcessTest, FitOfObservations) {
   EXPECT_EQ(nights.status, 0) << nights.err;
   EXPECT_EQ(nights.out.substr(0, nights.out.find("\r\n")).substr(nights.out.find("constellation")),
             "constellation,m1_source");
+  // A file of two comets' records, as a COBS export of many: the other's are
+  // counted; the list fits only the comet with records in the 90 days.
+  std::ofstream(dir / "both.txt") << testing::readFile(data + "hale-bopp-icq.txt") << "\r\n"
+                                  << testing::readFile(data + "neowise-cobs.txt");
+  std::ofstream(dir / "both-elements.txt") << testing::readFile(data + "hale-bopp-elements.txt")
+                                           << testing::readFile(data + "neowise-elements.txt");
+  const Result mixed = run("", "--comet NEOWISE --elements both-elements.txt --observations both.txt --fit");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_NE(mixed.out.find(": 203 of the comet, 2240 of other comets, 0 malformed lines\n"), std::string::npos)
+      << mixed.out;
+  const Result both = run("", "--elements both-elements.txt --observations both.txt --magnitude fit --night 2020-07-15 "
+                              "--site 48.21N,16.37E,200 --brightest 30 --min-window 0 --min-alt -90 --csv");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("\r\nC/2020 F3 (NEOWISE),"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",fit\r\n"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",file\r\n"), std::string::npos) << both.out;  // Hale-Bopp: the file's law
   // A picture over the observation file is refused before anything is written.
   std::ofstream(dir / "obs.txt") << testing::readFile(data + "neowise-cobs.txt");
   const Result over = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations obs.txt --fit "
