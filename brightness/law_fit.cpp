@@ -24,10 +24,25 @@ void designRow(const LawPoint& point, const std::vector<int>& offsetColumn, int 
   }
 }
 
-// Solves the symmetric positive-definite system in place by Cholesky:
-// `matrix` (row-major, size x size) becomes its factor, `vector` the
-// solution; false when it is not positive definite.
-bool choleskySolve(std::vector<double>& matrix, std::vector<double>& vector, std::size_t size) {
+// Solves L L^T x = b in place (`vector` holds b, then x) with the factor
+// L of choleskyFactor (row-major, size x size, lower triangle).
+void choleskySubstitute(const std::vector<double>& factor, std::size_t size, std::vector<double>& vector) {
+  for (std::size_t i = 0; i < size; ++i) {
+    double value = vector[i];
+    for (std::size_t k = 0; k < i; ++k) value -= factor[i * size + k] * vector[k];
+    vector[i] = value / factor[i * size + i];
+  }
+  for (std::size_t i = size; i-- > 0;) {
+    double value = vector[i];
+    for (std::size_t k = i + 1; k < size; ++k) value -= factor[k * size + i] * vector[k];
+    vector[i] = value / factor[i * size + i];
+  }
+}
+
+// The Cholesky factor L of the symmetric positive-definite `matrix`
+// (row-major, size x size) in its lower triangle, in place; false when it
+// is not positive definite.
+bool choleskyFactor(std::vector<double>& matrix, std::size_t size) {
   for (std::size_t j = 0; j < size; ++j) {
     double diagonal = matrix[j * size + j];
     for (std::size_t k = 0; k < j; ++k) diagonal -= matrix[j * size + k] * matrix[j * size + k];
@@ -40,34 +55,14 @@ bool choleskySolve(std::vector<double>& matrix, std::vector<double>& vector, std
       matrix[i * size + j] = value / root;
     }
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    double value = vector[i];
-    for (std::size_t k = 0; k < i; ++k) value -= matrix[i * size + k] * vector[k];
-    vector[i] = value / matrix[i * size + i];
-  }
-  for (std::size_t i = size; i-- > 0;) {
-    double value = vector[i];
-    for (std::size_t k = i + 1; k < size; ++k) value -= matrix[k * size + i] * vector[k];
-    vector[i] = value / matrix[i * size + i];
-  }
   return true;
 }
 
-// The diagonal element `index` of the inverse of the factored matrix: the
-// squared norm of the solution of L y = e_index taken back through L^T.
+// The diagonal element `index` of the inverse of the factored matrix.
 double inverseDiagonal(const std::vector<double>& factor, std::size_t size, std::size_t index) {
   std::vector<double> unit(size, 0.0);
   unit[index] = 1.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    double value = unit[i];
-    for (std::size_t k = 0; k < i; ++k) value -= factor[i * size + k] * unit[k];
-    unit[i] = value / factor[i * size + i];
-  }
-  for (std::size_t i = size; i-- > 0;) {
-    double value = unit[i];
-    for (std::size_t k = i + 1; k < size; ++k) value -= factor[k * size + i] * unit[k];
-    unit[i] = value / factor[i * size + i];
-  }
+  choleskySubstitute(factor, size, unit);
   return unit[index];
 }
 
@@ -135,9 +130,10 @@ LawFit fitLaw(const std::vector<LawPoint>& points, bool observerOffsets) {
       }
     }
     if (used <= parameters) return unsolved(std::move(fit));
-    solution = rightSide;
     std::vector<double> factor = normal;
-    if (!choleskySolve(factor, solution, parameters)) return unsolved(std::move(fit));
+    if (!choleskyFactor(factor, parameters)) return unsolved(std::move(fit));
+    solution = rightSide;
+    choleskySubstitute(factor, parameters, solution);
     double sumSquares = 0.0;
     std::vector<double> usedAbsolute;
     usedAbsolute.reserve(used);

@@ -62,6 +62,12 @@ Command parse(std::vector<std::string> words, const ClockReading& clock = {}, co
   return parseCounting(std::move(words), clock, siteDefault).command;
 }
 
+// The words with more after them.
+std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
+  words.insert(words.end(), more.begin(), more.end());
+  return words;
+}
+
 // The one line of a refused command line; empty for one that is taken.
 std::string refusalOf(const Command& command) {
   const auto* usage = std::get_if<UsageError>(&command);
@@ -343,10 +349,6 @@ TEST(Options, NamesAndAbbreviations) {
 TEST(Options, WhatGoesWithWhichCommand) {
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const struct {
     std::vector<std::string> words;
     const char* message;
@@ -447,29 +449,24 @@ TEST(Options, TheFit) {
   EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
   EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
   const std::vector<std::string> base = {"--comet", "x", "--observations", "o.txt", "--fit"};
-  const auto with = [&base](const std::vector<std::string>& more) {
-    std::vector<std::string> words = base;
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const struct {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
       {{"--observations", "o.txt", "--fit"}, "--fit needs --comet"},
       {{"--comet", "x", "--fit"}, "--fit needs --observations FILE (ICQ records)"},
-      {with({"--fit-from", "2000-01-02", "--fit-to", "2000-01-01"}), "--fit-to is before --fit-from"},
-      {with({"--plot-time"}), "--plot-time goes with --plot"},
-      {with({"--residuals", "--plot", "p.svg"}),
+      {with(base, {"--fit-from", "2000-01-02", "--fit-to", "2000-01-01"}), "--fit-to is before --fit-from"},
+      {with(base, {"--plot-time"}), "--plot-time goes with --plot"},
+      {with(base, {"--residuals", "--plot", "p.svg"}),
        "--residuals and --plot do not go together (the rows are the picture's marks)"},
-      {with({"--methods", "radio"}), "--methods takes visual, ccd or all, not 'radio'"},
-      {with({"--fit-split", "aphelion"}), "--fit-split takes perihelion, not 'aphelion'"},
-      {with({"--two-body", "--nongrav", "1e-8,0"}),
+      {with(base, {"--methods", "radio"}), "--methods takes visual, ccd or all, not 'radio'"},
+      {with(base, {"--fit-split", "aphelion"}), "--fit-split takes perihelion, not 'aphelion'"},
+      {with(base, {"--two-body", "--nongrav", "1e-8,0"}),
        "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
-      {with({"--from", "2024-1-1"}),
+      {with(base, {"--from", "2024-1-1"}),
        "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
        "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
-      {with({"--night", "today"}),
+      {with(base, {"--night", "today"}),
        "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
        "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
       {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit or --magnitude fit"},
@@ -533,10 +530,6 @@ TEST(Options, MagnitudeFit) {
 TEST(Options, TheMotion) {
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const Command perturbed = parse(table);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(perturbed));
   EXPECT_TRUE(std::get<TableCommand>(perturbed).motion.perturbed);
