@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include <boost/numeric/odeint/integrate/integrate_adaptive.hpp>
-#include <boost/numeric/odeint/stepper/generation.hpp>
-#include <boost/numeric/odeint/stepper/runge_kutta_fehlberg78.hpp>
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +13,7 @@
 #include "perturbed/motion.h"
 #include "perturbed/planets.h"
 #include "precise/orbit.h"
+#include "tests/perturbed/reference_motion.h"
 
 namespace cometpos::perturbed {
 namespace {
@@ -32,78 +30,13 @@ precise::StateVector twoBodyAt(const precise::EclipticJ2000Elements& elements, d
   return *precise::heliocentricJ2000Equatorial(orbit, TwoPartJd{jd, 0.0});
 }
 
-// The planets' masses as the reference takes them, written out here rather
-// than read from the engine: the Sun's mass over each planet's (with its
-// moons; the Earth and the Moon together), IAU 2009 (Luzum et al. 2011).
-std::array<double, kPlanets> referenceGm() {
-  const double ratios[kPlanets] = {6023600.0, 408523.719, 328900.56, 3098703.59,
-                                   1047.348644, 3497.9018, 22902.98, 19412.26};
-  std::array<double, kPlanets> gm{};
-  for (std::size_t i = 0; i < kPlanets; ++i) gm[i] = 0.01720209895 * 0.01720209895 / ratios[i];
-  return gm;
-}
+using reference::referenceGm;
 
-// The reference: Runge-Kutta-Fehlberg 7(8) in long double, the forces
-// written again here in long double, from the same planets' positions.
-using LongState = std::array<long double, 6>;
-// With outgassing (A1, A2, A3, AU/day^2) the push is g(r) times A1 along
-// the radius, A2 along the part of the velocity square to the radius and
-// A3 along the orbit's pole, g(r) the water-ice law of Marsden, Sekanina
-// and Yeomans (AJ 78, 211, 1973) from its published constants.
-struct ReferenceOutgassing {
-  long double a1 = 0, a2 = 0, a3 = 0;
-};
-LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm, const precise::StateVector& start,
-                      double days, ReferenceOutgassing outgassing = {}) {
-  LongState x = {start.position[0], start.position[1], start.position[2],
-                 start.velocity[0], start.velocity[1], start.velocity[2]};
-  auto system = [&](const LongState& s, LongState& d, long double t) {
-    PlanetPositions p;
-    planetPositions(planets, TwoPartJd{kEpochJd, static_cast<double>(t)}, p);
-    const long double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-    const long double k2 = 0.01720209895L * 0.01720209895L;
-    long double a[3];
-    for (std::size_t c = 0; c < 3; ++c) a[c] = -k2 * s[c] / (r * r * r);
-    for (std::size_t i = 0; i < kPlanets; ++i) {
-      long double pl[3];
-      long double dv[3];
-      for (std::size_t c = 0; c < 3; ++c) {
-        pl[c] = p[i][c];
-        dv[c] = pl[c] - s[c];
-      }
-      const long double pr = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
-      const long double dr = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
-      for (std::size_t c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - pl[c] / (pr * pr * pr));
-    }
-    if (outgassing.a1 != 0 || outgassing.a2 != 0 || outgassing.a3 != 0) {
-      const long double ratio = r / 2.808L;
-      const long double g = 0.111262L * std::pow(ratio, -2.15L) * std::pow(1.0L + std::pow(ratio, 5.093L), -4.6142L);
-      const long double rv = (s[0] * s[3] + s[1] * s[4] + s[2] * s[5]) / r;
-      long double tr[3], n[3];
-      for (std::size_t c = 0; c < 3; ++c) tr[c] = s[3 + c] - rv * s[c] / r;
-      n[0] = s[1] * s[5] - s[2] * s[4];
-      n[1] = s[2] * s[3] - s[0] * s[5];
-      n[2] = s[0] * s[4] - s[1] * s[3];
-      const long double tl = std::sqrt(tr[0] * tr[0] + tr[1] * tr[1] + tr[2] * tr[2]);
-      const long double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      for (std::size_t c = 0; c < 3; ++c) {
-        a[c] += g * (outgassing.a1 * s[c] / r + outgassing.a2 * tr[c] / tl + outgassing.a3 * n[c] / nl);
-      }
-    }
-    d = {s[3], s[4], s[5], a[0], a[1], a[2]};
-  };
-  namespace ode = boost::numeric::odeint;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // inside odeint's stepper copies
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-  auto stepper = ode::make_controlled(1e-17L, 1e-17L, ode::runge_kutta_fehlberg78<LongState, long double>());
-  ode::integrate_adaptive(stepper, system, x, 0.0L, static_cast<long double>(days), days > 0 ? 0.1L : -0.1L);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-  return x;
+// The reference integration from this file's epoch, with outgassing when given.
+reference::LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm,
+                                 const precise::StateVector& start, double days,
+                                 reference::Outgassing outgassing = {}) {
+  return reference::stateAfter(planets, gm, kEpochJd, start, days, 1e-17L, outgassing);
 }
 
 // A Jupiter-family comet whose aphelion, 500 days after the epoch, lies
@@ -158,7 +91,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
     for (double days : {-1000.0, -300.0, -1.5, 0.0, 17.25, 100.0, 499.0, 500.0, 650.0, 1000.0}) {
       const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
       ASSERT_TRUE(state.state) << days << ": " << state.reason;
-      const LongState reference = referenceAt(planets, referenceGm(), start, days);
+      const reference::LongState reference = referenceAt(planets, referenceGm(), start, days);
       const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
       // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
       EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;
@@ -246,7 +179,7 @@ TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
   const ForceModel free{{SunGravity{}}};
   PerturbedMotion alone = startMotion(TwoPartJd{kEpochJd, 0.0}, start, free, planets);
   const precise::StateVector freeState = *motionAt(alone, TwoPartJd{kEpochJd, days}).state;
-  const LongState freeReference = referenceAt(planets, weightless, start, days);
+  const reference::LongState freeReference = referenceAt(planets, weightless, start, days);
   const struct {
     const char* what;
     Outgassing outgassing;
@@ -262,7 +195,7 @@ TEST(PerturbedMotionTest, OutgassingAgreesWithTheReferenceInSignAndSize) {
     PerturbedMotion motion = startMotion(TwoPartJd{kEpochJd, 0.0}, start, pushed, planets);
     const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
     ASSERT_TRUE(state.state) << state.reason;
-    const LongState reference = referenceAt(planets, weightless, start, days,
+    const reference::LongState reference = referenceAt(planets, weightless, start, days,
                                             {c.outgassing.a1, c.outgassing.a2, c.outgassing.a3});
     double moved[3], expected[3];
     for (std::size_t k = 0; k < 3; ++k) {
