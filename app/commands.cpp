@@ -190,6 +190,19 @@ std::optional<std::string> environmentTimeZoneProblem() {
   return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
 }
 
+// The local zone, the C library's from here on: a zone named (--tz,
+// COMETPOS_TZ) becomes TZ once it is known to be loadable. Why it cannot
+// be, or nothing.
+std::optional<std::string> useTimeZone(const TimeZoneName& zone) {
+  if (zone.name.empty()) return environmentTimeZoneProblem();
+  if (std::optional<std::string> problem = timeZoneProblem(zone.name.c_str(), std::getenv("TZDIR"), zone.source)) {
+    return problem;
+  }
+  ::setenv("TZ", zone.name.c_str(), 1);
+  ::tzset();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
@@ -214,8 +227,8 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
-std::optional<double> universalOfLocal(double localDays, std::string& problem) {
-  if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+std::optional<double> universalOfLocal(double localDays, const TimeZoneName& named, std::string& problem) {
+  if (std::optional<std::string> zone = useTimeZone(named)) {
     problem = "the local time needs the time zone, but " + *zone;
     return std::nullopt;
   }
@@ -246,6 +259,12 @@ std::optional<double> universalOfLocal(double localDays, std::string& problem) {
   return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
 }
 
+std::string localZoneName(const TimeZoneName& zone) {
+  if (!zone.name.empty()) return zone.name;
+  const char* tz = std::getenv("TZ");
+  return tz && *tz != '\0' ? tz : "the system's time zone";
+}
+
 std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {
   const auto t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
@@ -274,7 +293,11 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
   settings.site = site;
   settings.visible = command.visible;
   settings.columns = command.columns;
-  if (command.localTime) settings.localZone = systemZoneAt;
+  if (command.localTime) {
+    settings.localZone = systemZoneAt;
+    settings.localZoneName = localZoneName(command.timeZone);
+  }
+  settings.scale = command.timeScale;
   return settings;
 }
 
@@ -470,8 +493,8 @@ bool writePictures(std::initializer_list<std::pair<const std::string*, const std
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }
@@ -510,8 +533,8 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }

@@ -17,6 +17,10 @@ namespace cometpos {
 
 namespace {
 
+NightTimes nightTimes(const NightCommand& command) {
+  return {command.localTime, command.localTime ? localZoneName(command.timeZone) : std::string()};
+}
+
 std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
   std::vector<night::ListedComet> comets;
   for (const MpcEntry& entry : elementFile) {
@@ -34,7 +38,7 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
-  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), NightTimes{command.localTime},
+  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
                         command.csv)) {
     return false;
   }
@@ -49,7 +53,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv)) {
+                        formatIsoDate(command.dateDays), nightTimes(command), command.csv)) {
     return false;
   }
   if (!picture) return true;
@@ -78,7 +82,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
                 const std::vector<MpcEntry>& elementFile, std::string* picture) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
-  const NightTimes times{command.localTime};
+  const NightTimes times = nightTimes(command);
   if (!command.lastDateDays) {
     return comet ? writeOneNight(out, command, site, *comet, picture)
                  : writeOneNightList(out, command, site, listedComets(elementFile), picture);

@@ -1,5 +1,6 @@
 #include "calendar/civil_date.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cometpos {
@@ -133,6 +134,15 @@ std::size_t formatIso(double days, char separator, std::int64_t unit, char* text
 
 std::size_t formatIsoMinute(double days, char separator, char* text) {
   return formatIso(days, separator, 60, text);
+}
+
+std::string formatUtOffset(std::int64_t offsetSeconds) {
+  const std::int64_t magnitude = std::min<std::int64_t>(offsetSeconds < 0 ? -offsetSeconds : offsetSeconds, 2 * 86400);
+  const auto two = [](std::int64_t value) { return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; };
+  std::string text(1, offsetSeconds < 0 ? '-' : '+');
+  text += two(magnitude / 3600) + ":" + two(magnitude / 60 % 60);
+  if (magnitude % 60 != 0) text += ":" + two(magnitude % 60);
+  return text;
 }
 
 std::size_t formatIsoSecond(double days, char separator, char* text) {

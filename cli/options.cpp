@@ -57,6 +57,7 @@ struct Given {
   night::NightSettings night;
   night::TonightSettings list;
   perturbed::Outgassing nongrav;
+  std::string timeZone;  // --tz
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -181,9 +182,10 @@ constexpr OptionRow kRows[] = {
     {.name = "from", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
      .takes = kDateValue,
-     .help = "a table on standard output instead, from DATE (TT):\n"
-             "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
-             "for the T), today, tomorrow, now"},
+     .help = "a table on standard output instead, from DATE (TT; UT\n"
+             "with a site; --ut, --tt choose): YYYY-MM-DD, YYYY-M-D,\n"
+             "YYYY-MM-DDTHH:MM[:SS] (or a blank for the T), today,\n"
+             "tomorrow, now"},
     {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
@@ -208,6 +210,10 @@ constexpr OptionRow kRows[] = {
      .takes = "a positive number with d (days, the default), h, m or s",
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
+    {.name = "ut", .takenBy = kTable,
+     .help = "the table's dates read and written in UT (with a site: so)"},
+    {.name = "tt", .takenBy = kTable,
+     .help = "the table's dates read and written in TT (without: so)"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
@@ -348,7 +354,13 @@ constexpr OptionRow kRows[] = {
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
     {.name = "local-time", .takenBy = kNight | kTable,
-     .help = "the times of --night and of a site's table in TZ's zone"},
+     .help = "the times of --night and of a site's table in the zone\n"
+             "of --tz, else of $COMETPOS_TZ, else of TZ"},
+    {.name = "tz", .value = "ZONE", .takenBy = kNight | kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.timeZone = v, true; },
+     .empty = "a zone: an IANA name (Australia/Sydney) or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)",
+     .help = "--local-time in ZONE: an IANA name (Australia/Sydney)\n"
+             "or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
@@ -439,11 +451,13 @@ constexpr Refusal kRefusals[] = {
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
     {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
-     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
      "--brightest, --min-window, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
-    {kDialogue, rowsOf({"local-time"}), {}},
+    {kNight, rowsOf({"ut", "tt"}), "--ut and --tt go with a table: the night's times are UT, or local with --local-time"},
+    {kDialogue, rowsOf({"local-time", "tz"}), {}},
+    {kDialogue, rowsOf({"ut", "tt"}), "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT"},
     {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
     {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
     {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
@@ -780,7 +794,15 @@ std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, cons
   return last;
 }
 
-Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+// The zone of --local-time: --tz, else the environment's COMETPOS_TZ; an empty name for TZ's.
+TimeZoneName timeZoneOf(const Scan& scan, const Given& given, const char* zoneDefault) {
+  if (scan.has(rowOf("tz"))) return {given.timeZone, "--tz"};
+  if (zoneDefault && *zoneDefault != '\0') return {zoneDefault, "COMETPOS_TZ"};
+  return {};
+}
+
+Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
+                     const char* zoneDefault) {
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
   auto last = lastNight(scan, given, clock);
@@ -794,7 +816,8 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
-  night.localTime = scan.has(rowOf("local-time"));
+  night.localTime = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  if (night.localTime) night.timeZone = timeZoneOf(scan, given, zoneDefault);
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
   if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
@@ -806,7 +829,7 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
 }
 
 Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
-                     const LocalTimeSource& localTime) {
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
   const bool forGiven = scan.has(rowOf("for"));
@@ -818,11 +841,19 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   const bool siteGiven = scan.has(rowOf("site"));
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
-  const bool local = scan.has(rowOf("local-time"));
-  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const std::string localName = scan.has(rowOf("local-time")) ? "--local-time" : "--tz";
+  if (local && classic) return usage(localName + " does not go with --classic (its dates are TT)");
   if (local && !withSite) {
-    return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+    return usage(localName + " needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
   }
+  // The dates' scale: UT with a site, TT without, unless --ut or --tt says.
+  const bool ut = scan.has(rowOf("ut")), tt = scan.has(rowOf("tt"));
+  if (ut && tt) return usage("--ut and --tt do not go together");
+  if (ut && classic) return usage("--ut does not go with --classic (its dates are TT)");
+  if (tt && local) return usage("--tt does not go with " + localName + " (local dates follow UT)");
+  const bool universalScale = ut || (withSite && !tt);
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
@@ -838,12 +869,12 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       written.remove_suffix(1);
       universalDate = true;
     }
-    std::optional<double> days = dateOf(written, clock, withSite);
+    std::optional<double> days = dateOf(written, clock, universalScale);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      days = localTime ? localTime(*days, problem) : std::nullopt;
+      days = localTime ? localTime(*days, zone, problem) : std::nullopt;
       if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
     }
     *date = *days;
@@ -910,9 +941,13 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  table.timeZone = zone;
+  if (ut) table.timeScale = TimeScale::ut1;
+  if (tt) table.timeScale = TimeScale::tt;
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
-  if (universalDate && !table.site) {
-    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+  if (universalDate && tt) return usage("a date ending in Z (UT) does not go with --tt (the dates are TT)");
+  if (universalDate && !universalScale) {
+    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT");
   }
   return table;
 }
@@ -927,7 +962,7 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 }  // namespace
 
 Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault,
-                       const LocalTimeSource& localTime) {
+                       const LocalTimeSource& localTime, const char* zoneDefault) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;
@@ -942,8 +977,8 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, clock, siteDefault);
-    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
+    case kNight: return nightCommand(scan, given, clock, siteDefault, zoneDefault);
+    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     default: return dialogueCommand(scan, given);
   }
 }
@@ -954,15 +989,16 @@ std::string helpText() {
       "       cometpos --comet NAME [--elements FILE]\n"
       "       cometpos --comet NAME [--elements FILE] --from DATE\n"
       "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
-      "                [--columns LIST] [--magnitude H,N]\n"
-      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
+      "                [--ut|--tt] [--columns LIST] [--magnitude H,N]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]\n"
+      "                [--local-time] [--tz ZONE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
-      "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
+      "                [--min-alt DEG] [--sun-below DEG] [--local-time] [--tz ZONE]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"

@@ -573,7 +573,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
 
   // A zone two hours east of UT, which counts its answers.
   int asked = 0;
-  const LocalTimeSource eastOfUt = [&asked](double localDays, std::string&) -> std::optional<double> {
+  const LocalTimeSource eastOfUt = [&asked](double localDays, const TimeZoneName&, std::string&) -> std::optional<double> {
     ++asked;
     return localDays - 2.0 / 24;
   };
@@ -607,7 +607,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
     EXPECT_NEAR(range->to, c.to, 1e-9);
     EXPECT_EQ(asked, c.asked);
   }
-  const LocalTimeSource noZone = [](double, std::string& problem) -> std::optional<double> {
+  const LocalTimeSource noZone = [](double, const TimeZoneName&, std::string& problem) -> std::optional<double> {
     problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
     return std::nullopt;
   };
