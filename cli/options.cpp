@@ -217,7 +217,8 @@ constexpr OptionRow kRows[] = {
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
-     .help = "the columns after the date, in order: names below, or all"},
+     .help = "the columns after the date, in order: names below or\n"
+             "beginnings only one has (ra_app, moon_sep), or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
     {.name = "two-body", .takenBy = kTable | kNight,
      .help = "two-body motion, not integrated under the planets"},
@@ -494,18 +495,10 @@ std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
   }
 }
 
-// The first item of the value that is none of the option's choices (the
-// value itself, or with `list` an item of its comma-separated list);
-// nothing when each is one.
-std::optional<std::string_view> notChosen(const OptionRow& row, std::string_view value) {
+// Whether the value is none of the option's choices.
+bool notChosen(const OptionRow& row, std::string_view value) {
   const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
-  const auto chosen = [&choices](std::string_view item) {
-    return std::find(choices.begin(), choices.end(), item) != choices.end();
-  };
-  for (const std::string_view item : row.list ? itemsOf(value, ',') : std::vector{value}) {
-    if (!chosen(item)) return item;
-  }
-  return std::nullopt;
+  return std::find(choices.begin(), choices.end(), value) == choices.end();
 }
 
 // "a, b and c" (or "a, b or c").
@@ -516,6 +509,41 @@ std::string listed(const std::vector<std::string>& items, std::string_view last)
     text += items[i];
   }
   return text;
+}
+
+// What is wrong, in one line.
+struct Problem {
+  std::string message;
+};
+
+// The comma-separated list of an option's choices with each item written
+// whole: an item is a choice, or a beginning only one choice has; the
+// message names an item that is neither (and what the items may be) or
+// one that several choices begin with (and which).
+std::variant<std::string, Problem> wholeItems(std::size_t row, std::string_view value) {
+  const OptionRow& option = kRows[row];
+  const std::vector<std::string_view> choices = itemsOf(option.choices, '|');
+  std::string whole;
+  for (const std::string_view item : itemsOf(value, ',')) {
+    std::vector<std::string> candidates;
+    for (const std::string_view choice : choices) {
+      if (choice == item) {
+        candidates = {std::string(choice)};
+        break;
+      }
+      if (!item.empty() && choice.substr(0, item.size()) == item) candidates.emplace_back(choice);
+    }
+    if (candidates.size() > 1) {
+      return Problem{optionName(row) + ": '" + shown(item) + "' is ambiguous: it could be " + listed(candidates, " or ")};
+    }
+    if (candidates.empty()) {
+      std::vector<std::string> all(choices.begin(), choices.end());
+      return Problem{optionName(row) + ": '" + shown(item) + "' is not one of " + listed(all, " or ")};
+    }
+    if (!whole.empty()) whole += ',';
+    whole += candidates.front();
+  }
+  return whole;
 }
 
 // The message on a bad value of an option.
@@ -621,12 +649,15 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
-      if (const std::optional<std::string_view> item = option.choices.empty() ? std::nullopt : notChosen(option, value)) {
-        if (!option.list) return badValue(row, value);
-        // A list names the item that is wrong, and what the items may be.
-        std::vector<std::string> choices;
-        for (const std::string_view choice : itemsOf(option.choices, '|')) choices.emplace_back(choice);
-        return optionName(row) + ": '" + shown(*item) + "' is not one of " + listed(choices, " or ");
+      // A list's items may be shortened as long options are: each is read whole.
+      std::string whole;
+      if (option.list) {
+        auto items = wholeItems(row, value);
+        if (const auto* error = std::get_if<Problem>(&items)) return error->message;
+        whole = std::get<std::string>(std::move(items));
+        value = whole;
+      } else if (!option.choices.empty() && notChosen(option, value)) {
+        return badValue(row, value);
       }
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
