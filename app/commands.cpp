@@ -22,6 +22,7 @@
 #include "app/table_approaches.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
+#include "precise/file_elements.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
 #include "timescale/utc.h"
@@ -520,6 +521,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   TablePictures pictures;
   TableNotes notes;
   const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  if (!notes.farFromEpoch.empty()) diagnostics << "cometpos: " << notes.farFromEpoch << '\n';
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -530,6 +532,32 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   }
   return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot}}, diagnostics) ? 0 : 1;
 }
+
+namespace {
+
+// The line on standard error when the nights lie more than a year from the
+// comet's epoch; for the list one line of how many comets' epochs are that
+// far. Empty when none is.
+std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
+                             const std::vector<MpcEntry>& elementFile) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  if (comet) {
+    const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(*comet), firstTt, lastTt);
+    return gap ? "cometpos: " + precise::farFromEpochText(*gap, comet->epoch) + "\n" : std::string();
+  }
+  int far = 0;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record || !entry.record->absoluteMagnitude || !entry.record->slope) continue;
+    far += precise::farFromEpochDays(precise::osculationEpochTt(*entry.record), firstTt, lastTt) ? 1 : 0;
+  }
+  if (far == 0) return {};
+  return "cometpos: " + std::to_string(far) + (far == 1 ? " comet's elements have" : " comets' elements have") +
+         " their epoch more than a year from " + (command.lastDateDays ? "the nights" : "the night") +
+         ": their places' errors grow with the gap\n";
+}
+
+}  // namespace
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
@@ -562,6 +590,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   }
   if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  diagnostics << farFromEpochNote(command, comet ? &*comet : nullptr, elementFile);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;

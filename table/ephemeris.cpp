@@ -490,6 +490,10 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   writeTitle(out, comet, elementsFile);
   printString(out, motionHeaderLine(comet, settings.motion, firstRow, lastRow));
   endLine(out);
+  if (const std::string far = farFromEpochNote(comet, firstRow, lastRow); !far.empty()) {
+    printString(out, far);
+    endLine(out);
+  }
   std::string notes;
   if (plan.chosen) {
     notes = columnNotes(plan.columns);
@@ -721,6 +725,11 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
+  if (notes) {
+    const TimeScale scale = tableTimeScale(engine, settings.site.has_value(), settings.scale);
+    notes->farFromEpoch = farFromEpochNote(
+        comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
+  }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
   if (engine == TableEngine::Precise) {
@@ -782,6 +791,12 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 }
 
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
+
+std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last) {
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), first.tt.jd1 + first.tt.jd2,
+                                                              last.tt.jd1 + last.tt.jd2);
+  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
+}
 
 std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
                              const Instant& last) {

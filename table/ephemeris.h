@@ -105,7 +105,14 @@ struct TableNotes {
   // path passes inside Jupiter"); empty when every row the motion can give
   // has its place.
   std::string noPlace;
+  // The dates' gap from the elements' epoch when more than a year
+  // (precise::farFromEpochText); empty when nearer.
+  std::string farFromEpoch;
 };
+
+// precise::farFromEpochText for the rows first to last of the comet's
+// table, or empty when they lie within a year of its epoch (or it has none).
+std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last);
 
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
