@@ -211,9 +211,9 @@ constexpr OptionRow kRows[] = {
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
     {.name = "ut", .takenBy = kTable,
-     .help = "the table's dates read and written in UT (with a site: so)"},
+     .help = "the table's dates read and written in UT (with a site so)"},
     {.name = "tt", .takenBy = kTable,
-     .help = "the table's dates read and written in TT (without: so)"},
+     .help = "the table's dates read and written in TT (without so)"},
     {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },

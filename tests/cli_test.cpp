@@ -272,7 +272,7 @@ TEST(Options, TheNight) {
       {{"--night", "2024-10-14", "--site", "568", "--for", "99999999999999999999"},
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
@@ -307,7 +307,7 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
-      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body' or '--timeout'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--tt', '--two-body', '--tz' or '--timeout'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
@@ -362,7 +362,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
@@ -385,7 +385,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
@@ -518,6 +518,12 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(columnsOf({"--columns", "hour_angle_h,moon_illum", "--site", "1,2"}),
             (ColumnChoice{*tableColumnNamed("hour_angle_h"), *tableColumnNamed("moon_illum")}));
   EXPECT_GT(tableColumns(true, true).size(), tableColumns(false, true).size());
+  // Names shortened as options are: a beginning only one name has.
+  EXPECT_EQ(columnsOf({"--columns", "ra_app,moon_sep,ph,m1", "--site", "1,2"}),
+            (ColumnChoice{*tableColumnNamed("ra_app_deg"), *tableColumnNamed("moon_sep_deg"),
+                          *tableColumnNamed("phase_deg"), *tableColumnNamed("m1")}));
+  EXPECT_EQ(columnsOf({"--col=dec_d,const"}),
+            (ColumnChoice{*tableColumnNamed("dec_deg"), *tableColumnNamed("constellation")}));
 
   std::string names;
   for (const TableColumn& column : kTableColumns) names.append(column.name).append(", ");
@@ -532,6 +538,12 @@ TEST(Options, ChosenColumns) {
       {{"--columns", "all,ra_deg"}, "--columns all stands alone, not in a list of columns"},
       {{"--columns="}, "--columns: '' is not one of " + names},
       {{"--columns", "dec_deg,ra_deg,dec_deg"}, "--columns names dec_deg twice"},
+      {{"--columns", "dec_deg,dec_d"}, "--columns names dec_deg twice"},
+      // A beginning several names have lists them, in the table's order.
+      {{"--columns", "ra,dec"}, "--columns: 'ra' is ambiguous: it could be ra_deg or ra_app_deg"},
+      {{"--columns", "ra_deg,dec"}, "--columns: 'dec' is ambiguous: it could be dec_deg or dec_app_deg"},
+      {{"--columns", "moon"}, "--columns: 'moon' is ambiguous: it could be moon_alt_deg, moon_sep_deg or moon_illum"},
+      {{"--columns", "al"}, "--columns: 'al' is ambiguous: it could be alt_deg or all"},
       {{"--columns", "ra_deg,alt_deg"}, "--columns: alt_deg needs a site (--site or COMETPOS_SITE)"},
       {{"--columns", "ra_deg", "--classic"},
        "--columns does not go with --classic (its table has the dialogue's columns)"},
@@ -545,7 +557,7 @@ TEST(Options, ChosenColumns) {
   }
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
-            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
             "--brightest, --min-window, --two-body and --nongrav");
 }
 

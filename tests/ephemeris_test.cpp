@@ -184,7 +184,13 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
     ASSERT_TRUE(writeEphemeris(out, *c.comet, "f", {from, to, to - from}, settings));
     const std::vector<std::string> lines = testing::linesOf(out.pending);
     EXPECT_EQ(lines[2], c.line);
-    EXPECT_EQ(lines.size(), 5u + 2u + 1u);  // the header, two rows, after the last line end
+    // The header (with a line on the gap when a row lies more than a year from the epoch), two rows, after the last line end.
+    const std::string& e = c.comet->epoch;
+    const std::optional<double> epoch =
+        e.empty() ? std::nullopt : parseIsoDate(e.substr(0, 4) + "-" + e.substr(4, 2) + "-" + e.substr(6, 2));
+    const bool far = epoch && std::max(std::fabs(from - *epoch), std::fabs(to - *epoch)) > 365.25;
+    EXPECT_EQ(lines.size(), 5u + (far ? 1u : 0u) + 2u + 1u);
+    EXPECT_EQ(lines[3].rfind("dates up to ", 0) == 0, far) << lines[3];
   }
   for (const bool csv : {false, true}) {
     const std::string classic = table(pons, "2024-04-01", "2024-04-01", 1, csv, TableEngine::Classic);
