@@ -98,9 +98,14 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
   }
 }
 
-// The example of README.md after "$ " and the command (tests/readme_examples.h).
+// The example of README.md or doc/*.md after "$ " and the command (tests/readme_examples.h).
 std::string readmeExample(const std::string& command) {
-  return testing::readmeExample(testing::readFile(COMETPOS_TEST_DATA "/../../README.md"), command);
+  std::string shown = "not in README: " + command;
+  for (const auto& path : testing::exampleDocuments(COMETPOS_TEST_DATA "/../..")) {
+    shown = testing::readmeExample(testing::readFile(path), command);
+    if (shown.rfind("not in README: ", 0) != 0) break;
+  }
+  return shown;
 }
 
 // The text table's layout and header, and the CSV, byte for byte as the

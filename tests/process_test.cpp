@@ -1050,12 +1050,14 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
             "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81171")
       << csv.out;
   EXPECT_NE(csv.out.find("\r\n2024-10-27T01:00Z,2024-10-27T02:00+01:00,"), std::string::npos) << csv.out;
-  // README's example, run as it is written there.
-  const std::string readme = readFile(kData + "/../../README.md");
+  // doc/sources.md's example, run as it is written there with TZ in place of --tz.
+  const std::string readme = readFile(kData + "/../../doc/sources.md");
   const std::string example = "--comet 12P --elements tests/data/CometEls_sample.txt --site 48.21N,16.37E,200"
                               " --local-time --from 2024-04-21T20:00 --for 2h --step 30m"
                               " --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg";
-  const std::size_t at = readme.find("$ TZ=CET-1CEST,M3.5.0,M10.5.0/3 cometpos " + example + "\n");
+  const std::size_t at = readme.find("$ cometpos --comet 12P --elements tests/data/CometEls_sample.txt --site "
+                                     "48.21N,16.37E,200 --tz CET-1CEST,M3.5.0,M10.5.0/3 --from 2024-04-21T20:00 --for 2h "
+                                     "--step 30m --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg\n");
   ASSERT_NE(at, std::string::npos);
   const std::size_t begin = readme.find('\n', at) + 1;
   fs::create_directories(dir / "tests/data");

@@ -7,7 +7,9 @@
 // terminal echoes the answer).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,18 @@ inline std::vector<ReadmeSession> readmeSessions(const std::string& readme) {
   }
   std::erase_if(sessions, [](const ReadmeSession& session) { return session.empty(); });
   return sessions;
+}
+
+// The documents whose examples are the program's output: README.md, then
+// doc/*.md in the order of their names (the manual page's are not run).
+inline std::vector<std::filesystem::path> exampleDocuments(const std::filesystem::path& source) {
+  std::vector<std::filesystem::path> docs;
+  for (const auto& entry : std::filesystem::directory_iterator(source / "doc")) {
+    if (entry.path().extension() == ".md") docs.push_back(entry.path());
+  }
+  std::sort(docs.begin(), docs.end());
+  docs.insert(docs.begin(), source / "README.md");
+  return docs;
 }
 
 // The output README shows for the command (the first with that line), or

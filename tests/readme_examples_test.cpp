@@ -1,12 +1,14 @@
-// README.md's examples are the program's own output: each session of its
+// The examples of README.md and of doc/*.md are the program's own output
+// (testing::exampleDocuments): each session of their
 // blocks (tests/readme_examples.h) run as processes in a fresh working
 // folder that holds only the tests' files (tests/), with an empty data
 // folder, the tests' element file and list of codes served on 127.0.0.1 in
 // place of the Minor Planet Center's for --update, and 2024-10-14 in place
 // of today. The data folder is shown as /home/ann/.local/share/cometpos.
 //
-// With COMETPOS_README_WRITE=1 in the environment the test writes README.md
-// with the outputs it got instead of comparing them (doc/readme_examples.sh).
+// With COMETPOS_README_WRITE=1 in the environment the test writes the
+// documents with the outputs it got instead of comparing them
+// (doc/readme_examples.sh).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -117,37 +119,41 @@ class ReadmeSessionRun {
 };
 
 TEST(Readme, ExamplesAreTheProgramsOutput) {
-  const fs::path path = kSource / "README.md";
-  const std::string readme = testing::readFile(path);
-  const std::vector<testing::ReadmeSession> sessions = testing::readmeSessions(readme);
-  ASSERT_GE(sessions.size(), 8u);
   const char* write = std::getenv("COMETPOS_README_WRITE");
   const bool writing = write != nullptr && std::string(write) == "1";
-  std::string written;     // README as the outputs make it
-  std::size_t copied = 0;  // README's bytes before this in `written`
-  for (const testing::ReadmeSession& session : sessions) {
-    ReadmeSessionRun folder;
-    for (const testing::ReadmeCommand& command : session) {
-      SCOPED_TRACE(command.command);
-      const std::string output = folder.run(command);
-      ASSERT_NE(output.rfind("failed:", 0), 0u) << output;
-      const std::string shown = readme.substr(command.outputBegin, command.outputEnd - command.outputBegin);
-      if (!writing) {
-        EXPECT_EQ(shown, output) << "README.md's example is not the program's output: doc/readme_examples.sh "
-                                    "writes it";
-        continue;
+  std::size_t sessionCount = 0;
+  for (const fs::path& path : testing::exampleDocuments(kSource)) {
+    SCOPED_TRACE(path.string());
+    const std::string readme = testing::readFile(path);
+    const std::vector<testing::ReadmeSession> sessions = testing::readmeSessions(readme);
+    sessionCount += sessions.size();
+    std::string written;     // the document as the outputs make it
+    std::size_t copied = 0;  // its bytes before this in `written`
+    for (const testing::ReadmeSession& session : sessions) {
+      ReadmeSessionRun folder;
+      for (const testing::ReadmeCommand& command : session) {
+        SCOPED_TRACE(command.command);
+        const std::string output = folder.run(command);
+        ASSERT_NE(output.rfind("failed:", 0), 0u) << output;
+        const std::string shown = readme.substr(command.outputBegin, command.outputEnd - command.outputBegin);
+        if (!writing) {
+          EXPECT_EQ(shown, output) << path.string() << "'s example is not the program's output: doc/readme_examples.sh "
+                                      "writes it";
+          continue;
+        }
+        written += readme.substr(copied, command.outputBegin - copied) + output;
+        copied = command.outputEnd;
       }
-      written += readme.substr(copied, command.outputBegin - copied) + output;
-      copied = command.outputEnd;
+    }
+    written += readme.substr(copied);
+    if (writing && written != readme) {
+      const fs::path temporary = path.string() + ".tmp";
+      std::ofstream(temporary, std::ios::binary | std::ios::trunc) << written;
+      fs::rename(temporary, path);
+      std::cout << path.string() << ": examples written\n";
     }
   }
-  written += readme.substr(copied);
-  if (writing && written != readme) {
-    const fs::path temporary = path.string() + ".tmp";
-    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << written;
-    fs::rename(temporary, path);
-    std::cout << "README.md: examples written\n";
-  }
+  EXPECT_GE(sessionCount, 8u);
 }
 
 }  // namespace
