@@ -41,8 +41,12 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   report.scale = tableTimeScale(command.engine, site.has_value(), command.timeScale);
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, report.scale),
-                                                  ephemerisInstant(command.range, last, report.scale)));
+    const Instant first = ephemerisInstant(command.range, 0, report.scale);
+    const Instant lastRow = ephemerisInstant(command.range, last, report.scale);
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, first, lastRow));
+    if (std::string far = farFromEpochNote(comet, first, lastRow); !far.empty()) {
+      report.headerLines.push_back(std::move(far));
+    }
   }
   const std::string scale = report.scale == TimeScale::ut1 ? "UT" : "TT";
   if (site) {
