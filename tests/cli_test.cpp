@@ -114,6 +114,59 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
 
+// --ut and --tt choose the scale a table's dates are read (and written) in,
+// with or without a site; "now" follows the scale, a date ending in Z is UT
+// and needs it.
+TEST(Options, TheTablesTimeScaleChosen) {
+  const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);  // TT, local date, UT
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<TimeScale> scale;
+    double from, to;
+  };
+  const Case cases[] = {
+      {{"--ut", "--from", "now", "--to", "2026-12-30T18:00Z"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--ut", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--tt", "--site", "1,2", "--from", "now", "--for", "1d"}, TimeScale::tt, 9860.5 + 69.184 / 86400,
+       9861.5 + 69.184 / 86400},
+      {{"--tt", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
+      {{"--site", "1,2", "--from", "now", "--for", "6h"}, std::nullopt, 9860.5, 9860.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const Command command = parse(words, clock);
+    ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    const TableCommand& table = std::get<TableCommand>(command);
+    EXPECT_EQ(table.timeScale, c.scale);
+    EXPECT_NEAR(table.range.from, c.from, 1e-9);
+    EXPECT_NEAR(table.range.to, c.to, 1e-9);
+  }
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+  } refused[] = {
+      {{"--ut", "--tt"}, "--ut and --tt do not go together"},
+      {{"--ut", "--classic"}, "--ut does not go with --classic (its dates are TT)"},
+      {{"--tt", "--site", "1,2", "--local-time"}, "--tt does not go with --local-time (local dates follow UT)"},
+      {{"--tt", "--site", "1,2", "--to", "2026-12-31T00:00Z"}, "a date ending in Z (UT) does not go with --tt (the dates are TT)"},
+      {{"--to", "2026-12-31T00:00Z"},
+       "a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P", "--from", "2026-12-30"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    if (std::find(words.begin(), words.end(), "--to") == words.end()) words.insert(words.end(), {"--for", "1d"});
+    EXPECT_EQ(refusalOf(parse(words, clock)), c.message);
+  }
+  EXPECT_EQ(refusalOf(parse({"--night", "2026-12-30", "--site", "1,2", "--ut"})),
+            "--ut and --tt go with a table: the night's times are UT, or local with --local-time");
+  EXPECT_EQ(refusalOf(parse({"--tt"})),
+            "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT");
+}
+
 // The chart's and the approaches' settings as read, their defaults, and
 // each bad value's message.
 TEST(Options, ChartAndApproachSettings) {
@@ -747,8 +800,12 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
+  // The dates' scale is said where they are read, and chosen (--ut, --tt);
+  // the local zone is named (--tz).
   for (const char* described : {"--field", "--chart-mag", "--dso-mag", "--fov ARCMIN|WxH", "--view VIEW",
-                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
+                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400",
+                                "from DATE (TT; UT\n", "with a site; --ut, --tt choose)", "  --ut  ", "  --tt  ",
+                                "--tz ZONE", "Australia/Sydney", "$COMETPOS_TZ", "(ra_app, moon_sep)"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
   for (const TableColumn& column : kTableColumns) {

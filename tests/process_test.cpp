@@ -623,6 +623,12 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   const Result list = run("", elements + "--night 2024-10-14", "> out.txt", "TZ=UTC COMETPOS_SITE=35,-106.6");
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) "), std::string::npos) << list.out;
+  // A comet's night two years before its elements' epoch: 2022-10-14 is 694
+  // days, 1.9 years, before 2024-09-07.
+  const Result early = run("", elements + "--night 2022-10-14 --comet 12P --site 35,-106.6", "> out.txt");
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.err,
+            "cometpos: dates up to 1.9 years from the elements' epoch 20240907: the place's error grows with the gap\n");
   const Result unknown =
       run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
   EXPECT_EQ(unknown.status, 2);

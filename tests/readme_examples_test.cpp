@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,25 @@ class ReadmeSessionRun {
   fs::path dir_;
   testing::FaultServer server_;
 };
+
+// README is what a newcomer reads: at most 300 lines, its first block the
+// two commands that build and test (.ci/run runs the second as README has it).
+TEST(Readme, ANewcomersPage) {
+  const std::string readme = testing::readFile(kSource / "README.md");
+  EXPECT_LE(std::count(readme.begin(), readme.end(), '\n'), 300) << "the reference belongs in doc/ and the manual page";
+  const std::size_t block = readme.find("```sh\n");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_EQ(readme.compare(block + 6, 16, "bash tools/insta"), 0);
+  EXPECT_NE(readme.find("\nbash tools/install-packages test && cmake -S . -B build -DCOMETPOS_TESTS=ON && cmake --build "
+                        "build -j && ctest --test-dir build --output-on-failure -j4\n"),
+            std::string::npos);
+  for (const auto& path : testing::exampleDocuments(kSource)) {
+    EXPECT_TRUE(fs::exists(path)) << path;
+    if (path.extension() == ".md" && path.filename() != "README.md") {
+      EXPECT_NE(readme.find("(doc/" + path.filename().string() + ")"), std::string::npos) << "README points to " << path;
+    }
+  }
+}
 
 // The manual page's examples as the test reads them: a command's roff and
 // its continued line, its output up to the next command, a .RE or the end
