@@ -138,11 +138,21 @@ std::size_t formatIsoMinute(double days, char separator, char* text) {
 
 std::string formatUtOffset(std::int64_t offsetSeconds) {
   const std::int64_t magnitude = std::min<std::int64_t>(offsetSeconds < 0 ? -offsetSeconds : offsetSeconds, 2 * 86400);
-  const auto two = [](std::int64_t value) { return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; };
-  std::string text(1, offsetSeconds < 0 ? '-' : '+');
-  text += two(magnitude / 3600) + ":" + two(magnitude / 60 % 60);
-  if (magnitude % 60 != 0) text += ":" + two(magnitude % 60);
-  return text;
+  char text[16];
+  char* at = text;
+  *at++ = offsetSeconds < 0 ? '-' : '+';
+  const auto two = [&at](std::int64_t value) {
+    *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+  };
+  two(magnitude / 3600);
+  *at++ = ':';
+  two(magnitude / 60 % 60);
+  if (magnitude % 60 != 0) {
+    *at++ = ':';
+    two(magnitude % 60);
+  }
+  return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 std::size_t formatIsoSecond(double days, char separator, char* text) {

@@ -67,11 +67,13 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
 
 std::string timesText(const NightTimes& times, double utDays, std::string_view when) {
   if (!times.local) return "UT";
-  std::string text = "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
+  std::string text =
+      "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
   const std::time_t t = unixMinute(utDays);
   std::tm local{};
   char zone[256];
-  if (std::isfinite(utDays) && localtime_r(&t, &local) != nullptr && std::strftime(zone, sizeof zone, "%Z", &local) != 0) {
+  if (std::isfinite(utDays) && localtime_r(&t, &local) != nullptr &&
+      std::strftime(zone, sizeof zone, "%Z", &local) != 0) {
     text += " (" + quotedText(zone, 40) + ", UT" + formatUtOffset(local.tm_gmtoff) + " at " + std::string(when) + ")";
   }
   return text;

@@ -727,8 +727,9 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
   if (notes) {
     const TimeScale scale = tableTimeScale(engine, settings.site.has_value(), settings.scale);
-    notes->farFromEpoch = farFromEpochNote(
-        comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
+    const std::int64_t last = std::max<std::int64_t>(ephemerisRows(range) - 1, 0);
+    notes->farFromEpoch =
+        farFromEpochNote(comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, last, scale));
   }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
@@ -793,8 +794,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
 
 std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last) {
-  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), first.tt.jd1 + first.tt.jd2,
-                                                              last.tt.jd1 + last.tt.jd2);
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet),
+                                                              first.tt.jd1 + first.tt.jd2, last.tt.jd1 + last.tt.jd2);
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
