@@ -533,6 +533,13 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot}}, diagnostics) ? 0 : 1;
 }
 
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), firstTt, lastTt);
+  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
+}
+
 namespace {
 
 // The line on standard error when the nights lie more than a year from the
@@ -543,8 +550,8 @@ std::string farFromEpochNote(const NightCommand& command, const CometRecord* com
   const double firstTt = kDayZeroJd + command.dateDays;
   const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
   if (comet) {
-    const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(*comet), firstTt, lastTt);
-    return gap ? "cometpos: " + precise::farFromEpochText(*gap, comet->epoch) + "\n" : std::string();
+    const std::string gap = nightsFarFromEpoch(command, *comet);
+    return gap.empty() ? gap : "cometpos: " + gap + "\n";
   }
   int far = 0;
   for (const MpcEntry& entry : elementFile) {

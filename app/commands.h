@@ -118,6 +118,12 @@ namespace cometpos {
 // moving as `motion` asks from the line's epoch (sky::cometBody).
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
 
+// The header's and standard error's line when the command's nights lie more
+// than a year from the comet's elements' epoch (precise::farFromEpochText,
+// the nights taken from the evening of the first to the day after the
+// last); empty when they are nearer.
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet);
+
 // What the night command writes on `out`, in memory for a test: the night
 // of the comet at the site (--night with --comet), or with no comet the
 // comets of the element file, read whole (readMpcFile; its malformed lines

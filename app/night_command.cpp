@@ -39,7 +39,7 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
   if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
-                        command.csv)) {
+                        command.csv, nightsFarFromEpoch(command, comet))) {
     return false;
   }
   if (picture) *picture = nightPlotSvg(command, site, nightSky, {{comet.name, body, report.windows}}, comet.name);
@@ -92,7 +92,10 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
     const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
                              nightBody(*comet, command.motion));
-    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
+    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
+                           nightsFarFromEpoch(command, *comet))) {
+      return false;
+    }
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }

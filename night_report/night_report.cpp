@@ -234,8 +234,9 @@ std::string observableText(const night::NightSettings& settings) {
 }
 
 void writeNightText(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                    std::string_view dateText, const NightTimes& times) {
+                    std::string_view dateText, const NightTimes& times, std::string_view note) {
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   line(out, std::string("night of ") + std::string(dateText) + " at " + siteText(site) + "; times " +
                 timesText(times, report.night.start, "the night's start"));
   line(out, observableText(report.settings));
@@ -283,12 +284,12 @@ std::string csvEvent(const night::NightEvent& e) {
 }  // namespace
 
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv) {
+                      std::string_view dateText, const NightTimes& times, bool csv, std::string_view note) {
   if (csv) {
     csvLine(out, "event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg");
     for (const night::NightEvent& e : report.events) csvLine(out, csvEvent(e));
   } else {
-    writeNightText(out, report, cometName, site, dateText, times);
+    writeNightText(out, report, cometName, site, dateText, times, note);
   }
   return out.error == 0 && flushChannel(out);
 }
@@ -523,7 +524,8 @@ std::string nightsText(double first, double last) {
 }  // namespace
 
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       std::string_view note) {
   if (csv) {
     csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
                  "elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg,moonless_min");
@@ -531,6 +533,7 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
     return out.error == 0 && flushChannel(out);
   }
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   if (!records.empty()) {
     line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
                   "; times " + timesText(times, records.front().night.start, "the first night's start"));

@@ -240,10 +240,10 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   // nights: its brightest m1 and that night, the longest window's night and
   // m1, the most minutes without the Moon.
   const auto cells = [](const std::string& line) {
-    std::vector<std::string> cells;
+    std::vector<std::string> split;
     std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    return cells;
+    for (std::string cell; std::getline(in, cell, ',');) split.push_back(cell);
+    return split;
   };
   std::vector<std::vector<std::string>> nightly;
   std::istringstream recordLines(records.pending);

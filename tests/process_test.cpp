@@ -629,6 +629,10 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   EXPECT_EQ(early.status, 0);
   EXPECT_EQ(early.err,
             "cometpos: dates up to 1.9 years from the elements' epoch 20240907: the place's error grows with the gap\n");
+  EXPECT_EQ(early.out.rfind("12P/Pons-Brooks\ndates up to 1.9 years from the elements' epoch 20240907: the place's "
+                            "error grows with the gap\nnight of 2022-10-14 at ", 0),
+            0u)
+      << early.out;
   const Result unknown =
       run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
   EXPECT_EQ(unknown.status, 2);
