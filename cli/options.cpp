@@ -53,6 +53,7 @@ struct Given {
   PictureSettings pictures;
   std::optional<double> dsoMag;  // --dso-mag: the chart's and the approaches'
   ApproachSettings approaches;
+  std::string nightText;    // as given: "today" read again in a zone named (--tz, COMETPOS_TZ)
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
@@ -72,17 +73,54 @@ class LazyClock {
     const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
     if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
     if (reading_ && (haveLocal_ || !local)) return reading_;
-    reading_ = clockReadingFor(text, source_, problem_);
+    if (local && zone_) {
+      // The instant alone, and the calendar date of the zone named.
+      reading_ = clockReadingFor("now", source_, problem_);
+      if (reading_ && !(reading_ = withZonesDate(*reading_))) return std::nullopt;
+    } else {
+      reading_ = clockReadingFor(text, source_, problem_);
+    }
     haveLocal_ = local && reading_;
     return reading_;
   }
   const std::string& problem() const { return problem_; }
+  // "today" and "tomorrow" from here on in the calendar of the zone named
+  // (--tz, COMETPOS_TZ), through `localTime`, rather than the system's.
+  void useZone(const TimeZoneName& zone, const LocalTimeSource& localTime) {
+    if (zone.name.empty() || !localTime) return;
+    zone_ = zone;
+    localTime_ = &localTime;
+    reading_.reset();
+    haveLocal_ = false;
+  }
 
  private:
+  // The reading with the zone's calendar date: the day whose local
+  // midnights hold the instant (a zone is within a day of UT).
+  std::optional<ClockReading> withZonesDate(ClockReading reading) {
+    const double now = daysOn(reading.now, TimeScale::ut1);
+    for (double day = std::floor(now) - 1.0; day <= std::floor(now) + 1.0; ++day) {
+      const std::optional<double> start = (*localTime_)(day, *zone_, problem_);
+      const std::optional<double> end = start ? (*localTime_)(day + 1.0, *zone_, problem_) : std::nullopt;
+      if (!end) {
+        problem_ = "the local date needs the time zone, but " + problem_;
+        return std::nullopt;
+      }
+      if (*start <= now && now < *end) {
+        reading.localDate = static_cast<std::int64_t>(day);
+        return reading;
+      }
+    }
+    problem_ = "the time zone gives no local date of now";
+    return std::nullopt;
+  }
+
   const ClockSource& source_;
   std::optional<ClockReading> reading_;
   bool haveLocal_ = false;
   std::string problem_;
+  std::optional<TimeZoneName> zone_;
+  const LocalTimeSource* localTime_ = nullptr;
 };
 
 // A date of the command line (calendar/date_text.h); the clock asked only
@@ -338,6 +376,7 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
+       g.nightText = v;
        return date.has_value();
      },
      .takes = kDateValue,
@@ -832,8 +871,20 @@ TimeZoneName timeZoneOf(const Scan& scan, const Given& given, const char* zoneDe
   return {};
 }
 
-Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
-                     const char* zoneDefault) {
+Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char* siteDefault,
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local && !zone.name.empty()) {
+    // The night of "today" in the zone named, rather than the system's.
+    clock.useZone(zone, localTime);
+    const std::string_view text = isWordInAnyCase(given.nightText, "tonight") ? "today" : given.nightText;
+    if (isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow")) {
+      const std::optional<double> date = dateOf(text, clock);
+      if (!date) return UsageError{"--night '" + shown(given.nightText) + "': " + clock.problem()};
+      given.nightDate = std::floor(*date);
+    }
+  }
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
   auto last = lastNight(scan, given, clock);
@@ -847,8 +898,8 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
-  night.localTime = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
-  if (night.localTime) night.timeZone = timeZoneOf(scan, given, zoneDefault);
+  night.localTime = local;
+  night.timeZone = zone;
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
   if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
@@ -885,6 +936,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   if (tt && local) return usage("--tt does not go with " + localName + " (local dates follow UT)");
   const bool universalScale = ut || (withSite && !tt);
   const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local) clock.useZone(zone, localTime);
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
@@ -1008,7 +1060,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, clock, siteDefault, zoneDefault);
+    case kNight: return nightCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     default: return dialogueCommand(scan, given);
   }

@@ -710,6 +710,63 @@ TEST(Options, DurationsLocalDatesAndSites) {
   EXPECT_EQ(std::get<NightCommand>(night).site.observatoryCodesFile, "c.html");
 }
 
+// A zone named (--tz, else COMETPOS_TZ) is the local time's, "today" and
+// "tonight" its calendar's: at 19:12 UT on 2024-10-14 it is already the 15th
+// eleven hours east, whatever the system's zone says.
+TEST(Options, TheZoneNamedAndItsToday) {
+  std::vector<std::string> zones;  // the zones the source was asked for
+  const LocalTimeSource elevenEast = [&zones](double localDays, const TimeZoneName& zone,
+                                              std::string&) -> std::optional<double> {
+    zones.push_back(zone.name + " of " + zone.source);
+    return localDays - 11.0 / 24;
+  };
+  const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);
+  const auto nightOf = [&](std::vector<std::string> words, const char* zoneDefault) -> std::optional<NightCommand> {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const Command command =
+        parseArguments(static_cast<int>(words.size()), argv.data(), clock, "1,2", elevenEast, zoneDefault);
+    EXPECT_TRUE(std::holds_alternative<NightCommand>(command)) << refusalOf(command);
+    if (!std::holds_alternative<NightCommand>(command)) return std::nullopt;
+    return std::get<NightCommand>(command);
+  };
+  struct Case {
+    std::vector<std::string> words;
+    const char* zoneDefault;
+    double date;
+    bool local;
+    std::string zone;  // as the command holds it, "NAME of SOURCE"
+  };
+  const Case cases[] = {
+      {{"--night", "tonight", "--tz", "Australia/Sydney"}, nullptr, 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, "Australia/Sydney", 9054.0, true, "Australia/Sydney of COMETPOS_TZ"},
+      {{"--night", "today", "--tz", "Australia/Sydney"}, "Asia/Tokyo", 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "tomorrow", "--tz", "Australia/Sydney"}, nullptr, 9055.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, nullptr, 9053.0, true, " of "},  // the system's zone and date
+      {{"--night", "today"}, "Australia/Sydney", 9053.0, false, " of "},      // UT times: the default is not read
+      {{"--night", "2024-10-14", "--tz", "Australia/Sydney"}, nullptr, 9053.0, true, "Australia/Sydney of --tz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const std::optional<NightCommand> night = nightOf(c.words, c.zoneDefault);
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->dateDays, c.date);
+    EXPECT_EQ(night->localTime, c.local);
+    EXPECT_EQ(night->timeZone.name + " of " + night->timeZone.source, c.zone);
+  }
+  // A table's "today" is 0h of the zone's date, in UT.
+  zones.clear();
+  const Command table = parseLocal({"--comet", "12P", "--site", "1,2", "--tz", "Australia/Sydney", "--from", "today",
+                                    "--for", "1d"},
+                                   elevenEast, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_NEAR(std::get<TableCommand>(table).range.from, 9054.0 - 11.0 / 24, 1e-9);
+  ASSERT_FALSE(zones.empty());
+  EXPECT_EQ(zones.back(), "Australia/Sydney of --tz");
+}
+
 // --timeout takes digits only: a whole number of seconds from 1 to 86400.
 TEST(Options, TimeoutInWholeSeconds) {
   const struct {
