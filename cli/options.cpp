@@ -878,7 +878,8 @@ Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char
   if (local && !zone.name.empty()) {
     // The night of "today" in the zone named, rather than the system's.
     clock.useZone(zone, localTime);
-    const std::string_view text = isWordInAnyCase(given.nightText, "tonight") ? "today" : given.nightText;
+    const std::string_view asGiven = given.nightText;
+    const std::string_view text = isWordInAnyCase(asGiven, "tonight") ? std::string_view("today") : asGiven;
     if (isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow")) {
       const std::optional<double> date = dateOf(text, clock);
       if (!date) return UsageError{"--night '" + shown(given.nightText) + "': " + clock.problem()};
