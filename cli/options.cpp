@@ -400,13 +400,11 @@ constexpr OptionRow kRows[] = {
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
     {.name = "local-time", .takenBy = kNight | kTable,
-     .help = "the times of --night and of a site's table in the zone\n"
-             "of --tz, else of $COMETPOS_TZ, else of TZ"},
+     .help = "local times: the zone of --tz, else $COMETPOS_TZ, else TZ"},
     {.name = "tz", .value = "ZONE", .takenBy = kNight | kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.timeZone = v, true; },
      .empty = "a zone: an IANA name (Australia/Sydney) or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)",
-     .help = "--local-time in ZONE: an IANA name (Australia/Sydney)\n"
-             "or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)"},
+     .help = "--local-time in ZONE: Australia/Sydney or a POSIX rule"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
