@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "skydata/region_catalogue.h"
 #include "skydata/telescopic_catalogue.h"
 
 namespace cometpos::approach {
@@ -112,11 +113,15 @@ std::string starNameOf(int hip) {
 
 // The candidates of a cap: the stars and the objects with a brightness.
 std::vector<ApproachObject> candidatesIn(const sky::SkyCap& cap, const ApproachLimits& limits) {
+  const sky::SkyCatalogues& catalogues = limits.catalogues ? *limits.catalogues : sky::builtInCatalogues();
   std::vector<ApproachObject> objects;
-  for (const sky::HipparcosStar& s : sky::starsInCap(cap, limits.starMag)) {
-    objects.push_back({true, starNameOf(s.hip), "star", s.vMag, {s.raJ2000Deg * ERFA_DD2R, s.decJ2000Deg * ERFA_DD2R}});
+  for (const sky::RegionStar& s : catalogues.starsInCap(cap, limits.starMag)) {
+    const std::string name = s.hip != 0 ? starNameOf(s.hip)
+                                        : "TYC " + std::to_string(s.tyc.region) + '-' + std::to_string(s.tyc.number) +
+                                              '-' + std::to_string(s.tyc.component);
+    objects.push_back({true, name, "star", s.vMag, {s.raJ2000Deg * ERFA_DD2R, s.decJ2000Deg * ERFA_DD2R}});
   }
-  for (const sky::DeepSkyObject& o : sky::dsosInCap(cap, limits.dsoMag, false)) {
+  for (const sky::DeepSkyObject& o : catalogues.objectsInCap(cap, limits.dsoMag, false)) {
     if (!sky::hasBrightness(o)) continue;
     objects.push_back({false, std::string(o.designation), std::string(sky::dsoTypeName(o.type)), *o.magnitude,
                        {o.raJ2000Deg * ERFA_DD2R, o.decJ2000Deg * ERFA_DD2R}});

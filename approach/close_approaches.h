@@ -10,6 +10,10 @@
 
 #include "timescale/instant.h"
 
+namespace cometpos::sky {
+struct SkyCatalogues;
+}
+
 namespace cometpos::approach {
 
 // A direction on the sky, J2000 (ICRS) right ascension and declination,
@@ -34,14 +38,18 @@ struct ApproachLimits {
   double withinArcmin = 60;  // the largest separation listed
   double dsoMag = 12;        // deep-sky objects with a magnitude to this (dark nebulae, whose figure is
                              // an opacity class, and objects without one left out)
-  double starMag = 6;        // Hipparcos stars to this V
+  double starMag = 6;        // stars to this V
+  // The catalogues read (skydata/region_catalogue.h); the built-in ones
+  // (Hipparcos and SAC) when nullptr.
+  const sky::SkyCatalogues* catalogues = nullptr;
 };
 
 // An object the comet passes.
 struct ApproachObject {
-  bool star;                // a Hipparcos star, else a deep-sky object
+  bool star;                // a star, else a deep-sky object
   std::string name;         // a star's proper name, else its Bayer or Flamsteed designation with the
-                            // constellation ("α Leo", "61 Cyg"), else "HIP N"; an object's designation
+                            // constellation ("α Leo", "61 Cyg"), else "HIP N", else (a Tycho-2
+                            // star) "TYC N-N-N"; an object's designation
                             // as the data writes it ("M 81")
   std::string type;         // "star", or the object's type in words ("spiral galaxy")
   double magnitude;         // V, or the object's magnitude as the data gives it

@@ -30,6 +30,22 @@ constexpr const char* kMilkyWayColour = "#7f9fcf";
 constexpr const char* kFovColour = "#1f5fbf";
 constexpr const char* kDsoLabelColour = "#4a4a4a";
 
+// The hook of an entry of the chart (a star's data-hip or data-tyc, an
+// object's data-id), for an attribute written within the same expression.
+struct EntryHook {
+  std::string_view name;
+  std::optional<int> number;
+  std::string text;
+  SvgAttribute attribute() const { return number ? SvgAttribute{name, *number} : SvgAttribute{name, text}; }
+};
+
+EntryHook starHook(const FrameStar& star) {
+  if (star.catalogue != sky::CatalogueId::tycho2) return {"data-hip", star.hip, {}};
+  return {"data-tyc", std::nullopt,
+          std::to_string(star.tyc.region) + '-' + std::to_string(star.tyc.number) + '-' +
+              std::to_string(star.tyc.component)};
+}
+
 // Everything a chart shows, placed: the framing, the selection and the
 // labels, ready to be written.
 struct ChartContents {
@@ -51,6 +67,9 @@ struct ChartContents {
   ScaleBar scaleBar;
   Compass compass;
   ApproachList approaches;
+  bool tycho2 = false;        // Tycho-2 among the catalogues drawn
+  std::optional<PlacedText> starsNote;  // in the lower right corner of the frame
+  Box starsNoteBox{};
 };
 
 // What labels keep clear of: the brightest 600 star discs, the deep-sky
@@ -88,8 +107,10 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
   c.grid = gridOfFrame(c.frame);
   c.figures = constellationFiguresNearFrame(c.frame);
   c.milkyWay = milkyWayInFrame(c.frame);
-  c.stars = starsInFrame(c.frame, options.starMag);
-  c.dsos = dsosInFrame(c.frame, options.dsoMag);
+  const sky::SkyCatalogues& catalogues = options.catalogues ? *options.catalogues : sky::builtInCatalogues();
+  c.tycho2 = catalogues.has(sky::CatalogueId::tycho2);
+  c.stars = starsInFrame(c.frame, options.starMag, {&catalogues, options.starEpochJulianYears});
+  c.dsos = dsosInFrame(c.frame, options.dsoMag, catalogues);
   c.trackPixels = trackPixels(c.frame, track);
   c.marks = layoutTrackMarks(track, c.trackPixels, c.frame);
   if (options.fov && std::isfinite(options.fov->widthArcmin) &&
@@ -107,6 +128,14 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
   space.take(c.scaleBar.box);
   space.take(c.compass.box);
   if (!c.approaches.lines.empty()) space.take(c.approaches.box);
+  if (!options.starsNote.empty()) {
+    const PlacedText note{c.frame.box.right - 8, c.frame.box.bottom - 8, shownText(options.starsNote, 120), "end"};
+    c.starsNoteBox = textBox(note.x, note.y, note.text, kApproachFontPx, "end");
+    c.starsNoteBox = {c.starsNoteBox.left - 4, c.starsNoteBox.top - 4, c.starsNoteBox.right + 4,
+                      c.starsNoteBox.bottom + 4};
+    c.starsNote = note;
+    space.take(c.starsNoteBox);
+  }
   c.names = layoutConstellationNames(constellationNamesInFrame(c.frame), c.frame, space);
   takeSkyMarks(space, c);
   c.starNames = layoutStarNames(c.stars, c.frame, space);
@@ -208,7 +237,7 @@ void writeSky(SvgWriter& svg, const ChartContents& c) {
   svg.open("g", {{"class", "stars"}, {"fill", "#000000"}, {"stroke", "#ffffff"}, {"stroke-width", 0.6}});
   for (const FrameStar& star : c.stars.stars) {
     svg.empty("circle", {{"class", "star"},
-                         {"data-hip", star.hip},
+                         starHook(star).attribute(),
                          {"cx", star.at.x},
                          {"cy", star.at.y},
                          {"r", starDiscRadius(star.vMag, c.stars.limitingMag)}});
@@ -217,11 +246,10 @@ void writeSky(SvgWriter& svg, const ChartContents& c) {
 }
 
 // The labels of the stars and the objects: each group of one class, each
-// label with the hook of its entry (data-hip or data-id).
+// label with the hook of its entry (data-hip, data-tyc or data-id).
 void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
   const auto group = [&svg](const char* name, const char* entryClass, const char* colour, double font,
-                            const char* style, const std::vector<EntryLabel>& labels, const char* hook,
-                            const auto& hookOf) {
+                            const char* style, const std::vector<EntryLabel>& labels, const auto& hookOf) {
     svg.open("g", {{"class", name},
                    {"fill", colour},
                    {"font-size", font},
@@ -232,7 +260,7 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
     for (const EntryLabel& label : labels) {
       svg.textElement("text",
                       {{"class", entryClass},
-                       {hook, hookOf(label.index)},
+                       hookOf(label.index).attribute(),
                        {"x", label.text.x},
                        {"y", label.text.y},
                        {"text-anchor", label.text.anchor}},
@@ -240,12 +268,12 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
     }
     svg.close();
   };
-  const auto hipOf = [&c](std::size_t i) { return SvgValue(c.stars.stars[i].hip); };
-  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, "data-hip", hipOf);
-  group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, "data-hip",
-        hipOf);
-  group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, "data-id",
-        [&c](std::size_t i) { return SvgValue(c.dsos.objects[i].object.designation); });
+  const auto hookOfStar = [&c](std::size_t i) { return starHook(c.stars.stars[i]); };
+  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, hookOfStar);
+  group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, hookOfStar);
+  group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, [&c](std::size_t i) {
+    return EntryHook{"data-id", std::nullopt, std::string(c.dsos.objects[i].object.designation)};
+  });
 }
 
 // The field of view at the centre.
@@ -367,6 +395,15 @@ void writeOverlays(SvgWriter& svg, const ChartContents& c) {
   }
   svg.close();
 
+  if (c.starsNote) {
+    const Box& b = c.starsNoteBox;
+    svg.open("g", {{"class", "stars-note"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
+    svg.empty("rect", {{"x", b.left}, {"y", b.top}, {"width", b.right - b.left}, {"height", b.bottom - b.top},
+                       {"fill", "#ffffff"}, {"fill-opacity", 0.85}, {"stroke", "#999999"}, {"stroke-width", 0.6}});
+    svg.textElement("text", {{"x", c.starsNote->x}, {"y", c.starsNote->y}, {"text-anchor", "end"}}, c.starsNote->text);
+    svg.close();
+  }
+
   const ApproachList& list = c.approaches;
   if (list.lines.empty()) return;
   svg.open("g", {{"class", "approaches"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
@@ -412,7 +449,7 @@ void writeTitle(SvgWriter& svg, const ChartContents& c) {
                            fixedText(frame.fieldHeightDeg, narrow ? 2 : 1) + "\u00b0 centred on RA " +
                            raLabelText(frame.centre.raRad / kDeg, true) + ", Dec " +
                            decLabelText(frame.centre.decRad / kDeg, narrow) + " (J2000) \u00b7 stars to V " +
-                           fixedText(c.stars.limitingMag, 1) + ", deep-sky objects to " +
+                           fixedText(c.stars.limitingMag, 1) + (c.tycho2 ? " (Tycho-2)" : "") + ", deep-sky objects to " +
                            fixedText(c.dsos.limitingMag, 1) + " \u00b7 " +
                            kViewText[static_cast<int>(frame.view)] + " \u00b7 stereographic";
   svg.textElement("text", {{"x", margin}, {"y", y}, {"font-size", other}, {"fill", "#333333"}}, info);
@@ -465,8 +502,10 @@ void writeLegend(SvgWriter& svg, const ChartContents& c) {
     svg.textElement("text", {{"x", x + 17}, {"y", secondY + 4}, {"font-size", 10}}, name);
     x += 17 + textWidthPx(name, 10) + 16;
   }
-  constexpr const char* kSources =
-      "Stars: Hipparcos (XHIP) \u00b7 deep-sky objects: SAC 8.1, data courtesy of the Saguaro Astronomy Club";
+  const char* const kSources =
+      c.tycho2 ? "Stars: Hipparcos (XHIP), Tycho-2 (H\u00f8g et al. 2000) \u00b7 deep-sky objects: SAC 8.1, data "
+                 "courtesy of the Saguaro Astronomy Club"
+               : "Stars: Hipparcos (XHIP) \u00b7 deep-sky objects: SAC 8.1, data courtesy of the Saguaro Astronomy Club";
   const double sourcesWidth = textWidthPx(kSources, 8.5);
   const bool fits = x + sourcesWidth <= c.frame.box.right;
   svg.textElement("text",
