@@ -362,7 +362,8 @@ constexpr OptionRow kRows[] = {
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "download CometEls.txt and ObsCodes.html from\n"
              "www.minorplanetcenter.net/iau/ into the data folder,\n"
-             "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)"},
+             "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)\n"
+             "--update stars\tTycho-2's stars for the charts (a 160 MB download)"},
     {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Digits only: a whole number of seconds.
@@ -389,6 +390,17 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "an http:// or https:// address",
      .help = "with --update: the list of observatory codes from one"},
+    {.name = "stars-url", .value = "URL", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       return isWebAddress(v) && (g.update.starsUrl = v, true);
+     },
+     .takes = "an http:// or https:// address",
+     .help = ""},
+    {.name = "stars", .value = "FILE|DIR", .completes = ValueCompletion::FileName, .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.update.starsPath = v, true; },
+     .empty = "a file or folder name",
+     .help = "with --update stars: a local copy (tyc2.dat* files), or\n"
+             "--stars-url URL\ta mirror's folder of tyc2.dat.00.gz ... tyc2.dat.19.gz"},
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
@@ -433,7 +445,7 @@ struct Refusal {
 
 constexpr Refusal kRefusals[] = {
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
-    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url", "stars-url", "stars"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
@@ -591,6 +603,11 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     const OptionRow& option = kRows[row];
     if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
+      // --update's optional word.
+      if (option.name == "update" && i + 1 < argc && std::string_view(argv[i + 1]) == "stars") {
+        given.update.stars = true;
+        ++i;
+      }
     } else {
       std::string_view value;
       if (equals != std::string_view::npos) {
@@ -941,7 +958,15 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
-    case kUpdate: return given.update;
+    case kUpdate:
+      if (!given.update.stars && (scan.has(rowOf("stars")) || scan.has(rowOf("stars-url"))))
+        return UsageError{std::string(scan.has(rowOf("stars")) ? "--stars" : "--stars-url") +
+                          " goes with --update stars"};
+      if (given.update.stars && (scan.has(rowOf("elements-url")) || scan.has(rowOf("obscodes-url"))))
+        return UsageError{"--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"};
+      if (scan.has(rowOf("stars")) && scan.has(rowOf("stars-url")))
+        return UsageError{"--stars and --stars-url do not go together (--stars reads a local copy)"};
+      return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
     default: return dialogueCommand(scan, given);
@@ -965,8 +990,9 @@ std::string helpText() {
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
-      "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
-      "                [--obscodes-url URL]\n"
+      "       cometpos --update [stars] [--timeout SECONDS] [--elements-url URL]\n"
+      "                [--obscodes-url URL] [--stars-url URL|--stars FILE|DIR]\n"
+
       "       cometpos --help | --version\n"
       "\n"
       "Where a comet stands in the sky. Asks on standard input for the perihelion\n"

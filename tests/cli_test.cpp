@@ -275,7 +275,7 @@ TEST(Options, TheNight) {
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
-      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
       {{"--update", "--elements-url", "file:///etc/passwd"},
        "--elements-url takes an http:// or https:// address, not 'file:///etc/passwd'"},
@@ -351,10 +351,10 @@ TEST(Options, WhatGoesWithWhichCommand) {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
-      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
-      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
+      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--update", "--obsc=https://example.org/o"},
-       "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+       "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {with(night, {"--elements-url", "http://a/", "--obscodes-url", "http://b/", "--timeout", "5"}),
        "--timeout goes with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
@@ -665,6 +665,43 @@ TEST(Options, TimeoutInWholeSeconds) {
       ASSERT_TRUE(std::holds_alternative<UpdateCommand>(command)) << refusalOf(command);
       EXPECT_EQ(std::get<UpdateCommand>(command).transferTimeoutSeconds, c.seconds);
     }
+  }
+}
+
+// --update's optional word: the stars alone, from a mirror or a local copy;
+// their options refused without it, and with the other files' mirrors.
+TEST(Options, UpdateStars) {
+  const Command plain = parse({"--update"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(plain));
+  EXPECT_FALSE(std::get<UpdateCommand>(plain).stars);
+  const Command mirror = parse({"--update", "stars", "--stars-url", "http://127.0.0.1:8/t/", "--timeout", "9"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(mirror)) << refusalOf(mirror);
+  EXPECT_TRUE(std::get<UpdateCommand>(mirror).stars);
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).starsUrl, "http://127.0.0.1:8/t/");
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).transferTimeoutSeconds, 9);
+  const Command local = parse({"--sta=cat/", "--update", "stars"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(local)) << refusalOf(local);
+  EXPECT_EQ(std::get<UpdateCommand>(local).starsPath, "cat/");
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--update", "--stars", "d"}, "--stars goes with --update stars"},
+      {{"--update", "--stars-url", "http://a/"}, "--stars-url goes with --update stars"},
+      {{"--update", "stars", "--stars", "d", "--stars-url", "http://a/"},
+       "--stars and --stars-url do not go together (--stars reads a local copy)"},
+      {{"--update", "stars", "--elements-url", "http://a/"},
+       "--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"},
+      {{"--update", "stars", "--stars-url", "ftp://a/"},
+       "--stars-url takes an http:// or https:// address, not 'ftp://a/'"},
+      {{"--update", "stars", "--stars", ""}, "--stars needs a file or folder name"},
+      {{"--update", "planets"}, "unexpected argument 'planets'"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--stars", "d"}, "--stars goes with --update"},
+      {{"--st", "1"}, "option '--st' is ambiguous: it could be '--step', '--stars-url' or '--stars'"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
   }
 }
 

@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 97);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -771,9 +771,14 @@ TEST_F(ProcessTest, TableWithPictures) {
   const Result plain = run("", table);
   ASSERT_EQ(plain.status, 0);
   std::ofstream(dir / "chart.svg") << "old";
-  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60");
+  // A data folder without the reduced Tycho-2 file: the chart says so, on standard error too.
+  const std::string noStars = "XDG_DATA_HOME=/nonexistent";
+  const std::string hipparcosOnly =
+      "cometpos: --chart: Hipparcos stars only (no reduced Tycho-2 file): cometpos --update stars adds Tycho-2 to "
+      "V 12\n";
+  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60", "> out.txt", noStars);
   EXPECT_EQ(pictures.status, 0);
-  EXPECT_EQ(pictures.err, "");
+  EXPECT_EQ(pictures.err, hipparcosOnly);
   EXPECT_EQ(pictures.out, plain.out);
   for (const char* name : {"chart.svg", "graph.svg"}) {
     const std::string svg = readFile((dir / name).string());
@@ -786,16 +791,17 @@ TEST_F(ProcessTest, TableWithPictures) {
 
   fs::create_directories(dir / "locked");
   ::chmod((dir / "locked").c_str(), 0555);
-  const Result refused = run("", table + "--chart locked/chart.svg");
+  const Result refused = run("", table + "--chart locked/chart.svg", "> out.txt", noStars);
   if (::geteuid() != 0) {  // root writes anywhere
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 2) << refused.err;
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
-  const Result missing = run("", table + "--chart none/chart.svg");
+  const Result missing = run("", table + "--chart none/chart.svg", "> out.txt", noStars);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind("cometpos: cannot create a file beside none/chart.svg: ", 0), 0u) << missing.err;
-  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+  EXPECT_EQ(missing.err.rfind(hipparcosOnly + "cometpos: cannot create a file beside none/chart.svg: ", 0), 0u)
+      << missing.err;
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 2);
   EXPECT_FALSE(fs::exists(dir / "none"));
   ::chmod((dir / "locked").c_str(), 0755);
 
@@ -1021,7 +1027,7 @@ TEST_F(ProcessTest, FileSizeLimitIsAWriteFailure) {
   const Result picture = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-01-01"
                                  " --to 2024-06-01 --chart c.svg", "> /dev/null", "ulimit -f 8;");
   EXPECT_EQ(picture.status, 1);
-  EXPECT_EQ(picture.err.rfind("cometpos: cannot write ./.c.svg.", 0), 0u) << picture.err;
+  EXPECT_NE(picture.err.find("\ncometpos: cannot write ./.c.svg."), std::string::npos) << picture.err;
   EXPECT_NE(picture.err.find(".tmp: File too large\n"), std::string::npos) << picture.err;
   EXPECT_EQ(testing::namesIn(dir), (std::set<std::string>{"in.txt", "err.txt"}));
 #ifdef COMETPOS_FAULT_SERVER
