@@ -96,14 +96,18 @@ double chooseStep(double wantedDeg, std::initializer_list<double> steps) {
   return *(steps.end() - 1);
 }
 
-// A magnitude in whole hundredths, the resolution the limits are compared at
-// (the stars' V is given to 0.01, the objects' magnitudes as floats).
+// A magnitude in whole hundredths, the resolution the objects' limits are
+// compared at (their magnitudes are floats of figures to 0.1 or 0.01).
 long hundredths(double mag) { return std::lround(mag * 100); }
+
+// A star's magnitude in whole thousandths, the resolution the stars' limits
+// are compared at (Hipparcos's V is given to 0.01, Tycho-2's to 0.001).
+long thousandths(double mag) { return std::lround(mag * 1000); }
 
 // The faintest limit, in steps of 0.1 mag, below the magnitude of the first
 // entry left out: every entry drawn is brighter than that one.
 double limitBelow(double firstLeftOut) {
-  return std::floor(static_cast<double>(hundredths(firstLeftOut) - 1) / 10.0) / 10.0;
+  return std::floor(static_cast<double>(thousandths(firstLeftOut) - 1) / 100.0) / 10.0;
 }
 
 // The share of the whole sky a cap covers.
@@ -186,8 +190,8 @@ FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingM
       std::nth_element(stars.begin(), stars.begin() + kStarBudget, stars.end(),
                        [](const FrameStar& a, const FrameStar& b) { return a.vMag < b.vMag; });
       selected.limitingMag = limitBelow(stars[kStarBudget].vMag);
-      const long limit = hundredths(selected.limitingMag);
-      std::erase_if(stars, [limit](const FrameStar& s) { return hundredths(s.vMag) > limit; });
+      const long limit = thousandths(selected.limitingMag);
+      std::erase_if(stars, [limit](const FrameStar& s) { return thousandths(s.vMag) > limit; });
     }
   }
   std::sort(selected.stars.begin(), selected.stars.end(), [](const FrameStar& a, const FrameStar& b) {

@@ -60,9 +60,14 @@ std::int64_t clamped16(double value) { return std::clamp<std::int64_t>(std::llro
 }  // namespace
 
 Tycho2Reduction::Tycho2Reduction() {
-  tableHips_.reserve(sky::hipparcosStarCount());
-  for (std::size_t i = 0; i < sky::hipparcosStarCount(); ++i) tableHips_.push_back(sky::hipparcosStar(i).hip);
-  std::sort(tableHips_.begin(), tableHips_.end());
+  static const std::vector<int> hips = [] {
+    std::vector<int> sorted;
+    sorted.reserve(sky::hipparcosStarCount());
+    for (std::size_t i = 0; i < sky::hipparcosStarCount(); ++i) sorted.push_back(sky::hipparcosStar(i).hip);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }();
+  tableHips_ = &hips;
 }
 
 bool Tycho2Reduction::addFile(std::string_view text, std::string& problem) {
@@ -78,7 +83,7 @@ bool Tycho2Reduction::addFile(std::string_view text, std::string& problem) {
       return false;
     }
     ++records_;
-    if (star->hip != 0 && std::binary_search(tableHips_.begin(), tableHips_.end(), star->hip)) {
+    if (star->hip != 0 && std::binary_search(tableHips_->begin(), tableHips_->end(), star->hip)) {
       ++leftOut_;
       continue;
     }

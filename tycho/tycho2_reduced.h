@@ -50,7 +50,7 @@ class Tycho2Reduction {
 
  private:
   std::vector<Tycho2Star> stars_;
-  std::vector<int> tableHips_;  // the Hipparcos table's numbers, sorted
+  const std::vector<int>* tableHips_;  // the Hipparcos table's numbers, sorted
   std::size_t records_ = 0;
   std::size_t leftOut_ = 0;
 };
