@@ -3,6 +3,7 @@
 // generated catalogue of many stars.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
