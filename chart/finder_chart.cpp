@@ -96,6 +96,18 @@ void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
   }
 }
 
+// The field of view drawn: its sizes clamped, none when one is not finite.
+std::optional<FieldOfView> drawnFov(const std::optional<FieldOfView>& asked) {
+  if (!asked || !std::isfinite(asked->widthArcmin) || (asked->rectangle && !std::isfinite(asked->heightArcmin))) {
+    return std::nullopt;
+  }
+  FieldOfView fov = *asked;
+  fov.widthArcmin = std::clamp(fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+  fov.heightArcmin = std::clamp(fov.rectangle ? fov.heightArcmin : fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+  fov.positionAngleDeg = fov.rectangle && std::isfinite(fov.positionAngleDeg) ? std::fmod(fov.positionAngleDeg, 360.0) : 0.0;
+  return fov;
+}
+
 // Frames the track, selects what enters the frame and lays out the labels:
 // the marks first, then the corners' overlays, the constellation names, then
 // the stars' names, the objects' designations and the stars' magnitudes
@@ -103,7 +115,14 @@ void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
 ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOptions& options) {
   ChartContents c{};
   c.page = layoutChartPage(clampedPage(options.widthPx, options.heightPx), options.titleLines);
-  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg, options.view);
+  // The field holds the whole field of view, with a tenth to spare.
+  const std::optional<FieldOfView> fov = drawnFov(options.fov);
+  SkyExtent least;
+  if (fov) {
+    fovExtentArcmin(*fov, least.widthDeg, least.heightDeg);
+    least = {least.widthDeg / 60 * 1.1, least.heightDeg / 60 * 1.1};
+  }
+  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg, options.view, least);
   c.grid = gridOfFrame(c.frame);
   c.figures = constellationFiguresNearFrame(c.frame);
   c.milkyWay = milkyWayInFrame(c.frame);
@@ -113,13 +132,7 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
   c.dsos = dsosInFrame(c.frame, options.dsoMag, catalogues);
   c.trackPixels = trackPixels(c.frame, track);
   c.marks = layoutTrackMarks(track, c.trackPixels, c.frame);
-  if (options.fov && std::isfinite(options.fov->widthArcmin) &&
-      (!options.fov->rectangle || std::isfinite(options.fov->heightArcmin))) {
-    FieldOfView fov = *options.fov;
-    fov.widthArcmin = std::clamp(fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
-    fov.heightArcmin = std::clamp(fov.rectangle ? fov.heightArcmin : fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
-    c.fov = fovShape(c.frame, fov);
-  }
+  if (fov) c.fov = fovShape(c.frame, *fov);
   c.scaleBar = layoutScaleBar(c.frame);
   c.compass = layoutCompass(c.frame);
   c.approaches = layoutApproachList(options.approaches, c.frame);
@@ -280,7 +293,13 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
 void writeFov(SvgWriter& svg, const ChartContents& c) {
   if (!c.fov) return;
   const FovShape& f = *c.fov;
-  if (f.rectangle) {
+  if (f.rectangle && f.rotationDeg != 0) {
+    const std::string turn = "rotate(" + fixedText(f.rotationDeg, 2) + " " + fixedText(f.cx, 1) + " " +
+                             fixedText(f.cy, 1) + ")";
+    svg.empty("rect", {{"class", "fov"}, {"x", f.cx - f.rx}, {"y", f.cy - f.ry}, {"width", 2 * f.rx},
+                       {"height", 2 * f.ry}, {"transform", turn},
+                       {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
+  } else if (f.rectangle) {
     svg.empty("rect", {{"class", "fov"}, {"x", f.cx - f.rx}, {"y", f.cy - f.ry}, {"width", 2 * f.rx},
                        {"height", 2 * f.ry}, {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
   } else {

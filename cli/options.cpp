@@ -278,19 +278,25 @@ constexpr OptionRow kRows[] = {
      .takes = "a magnitude from -2 to 15",
      .help = "its faintest deep-sky objects (by the field) and those of\n"
              "--approaches (12)"},
-    {.name = "fov", .value = "ARCMIN|WxH", .takenBy = kTable,
+    {.name = "fov", .value = "ARCMIN|WxH[@PA]", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::size_t by = v.find_first_of("xX");
+       const std::size_t at = v.find('@');
+       if (at != std::string_view::npos && (by == std::string_view::npos || at < by)) return false;
        const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
        const std::optional<double> height =
-           by == std::string_view::npos ? width
-                                        : decimalWithin(v.substr(by + 1), chart::kMinFovArcmin, chart::kMaxFovArcmin);
-       if (!width || !height) return false;
-       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos};
+           by == std::string_view::npos
+               ? width
+               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), chart::kMinFovArcmin,
+                               chart::kMaxFovArcmin);
+       const std::optional<double> angle =
+           at == std::string_view::npos ? std::optional<double>(0.0) : decimalWithin(v.substr(at + 1), -360.0, 360.0);
+       if (!width || !height || !angle) return false;
+       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos, *angle};
        return true;
      },
-     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle)",
-     .help = "an eyepiece's field at its centre: a circle, or W by H"},
+     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees)",
+     .help = "an eyepiece's field at its centre; W by H turned by PA"},
     {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
@@ -983,7 +989,7 @@ std::string helpText() {
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
+      "                [--chart-mag MAG] [--fov ARCMIN|WxH[@PA]] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"

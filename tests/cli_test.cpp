@@ -154,6 +154,11 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_EQ(fov.widthArcmin, 60.0);
   EXPECT_EQ(fov.heightArcmin, 40.0);
   EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  EXPECT_EQ(fov.positionAngleDeg, 0.0);
+  const Command turned = with({"--chart", "c.svg", "--fov", "60x40@-32.5"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->positionAngleDeg, -32.5);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->heightArcmin, 40.0);
   const Command approaches = with({"--approaches"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
   EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
@@ -168,10 +173,16 @@ TEST(Options, ChartAndApproachSettings) {
        "--chart-mag takes a magnitude from -2 to 12 (the catalogue's faintest), not '12.5'"},
       {{"--chart", "c.svg", "--dso-mag", "16"}, "--dso-mag takes a magnitude from -2 to 15, not '16'"},
       {{"--chart", "c.svg", "--fov", "0.5"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '0.5'"},
-      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '0.5'"},
+      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x'"},
       {{"--chart", "c.svg", "--fov", "60x40x2"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40x2'"},
+      {{"--chart", "c.svg", "--fov", "60@30"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60@30'"},
+      {{"--chart", "c.svg", "--fov", "60x40@361"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@361'"},
+      {{"--chart", "c.svg", "--fov", "60x40@"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@'"},
       {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
       {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
       {{"--approaches", "--site", "1N,2E", "--visible"},
