@@ -99,6 +99,7 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   options.starsNote = stars.note;
   if (!rows.empty()) options.starEpochJulianYears = eraEpj(rows.front().at.tt.jd1, rows.front().at.tt.jd2);
   for (const approach::CloseApproach& a : approaches) {
+    if (a.end != approach::RangeEnd::none) continue;  // no approach: the closest at the range's start or end
     options.approaches.push_back({a.object.name,
                                   approach::approachTimeText(a, scale, ' ') + (scale == TimeScale::tt ? " TT" : " UT"),
                                   a.separationArcmin, a.positionAngleDeg, a.object.place.raRad,

@@ -219,7 +219,22 @@ CloseApproach refine(const ApproachObject& object, const std::vector<Place>& str
   }
   double pa = eraAnp(eraPas(comet->raRad, comet->decRad, object.place.raRad, object.place.decRad)) * ERFA_DR2D;
   if (pa >= 360.0) pa = 0.0;
-  return CloseApproach{object, instant, separation(*comet, object.place) / kArcminRad, pa};
+  CloseApproach found{object, instant, separation(*comet, object.place) / kArcminRad, pa, RangeEnd::none, std::nullopt};
+  // At a stretch's end the least separation is a minimum only when it grows
+  // beyond; the comet's place a minute beyond tells.
+  const bool atStart = secondsBetween(stretch.front().at, instant) < kSearchSeconds;
+  const bool atEnd = secondsBetween(instant, stretch.back().at) < kSearchSeconds;
+  if (atStart || atEnd) {
+    Instant probe = instant;
+    const double day = (atStart ? -60.0 : 60.0) / 86400.0;
+    probe.tt.jd2 += day;
+    probe.ut1.jd2 += day;
+    const std::optional<SkyPlace> outside = placeAt(probe);
+    if (!outside || separation(*outside, object.place) <= separation(*comet, object.place)) {
+      found.end = atStart ? RangeEnd::start : RangeEnd::end;
+    }
+  }
+  return found;
 }
 
 // A least separation among a stretch's places, to be refined between two

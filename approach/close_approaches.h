@@ -56,12 +56,20 @@ struct ApproachObject {
   SkyPlace place;           // J2000 (ICRS)
 };
 
+// Where a least separation lies: a true minimum inside the track, or the
+// closest the comet comes at its first or last place (a stretch's end: the
+// range's, or a gap's), where the separation still falls beyond it or
+// nothing is known beyond.
+enum class RangeEnd { none, start, end };
+
 // One closest approach.
 struct CloseApproach {
   ApproachObject object;
   Instant at;                // of the least separation, within a minute (on both scales)
   double separationArcmin;   // the least separation
   double positionAngleDeg;   // of the object from the comet, from north through east, [0, 360)
+  RangeEnd end = RangeEnd::none;  // none: a true minimum (an approach)
+  std::optional<bool> visible;    // seen from a site: whether the comet can be seen then (set by the caller)
 };
 
 // The closest approaches of the comet to the objects and stars to the
@@ -82,7 +90,9 @@ struct CloseApproach {
 // interpolated by Lagrange's cubic (within a milliarcsecond at these
 // spacings): the separation at 17 instants, then a golden-section search
 // around the least of them, to 15 s; at either end of a stretch the search
-// stops there (the approach goes on beyond the range or the gap). The
+// stops there (the approach goes on beyond the range or the gap): placeAt is
+// asked a minute beyond, and unless the separation grows there the entry is
+// marked as the range's start or end (RangeEnd), not a minimum. The
 // separation and position angle are then those of placeAt's place at that
 // instant; an approach is kept when that separation is within
 // withinArcmin. placeAt is asked in time order. Separations and position

@@ -922,7 +922,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                  " rows (a longer --step gives fewer: the approaches are refined to the minute)");
   }
   if (scan.has(rowOf("visible"))) {
-    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }

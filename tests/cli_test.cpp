@@ -159,6 +159,10 @@ TEST(Options, ChartAndApproachSettings) {
   ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
   EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->positionAngleDeg, -32.5);
   EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->heightArcmin, 40.0);
+  // The approaches seen from a site take --visible and its settings.
+  const Command seen = with({"--approaches", "--site", "1N,2E", "--visible", "--min-alt", "20"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen)) << refusalOf(seen);
+  EXPECT_EQ(std::get<TableCommand>(seen).visible->minAltitudeDeg, 20.0);
   const Command approaches = with({"--approaches"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
   EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
@@ -185,8 +189,7 @@ TEST(Options, ChartAndApproachSettings) {
        "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@'"},
       {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
       {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
-      {{"--approaches", "--site", "1N,2E", "--visible"},
-       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--visible"}, "--visible needs a site (--site or COMETPOS_SITE)"},
       {{"--approaches", "--step", "0.3s"},
        "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
        " refined to the minute)"},
