@@ -44,6 +44,14 @@ bool overlaps(const Box& a, const Box& b);
 // or "end".
 Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor);
 
+// The white halo drawn around a label (half its stroke of 2.2 px), px.
+inline constexpr double kLabelHaloPx = 1.1;
+
+// A text's box with its halo around it.
+inline Box withHalo(const Box& box) {
+  return {box.left - kLabelHaloPx, box.top - kLabelHaloPx, box.right + kLabelHaloPx, box.bottom + kLabelHaloPx};
+}
+
 // The boxes taken on a page, found by the cells of 64 px they touch (a box
 // wider or higher than 64 cells is tested against every other).
 class LabelSpace {

@@ -68,19 +68,29 @@ struct ChartContents {
   Compass compass;
   ApproachList approaches;
   bool tycho2 = false;        // Tycho-2 among the catalogues drawn
-  std::optional<PlacedText> starsNote;  // in the lower right corner of the frame
-  Box starsNoteBox{};
+  std::size_t labelsLeftOut = 0;  // for want of a free place
+  // The lower right corner of the frame: the note on the stars drawn, and
+  // how many labels were left out (when any), one line each, bottom up.
+  std::vector<PlacedText> cornerLines;
+  Box cornerBox{};
 };
 
-// What labels keep clear of: the brightest 600 star discs, the deep-sky
-// symbols up to 30 px across and the track's points in the frame (every
-// 6 px or so), each with a pixel to spare.
-void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
+// The star discs labels keep clear of: every star of kClearStarMag or
+// brighter and the brightest 600, each with a pixel to spare.
+constexpr double kClearStarMag = 9.0;
+void takeStarDiscs(LabelSpace& space, const ChartContents& c) {
   const std::vector<FrameStar>& stars = c.stars.stars;  // faintest first
-  for (std::size_t i = stars.size() > 600 ? stars.size() - 600 : 0; i < stars.size(); ++i) {
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (stars[i].vMag > kClearStarMag && i + 600 < stars.size()) continue;
     const double r = starDiscRadius(stars[i].vMag, c.stars.limitingMag) + 1;
     space.take({stars[i].at.x - r, stars[i].at.y - r, stars[i].at.x + r, stars[i].at.y + r});
   }
+}
+
+// What else labels keep clear of: the deep-sky symbols up to 30 px across
+// and the track's points in the frame (every 6 px or so), each with a pixel
+// to spare.
+void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
   for (const FrameDso& object : c.dsos.objects) {
     const SymbolSize size = symbolSize(object);
     if (size.rx > 15 || size.ry > 15) continue;
@@ -137,23 +147,51 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
   c.compass = layoutCompass(c.frame);
   c.approaches = layoutApproachList(options.approaches, c.frame);
   LabelSpace space;
-  for (const TrackMark& m : c.marks) space.take(m.box);
   space.take(c.scaleBar.box);
   space.take(c.compass.box);
   if (!c.approaches.lines.empty()) space.take(c.approaches.box);
+  // The corner is kept for its lines before the labels are laid out (the
+  // count's line at its widest).
+  const double cornerX = c.frame.box.right - 8, lineHeight = kApproachFontPx * 1.3;
+  std::vector<PlacedText> corner{{cornerX, c.frame.box.bottom - 8, "999 labels left out", "end"}};
   if (!options.starsNote.empty()) {
-    const PlacedText note{c.frame.box.right - 8, c.frame.box.bottom - 8, shownText(options.starsNote, 120), "end"};
-    c.starsNoteBox = textBox(note.x, note.y, note.text, kApproachFontPx, "end");
-    c.starsNoteBox = {c.starsNoteBox.left - 4, c.starsNoteBox.top - 4, c.starsNoteBox.right + 4,
-                      c.starsNoteBox.bottom + 4};
-    c.starsNote = note;
-    space.take(c.starsNoteBox);
+    corner.push_back({cornerX, c.frame.box.bottom - 8 - lineHeight, shownText(options.starsNote, 120), "end"});
   }
+  const auto cornerBox = [](const std::vector<PlacedText>& lines) {
+    Box box = textBox(lines[0].x, lines[0].y, lines[0].text, kApproachFontPx, "end");
+    for (const PlacedText& line : lines) {
+      const Box b = textBox(line.x, line.y, line.text, kApproachFontPx, "end");
+      box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+             std::max(box.bottom, b.bottom)};
+    }
+    return Box{box.left - 4, box.top - 4, box.right + 4, box.bottom + 4};
+  };
+  space.take(cornerBox(corner));
+  // The bright stars' discs, then their names, then the marks' dates, each
+  // clear of what came before; then the rest.
+  // The constellation names (which may lie over stars) first.
   c.names = layoutConstellationNames(constellationNamesInFrame(c.frame), c.frame, space);
+  takeStarDiscs(space, c);
+  std::size_t leftOut = 0;
+  c.starNames = layoutStarNames(c.stars, c.frame, space, StarNameRank::brightest, leftOut);
+  leftOut += settleMarkLabels(c.marks, c.frame, space);
   takeSkyMarks(space, c);
-  c.starNames = layoutStarNames(c.stars, c.frame, space);
-  c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space);
-  c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space);
+  std::vector<EntryLabel> others = layoutStarNames(c.stars, c.frame, space, StarNameRank::others, leftOut);
+  c.starNames.insert(c.starNames.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+  c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space, leftOut);
+  c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space, leftOut);
+  c.labelsLeftOut = leftOut;
+  corner.erase(corner.begin());
+  if (leftOut > 0) {
+    for (PlacedText& line : corner) line.y -= lineHeight;
+    corner.insert(corner.begin(), {cornerX, c.frame.box.bottom - 8,
+                                   std::to_string(leftOut) + (leftOut == 1 ? " label" : " labels") + " left out",
+                                   "end"});
+  }
+  if (!corner.empty()) {
+    c.cornerLines = corner;
+    c.cornerBox = cornerBox(corner);
+  }
   c.gridLabels = layoutGridLabels(c.grid, c.frame);
   return c;
 }
@@ -331,6 +369,25 @@ void writeTrack(SvgWriter& svg, const ChartContents& c, const std::vector<TrackP
   }
   flushTrack();
 
+  // A tick across the track at every point in the frame.
+  svg.open("g", {{"class", "track-ticks"}, {"stroke", kTrackColour}, {"stroke-width", 1.2}});
+  for (std::size_t i = 0; i < c.trackPixels.size(); ++i) {
+    const auto& p = c.trackPixels[i];
+    if (!p || !c.frame.contains(p->x, p->y)) continue;
+    const auto& before = i > 0 && c.trackPixels[i - 1] ? c.trackPixels[i - 1] : p;
+    const auto& after = i + 1 < c.trackPixels.size() && c.trackPixels[i + 1] ? c.trackPixels[i + 1] : p;
+    double dx = after->x - before->x, dy = after->y - before->y;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-9) {
+      dx = 1, dy = 0;
+    } else {
+      dx /= length, dy /= length;
+    }
+    constexpr double kHalfTick = 4;
+    svg.empty("line", {{"class", "track-tick"}, {"x1", p->x - dy * kHalfTick}, {"y1", p->y + dx * kHalfTick},
+                       {"x2", p->x + dy * kHalfTick}, {"y2", p->y - dx * kHalfTick}});
+  }
+  svg.close();
   svg.open("g", {{"class", "track-marks"}, {"fill", kTrackColour}, {"stroke", "#ffffff"}, {"stroke-width", 0.8}});
   for (const TrackMark& m : c.marks) {
     svg.empty("circle",
@@ -343,17 +400,18 @@ void writeTrack(SvgWriter& svg, const ChartContents& c, const std::vector<TrackP
                  {"stroke", "#ffffff"},
                  {"stroke-width", 2.5},
                  {"paint-order", "stroke"}});
+  // A mark's date and m1 are one label: one text, its lines tspans.
   for (const TrackMark& m : c.marks) {
-    svg.textElement("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}},
-                    m.dateText);
-    if (!m.magnitudeText.empty()) {
-      svg.textElement("text",
-                      {{"class", "mark-label"},
-                       {"x", m.labelX},
-                       {"y", m.labelY + kMarkFontPx * 1.1},
-                       {"text-anchor", m.anchor}},
-                      m.magnitudeText);
+    if (!m.labelled) continue;
+    if (m.magnitudeText.empty()) {
+      svg.textElement("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}},
+                      m.dateText);
+      continue;
     }
+    svg.open("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}});
+    svg.textElement("tspan", {{"x", m.labelX}, {"y", m.labelY}}, m.dateText);
+    svg.textElement("tspan", {{"x", m.labelX}, {"y", m.labelY + kMarkFontPx * 1.1}}, m.magnitudeText);
+    svg.close();
   }
   svg.close();
 }
@@ -414,12 +472,14 @@ void writeOverlays(SvgWriter& svg, const ChartContents& c) {
   }
   svg.close();
 
-  if (c.starsNote) {
-    const Box& b = c.starsNoteBox;
-    svg.open("g", {{"class", "stars-note"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
+  if (!c.cornerLines.empty()) {
+    const Box& b = c.cornerBox;
+    svg.open("g", {{"class", "corner-notes"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
     svg.empty("rect", {{"x", b.left}, {"y", b.top}, {"width", b.right - b.left}, {"height", b.bottom - b.top},
                        {"fill", "#ffffff"}, {"fill-opacity", 0.85}, {"stroke", "#999999"}, {"stroke-width", 0.6}});
-    svg.textElement("text", {{"x", c.starsNote->x}, {"y", c.starsNote->y}, {"text-anchor", "end"}}, c.starsNote->text);
+    for (const PlacedText& line : c.cornerLines) {
+      svg.textElement("text", {{"x", line.x}, {"y", line.y}, {"text-anchor", "end"}}, line.text);
+    }
     svg.close();
   }
 

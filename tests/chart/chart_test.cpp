@@ -86,7 +86,8 @@ TEST(FinderChart, YearlyTrackStarsMarksAndSize) {
   EXPECT_EQ(marks.back().attributes.at("data-date"), track.back().label);
   // m1 at the first and the last mark only.
   int magnitudeLabels = 0;
-  for (const Element& e : doc.withClass("mark-label")) magnitudeLabels += e.text.rfind("m1 ", 0) == 0;
+  // (a mark's label is one text, its lines tspans)
+  for (const Element& e : doc.elements) magnitudeLabels += e.name == "tspan" && e.text.rfind("m1 ", 0) == 0;
   EXPECT_EQ(magnitudeLabels, 2);
   const Hooks h = hooks(doc);
   EXPECT_GE(h.fieldDeg(), 10.0 - 1e-9);
@@ -162,7 +163,7 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
     }
     EXPECT_FALSE(doc.withClass("track-mark").empty());
     bool anyM1 = false;
-    for (const Element& e : doc.withClass("mark-label")) anyM1 |= e.text.rfind("m1 ", 0) == 0;
+    for (const Element& e : doc.elements) anyM1 |= e.name == "tspan" && e.text.rfind("m1 ", 0) == 0;
     EXPECT_EQ(anyM1, c.track.front().m1.has_value());
   }
   // A point that cannot be placed breaks the polyline.
