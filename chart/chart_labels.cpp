@@ -19,9 +19,10 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges) {
   mark.anchor = ox > 0.35 ? "start" : ox < -0.35 ? "end" : "middle";
   // Above or beside the point, a second line goes where the first would be.
   if (!mark.magnitudeText.empty() && oy <= 0.35) mark.labelY -= fontSize * 1.1;
-  Box box = textBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
+  Box box = labelTextBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
   if (!mark.magnitudeText.empty()) {
-    const Box second = textBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
+    const Box second =
+        labelTextBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
     box = {std::min(box.left, second.left), box.top, std::max(box.right, second.right), second.bottom};
   }
   mark.box = {box.left - 1.5, box.top - 1.5, box.right + 1.5, box.bottom + 1.5};
@@ -39,12 +40,33 @@ std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& fr
     TrackMark& mark = marks[k];
     const TrackMark asLaidOut = mark;
     bool found = space.tryTake(mark.box);
-    for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
-      found = placeMarkLabel(mark, kAround[p].first, kAround[p].second, frame.box) && space.tryTake(mark.box);
+    // Around the point, then farther out for the labels that must stay.
+    const bool mustStay = k == 0 || k + 1 == marks.size() || previousDropped;
+    for (const double reach : {1.0, 2.0, 3.0}) {
+      if (reach > 1 && !mustStay) break;
+      for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
+        found = placeMarkLabel(mark, reach * kAround[p].first, reach * kAround[p].second, frame.box) &&
+                space.tryTake(mark.box);
+      }
     }
-    if (!found) mark = asLaidOut;
+    if (!found && mustStay) {
+      // Where it covers the fewest of what is there.
+      TrackMark best = asLaidOut;
+      std::size_t fewest = space.overlapCount(best.box);
+      for (const double reach : {1.0, 2.0, 3.0}) {
+        for (const auto& [ox, oy] : kAround) {
+          TrackMark candidate = asLaidOut;
+          if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
+          const std::size_t covered = space.overlapCount(candidate.box);
+          if (covered < fewest) best = candidate, fewest = covered;
+        }
+      }
+      mark = best;
+    } else if (!found) {
+      mark = asLaidOut;
+    }
     // The first and the last dates, and one of any two marks side by side, stay.
-    if (!found && !(k == 0 || k + 1 == marks.size() || previousDropped)) {
+    if (!found && !mustStay) {
       mark.labelled = false;
       ++dropped;
       previousDropped = true;
@@ -145,7 +167,7 @@ std::vector<PlacedText> layoutConstellationNames(const std::vector<FrameName>& n
   std::vector<PlacedText> placed;
   for (const FrameName& n : names) {
     std::string name = displayText(n.name);
-    Box box = textBox(n.at.x, n.at.y, name, kNameFontPx, "middle");
+    Box box = labelTextBox(n.at.x, n.at.y, name, kNameFontPx, "middle");
     box.right += kNameLetterSpacingPx * static_cast<double>(name.size());
     if (box.left < edges.left || box.right > edges.right || box.top < edges.top || box.bottom > edges.bottom ||
         !space.tryTake(box)) {
@@ -207,7 +229,7 @@ namespace {
 // A label beside a mark of half sizes rx, ry (a disc, a symbol) at
 // (x, y): the first of the places given that stays in the frame and whose
 // box with its halo is free in `space` (which it then takes), or nothing;
-// with `force` the first place in the frame whatever it covers.
+// with `force`, when none is free, the place in the frame covering the fewest.
 enum class Side { right, left, above, below, aboveRight, belowRight, aboveLeft, belowLeft };
 constexpr std::initializer_list<Side> kEightSides = {Side::right,      Side::left,       Side::above,
                                                      Side::below,      Side::aboveRight, Side::belowRight,
@@ -219,7 +241,8 @@ std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, 
   const Box& f = frame.box;
   // Clear of the mark's own box (its size and a pixel) with the halo.
   const double gap = 2 + kLabelHaloPx;
-  std::optional<std::pair<PlacedText, Box>> first;
+  std::optional<std::pair<PlacedText, Box>> first;  // with `force`: the place covering the fewest
+  std::size_t fewestCovered = 0;
   for (const Side side : sides) {
     double lx = x, ly = y + 0.35 * font;
     const char* anchor = "start";
@@ -234,9 +257,12 @@ std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, 
       case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
       case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
     }
-    const Box box = withHalo(textBox(lx, ly, text, font, anchor));
+    const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
     if (box.left < f.left || box.right > f.right || box.top < f.top || box.bottom > f.bottom) continue;
-    if (!first) first = {PlacedText{lx, ly, text, anchor}, box};
+    if (force) {
+      const std::size_t covered = space.overlapCount(box);
+      if (!first || covered < fewestCovered) first = {PlacedText{lx, ly, text, anchor}, box}, fewestCovered = covered;
+    }
     if (!space.tryTake(box)) continue;
     return PlacedText{lx, ly, std::move(text), anchor};
   }
