@@ -368,10 +368,7 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
     if (!name) continue;
     std::string text = starLabelText(*name, star.vMag, withConstellation);
     if (text.empty()) continue;
-    if (rank == StarNameRank::others && placed.size() == 40) {
-      ++leftOut;
-      continue;
-    }
+    if (rank == StarNameRank::others && placed.size() == 40) break;
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
     if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides, frame,
                                  space, rank == StarNameRank::brightest)) {
