@@ -21,9 +21,7 @@ class HipparcosCatalogue final : public StarCatalogue {
     static const std::array<std::size_t, kStarCountSteps> counts = [] {
       std::array<std::size_t, kStarCountSteps> c{};
       for (std::size_t i = 0; i < hipparcosStarCount(); ++i) {
-        const double v = hipparcosStar(i).vMag;
-        const int step = std::clamp(static_cast<int>(std::ceil((v + 2) / 0.5)), 0, kStarCountSteps - 1);
-        ++c[static_cast<std::size_t>(step)];
+        ++c[static_cast<std::size_t>(starCountStepOf(hipparcosStar(i).vMag))];
       }
       for (std::size_t j = 1; j < c.size(); ++j) c[j] += c[j - 1];
       return c;

@@ -11,6 +11,8 @@
 //
 // Frame: ICRS places for the epoch J2000.0, with proper motions where the
 // catalogue gives them (Hipparcos's table gives none).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,10 @@ struct RegionStar {
 // The magnitude steps a catalogue counts its stars to: -2, -1.5, ... 12.
 inline constexpr int kStarCountSteps = 29;
 inline constexpr double starCountStepMag(int k) { return -2 + 0.5 * k; }
+// The first step a star of that V is counted at (the last for V 12 and fainter).
+inline int starCountStepOf(double vMag) {
+  return std::clamp(static_cast<int>(std::ceil((vMag + 2) / 0.5)), 0, kStarCountSteps - 1);
+}
 
 // A star catalogue read by region.
 class StarCatalogue {

@@ -49,10 +49,6 @@ double wrap360(double deg) {
   return x >= 360.0 ? 0.0 : x;
 }
 
-int countStep(double vMag) {
-  return std::clamp(static_cast<int>(std::ceil((vMag + 2) / 0.5)), 0, sky::kStarCountSteps - 1);
-}
-
 double decodedFraction(std::uint64_t q) { return static_cast<double>(q) / kFractionSteps; }
 
 std::int64_t clamped16(double value) { return std::clamp<std::int64_t>(std::llround(value), -32767, 32767); }
@@ -142,7 +138,7 @@ std::string Tycho2Reduction::bytes() const {
       const std::int64_t pmRa = clamped16(s.pmRaCosDecMasYr), pmDec = clamped16(s.pmDecMasYr);
       largestPm = std::max(largestPm, std::hypot(static_cast<double>(pmRa), static_cast<double>(pmDec)));
       const std::int64_t v = mmag(order[k]);
-      ++counts[countStep(static_cast<double>(v) / 1000)];
+      ++counts[sky::starCountStepOf(static_cast<double>(v) / 1000)];
       if (s.hip != 0) {
         putU(hips, body.size() / kStarBytes, 4);
         putU(hips, static_cast<std::uint64_t>(s.hip), 4);

@@ -108,13 +108,15 @@ TEST(CloseApproaches, EndsOfTheRangeAndGaps) {
   EXPECT_NEAR(early->at.tt.jd1 + early->at.tt.jd2, kPassTt - 0.5, 1e-9);
   EXPECT_NEAR(early->separationArcmin, pass.separationArcmin(kPassTt - 0.5), 1e-6);
   EXPECT_EQ(early->end, RangeEnd::end) << "the separation still falls beyond the range";
-  const CloseApproach* late = findM81(closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), placeAt, {60, 12, 6}));
+  const std::vector<CloseApproach> after = closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), placeAt, {60, 12, 6});
+  const CloseApproach* late = findM81(after);
   ASSERT_TRUE(late);
   EXPECT_EQ(late->end, RangeEnd::start);
   EXPECT_NEAR(late->at.tt.jd1 + late->at.tt.jd2, kPassTt + 0.5, 1e-9);
   // The pass itself on the range's first and last rows is a true minimum.
   for (const auto& [from, to] : {std::pair{kPassTt, kPassTt + 3}, std::pair{kPassTt - 3, kPassTt}}) {
-    const CloseApproach* exact = findM81(closeApproaches(samples(pass, from, to, 0.5), placeAt, {60, 12, 6}));
+    const std::vector<CloseApproach> on = closeApproaches(samples(pass, from, to, 0.5), placeAt, {60, 12, 6});
+    const CloseApproach* exact = findM81(on);
     ASSERT_TRUE(exact);
     EXPECT_EQ(exact->end, RangeEnd::none);
     EXPECT_NEAR(exact->separationArcmin, 12.0, 0.01);
@@ -124,8 +126,9 @@ TEST(CloseApproaches, EndsOfTheRangeAndGaps) {
     const double jd = at.tt.jd1 + at.tt.jd2;
     return jd < kPassTt + 0.5 - 1e-6 ? std::nullopt : std::optional(pass.at(jd));
   };
-  const CloseApproach* unknown =
-      findM81(closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), withinOnly, {60, 12, 6}));
+  const std::vector<CloseApproach> unknownBeyond =
+      closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), withinOnly, {60, 12, 6});
+  const CloseApproach* unknown = findM81(unknownBeyond);
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->end, RangeEnd::start);
   // The samples within 1.5 days of the pass have no place: the pass is not

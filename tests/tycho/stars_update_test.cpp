@@ -74,7 +74,7 @@ class StarsUpdate : public ::testing::Test {
       s.hip = h.hip;
       stars_->push_back(s);
     }
-    hipparcosTwins_ = number;
+    hipparcosTwins_ = static_cast<std::size_t>(number);
     std::vector<std::string> files = made::catalogueFiles(*stars_, 20);
     std::string first;
     for (const char* record : made::kFirstRecords) first += std::string(record) + "\n";
@@ -117,7 +117,7 @@ class StarsUpdate : public ::testing::Test {
   static fs::path* root_;
   static std::vector<MadeStar>* stars_;
   static std::size_t records_;
-  static int hipparcosTwins_;
+  static std::size_t hipparcosTwins_;
   static int run_;
   cometpos::testing::FaultServer server_;
   StarSources sources_;
@@ -125,7 +125,7 @@ class StarsUpdate : public ::testing::Test {
 fs::path* StarsUpdate::root_ = nullptr;
 std::vector<MadeStar>* StarsUpdate::stars_ = nullptr;
 std::size_t StarsUpdate::records_ = 0;
-int StarsUpdate::hipparcosTwins_ = 0;
+std::size_t StarsUpdate::hipparcosTwins_ = 0;
 int StarsUpdate::run_ = 0;
 
 TEST_F(StarsUpdate, TheServedCatalogueIsReducedIntoTheDataFolder) {
