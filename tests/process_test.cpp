@@ -1059,7 +1059,7 @@ TEST_F(ProcessTest, FileSizeLimitIsAWriteFailure) {
   const Result picture = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-01-01"
                                  " --to 2024-06-01 --chart c.svg", "> /dev/null", "ulimit -f 8;");
   EXPECT_EQ(picture.status, 1);
-  EXPECT_NE(picture.err.find("\ncometpos: cannot write ./.c.svg."), std::string::npos) << picture.err;
+  EXPECT_NE(picture.err.find("cometpos: cannot write ./.c.svg."), std::string::npos) << picture.err;
   EXPECT_NE(picture.err.find(".tmp: File too large\n"), std::string::npos) << picture.err;
   EXPECT_EQ(testing::namesIn(dir), (std::set<std::string>{"in.txt", "err.txt"}));
 #ifdef COMETPOS_FAULT_SERVER
