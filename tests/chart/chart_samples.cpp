@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
   crowdedOptions.fieldDeg = 5;
   crowdedOptions.starMag = 12;
   const std::string crowded = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
+  crowdedOptions.view = ChartView::mirrored;
+  const std::string crowdedMirrored = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
+  crowdedOptions.view = ChartView::inverted;
+  const std::string crowdedInverted = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
   ChartOptions wideOptions = samples::chartOptions();
   wideOptions.fieldDeg = 50;
   const std::string wide = finderChartSvg(samples::track(60, 340, -28, 20, 8), wideOptions);
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, text] : {std::pair{"chart.svg", &chart}, std::pair{"year.svg", &year}, std::pair{"pole.svg", &pole},
                                   std::pair{"telescopic.svg", &telescopic}, std::pair{"graph.svg", &graph},
                                   std::pair{"crowded.svg", &crowded}, std::pair{"crowded.r9", &crowdedRadius},
+                                  std::pair{"crowded_mirrored.svg", &crowdedMirrored},
+                                  std::pair{"crowded_mirrored.r9", &crowdedRadius},
+                                  std::pair{"crowded_inverted.svg", &crowdedInverted},
+                                  std::pair{"crowded_inverted.r9", &crowdedRadius},
                                   std::pair{"wide.svg", &wide}, std::pair{"wide.r9", &wideRadius}}) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << *text;

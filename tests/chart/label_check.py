@@ -2,7 +2,8 @@
 """Measures the labels of sample charts as Chromium draws them (getBBox of
 each text, its halo added) and checks that none covers a drawn star of V 9
 or brighter or another label: a crowded Milky Way field and a 50 degree one
-(chart_samples writes them, with the disc radius of a V 9 star beside each).
+(chart_samples writes them, the crowded one in the three views, with the
+disc radius of a V 9 star beside each).
 The 50 degree field holds about 2000 stars of V 9 or brighter, one every
 400 px\u00b2 or so, where the first and last dates (which always stay) find
 no free place: its overlaps are reported, not failed.
@@ -98,7 +99,8 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     subprocess.run([samples, out_dir], check=True)
     failures = []
-    for name, required in (("crowded", True), ("wide", False)):
+    for name, required in (("crowded", True), ("crowded_mirrored", True), ("crowded_inverted", True),
+                           ("wide", False)):
         with open(os.path.join(out_dir, name + ".r9")) as f:
             r9 = f.read().strip()
         result = measure(chromium, os.path.join(out_dir, name + ".svg"), r9)
