@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from render_check import SKIP, find_chromium  # noqa: E402
+from render_check import SKIP, samples_for_chromium  # noqa: E402
 
 # Runs in the document: the label boxes with their halos (half the stroke
 # of their group), the discs of the stars of V 9 or brighter, and the
@@ -92,12 +92,9 @@ def main():
         print(__doc__)
         return 2
     samples, out_dir = sys.argv[1], sys.argv[2]
-    chromium = find_chromium()
+    chromium = samples_for_chromium(samples, out_dir)
     if chromium is None:
-        print("chromium not found: skipped")
         return SKIP
-    os.makedirs(out_dir, exist_ok=True)
-    subprocess.run([samples, out_dir], check=True)
     failures = []
     for name, required in (("crowded", True), ("crowded_mirrored", True), ("crowded_inverted", True),
                            ("wide", False)):
