@@ -119,8 +119,8 @@ struct SkyFrame {
   std::optional<ObserverFrame> site;        // the site's frame (observer/observed_place.h); none at the centre
 };
 
-// The frame at the instant: the Earth from eraEpv00 through the viewpoint's
-// evaluator (within 1e-12 AU of direct calls); with a site, the site's GCRS
+// The frame at the instant: the Earth from the viewpoint's evaluator (its
+// series compiled in for 1900-2100, within 1e-12 AU of eraEpv00); with a site, the site's GCRS
 // place and velocity added and its frame from eraApco with the pole of the
 // cache (3 mas).
 SkyFrame skyFrameAt(Viewpoint& view, const Instant& at);
