@@ -71,4 +71,21 @@ std::string_view constellationName(std::string_view abbreviation);
 // Returns the IAU three-letter abbreviation, e.g. "UMi".
 std::string_view constellationOf(double raJ2000Rad, double decJ2000Rad);
 
+// The last answer of constellationOf below and the part of its boundary zone
+// around the place that gives it: a box in the B1875.0 place (RA in hours,
+// raLow <= RA < raHigh, decLow <= Dec < decHigh, degrees) that no zone
+// earlier in the search's order meets. Plain data, one per track being
+// followed; default-constructed is empty.
+struct ConstellationCache {
+  bool valid = false;
+  double raLowHours = 0.0, raHighHours = 0.0;
+  double decLowDeg = 0.0, decHighDeg = 0.0;
+  std::string_view abbreviation;
+};
+
+// The same answer as constellationOf(raJ2000Rad, decJ2000Rad), bit for bit:
+// while the place stays inside the cache's box the table is not searched;
+// when it leaves, the search is made and the box of the new place kept.
+std::string_view constellationOf(ConstellationCache& cache, double raJ2000Rad, double decJ2000Rad);
+
 }  // namespace cometpos::sky

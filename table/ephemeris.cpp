@@ -527,9 +527,10 @@ struct SiteSky {
   std::optional<sky::MoonPlace> moon;
 };
 
-// The figures of a row with a place that its columns need (ColumnPlan::needs).
+// The figures of a row with a place that its columns need (ColumnPlan::needs);
+// the pole and the constellation's zone kept from row to row.
 void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const SiteSky& sky, CelestialPoleCache& pole) {
+                  const SiteSky& sky, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
   const precise::AstrometricPlace& p = comet.place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -578,7 +579,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.deldotKmS = rates.deldotKmPerS;
   }
   if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
-  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(p.raRad, p.decRad);
+  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad);
   if (comet.horizontal) {
     f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
@@ -602,6 +603,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   CelestialPoleCache pole;  // the geocentric apparent place's
+  sky::ConstellationCache zone;
   const bool needsSun = (plan.needs & kNeedsSun) || visible != nullptr;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
@@ -627,7 +629,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       continue;
     }
     ColumnFigures figures;
-    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole);
+    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole, zone);
     if (siteSky.sun) figures.sunAltitudeDeg = siteSky.sun->apparentAltitudeRad * ERFA_DR2D;
     if (siteSky.moon) {
       figures.moonAltitudeDeg = siteSky.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
