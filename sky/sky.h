@@ -27,6 +27,10 @@ struct PerturbedComet {
   std::shared_ptr<perturbed::PlanetTable> planets;
   perturbed::PerturbedMotion motion;
   std::string fault;  // the integration's reason at the last date it could not reach; empty while none
+  // The light time of the last place, its rate and date (TT Julian date),
+  // where the next place's light-time iteration starts.
+  bool haveLightTime = false;
+  double lightTimeDays = 0.0, lightTimeRate = 0.0, lightTimeJd = 0.0;
 };
 
 // The comet's heliocentric motion as the room takes it: the two-body orbit of
