@@ -34,14 +34,18 @@ namespace {
 
 // The place precessed to B1875.0: RA in hours [0, 24), Dec in degrees; false
 // for a place constellationOf refuses.
+PrecessionToB1875& precessionToB1875() {
+  static PrecessionToB1875 precession;  // written once, then only read
+  return precession;
+}
+
 bool placeB1875(double raJ2000Rad, double decJ2000Rad, double& raHours, double& decDeg) {
   if (!std::isfinite(raJ2000Rad) || !std::isfinite(decJ2000Rad) || std::fabs(decJ2000Rad) > ERFA_DPI / 2) {
     return false;
   }
-  static PrecessionToB1875 precession;  // written once, then only read
   double j2000[3], b1875[3];
   eraS2c(raJ2000Rad, decJ2000Rad, j2000);
-  eraRxp(precession.matrix, j2000, b1875);
+  eraRxp(precessionToB1875().matrix, j2000, b1875);
   double ra = 0, dec = 0;
   eraC2s(b1875, &ra, &dec);
   raHours = eraAnp(ra) * ERFA_DR2D / 15.0;
@@ -104,8 +108,40 @@ std::string_view constellationOf(ConstellationCache& cache, double raJ2000Rad, d
       box.raLowHours = z.raHighB1875Hours;
     }
   }
+  // The box less kMargin on each side as tests on the unit vector.
+  constexpr double kMargin = 1e-8;  // radians
+  const double decLow = box.decLowDeg * ERFA_DD2R + kMargin;
+  const double decHigh = box.decHighDeg < 90.0 ? box.decHighDeg * ERFA_DD2R - kMargin : ERFA_DPI;
+  const double half = (box.raHighHours - box.raLowHours) * (ERFA_DPI / 24.0) - kMargin;
+  box.inner = decLow < decHigh && half > 0.0;
+  if (box.inner) {
+    box.zLow = decLow > -ERFA_DPI / 2 ? std::sin(decLow) : -2.0;
+    box.zHigh = decHigh < ERFA_DPI / 2 ? std::sin(decHigh) : 2.0;
+    const double middle = (box.raLowHours + box.raHighHours) * (ERFA_DPI / 24.0);
+    box.cosMiddle = std::cos(middle);
+    box.sinMiddle = std::sin(middle);
+    box.cosHalf = box.raHighHours - box.raLowHours >= 24.0 ? -2.0 : std::cos(half);
+  }
   cache = box;
   return cache.abbreviation;
+}
+
+std::string_view constellationOf(ConstellationCache& cache, double raJ2000Rad, double decJ2000Rad,
+                                 const double directionJ2000[3]) {
+  if (cache.inner) {
+    double v[3] = {directionJ2000[0], directionJ2000[1], directionJ2000[2]}, b[3];
+    eraRxp(precessionToB1875().matrix, v, b);
+    // More than half a degree from the poles (the RA then good to 1e-13
+    // radian from the vector), z within the Dec edges and the angle from the
+    // RA's middle within the half width.
+    const double rho2 = b[0] * b[0] + b[1] * b[1];
+    const double along = b[0] * cache.cosMiddle + b[1] * cache.sinMiddle;
+    const double c = cache.cosHalf;
+    const bool raInside = c < -1.0 || (c >= 0.0 ? along > 0.0 && along * along > c * c * rho2
+                                                : along > 0.0 || along * along < c * c * rho2);
+    if (rho2 > 1e-4 && b[2] > cache.zLow && b[2] < cache.zHigh && raInside) return cache.abbreviation;
+  }
+  return constellationOf(cache, raJ2000Rad, decJ2000Rad);
 }
 
 }  // namespace cometpos::sky

@@ -579,7 +579,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.deldotKmS = rates.deldotKmPerS;
   }
   if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
-  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad);
+  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad, p.direction);
   if (comet.horizontal) {
     f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;

@@ -247,7 +247,8 @@ TEST(ConstellationOf, AgreesWithinAnArcminuteOfTheBoundaries) {
 
 // The kept zone along tracks: slow ones (0.5' a step) and fast ones (1 degree
 // a step) in random directions, across boundaries and over the poles, and
-// jumps about the sky: the answer at every step is the reference's.
+// jumps about the sky: the answer at every step is the reference's, with
+// the place's angles alone and with its vector too.
 TEST(ConstellationOf, AKeptZoneGivesTheSearchsAnswerAlongTracks) {
   const auto zones = rawZones();
   std::mt19937_64 random(20270104);
@@ -255,13 +256,16 @@ TEST(ConstellationOf, AKeptZoneGivesTheSearchsAnswerAlongTracks) {
   int changes = 0;
   for (double stepDeg : {0.5 / 60.0, 1.0, 90.0}) {
     for (int track = 0; track < 40; ++track) {
-      ConstellationCache cache;
+      ConstellationCache cache, withVector;
       double ra = 2 * ERFA_DPI * uniform(random), dec = std::asin(2 * uniform(random) - 1);
       const double heading = 2 * ERFA_DPI * uniform(random);
       std::string_view last;
       for (int k = 0; k < 150; ++k) {
+        double direction[3];
+        eraS2c(ra, dec, direction);
         const std::string_view got = constellationOf(cache, ra, dec);
         ASSERT_EQ(got, referenceConstellation(zones, ra, dec)) << "RA " << ra / kDeg << " Dec " << dec / kDeg;
+        ASSERT_EQ(constellationOf(withVector, ra, dec, direction), got) << "RA " << ra / kDeg << " Dec " << dec / kDeg;
         if (k > 0 && got != last) ++changes;
         last = got;
         // One step along a great circle from (ra, dec), bearing `heading`.
