@@ -48,6 +48,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
                            const std::vector<ListedComet>& comets, const sky::MotionSettings& motion) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
   const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
   const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
@@ -66,7 +67,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
     }
     sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
     if (!body.motion.orbit.valid) continue;
-    const PathBound bound = pathBound(body, firstTt, lastTt, *planets);
+    const PathBound bound = pathBound(body, firstTt, lastTt, samples);
     searched.push_back({&listed, std::move(body), std::nullopt, false, bound});
   }
   const double latitude = site.latitudeRad;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "perturbed/motion.h"
 #include "precise/astrometric.h"
@@ -29,15 +31,17 @@ constexpr std::array<double, perturbed::kPlanets> kPlanetLeastDistanceAu = {
 constexpr double kLeastSunDistanceAu = 0.3;
 constexpr double kLeastPlanetDistanceAu = 0.001;
 
-// The most samples of a path, and the longest step between them, days.
-constexpr int kMostSamples = 200;
-constexpr double kLongestSampleStepDays = 4.0;
+// The largest stray bounded, AU.
+constexpr double kLargestStrayAu = 0.3;
+
+// The most samples of a path: 8 years.
+constexpr long kMostSamples = 730;
 
 double norm(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 }  // namespace
 
-PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, perturbed::PlanetTable& planets) {
+PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets) {
   PathBound bound;
   const precise::PreparedOrbit& orbit = comet.motion.orbit;
   if (!orbit.valid) return bound;
@@ -53,57 +57,101 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
   const double epoch = motion.epochTt.jd1 + motion.epochTt.jd2;
   const double from = std::min(epoch, firstTt - 1.0), to = std::max(epoch, lastTt);
   if (!(from >= perturbed::kPlanetsFirstJd && to <= perturbed::kPlanetsLastJd)) return bound;
-  const double longest = std::max(epoch - from, to - epoch);  // T, days
 
-  // The two-body path sampled: its least distances from the Sun and the planets.
-  const int steps = std::clamp(static_cast<int>(std::ceil((to - from) / kLongestSampleStepDays)), 1, kMostSamples);
-  const double h = (to - from) / steps;
+  // The two-body path sampled on the grid from before `from` to after `to`:
+  // its distances from the Sun and the planets at each date of the grid.
+  const double h = kPathSampleDays;
+  const long firstIndex = static_cast<long>(std::floor((from - ERFA_DJ00) / h));
+  const long lastIndex = static_cast<long>(std::ceil((to - ERFA_DJ00) / h));
+  if (lastIndex - firstIndex > kMostSamples) return bound;
   // The comet's greatest speed: at perihelion, sqrt(GM (1 + e) / q).
   const double cometSpeed = std::sqrt(orbit.mu * (1.0 + orbit.e) / orbit.q);
-  double rMin = HUGE_VAL;
-  std::array<double, perturbed::kPlanets> dMin;
-  dMin.fill(HUGE_VAL);
-  perturbed::PlanetPositions at;
-  for (int k = 0; k <= steps; ++k) {
-    const TwoPartJd tt{from, h * k};
-    const std::optional<precise::StateVector> state = precise::heliocentricJ2000Equatorial(orbit, tt);
+  struct Sample {
+    double r;
+    std::array<double, perturbed::kPlanets> d;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(static_cast<std::size_t>(lastIndex - firstIndex + 1));
+  double anomaly = std::numeric_limits<double>::quiet_NaN();  // each solution started from the last
+  for (long k = firstIndex; k <= lastIndex; ++k) {
+    const TwoPartJd tt{ERFA_DJ00, h * static_cast<double>(k)};
+    const std::optional<precise::StateVector> state =
+        precise::heliocentricJ2000EquatorialAfterPerihelion(orbit, precise::daysFromPerihelion(orbit, tt), anomaly);
     if (!state) return bound;
-    rMin = std::min(rMin, norm(state->position));
-    perturbed::planetPositions(planets, tt, at);
+    auto [sample, added] = planets.at.try_emplace(k);
+    if (added) perturbed::planetPositions(*planets.table, tt, sample->second);
+    const perturbed::PlanetPositions& at = sample->second;
+    Sample here{norm(state->position), {}};
     for (int p = 0; p < perturbed::kPlanets; ++p) {
       const double d[3] = {state->position[0] - at[p][0], state->position[1] - at[p][1],
                            state->position[2] - at[p][2]};
-      dMin[p] = std::min(dMin[p], norm(d));
+      here.d[p] = norm(d);
     }
+    samples.push_back(here);
   }
-  rMin -= cometSpeed * h / 2;
-  for (int p = 0; p < perturbed::kPlanets; ++p) dMin[p] -= (cometSpeed + kPlanetSpeedAuPerDay[p]) * h / 2;
 
-  for (const double d : {1e-4, 1e-3, 1e-2, 0.1, 0.3}) {
-    if (!(rMin - d > kLeastSunDistanceAu)) break;
-    double pull = 0.0;  // A, AU/day^2
-    bool clearOfPlanets = true;
-    for (int p = 0; p < perturbed::kPlanets; ++p) {
-      const double gm = motion.model.planetGm[p];
-      const double near = dMin[p] - d;
-      if (!(near > kLeastPlanetDistanceAu)) clearOfPlanets = false;
-      if (gm == 0.0) continue;
-      if (!(near > 0.0)) {
-        pull = HUGE_VAL;
-        break;
+  // Between two dates of the grid a distance falls at most by what the two
+  // bodies move in half a step; the bound u of the stray is carried from the
+  // epoch outwards interval by interval, the pull and the Sun's gradient at
+  // their greatest in each: u'' = k2 u + A gives, over L days from (u, u'),
+  // (u + A / k2) cosh(kL) + u' sinh(kL) / k - A / k2, k = sqrt(k2).
+  const std::size_t intervals = samples.size() - 1;
+  const std::size_t epochInterval =
+      std::min(intervals - 1, static_cast<std::size_t>(std::floor((epoch - ERFA_DJ00) / h) - static_cast<double>(firstIndex)));
+  // D first nearly 0, for an estimate of u; then twice that, then the largest.
+  double tried[3] = {1e-7, 0.0, kLargestStrayAu};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double d = tried[attempt];
+    if (attempt == 1 && !(d > tried[0] && d < kLargestStrayAu)) continue;
+    bool clear = true, holds = true;
+    // The pull and the Sun's gradient over interval i (false: not bounded).
+    const auto forces = [&](std::size_t i, double& pull, double& k2) {
+      const double r = std::min(samples[i].r, samples[i + 1].r) - cometSpeed * h / 2 - d;
+      if (!(r > kLeastSunDistanceAu)) return false;
+      pull = 0.0;
+      for (int p = 0; p < perturbed::kPlanets; ++p) {
+        const double near = std::min(samples[i].d[p], samples[i + 1].d[p]) -
+                            (cometSpeed + kPlanetSpeedAuPerDay[p]) * h / 2 - d;
+        if (!(near > kLeastPlanetDistanceAu)) clear = false;
+        const double gm = motion.model.planetGm[p];
+        if (gm == 0.0) continue;
+        if (!(near > 0.0)) return false;
+        pull += gm * (1.0 / (near * near) + 1.0 / (kPlanetLeastDistanceAu[p] * kPlanetLeastDistanceAu[p]));
       }
-      pull += gm * (1.0 / (near * near) + 1.0 / (kPlanetLeastDistanceAu[p] * kPlanetLeastDistanceAu[p]));
+      k2 = 2.0 * perturbed::kSunGm / (r * r * r);
+      return true;
+    };
+    const auto carry = [](double& u, double& v, double pull, double k2, double days) {
+      const double k = std::sqrt(k2), c = std::cosh(k * days), sn = std::sinh(k * days), w = u + pull / k2;
+      const double next = w * c + v * sn / k - pull / k2;
+      v = w * k * sn + v * c;
+      u = next;
+    };
+    double worst = 0.0;
+    for (const int direction : {1, -1}) {
+      double u = 0.0, v = 0.0;
+      for (std::size_t i = epochInterval; holds && i < intervals; i += static_cast<std::size_t>(direction)) {
+        double pull = 0.0, k2 = 0.0;
+        if (!forces(i, pull, k2)) {
+          holds = false;
+          break;
+        }
+        const double start = ERFA_DJ00 + h * static_cast<double>(firstIndex + static_cast<long>(i));
+        const double days = i != epochInterval ? h : direction > 0 ? start + h - epoch : epoch - start;
+        carry(u, v, pull, k2, std::max(days, 0.0));
+        if (i == 0 && direction < 0) break;
+      }
+      worst = std::max(worst, u);
     }
-    if (!std::isfinite(pull)) break;
-    const double r = rMin - d;
-    const double k2 = 2.0 * perturbed::kSunGm / (r * r * r);
-    const double u = pull / k2 * (std::cosh(std::sqrt(k2) * longest) - 1.0) + 1e-9;  // 1e-9: the fit's error
-    if (u < d) {
+    const double u = worst + 1e-9;  // 1e-9: the fit's error
+    if (holds && u < d) {
       bound.bounded = true;
       bound.strayAu = u;
-      bound.clear = clearOfPlanets;
+      bound.clear = clear;
       return bound;
     }
+    if (!holds) break;
+    if (attempt == 0) tried[1] = 2.0 * u;
   }
   return bound;
 }

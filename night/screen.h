@@ -5,6 +5,7 @@
 // and the site's latitude.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "night/night.h"
@@ -26,26 +27,36 @@ struct PathBound {
 // the light time) of the comet's motion (sky::cometMotion):
 //   - two-body motion (no integration): exact, strayAu 0;
 //   - an integration without outgassing from the epoch E, over the dates
-//     from E to the span's farthest end (within the planets' years): the
-//     two-body path sampled every 4 days or less, with the planets of the
-//     table, gives its least distance rMin from the Sun and dMin_p from each
-//     planet (less what the comet and the planet can move in half a step at
-//     their greatest speeds); the planets' pull on the comet is then at most
-//     A = sum_p GM_p (1 / (dMin_p - D)^2 + 1 / Rmin_p^2) (direct and
+//     from E to the span's farthest ends (within the planets' years): the
+//     two-body path sampled every kPathSampleDays, with the planets of the
+//     table, gives over each step its least distance rMin from the Sun and
+//     dMin_p from each planet (the least at its two ends, less what the
+//     comet and the planet can move in half a step at their greatest
+//     speeds); within D of the path the planets' pull on the comet is then
+//     at most A = sum_p GM_p (1 / (dMin_p - D)^2 + 1 / Rmin_p^2) (direct and
 //     indirect pulls, Rmin_p the planet's least distance from the Sun), and
 //     the Sun's pull differs between two places D apart by at most
 //     k2 = 2 GM_sun / (rMin - D)^3 times D. The difference delta of the two
 //     paths starts at 0 with 0 velocity at E, so |delta(t)| <= u(t) with
-//     u'' = k2 u + A, u(E) = u'(E) = 0: u(T) = A / k2 (cosh(sqrt(k2) T) - 1)
-//     (Gronwall's comparison), valid while u(T) < D; D is tried from 1e-4 AU
-//     up to 0.3 AU and strayAu is u(T) at the first D that holds.
+//     u'' = k2 u + A, u(E) = u'(E) = 0, k2 and A those of each step in turn
+//     (Gronwall's comparison), valid while u < D; D is tried at 1e-7 AU,
+//     at twice the u that gives, then at 0.3 AU, and strayAu is u at the
+//     span's ends at the first D that holds.
 // Otherwise (outgassing, dates beyond the planets' years, a path within
 // 0.3 AU of the Sun, a bound over 0.3 AU) it is not bounded. A path bounded
 // and clear has no impact, so its integration gives it a place at every
 // date of the span but for a failure of its error control or its limit of
 // segments, which orbits of periods of days meet (perturbed/motion.h);
 // the lists take it as placed.
-PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, perturbed::PlanetTable& planets);
+//
+// The planets are read at dates on a grid of kPathSampleDays aligned to
+// J2000.0, kept in `planets` for every comet of the list.
+struct PlanetSamples {
+  perturbed::PlanetTable* table = nullptr;
+  std::map<long, perturbed::PlanetPositions> at;  // by the date's index on the grid
+};
+inline constexpr double kPathSampleDays = 4.0;
+PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets);
 
 // What the bounds tell of a comet on the night of the sky.
 struct NightScreen {

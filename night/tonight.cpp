@@ -57,6 +57,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
   const double lastTt = sky.frames.empty() ? 0.0 : sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
   const double latitude = sky.view && sky.view->site ? sky.view->site->site.latitudeRad : 0.0;
@@ -81,7 +82,7 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
     // The bounds first (night/screen.h): a comet they rule out is not integrated.
-    const PathBound bound = pathBound(comet, nightTt, lastTt, *planets);
+    const PathBound bound = pathBound(comet, nightTt, lastTt, samples);
     const NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
     const bool ruledOut = bound.clear && (screen.tooFaint || screen.neverHigh);
     if (!ruledOut && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;

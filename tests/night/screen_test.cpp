@@ -49,6 +49,7 @@ std::vector<ListedComet> syntheticComets(int count, unsigned seed) {
 
 TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const std::vector<ListedComet> comets = syntheticComets(60, 39);
   const double epoch = 2460676.5;
   int bounded = 0, checked = 0;
@@ -57,7 +58,7 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
     for (const ListedComet& listed : comets) {
       int far = 0;
       const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, sky::MotionSettings{}, planets, far);
-      const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, *planets);
+      const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, samples);
       if (!bound.bounded) continue;
       ++bounded;
       // The integration and the orbit at dates through the whole stretch from the epoch.
@@ -85,6 +86,7 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
 // for brightEnoughToSearch at each of its moments, or without a window.
 TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const std::vector<ListedComet> comets = syntheticComets(150, 1);
   const double limit = 12.0;
   int faint = 0, low = 0, searched = 0;
@@ -97,7 +99,7 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
       for (const ListedComet& listed : comets) {
         int far = 0;
         const sky::CometBody body = listedBody(listed, first, last, sky::MotionSettings{}, planets, far);
-        const PathBound bound = pathBound(body, first, last, *planets);
+        const PathBound bound = pathBound(body, first, last, samples);
         const NightScreen screen = screenNight(sky, body, bound, site.latitudeRad, limit);
         ++searched;
         if (screen.tooFaint) {
