@@ -346,6 +346,25 @@ struct PlannedCell {
   return {};
 }
 
+// A cell of a text row as putFigure puts cellText's: a fixed figure written
+// in place, right-aligned in its width after at least one blank.
+void putCell(Line& line, const PlannedCell& cell, const ColumnFigures& figures, char* buffer) {
+  if ((cell.form == CellForm::Fixed || cell.form == CellForm::DegreesOfRadians) &&
+      Line::kCapacity - line.size >= kFixedTextSize + static_cast<std::size_t>(std::max(cell.width, 1))) {
+    const std::optional<double>& value = figures.*(cell.figure);
+    if (value) {
+      const double figure = cell.form == CellForm::Fixed ? *value : *value * ERFA_DR2D;
+      const std::size_t n = formatFixedAligned(figure, cell.decimals, cell.width, 1, line.bytes + line.size);
+      if (n > 0) {
+        line.size += n;
+        line.columns += static_cast<int>(n);
+        return;
+      }
+    }
+  }
+  putFigure(line, cellText(cell, figures, buffer), cell.width);
+}
+
 // The columns of a precise table, settled once: those it shows (in text,
 // m1 is left out of the default set of a comet without H and n), how their
 // cells are written, and what their figures need.
@@ -665,7 +684,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         addRowDate(line, instant, scale, false, seconds);
       }
       if (place) {
-        for (const PlannedCell& cell : plan.cells) putFigure(line, cellText(cell, figures, a), cell.width);
+        for (const PlannedCell& cell : plan.cells) putCell(line, cell, figures, a);
       } else {
         line << "    OUT OF RANGE";
       }
