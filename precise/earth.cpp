@@ -24,8 +24,25 @@ EarthState fromPv(const double pvh[2][3], const double pvb[2][3]) {
   return s;
 }
 
-// Makes segment index the evaluator's: its position series from the table or
-// the fit, then the derivative series: d_{j-1} = d_{j+1} + 2 j c_j, d_0 halved.
+// The Chebyshev series of a derivative, terms' count n, of a position
+// series p (column m of p, days per unit of x given): d_{j-1} = d_{j+1} +
+// 2 j c_j, d_0 halved.
+void derivative(const double (*p)[6], int m, int n, double daysPerUnit, double (*out)[6], int column) {
+  double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
+  out[n - 1][column] = 0.0;
+  for (int j = n - 1; j >= 1; --j) {
+    const double d = next2 + 2.0 * static_cast<double>(j) * p[j][m];  // d_{j-1}
+    out[j - 1][column] = d / daysPerUnit;
+    next2 = next1;
+    next1 = d;
+  }
+  out[0][column] *= 0.5;
+}
+
+// Makes segment index the evaluator's: the heliocentric position series from
+// the table or the fit, and the Sun's barycentric ones (the barycentric less
+// the heliocentric) to kSunTerms terms, then the series of their
+// derivatives.
 void loadSegment(E& eph, long index) {
   const double daysPerUnit = 0.5 * E::kSpanDays;  // dt/dx
   double fitted[kN][6];
@@ -33,43 +50,44 @@ void loadSegment(E& eph, long index) {
   const bool compiledIn = s >= 0 && s < kEarthTableSegments;
   if (!compiledIn) fitEarthSegment(index, fitted);
   const double(*b)[6] = compiledIn ? kEarthTable[s] : fitted;
-  const int component[6] = {0, 1, 2, 6, 7, 8};  // where each position goes; its velocity at +3
-  for (int m = 0; m < 6; ++m) {
-    const int c = component[m];
-    for (int j = 0; j < kN; ++j) eph.coefficients[j][c] = b[j][m];
-    double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
-    eph.coefficients[kN - 1][c + 3] = 0.0;
-    for (int j = kN - 1; j >= 1; --j) {
-      const double d = next2 + 2.0 * static_cast<double>(j) * b[j][m];  // d_{j-1}
-      eph.coefficients[j - 1][c + 3] = d / daysPerUnit;
-      next2 = next1;
-      next1 = d;
-    }
-    eph.coefficients[0][c + 3] *= 0.5;
+  double sun[E::kSunTerms][6];
+  for (int j = 0; j < E::kSunTerms; ++j) {
+    for (int i = 0; i < 3; ++i) sun[j][i] = b[j][3 + i] - b[j][i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < kN; ++j) eph.heliocentric[j][i] = b[j][i];
+    derivative(b, i, kN, daysPerUnit, eph.heliocentric, 3 + i);
+    for (int j = 0; j < E::kSunTerms; ++j) eph.sun[j][i] = sun[j][i];
+    derivative(sun, i, E::kSunTerms, daysPerUnit, eph.sun, 3 + i);
   }
   eph.segmentIndex = index;
   eph.segmentStartJd = ERFA_DJ00 + static_cast<double>(index) * E::kSpanDays;
   eph.haveSegment = true;
 }
 
-// Clenshaw's sum of the twelve series at x in [-1, 1], side by side.
-EarthState evaluate(const E& eph, double x) {
-  double b1[12] = {}, b2[12] = {};
-  for (int j = kN - 1; j >= 1; --j) {
-    for (int c = 0; c < 12; ++c) {
-      const double t = 2.0 * x * b1[c] - b2[c] + eph.coefficients[j][c];
-      b2[c] = b1[c];
-      b1[c] = t;
+// Clenshaw's sum of n terms of six series at x in [-1, 1], side by side.
+void clenshaw(const double (*c)[6], int n, double x, double out[6]) {
+  double b1[6] = {}, b2[6] = {};
+  for (int j = n - 1; j >= 1; --j) {
+    for (int k = 0; k < 6; ++k) {
+      const double t = 2.0 * x * b1[k] - b2[k] + c[j][k];
+      b2[k] = b1[k];
+      b1[k] = t;
     }
   }
-  double out[12];
-  for (int c = 0; c < 12; ++c) out[c] = x * b1[c] - b2[c] + eph.coefficients[0][c];
+  for (int k = 0; k < 6; ++k) out[k] = x * b1[k] - b2[k] + c[0][k];
+}
+
+EarthState evaluate(const E& eph, double x) {
+  double h[6], sun[6];
+  clenshaw(eph.heliocentric, kN, x, h);
+  clenshaw(eph.sun, E::kSunTerms, x, sun);
   EarthState s;
   for (int i = 0; i < 3; ++i) {
-    s.heliocentricPosition[i] = out[i];
-    s.heliocentricVelocity[i] = out[3 + i];
-    s.barycentricPosition[i] = out[6 + i];
-    s.barycentricVelocity[i] = out[9 + i];
+    s.heliocentricPosition[i] = h[i];
+    s.heliocentricVelocity[i] = h[3 + i];
+    s.barycentricPosition[i] = h[i] + sun[i];
+    s.barycentricVelocity[i] = h[3 + i] + sun[3 + i];
   }
   return s;
 }
@@ -85,6 +103,12 @@ EarthState earthAt(TwoPartJd tt) {
 EarthState earthAt(EarthEphemeris& eph, TwoPartJd tt) {
   const double jd = tt.jd1 + tt.jd2;
   if (!std::isfinite(jd) || std::fabs(jd) > 1e9) return earthAt(tt);
+  // Well inside the segment in hand (a millionth of a day from its ends, far
+  // beyond the rounding of either sum), the date's segment is that one.
+  if (eph.haveSegment) {
+    const double u = (tt.jd1 - eph.segmentStartJd) + tt.jd2;
+    if (u > 1e-6 && u < E::kSpanDays - 1e-6) return evaluate(eph, 2.0 * u / E::kSpanDays - 1.0);
+  }
   // The segment by the date alone, so that what was asked before never matters.
   const long index = static_cast<long>(std::floor(((tt.jd1 - ERFA_DJ00) + tt.jd2) / E::kSpanDays));
   if (!eph.haveSegment || eph.segmentIndex != index) loadSegment(eph, index);
