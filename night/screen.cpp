@@ -34,8 +34,8 @@ constexpr double kLeastPlanetDistanceAu = 0.001;
 // The largest stray bounded, AU.
 constexpr double kLargestStrayAu = 0.3;
 
-// The most samples of a path: 8 years.
-constexpr long kMostSamples = 730;
+// The most samples of a path.
+constexpr long kMostSamples = 1000;
 
 double norm(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -60,12 +60,15 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
 
   // The two-body path sampled on the grid from before `from` to after `to`:
   // its distances from the Sun and the planets at each date of the grid.
-  const double h = kPathSampleDays;
+  // The comet's greatest speed: at perihelion, sqrt(GM (1 + e) / q). The
+  // step: what moves it by a fifth of its least distance from the Sun,
+  // a power of two from 1 to kPathSampleDays days.
+  const double cometSpeed = std::sqrt(orbit.mu * (1.0 + orbit.e) / orbit.q);
+  double h = kPathSampleDays;
+  while (h > 1.0 && cometSpeed * h > 0.2 * orbit.q) h /= 2.0;
   const long firstIndex = static_cast<long>(std::floor((from - ERFA_DJ00) / h));
   const long lastIndex = static_cast<long>(std::ceil((to - ERFA_DJ00) / h));
   if (lastIndex - firstIndex > kMostSamples) return bound;
-  // The comet's greatest speed: at perihelion, sqrt(GM (1 + e) / q).
-  const double cometSpeed = std::sqrt(orbit.mu * (1.0 + orbit.e) / orbit.q);
   struct Sample {
     double r;
     std::array<double, perturbed::kPlanets> d;
@@ -78,7 +81,7 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
     const std::optional<precise::StateVector> state =
         precise::heliocentricJ2000EquatorialAfterPerihelion(orbit, precise::daysFromPerihelion(orbit, tt), anomaly);
     if (!state) return bound;
-    auto [sample, added] = planets.at.try_emplace(k);
+    auto [sample, added] = planets.at.try_emplace(std::lround(h * static_cast<double>(k)));
     if (added) perturbed::planetPositions(*planets.table, tt, sample->second);
     const perturbed::PlanetPositions& at = sample->second;
     Sample here{norm(state->position), {}};

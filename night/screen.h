@@ -28,8 +28,9 @@ struct PathBound {
 //   - two-body motion (no integration): exact, strayAu 0;
 //   - an integration without outgassing from the epoch E, over the dates
 //     from E to the span's farthest ends (within the planets' years): the
-//     two-body path sampled every kPathSampleDays, with the planets of the
-//     table, gives over each step its least distance rMin from the Sun and
+//     two-body path sampled at steps of a power of two of days, up to
+//     kPathSampleDays, in which the comet moves at most a fifth of its
+//     perihelion distance, with the planets of the table, gives over each step its least distance rMin from the Sun and
 //     dMin_p from each planet (the least at its two ends, less what the
 //     comet and the planet can move in half a step at their greatest
 //     speeds); within D of the path the planets' pull on the comet is then
@@ -49,13 +50,13 @@ struct PathBound {
 // segments, which orbits of periods of days meet (perturbed/motion.h);
 // the lists take it as placed.
 //
-// The planets are read at dates on a grid of kPathSampleDays aligned to
-// J2000.0, kept in `planets` for every comet of the list.
+// The planets are read at whole days from J2000.0, kept in `planets` for
+// every comet of the list.
 struct PlanetSamples {
   perturbed::PlanetTable* table = nullptr;
-  std::map<long, perturbed::PlanetPositions> at;  // by the date's index on the grid
+  std::map<long, perturbed::PlanetPositions> at;  // by the date's days from J2000.0
 };
-inline constexpr double kPathSampleDays = 4.0;
+inline constexpr double kPathSampleDays = 32.0;
 PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets);
 
 // What the bounds tell of a comet on the night of the sky.
