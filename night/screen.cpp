@@ -100,7 +100,8 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
   // (u + A / k2) cosh(kL) + u' sinh(kL) / k - A / k2, k = sqrt(k2).
   const std::size_t intervals = samples.size() - 1;
   const std::size_t epochInterval =
-      std::min(intervals - 1, static_cast<std::size_t>(std::floor((epoch - ERFA_DJ00) / h) - static_cast<double>(firstIndex)));
+      std::min(intervals - 1,
+               static_cast<std::size_t>(std::floor((epoch - ERFA_DJ00) / h) - static_cast<double>(firstIndex)));
   // D first nearly 0, for an estimate of u; then twice that, then the largest.
   double tried[3] = {1e-7, 0.0, kLargestStrayAu};
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -188,7 +189,7 @@ NightScreen screenNight(const NightSky& sky, const sky::CometBody& comet, const 
 
   // The declination over the night, at five moments and in between.
   const double cometSpeed = std::sqrt(orbit.mu * (1.0 + orbit.e) / orbit.q);
-  const double observerSpeed = 0.0176;  // AU/day: the Earth's greatest, with the site's turn
+  const double observerSpeed = 0.0178;  // AU/day: the Earth's greatest, with the site's turn
   const std::size_t moments[] = {0, n / 4, n / 2, (3 * n) / 4, n - 1};
   const double years = std::fabs(sky.frames[n / 2].at.tt.jd1 + sky.frames[n / 2].at.tt.jd2 - ERFA_DJ00) / 365.25;
   const double frameTurnRad = (20.1 * years + 60.0) * ERFA_DAS2R;
@@ -204,7 +205,12 @@ NightScreen screenNight(const NightSky& sky, const sky::CometBody& comet, const 
       const double u = sky.frames[j].at.tt.jd1 + sky.frames[j].at.tt.jd2;
       reach = std::max(reach, std::fabs(u - t) / 2);
     }
-    const double moveRad = (cometSpeed + observerSpeed) * reach / (place->deltaAu - s);
+    // The direction turns by at most the relative speed over the least
+    // distance in the time, delta - s - (relative speed) reach.
+    const double moved = (cometSpeed + observerSpeed) * reach;
+    const double nearest = place->deltaAu - s - moved;
+    if (!(nearest > 0.5 * place->deltaAu)) return screen;
+    const double moveRad = moved / nearest;
     const double strayRad = std::asin(std::min(1.0, s / place->deltaAu));
     const double widen = moveRad + strayRad + frameTurnRad;
     const double distance = std::fabs(latitudeRad - place->decRad) - widen;

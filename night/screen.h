@@ -75,7 +75,8 @@ struct NightScreen {
 //   above limit + 1.
 //   neverHigh: the two-body declination at the night's first, middle and
 //   last moments and at its quarters, each widened by what the comet can
-//   move in between (its greatest speed and the observer's over delta), by
+//   move in between (its greatest speed and the observer's over the least
+//   delta they allow; not screened where that is under half of delta), by
 //   the perturbation (s / delta), and by the turn of the ICRS to the true
 //   equator of date (20.1" a year from J2000.0 with 1' more for nutation,
 //   aberration and light deflection); the comet culminates at most at
