@@ -26,6 +26,8 @@ constexpr std::array<double, perturbed::kPlanets> kPlanetLeastDistanceAu = {
     0.3075 * 0.95, 0.7184 * 0.95, 0.9833 * 0.95, 1.3814 * 0.95, 4.9501 * 0.95, 9.0412 * 0.95, 18.2861 * 0.95,
     29.8104 * 0.95};
 
+constexpr auto kPlanetCount = static_cast<std::size_t>(perturbed::kPlanets);
+
 // The least distances from the Sun and from a planet at which a path is
 // bounded, and clear of them, AU.
 constexpr double kLeastSunDistanceAu = 0.3;
@@ -85,7 +87,7 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
     if (added) perturbed::planetPositions(*planets.table, tt, sample->second);
     const perturbed::PlanetPositions& at = sample->second;
     Sample here{norm(state->position), {}};
-    for (int p = 0; p < perturbed::kPlanets; ++p) {
+    for (std::size_t p = 0; p < kPlanetCount; ++p) {
       const double d[3] = {state->position[0] - at[p][0], state->position[1] - at[p][1],
                            state->position[2] - at[p][2]};
       here.d[p] = norm(d);
@@ -113,7 +115,7 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
       const double r = std::min(samples[i].r, samples[i + 1].r) - cometSpeed * h / 2 - d;
       if (!(r > kLeastSunDistanceAu)) return false;
       pull = 0.0;
-      for (int p = 0; p < perturbed::kPlanets; ++p) {
+      for (std::size_t p = 0; p < kPlanetCount; ++p) {
         const double near = std::min(samples[i].d[p], samples[i + 1].d[p]) -
                             (cometSpeed + kPlanetSpeedAuPerDay[p]) * h / 2 - d;
         if (!(near > kLeastPlanetDistanceAu)) clear = false;
