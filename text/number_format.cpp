@@ -168,13 +168,14 @@ bool scaledFixed(double value, int decimals, Wide& scaled) {
   // Most figures: the product in double, y, is within half its unit in the
   // last place (at most y 2^-53) of the exact one, so where y is farther than
   // y 2^-52 from a half the two round to the same whole number.
-  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};  // exact
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};  // exact
   static_assert(sizeof kPowers / sizeof kPowers[0] == kFixedDecimals + 1);
   const double y = magnitude * kPowers[decimals];
   if (y < 0x1p52) {
-    const double below = std::floor(y), part = y - below;  // both exact
+    const auto whole = static_cast<std::uint64_t>(y);  // y >= 0: its floor
+    const double part = y - static_cast<double>(whole);  // exact
     if (std::fabs(part - 0.5) > y * 0x1p-52) {
-      scaled = static_cast<std::uint64_t>(below) + (part > 0.5 ? 1u : 0u);
+      scaled = whole + (part > 0.5 ? 1u : 0u);
       return true;
     }
   }
