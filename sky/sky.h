@@ -167,7 +167,11 @@ struct CometPlace {
 // topocentric from the site: precise/astrometric.h), its elongation
 // (precise::elongationDeg), its m1 (precise::totalMagnitude) and, from a
 // site, its observed place (observer/observed_place.h, the Sun's light
-// deflection applied). None when the motion gives no place.
+// deflection applied). None when the motion gives no place. An integrated
+// comet is read once a place: its light-time iteration starts at the last
+// place's light time carried by its rate (precise/astrometric.h), so that a
+// place may differ in its last bits, within 1e-12 AU, with the places asked
+// before it.
 std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
 
 // The comet's heliocentric state (AU, AU/day, mean equator and equinox
