@@ -12,6 +12,7 @@
 #     (ln_get_ell_body_equ_coords; Debian libnova-dev);
 #   - with valgrind, the instructions a row of a week of one-minute
 #     geocentric rows (perturbed; start-up included) as callgrind counts them.
+# What it needs beyond the tests' packages: bash tools/install-packages bench.
 #   bench/peers.sh [path/to/cometpos]   (CORE=N RUNS=N in the environment)
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
