@@ -1,4 +1,4 @@
-/* Runs a command with its output thrown away and writes the CPU time it
+/* Runs a command with its output and its messages thrown away and writes the CPU time it
  * took (user + system, seconds, to the microsecond) and its peak memory (KB),
  * from wait4's resource usage of that process alone.
  *   cpu_time COMMAND [ARGUMENT...] */
@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
   if (child < 0) return 1;
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 1);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
     execvp(argv[1], argv + 1);
     _exit(127);
   }
