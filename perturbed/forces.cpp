@@ -63,6 +63,18 @@ const PlanetGravity* ForceModel::planetGravity() const {
   return nullptr;
 }
 
+bool gravityAlone(const ForceModel& model) {
+  for (const ForceTerm& term : model.terms) {
+    if (const auto* outgassing = std::get_if<OutgassingForce>(&term)) {
+      const Outgassing& o = outgassing->parameters;
+      if (o.a1 != 0.0 || o.a2 != 0.0 || o.a3 != 0.0) return false;
+    } else if (!std::holds_alternative<SunGravity>(term) && !std::holds_alternative<PlanetGravity>(term)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::array<double, 3> heliocentricAcceleration(const ForceModel& model, const double position[3],
                                                const double velocity[3],
                                                const PlanetPositions& planets) {

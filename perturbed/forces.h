@@ -64,6 +64,11 @@ struct ForceModel {
   const PlanetGravity* planetGravity() const;
 };
 
+// Whether every term of the model is the Sun's or the planets' pull (an
+// outgassing of A1 = A2 = A3 = 0 pulls nothing): what a bound on the path
+// from gravity alone (night/screen.h) may stand on.
+bool gravityAlone(const ForceModel& model);
+
 // The comet's heliocentric acceleration, AU/day^2, on the mean equator and
 // equinox J2000.0 (Cowell's formulation in heliocentric coordinates): the
 // model's terms summed in order. position (AU) and velocity (AU/day)

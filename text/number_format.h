@@ -26,6 +26,12 @@ inline constexpr std::size_t kFixedTextSize = 40;
 // decimals outside 0..kFixedDecimals.
 std::size_t formatFixed(double value, int decimals, char* text);
 
+// The same figure after blanks, at least leastBlanks of them and as many
+// more as bring the whole to `width` characters, written in one pass into
+// `text` (at least kFixedTextSize + the blanks); gives the whole length, 0
+// (nothing written) where formatFixed writes nothing.
+std::size_t formatFixedAligned(double value, int decimals, int width, int leastBlanks, char* text);
+
 // formatFixed's text as a string: empty where it writes nothing.
 std::string fixedText(double value, int decimals);
 
