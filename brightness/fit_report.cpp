@@ -12,13 +12,8 @@ namespace cometpos::brightness {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char buffer[kFixedTextSize];
-  return std::string(buffer, formatFixed(value, decimals, buffer));
-}
-
 std::string signedFixed(double value, int decimals) {
-  std::string text = fixed(value, decimals);
+  std::string text = fixedText(value, decimals);
   if (text.empty() || text.front() != '-') text.insert(text.begin(), '+');
   return text;
 }
@@ -45,7 +40,7 @@ std::string_view methodsText(Methods methods) {
 }  // namespace
 
 std::string fittedLawText(const FitSegment& segment, std::size_t observers) {
-  return "H " + fixed(segment.law.h, 2) + ", n " + fixed(segment.law.n, 2) + " from " +
+  return "H " + fixedText(segment.law.h, 2) + ", n " + fixedText(segment.law.n, 2) + " from " +
          std::to_string(segment.law.used) + " estimates of " + std::to_string(observers) + " observers, " +
          formatIsoDate(std::floor(segment.fromUtDays)) + " to " + formatIsoDate(std::floor(segment.toUtDays));
 }
@@ -92,18 +87,18 @@ std::string fitReportText(const ObservationFit& fit, const icq::File& file, cons
     cell(std::to_string(law.solved ? law.rejected : selected), 8);
     cell(std::to_string(segment.excluded), 8);
     if (law.solved) {
-      cell(fixed(law.h, 3), 7);
-      cell(fixed(law.hSigma, 3), 6);
-      cell(fixed(law.n, 3), 6);
-      cell(fixed(law.nSigma, 3), 6);
-      cell(fixed(law.rmsMag, 3), 6);
+      cell(fixedText(law.h, 3), 7);
+      cell(fixedText(law.hSigma, 3), 6);
+      cell(fixedText(law.n, 3), 6);
+      cell(fixedText(law.nSigma, 3), 6);
+      cell(fixedText(law.rmsMag, 3), 6);
     } else {
       line += "  too few records for a fit";
     }
     text += line + "\n";
   }
   if (sources.fileH && sources.fileN) {
-    text += "The element file's law: H " + fixed(*sources.fileH, 1) + ", n " + fixed(*sources.fileN, 1) + "\n";
+    text += "The element file's law: H " + fixedText(*sources.fileH, 1) + ", n " + fixedText(*sources.fileN, 1) + "\n";
   } else {
     text += "The element file gives no law\n";
   }
@@ -163,8 +158,8 @@ std::string fitCsv(const ObservationFit& fit) {
     text += std::to_string(law.solved ? law.used : 0) + "," + std::to_string(law.solved ? law.rejected : 0) + "," +
             std::to_string(segment.excluded) + ",";
     if (law.solved) {
-      text += fixed(law.h, 4) + "," + fixed(law.n, 4) + "," + fixed(law.hSigma, 4) + "," + fixed(law.nSigma, 4) + "," +
-              fixed(law.rmsMag, 4);
+      text += fixedText(law.h, 4) + "," + fixedText(law.n, 4) + "," + fixedText(law.hSigma, 4) + "," + fixedText(law.nSigma, 4) + "," +
+              fixedText(law.rmsMag, 4);
     } else {
       text += ",,,,";
     }
@@ -183,14 +178,14 @@ std::string residualsCsv(const ObservationFit& fit, const icq::File& file) {
     text += std::string(date, formatIsoSecond(record.dateUtDays, 'T', date)) + ",";
     text += csvTextCell(printableText(record.observer)) + ",";
     text += csvTextCell(record.method == ' ' ? std::string() : std::string(1, record.method)) + ",";
-    text += (record.magnitude ? fixed(*record.magnitude, 1) : std::string()) + ",";
-    text += (fitted.deltaAu ? fixed(*fitted.deltaAu, 6) : std::string()) + ",";
-    text += (fitted.rAu ? fixed(*fitted.rAu, 6) : std::string()) + ",";
-    text += (record.magnitude && fitted.deltaAu ? fixed(*record.magnitude - 5.0 * std::log10(*fitted.deltaAu), 3)
+    text += (record.magnitude ? fixedText(*record.magnitude, 1) : std::string()) + ",";
+    text += (fitted.deltaAu ? fixedText(*fitted.deltaAu, 6) : std::string()) + ",";
+    text += (fitted.rAu ? fixedText(*fitted.rAu, 6) : std::string()) + ",";
+    text += (record.magnitude && fitted.deltaAu ? fixedText(*record.magnitude - 5.0 * std::log10(*fitted.deltaAu), 3)
                                                 : std::string()) + ",";
     const bool fitted_ = fitted.status == RecordStatus::used || fitted.status == RecordStatus::rejected;
-    text += (fitted_ ? fixed(fitted.modelMag, 3) : std::string()) + ",";
-    text += (fitted_ ? fixed(fitted.residualMag, 3) : std::string()) + ",";
+    text += (fitted_ ? fixedText(fitted.modelMag, 3) : std::string()) + ",";
+    text += (fitted_ ? fixedText(fitted.residualMag, 3) : std::string()) + ",";
     text += std::string(statusName(fitted.status)) + "\r\n";
   }
   return text;

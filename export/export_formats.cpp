@@ -16,12 +16,6 @@ namespace cometpos {
 
 namespace {
 
-// The value with the decimals ("%.*f"); empty when it cannot be written so.
-std::string fixed(double value, int decimals) {
-  char text[kFixedTextSize];
-  return std::string(text, formatFixed(value, decimals, text));
-}
-
 // An angle with the decimals, turned to 0 up to 360 degrees (one that
 // rounds to 360 written as 0).
 std::string angle(double degrees, int decimals) {
@@ -40,7 +34,7 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 // decimals, fewer when it needs the room; empty when it does not fit.
 std::string fixedInColumns(double value, int decimals, std::size_t width) {
   for (int d = decimals; d >= 0; --d) {
-    std::string text = fixed(value, d);
+    std::string text = fixedText(value, d);
     if (!text.empty() && text.size() <= width) return std::string(width - text.size(), ' ') + text;
   }
   return {};
@@ -146,7 +140,7 @@ std::optional<std::string> mpcRecord(const ExportedComet& comet, std::string& wh
 // A TT date as XEphem writes one: month/day.fraction/year.
 std::string xephemDate(TwoPartJd tt, int decimals) {
   const DayOfMonth date = dayOfMonth(tt);
-  return std::to_string(date.month) + "/" + fixed(date.day, decimals) + "/" + std::to_string(date.year);
+  return std::to_string(date.month) + "/" + fixedText(date.day, decimals) + "/" + std::to_string(date.year);
 }
 
 // The name as one field of XEphem's line, which never begins a comment.
@@ -168,11 +162,11 @@ std::string significant(double value) {
 
 std::optional<std::string> xephemRecord(const ExportedComet& comet, TwoPartJd epochOfMeanAnomaly) {
   const precise::EclipticJ2000Elements& el = comet.elements;
-  const std::string i = fixed(el.inclinationDeg, 7), node = angle(el.ascendingNodeDeg, 7),
+  const std::string i = fixedText(el.inclinationDeg, 7), node = angle(el.ascendingNodeDeg, 7),
                     peri = angle(el.argPerihelionDeg, 7);
   std::string magnitudes;
   if (comet.absoluteMagnitude && comet.slope) {
-    magnitudes = "," + fixed(*comet.absoluteMagnitude, 2) + "," + fixed(*comet.slope, 2);
+    magnitudes = "," + fixedText(*comet.absoluteMagnitude, 2) + "," + fixedText(*comet.slope, 2);
   }
   std::string line = xephemName(comet.name);
   if (el.e < 1.0) {
@@ -185,13 +179,13 @@ std::optional<std::string> xephemRecord(const ExportedComet& comet, TwoPartJd ep
     // whose steps near 360 (3e-5 degree) would move a comet near perihelion.
     const double meanAnomaly = std::remainder(dailyMotion * days, ERFA_D2PI) * ERFA_DR2D;
     line += ",e," + i + "," + node + "," + peri + "," + significant(a) + "," +
-            significant(dailyMotion * ERFA_DR2D) + "," + fixed(el.e, 10) + "," + fixed(meanAnomaly, 7) + "," +
+            significant(dailyMotion * ERFA_DR2D) + "," + fixedText(el.e, 10) + "," + fixedText(meanAnomaly, 7) + "," +
             xephemDate(epoch, 8) + ",2000" + (magnitudes.empty() ? "" : ",g" + magnitudes.substr(1));
   } else if (el.e > 1.0) {
-    line += ",h," + xephemDate(el.perihelionTt, 8) + "," + i + "," + node + "," + peri + "," + fixed(el.e, 10) + "," +
-            fixed(el.q, 10) + ",2000" + magnitudes;
+    line += ",h," + xephemDate(el.perihelionTt, 8) + "," + i + "," + node + "," + peri + "," + fixedText(el.e, 10) + "," +
+            fixedText(el.q, 10) + ",2000" + magnitudes;
   } else {
-    line += ",p," + xephemDate(el.perihelionTt, 8) + "," + i + "," + peri + "," + fixed(el.q, 10) + "," + node +
+    line += ",p," + xephemDate(el.perihelionTt, 8) + "," + i + "," + peri + "," + fixedText(el.q, 10) + "," + node +
             ",2000" + magnitudes;
   }
   return line + "\n";
@@ -212,7 +206,7 @@ std::string iniValue(std::string_view text) {
 std::string julianDate(TwoPartJd tt) {
   const double whole = std::floor(tt.jd1) + std::floor(tt.jd2);
   const double fraction = (tt.jd1 - std::floor(tt.jd1)) + (tt.jd2 - std::floor(tt.jd2));
-  return fixed(whole + fraction, 8);
+  return fixedText(whole + fraction, 8);
 }
 
 std::string stellariumRecord(const ExportedComet& comet) {
@@ -230,22 +224,22 @@ std::string stellariumRecord(const ExportedComet& comet) {
   key("coord_func", "comet_orbit");
   if (comet.epochTt) key("orbit_Epoch", julianDate(*comet.epochTt));
   key("orbit_TimeAtPericenter", julianDate(el.perihelionTt));
-  key("orbit_PericenterDistance", fixed(el.q, 10));
-  key("orbit_Eccentricity", fixed(el.e, 10));
+  key("orbit_PericenterDistance", fixedText(el.q, 10));
+  key("orbit_Eccentricity", fixedText(el.e, 10));
   key("orbit_ArgOfPericenter", angle(el.argPerihelionDeg, 7));
   key("orbit_AscendingNode", angle(el.ascendingNodeDeg, 7));
-  key("orbit_Inclination", fixed(el.inclinationDeg, 7));
-  if (comet.absoluteMagnitude) key("absolute_magnitude", fixed(*comet.absoluteMagnitude, 2));
-  if (comet.slope) key("slope_parameter", fixed(*comet.slope, 2));
+  key("orbit_Inclination", fixedText(el.inclinationDeg, 7));
+  if (comet.absoluteMagnitude) key("absolute_magnitude", fixedText(*comet.absoluteMagnitude, 2));
+  if (comet.slope) key("slope_parameter", fixedText(*comet.slope, 2));
   return text + "\n";
 }
 
 std::string csvRecord(const ExportedComet& comet) {
   const precise::EclipticJ2000Elements& el = comet.elements;
-  const auto optional = [](const std::optional<double>& value) { return value ? fixed(*value, 2) : std::string(); };
+  const auto optional = [](const std::optional<double>& value) { return value ? fixedText(*value, 2) : std::string(); };
   return csvTextCell(designationOf(comet.name)) + "," + csvTextCell(comet.name) + "," +
-         (comet.epochTt ? julianDate(*comet.epochTt) : std::string()) + "," + fixed(el.q, 10) + "," +
-         fixed(el.e, 10) + "," + fixed(el.inclinationDeg, 7) + "," + angle(el.ascendingNodeDeg, 7) + "," +
+         (comet.epochTt ? julianDate(*comet.epochTt) : std::string()) + "," + fixedText(el.q, 10) + "," +
+         fixedText(el.e, 10) + "," + fixedText(el.inclinationDeg, 7) + "," + angle(el.ascendingNodeDeg, 7) + "," +
          angle(el.argPerihelionDeg, 7) + "," + julianDate(el.perihelionTt) + "," + optional(comet.absoluteMagnitude) +
          "," + optional(comet.slope) + ",heliocentric ecliptic J2000.0\r\n";
 }

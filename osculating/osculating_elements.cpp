@@ -5,14 +5,15 @@
 
 #include <cmath>
 
+#include "text/number_format.h"
+
 namespace cometpos::osculating {
 
 namespace {
 
 // Degrees 0 <= angle < 360 of an angle in radians.
 double degrees360(double radians) {
-  const double degrees = eraAnp(radians) * ERFA_DR2D;
-  return degrees >= 360.0 ? 0.0 : degrees;
+  return wrapDegrees(eraAnp(radians) * ERFA_DR2D);
 }
 
 }  // namespace

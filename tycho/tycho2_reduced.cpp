@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "text/number_format.h"
+
 namespace cometpos::tycho {
 namespace {
 
@@ -46,7 +48,7 @@ std::uint64_t fnv1a(std::string_view bytes) {
 double wrap360(double deg) {
   double x = std::fmod(deg, 360.0);
   if (x < 0) x += 360.0;
-  return x >= 360.0 ? 0.0 : x;
+  return wrapDegrees(x);
 }
 
 double decodedFraction(std::uint64_t q) { return static_cast<double>(q) / kFractionSteps; }
