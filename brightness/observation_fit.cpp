@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "numerics/golden_section.h"
 #include "timescale/delta_t.h"
 
 namespace cometpos::brightness {
@@ -76,20 +77,9 @@ double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double fir
     const double sample = std::min(first + k * step, last), value = r(sample);
     if (value < bestR) best = sample, bestR = value;
   }
-  double low = std::max(first, best - step), high = std::min(last, best + step);
-  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = high - ratio * (high - low), b = low + ratio * (high - low);
-  double ra = r(a), rb = r(b);
-  while (high - low > 1e-4) {
-    if (ra < rb) {
-      high = b, b = a, rb = ra;
-      a = high - ratio * (high - low), ra = r(a);
-    } else {
-      low = a, a = b, ra = rb;
-      b = low + ratio * (high - low), rb = r(b);
-    }
-  }
-  return (low + high) / 2.0;
+  const numerics::GoldenSearch least = numerics::goldenSectionMinimum(
+      r, std::max(first, best - step), std::min(last, best + step), 1e-4, false);
+  return (least.a + least.b) / 2.0;
 }
 
 }  // namespace

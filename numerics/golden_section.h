@@ -18,14 +18,16 @@ struct GoldenSearch {
 
 // The least point of f on [a, b] (f unimodal there) by golden-section
 // search (Kiefer 1953; Press et al., Numerical Recipes, 3rd ed., 10.2): the
-// bracket shrinks by 1/phi an evaluation while longer(a, b) holds. Ties
-// keep the left point. f: double -> double, any units.
+// bracket shrinks by 1/phi an evaluation while longer(a, b) holds. Equal
+// values of the two inner points keep the left one's side (tiesLeft), or
+// the right one's. f: double -> double, any units.
 template <class F, class Longer>
-GoldenSearch goldenSectionMinimum(F&& f, double a, double b, Longer&& longer) {
+GoldenSearch goldenSectionMinimum(F&& f, double a, double b, Longer&& longer, bool tiesLeft = true) {
   double c = b - kInverseGolden * (b - a), d = a + kInverseGolden * (b - a);
   double fc = f(c), fd = f(d);
+  const auto leftBetter = [tiesLeft](double left, double right) { return tiesLeft ? left <= right : left < right; };
   while (longer(a, b)) {
-    if (fc <= fd) {
+    if (leftBetter(fc, fd)) {
       b = d;
       d = c;
       fd = fc;
@@ -39,13 +41,14 @@ GoldenSearch goldenSectionMinimum(F&& f, double a, double b, Longer&& longer) {
       fd = f(d);
     }
   }
-  return fc <= fd ? GoldenSearch{a, b, c, fc} : GoldenSearch{a, b, d, fd};
+  return leftBetter(fc, fd) ? GoldenSearch{a, b, c, fc} : GoldenSearch{a, b, d, fd};
 }
 
 // The same, the bracket shrunk to `tolerance` (in f's argument) or less.
 template <class F>
-GoldenSearch goldenSectionMinimum(F&& f, double a, double b, double tolerance) {
-  return goldenSectionMinimum(f, a, b, [tolerance](double from, double to) { return to - from > tolerance; });
+GoldenSearch goldenSectionMinimum(F&& f, double a, double b, double tolerance, bool tiesLeft = true) {
+  return goldenSectionMinimum(
+      f, a, b, [tolerance](double from, double to) { return to - from > tolerance; }, tiesLeft);
 }
 
 }  // namespace cometpos::numerics

@@ -39,6 +39,10 @@ TEST(GoldenSection, FindsKnownMinimaToTheTolerance) {
     EXPECT_NEAR(found.at, c.at, c.what[0] == 'q' ? 1e-3 : 1e-6);
     EXPECT_EQ(found.value, c.f(found.at));
   }
+  // A flat stretch: ties keep the left point's side, or the right one's.
+  const auto flat = [](double) { return 1.0; };
+  EXPECT_NEAR(goldenSectionMinimum(flat, 2.0, 3.0, 1e-6).at, 2.0, 1e-6);
+  EXPECT_NEAR(goldenSectionMinimum(flat, 2.0, 3.0, 1e-6, false).at, 3.0, 1e-6);
   // A stop test of the caller's: the bracket in seconds of a day's span.
   int evaluations = 0;
   const GoldenSearch seconds = goldenSectionMinimum(
