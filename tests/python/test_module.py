@@ -1,0 +1,211 @@
+"""The Python module against the program it is built from: the same comets,
+the same messages, the same table to the CSV's decimals, the same nights."""
+import csv
+import io
+import math
+import os
+import subprocess
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import cometpos
+
+PROGRAM = os.environ["COMETPOS_PROGRAM"]
+DATA = os.environ["COMETPOS_TEST_DATA"]
+ELEMENTS = os.path.join(DATA, "CometEls_sample.txt")
+CODES = os.path.join(DATA, "..", "observer", "data", "ObsCodes-head.html")
+
+
+def run(*args):
+    """The program's standard output, standard error and exit status."""
+    done = subprocess.run([PROGRAM, "--elements", ELEMENTS, *args], capture_output=True, text=True,
+                          env={"PATH": os.environ.get("PATH", ""), "TZ": "UTC"})
+    return done.stdout, done.stderr, done.returncode
+
+
+def records(text):
+    return list(csv.DictReader(io.StringIO(text)))
+
+
+@pytest.fixture(scope="module")
+def comets():
+    return cometpos.read_elements(ELEMENTS)
+
+
+def test_the_files_comets_and_the_searchs_rules(comets):
+    names = [c.name for c in comets]
+    assert len(names) == 13 and "12P/Pons-Brooks" in names
+    c = cometpos.find(comets, "pons-brooks")
+    assert (c.name, c.designation, c.number, c.epoch) == ("12P/Pons-Brooks", "12P", "12P", "20240907")
+    assert cometpos.find(comets, "C/2023A3").designation == "C/2023 A3"
+    assert cometpos.find(comets, "0012P").name == "12P/Pons-Brooks"
+    for query in ("zzz", "P/", "ATLAS", "C/2019 Y4"):
+        _, stderr, status = run("--comet", query, "--from", "2024-10-01", "--to", "2024-10-02")
+        assert status != 0
+        with pytest.raises(LookupError) as raised:
+            cometpos.find(comets, query)
+        assert "cometpos: " + str(raised.value) + "\n" == stderr
+
+
+def test_files_that_cannot_be_had(tmp_path):
+    with pytest.raises(OSError, match="cannot read .*missing"):
+        cometpos.read_elements(str(tmp_path / "missing"))
+    (tmp_path / "empty").write_text("\n \n")
+    with pytest.raises(ValueError, match="not an element file: it is empty"):
+        cometpos.read_elements(str(tmp_path / "empty"))
+    (tmp_path / "page").write_text("<html>\n<body>\n")
+    with pytest.raises(ValueError, match="not an element file"):
+        cometpos.read_elements(str(tmp_path / "page"))
+
+
+def datetimes(dates):
+    """The CSV's dates (2024-04-21T17:30Z, 2024-04-21T17:30) as datetime64[ns]."""
+    return np.array([d.rstrip("Z") for d in dates], dtype="datetime64[ns]")
+
+
+def decimals(text):
+    return len(text) - text.index(".") - 1 if "." in text else 0
+
+
+# Tables of the program and of the module: geocentric and from a site,
+# perturbed and two-body, every column.
+TABLES = [
+    ("12P", "2024-04-01", "2024-04-30T12:00", "0.37", None, []),
+    ("12P", "2024-04-01", "2024-04-30T12:00", "0.37", None, ["--two-body"]),
+    ("C/2023 A3", "2024-10-10T01:00", "2024-10-12T01:00", "1h", (35.08, -106.65, 1600.0), []),
+    ("C/2023 A3", "2024-10-10T01:00", "2024-10-12T01:00", "1h", (35.08, -106.65, 1600.0), ["--two-body"]),
+    ("12P", "2024-04-21T17:30:00Z", "2024-04-24", "0.125", "000", ["--two-body"]),
+    ("12P", "2024-04-21T17:30:00Z", "2024-04-28", "0.125", "000", []),
+]
+
+
+@pytest.mark.parametrize("name,start,end,step,site,extra", TABLES)
+def test_every_column_as_the_csv_writes_it(comets, name, start, end, step, site, extra):
+    site_args = []
+    if isinstance(site, tuple):
+        site_args = ["--site", ",".join(repr(x) for x in site)]
+    elif site:
+        site_args = ["--site", site, "--obscodes", CODES]
+    stdout, stderr, status = run("--comet", name, "--from", start, "--to", end, "--step", step, "--csv",
+                                 "--columns", "all", *site_args, *extra)
+    assert status == 0, stderr
+    rows = records(stdout)
+    assert len(rows) > 10
+    date_key = "date_ut" if site else "date"
+    table = cometpos.ephemeris(cometpos.find(comets, name), datetimes([r[date_key] for r in rows]), site=site,
+                               columns="all", motion="two-body" if extra else "perturbed", obscodes=CODES)
+    names = [k for k in rows[0] if k != date_key]
+    assert names == list(table), "the module's keys are the CSV's columns"
+    compared = 0
+    for i, row in enumerate(rows):
+        for key in names:
+            cell, value = row[key], table[key][i]
+            if key == "constellation":
+                assert value == cell, (key, i)
+            elif cell == "":
+                assert math.isnan(value), (key, i)
+            else:
+                text = f"{value:.{decimals(cell)}f}"
+                if key == "az_deg" and float(text) == 360.0:
+                    text = f"{0.0:.{decimals(cell)}f}"
+                assert text == cell, (key, i, value)
+                compared += 1
+    assert compared > 10 * len(rows)
+
+
+def test_julian_dates_on_either_scale(comets):
+    c = cometpos.find(comets, "12P")
+    tt = cometpos.ephemeris(c, np.array([2460400.5, 2460401.25]), scale="tt")
+    np.testing.assert_array_equal(tt["jd_tt"], [2460400.5, 2460401.25])
+    ut = cometpos.ephemeris(c, np.array([2460400.5]), site=(48.2, 16.4), scale="ut")
+    assert 60 / 86400 < ut["jd_tt"][0] - 2460400.5 < 80 / 86400  # TT = UT + ΔT, some 69 s
+    same = cometpos.ephemeris(c, np.array([2460400.5]), site=(48.2, 16.4))
+    assert same["ra_deg"][0] == ut["ra_deg"][0], "a site's times are UT by default"
+    assert cometpos.ephemeris(c, np.array([], dtype=float))["ra_deg"].shape == (0,)
+
+
+BAD = [
+    (dict(times=np.zeros((2, 2))), "one-dimensional"),
+    (dict(times=np.array([2460400.5, np.nan])), r"times\[1\] is NaN"),
+    (dict(times=np.array([np.inf])), "not a Julian date"),
+    (dict(times=np.array(["NaT"], dtype="datetime64[ns]")), "NaT"),
+    (dict(times=np.array(["a"])), "dtype"),
+    (dict(site=(91.0, 0.0)), "latitude"),
+    (dict(site=(45.0, 0.0, 20000.0)), "height"),
+    (dict(site=(45.0, float("nan"))), "finite"),
+    (dict(site=(45.0,)), "site"),
+    (dict(site="ZZZ", obscodes=CODES), "ZZZ"),
+    (dict(columns=["ra_deg", "nope"]), "nope is no column"),
+    (dict(columns=["alt_deg"]), "alt_deg needs a site"),
+    (dict(columns="some"), "columns"),
+    (dict(scale="utc"), "scale"),
+    (dict(motion="kepler"), "motion"),
+    (dict(nongrav=[1e-8]), "nongrav"),
+    (dict(nongrav=[1e-8, float("nan")]), "nongrav"),
+]
+
+
+@pytest.mark.parametrize("change,message", BAD)
+def test_bad_arguments_are_value_errors(comets, change, message):
+    args = dict(times=np.array([2460400.5]))
+    args.update(change)
+    with pytest.raises(ValueError, match=message):
+        cometpos.ephemeris(cometpos.find(comets, "12P"), **args)
+
+
+def test_tonight_is_the_programs_list(comets):
+    stdout, stderr, status = run("--night", "2024-10-14", "--site", "35.08,-106.65", "--csv")
+    assert status == 0, stderr
+    listed = cometpos.tonight(comets, "2024-10-14", (35.08, -106.65))
+    expected = records(stdout)
+    assert [r["name"] for r in listed] == [r["name"] for r in expected] and expected
+    for mine, theirs in zip(listed, expected):
+        assert {k: "" if v is None else (v if isinstance(v, str) else theirs[k]) for k, v in mine.items()} == theirs
+        assert all(isinstance(v, float) and float(theirs[k]) == v for k, v in mine.items() if
+                   k in ("m1", "alt_deg", "az_deg"))
+    assert cometpos.tonight(comets, "2024-10-14", (35.08, -106.65), brightest=-5) == []
+
+
+def test_night_is_the_programs_night(comets):
+    stdout, stderr, status = run("--night", "2024-10-14", "--comet", "12P", "--site", "35.08,-106.65", "--csv")
+    assert status == 0, stderr
+    events = cometpos.night(cometpos.find(comets, "12P"), np.datetime64("2024-10-14"), (35.08, -106.65))
+    expected = records(stdout)
+    assert [e["event"] for e in events] == [r["event"] for r in expected]
+    for mine, theirs in zip(events, expected):
+        assert {k: "" if v is None else (v if isinstance(v, str) else theirs[k]) for k, v in mine.items()} == theirs
+    with pytest.raises(ValueError, match="night needs"):
+        cometpos.night(cometpos.find(comets, "12P"), "2024-10-14", None)
+    with pytest.raises(ValueError, match="date"):
+        cometpos.night(cometpos.find(comets, "12P"), "2024-13-01", (35.0, -106.0))
+    with pytest.raises(ValueError, match="min_alt"):
+        cometpos.night(cometpos.find(comets, "12P"), "2024-10-14", (35.0, -106.0), min_alt=float("nan"))
+
+
+def test_the_lock_is_released_while_it_computes(comets):
+    """Python runs on in another thread during a long table: no gap in its
+    loop as long as the table takes."""
+    c = cometpos.find(comets, "C/2023 A3")
+    times = 2460598.5 + np.arange(200000) / 1440.0
+    done = threading.Event()
+    took = []
+
+    def table():
+        start = time.monotonic()
+        cometpos.ephemeris(c, times, site=(35.08, -106.65))
+        took.append(time.monotonic() - start)
+        done.set()
+
+    worker = threading.Thread(target=table)
+    last, widest = time.monotonic(), 0.0
+    worker.start()
+    while not done.is_set():
+        now = time.monotonic()
+        widest, last = max(widest, now - last), now
+        time.sleep(0.001)
+    worker.join()
+    assert took[0] > 0.2, "a table long enough to see"
+    assert widest < took[0] / 2
