@@ -60,7 +60,7 @@ mean_motion = 0.01720209895 / a ** 1.5 * 180 / math.pi  # degrees/day
 epoch_jd = 2460421.5
 mean_anomaly = (epoch_jd - tp) * mean_motion
 body = ephem.readdb(f"12P,e,{comet.incl},{comet.node},{comet.peri},{a},{mean_motion},{e},{mean_anomaly},"
-                    f"{ephem.Date(epoch_jd - 2415020)},2000,g5,6")
+                    "{1}/{2}/{0},2000,g5,6".format(*ephem.Date(epoch_jd - 2415020).triple()))
 observer = ephem.Observer()
 observer.lat, observer.lon, observer.elevation = str(lat), str(lon), height
 observer.pressure = 0

@@ -1,6 +1,7 @@
 """The Python module against the program it is built from: the same comets,
 the same messages, the same table to the CSV's decimals, the same nights."""
 import csv
+import importlib
 import io
 import math
 import os
@@ -209,3 +210,68 @@ def test_the_lock_is_released_while_it_computes(comets):
     worker.join()
     assert took[0] > 0.2, "a table long enough to see"
     assert widest < took[0] / 2
+
+
+def peer(name):
+    """A peer the tests compare with: in CI it must be there; elsewhere its
+    tests are skipped without it."""
+    if os.environ.get("CI", "") not in ("", "false"):
+        return importlib.import_module(name)
+    return pytest.importorskip(name)
+
+
+def two_body_reference(erfa, comet, tt):
+    """The comet's geocentric astrometric RA and Dec (radians) at TT Julian
+    dates: Kepler's equation by Newton's method, the elements turned from the
+    ecliptic of J2000.0 by the obliquity, the Earth from eraEpv00, light time
+    iterated."""
+    k = 0.01720209895
+    q, e = comet.q, comet.e
+    a = q / (1 - e)
+    tp1, tp2 = erfa.dtf2d("TT", int(comet.perihelion_year), int(comet.perihelion_month),
+                          int(comet.perihelion_day), 0, 0, 0)
+    tp = tp1 + tp2 + comet.perihelion_day % 1
+    turn = np.identity(3)
+    for angle, axis in ((-erfa.obl06(2451545.0, 0.0), erfa.rx), (-math.radians(comet.node), erfa.rz),
+                        (-math.radians(comet.incl), erfa.rx), (-math.radians(comet.peri), erfa.rz)):
+        turn = turn @ axis(angle, np.identity(3))
+
+    def heliocentric(t):
+        m = k / a ** 1.5 * (t - tp)
+        big_e = m + e * np.sin(m)
+        for _ in range(50):
+            big_e = big_e - (big_e - e * np.sin(big_e) - m) / (1 - e * np.cos(big_e))
+        plane = np.stack([a * (np.cos(big_e) - e), a * math.sqrt(1 - e * e) * np.sin(big_e), np.zeros_like(m)])
+        return (turn @ plane).T
+
+    earth = erfa.epv00(tt, 0.0)[0]["p"]
+    seen = heliocentric(tt) - earth
+    for _ in range(3):
+        seen = heliocentric(tt - np.linalg.norm(seen, axis=1) / 173.1446326846693) - earth
+    ra, dec = erfa.c2s(seen)
+    return erfa.anp(ra), dec
+
+
+def test_two_body_places_of_the_peers(comets):
+    """The module's geocentric two-body place against pyerfa (within 0.5")
+    and PyEphem (within 5"), over a year around 12P's perihelion."""
+    erfa = peer("erfa")
+    ephem = peer("ephem")
+    c = cometpos.find(comets, "12P")
+    tt = 2460300.5 + np.arange(0, 365, 7.25)
+    table = cometpos.ephemeris(c, tt, motion="two-body", scale="tt")
+    ra, dec = np.radians(table["ra_deg"]), np.radians(table["dec_deg"])
+    ref_ra, ref_dec = two_body_reference(erfa, c, tt)
+    apart = np.degrees(erfa.seps(ra, dec, ref_ra, ref_dec)) * 3600
+    assert apart.max() < 0.5, apart.max()
+
+    a = c.q / (1 - c.e)
+    tp1, tp2 = erfa.dtf2d("TT", int(c.perihelion_year), int(c.perihelion_month), int(c.perihelion_day), 0, 0, 0)
+    tp = tp1 + tp2 + c.perihelion_day % 1
+    n = math.degrees(0.01720209895 / a ** 1.5)
+    body = ephem.readdb(f"12P,e,{c.incl},{c.node},{c.peri},{a},{n},{c.e},{(tt[0] - tp) * n},"
+                        "{1}/{2}/{0},2000,g5,6".format(*ephem.Date(tt[0] - 2415020).triple()))
+    for i, t in enumerate(tt):
+        body.compute(ephem.Date(t - 2415020), epoch=ephem.J2000)
+        gap = math.degrees(erfa.seps(ra[i], dec[i], float(body.a_ra), float(body.a_dec))) * 3600
+        assert gap < 5, (i, gap)
