@@ -126,6 +126,14 @@ def test_julian_dates_on_either_scale(comets):
     same = cometpos.ephemeris(c, np.array([2460400.5]), site=(48.2, 16.4))
     assert same["ra_deg"][0] == ut["ra_deg"][0], "a site's times are UT by default"
     assert cometpos.ephemeris(c, np.array([], dtype=float))["ra_deg"].shape == (0,)
+    # The same instants as Julian dates and as datetime64: the same doubles.
+    dates = np.array(["2024-04-01T00:00", "2024-04-01T06:00", "2024-04-02T18:00"], dtype="datetime64[ns]")
+    jd = 2460401.5 + np.array([0.0, 0.25, 1.75])
+    for site in (None, (48.2, 16.4, 200.0)):
+        by_date = cometpos.ephemeris(c, dates, site=site, columns="all")
+        by_jd = cometpos.ephemeris(c, jd, site=site, columns="all")
+        for key, values in by_date.items():
+            np.testing.assert_array_equal(values, by_jd[key], err_msg=key)
 
 
 BAD = [
