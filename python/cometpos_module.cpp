@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -273,6 +274,8 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
       std::find_if(chosen.begin(), chosen.end(), [](std::size_t i) { return kTableColumns[i].csvForm == CellForm::Word; }) !=
       chosen.end();
   if (wantsConstellation) constellations.resize(n);
+  std::size_t unreached = 0;  // times the integration could not reach
+  std::string reason;
   {
     py::gil_scoped_release released;
     EphemerisSweep sweep = ephemerisSweep(comet.record, settings, where ? &*where : nullptr,
@@ -281,10 +284,19 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
     for (std::size_t i = 0; i < n; ++i) {
       const Instant at = instantOfDays(days[i], timeScale);
       ephemerisPointAt(sweep, at, point);
+      if (!point.place && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
+        reason = sky::noPlaceReason(sweep.body);
+      }
       jdTt[i] = at.tt.jd1 + at.tt.jd2;
       for (std::size_t c = 0; c < count; ++c) figures[c][i] = csvFigure(kTableColumns[chosen[c]], point.figures);
       if (wantsConstellation) constellations[i] = point.figures.constellation;
     }
+  }
+  if (unreached > 0) {
+    // What the table says on standard error, as a warning.
+    const std::string text = std::to_string(unreached) + (unreached == 1 ? " time has" : " times have") +
+                             " no place: " + reason;
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
   }
   py::dict result;
   result["jd_tt"] = py::array_t<double>(static_cast<py::ssize_t>(n), jdTt.data());
@@ -345,9 +357,12 @@ py::list csvRecords(const std::string& text) {
         record[names[c].c_str()] = py::none();
         continue;
       }
+      // A number as the program writes one ("-12.5", "0.93"); dates and words stay text.
       char* end = nullptr;
       const double value = std::strtod(cell.c_str(), &end);
-      if (end == cell.c_str() + cell.size() && std::isfinite(value) && cell.find_first_of("0123456789") == 0 + (cell[0] == '-' || cell[0] == '+')) {
+      const bool number = cell.find_first_not_of("0123456789.-") == std::string::npos &&
+                          end == cell.c_str() + cell.size() && std::isfinite(value);
+      if (number) {
         record[names[c].c_str()] = value;
       } else {
         record[names[c].c_str()] = cell;

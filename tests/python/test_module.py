@@ -136,6 +136,15 @@ def test_julian_dates_on_either_scale(comets):
             np.testing.assert_array_equal(values, by_jd[key], err_msg=key)
 
 
+def test_times_the_integration_cannot_reach_warn_as_the_table_does(comets):
+    c = cometpos.find(comets, "C/2023 A3")
+    _, stderr, _ = run("--comet", "C/2023 A3", "--from", "1000-01-01", "--to", "1000-01-02", "--csv")
+    reason = stderr.rsplit(": ", 1)[1].strip()
+    with pytest.warns(RuntimeWarning, match="^1 time has no place: " + reason + "$"):
+        table = cometpos.ephemeris(c, np.array([2086302.5, 2460600.5]))
+    assert math.isnan(table["ra_deg"][0]) and not math.isnan(table["ra_deg"][1])
+
+
 BAD = [
     (dict(times=np.zeros((2, 2))), "one-dimensional"),
     (dict(times=np.array([2460400.5, np.nan])), r"times\[1\] is NaN"),
