@@ -136,8 +136,13 @@ std::optional<Site> siteOf(const py::object& site, const std::string& obscodes) 
     }
     char number[64];
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      const double value = parts[i].cast<double>();
-      if (!std::isfinite(value)) throw py::value_error("site: " + std::string(i == 0 ? "the latitude" : i == 1 ? "the longitude" : "the height") + " is not a finite number");
+      const char* what = i == 0 ? "the latitude" : i == 1 ? "the longitude" : "the height";
+      const py::handle part = parts[i];
+      if (!py::isinstance<py::float_>(part) && !py::isinstance<py::int_>(part)) {
+        throw py::value_error(std::string("site: ") + what + " is not a number");
+      }
+      const double value = part.cast<double>();
+      if (!std::isfinite(value)) throw py::value_error(std::string("site: ") + what + " is not a finite number");
       std::snprintf(number, sizeof number, "%.12f", value);
       if (i > 0) text += ',';
       text += number;
@@ -183,6 +188,9 @@ ColumnChoice columnsOf(const py::object& columns, bool seenFromSite) {
     if (kTableColumns[*column].siteOnly && !seenFromSite) {
       throw py::value_error("columns: " + text + " needs a site");
     }
+    if (std::find(chosen.begin(), chosen.end(), *column) != chosen.end()) {
+      throw py::value_error("columns: " + text + " named twice");
+    }
     chosen.push_back(*column);
   }
   return chosen;
@@ -200,7 +208,9 @@ sky::MotionSettings motionOf(const std::string& motion, const std::optional<std:
     for (const double a : *nongrav) {
       if (!std::isfinite(a) || std::fabs(a) > 1e-4) throw py::value_error("nongrav: each of A1, A2, A3 finite and within 1e-4 AU/day^2");
     }
-    settings.nongrav = perturbed::Outgassing{(*nongrav)[0], (*nongrav)[1], nongrav->size() > 2 ? (*nongrav)[2] : 0.0};
+    // As --nongrav reads them: a -0 is 0.
+    settings.nongrav = perturbed::Outgassing{(*nongrav)[0] + 0.0, (*nongrav)[1] + 0.0,
+                                             nongrav->size() > 2 ? (*nongrav)[2] + 0.0 : 0.0};
   }
   return settings;
 }

@@ -80,6 +80,7 @@ TABLES = [
     ("C/2023 A3", "2024-10-10T01:00", "2024-10-12T01:00", "1h", (35.08, -106.65, 1600.0), ["--two-body"]),
     ("12P", "2024-04-21T17:30:00Z", "2024-04-24", "0.125", "000", ["--two-body"]),
     ("12P", "2024-04-21T17:30:00Z", "2024-04-28", "0.125", "000", []),
+    ("12P", "2024-05-01", "2024-06-01", "1", None, ["--nongrav", "2e-8,-3e-9,1e-9"]),
 ]
 
 
@@ -97,7 +98,9 @@ def test_every_column_as_the_csv_writes_it(comets, name, start, end, step, site,
     assert len(rows) > 10
     date_key = "date_ut" if site else "date"
     table = cometpos.ephemeris(cometpos.find(comets, name), datetimes([r[date_key] for r in rows]), site=site,
-                               columns="all", motion="two-body" if extra else "perturbed", obscodes=CODES)
+                               columns="all", motion="two-body" if "--two-body" in extra else "perturbed",
+                               nongrav=[float(a) for a in extra[1].split(",")] if "--nongrav" in extra else None,
+                               obscodes=CODES)
     names = [k for k in rows[0] if k != date_key]
     assert names == list(table), "the module's keys are the CSV's columns"
     compared = 0
@@ -155,9 +158,11 @@ BAD = [
     (dict(site=(45.0, 0.0, 20000.0)), "height"),
     (dict(site=(45.0, float("nan"))), "finite"),
     (dict(site=(45.0,)), "site"),
+    (dict(site=(45.0, "east")), "the longitude is not a number"),
     (dict(site="ZZZ", obscodes=CODES), "ZZZ"),
     (dict(columns=["ra_deg", "nope"]), "nope is no column"),
     (dict(columns=["alt_deg"]), "alt_deg needs a site"),
+    (dict(columns=["m1", "r_au", "m1"]), "m1 named twice"),
     (dict(columns="some"), "columns"),
     (dict(scale="utc"), "scale"),
     (dict(motion="kepler"), "motion"),
