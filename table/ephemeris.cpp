@@ -519,17 +519,9 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   printLine(out, heading);
 }
 
-// What the sky adds to a row seen from a site, computed before --visible
-// looks at it: the Moon's evaluator is then asked at every row, as the
-// columns of every row need it.
-struct SiteSky {
-  std::optional<HorizontalPlace> sun;
-  std::optional<sky::MoonPlace> moon;
-};
-
 // The figures of a row with a place that its columns need (ColumnPlan::needs).
 void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const SiteSky& sky, CelestialPoleCache& pole) {
+                  const std::optional<sky::MoonPlace>& moon, CelestialPoleCache& pole) {
   const precise::AstrometricPlace& p = comet.place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -584,7 +576,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
     f.airmass = comet.horizontal->airmass;
   }
-  if (sky.moon) f.moonSeparationDeg = sky::separationDeg(p.direction, sky.moon->directionIcrs);
+  if (moon) f.moonSeparationDeg = sky::separationDeg(p.direction, moon->directionIcrs);
 }
 
 // The rows of a precise table: each instant on the table's scale (TT, or UT
@@ -681,6 +673,8 @@ bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& 
   point.place = sky::cometAt(frame, sweep.body);
   point.sun.reset();
   point.moon.reset();
+  // The Sun and the Moon before --visible looks at the row: the Moon's
+  // evaluator is asked at every row, as the columns of every row need it.
   if (frame.site) {
     if ((sweep.needs & kNeedsSun) || sweep.needsSun) point.sun = sky::sunAt(frame);
     if (sweep.needs & kNeedsMoon) point.moon = sky::moonAt(frame, sweep.view.moon);
@@ -694,8 +688,7 @@ bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& 
   }
   ColumnFigures& figures = point.figures;
   figures = {};
-  SiteSky siteSky{point.sun, point.moon};
-  if (place) placeFigures(figures, sweep.needs, frame, *place, siteSky, sweep.pole);
+  if (place) placeFigures(figures, sweep.needs, frame, *place, point.moon, sweep.pole);
   if (point.sun) figures.sunAltitudeDeg = point.sun->apparentAltitudeRad * ERFA_DR2D;
   if (point.moon) {
     figures.moonAltitudeDeg = point.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
