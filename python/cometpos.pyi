@@ -34,7 +34,7 @@ class Comet:
     @property
     def incl(self) -> float: ...
     @property
-    def H(self) -> Optional[float]: ...
+    def H(self) -> Optional[float]: ...  # as the engine takes it: the file's float, widened
     @property
     def n(self) -> Optional[float]: ...
     @property
@@ -45,8 +45,8 @@ class Comet:
     def line(self) -> int: ...
 
 def read_elements(path: str) -> list[Comet]:
-    """The comets of an element file (the MPC's one-line format); OSError-like
-    RuntimeError when it cannot be read, ValueError when it is no element file."""
+    """The comets of an element file (the MPC's one-line format); OSError when
+    it cannot be read, ValueError when it is no element file."""
     ...
 
 def find(comets: Sequence[Comet], name: str) -> Comet:
@@ -59,7 +59,8 @@ def ephemeris(comet: Comet, times: Union[npt.NDArray[np.float64], npt.NDArray[np
               obscodes: str = "") -> dict[str, np.ndarray]:
     """The table's figures at the times (Julian dates on `scale`, "ut" or "tt", by default
     UT with a site and TT without; or datetime64): numpy arrays keyed by the CSV's column
-    names, with jd_tt; NaN where a row has no figure."""
+    names, with jd_tt; NaN where a row has no figure. ValueError for a bad argument;
+    a RuntimeWarning with the table's reason for times the integration cannot reach."""
     ...
 
 def night(comet: Comet, date: object, site: Site, min_alt: float = 10.0, sun_below: float = -12.0,
