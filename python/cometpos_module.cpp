@@ -46,15 +46,16 @@ struct PyComet {
   std::string file;
 };
 
-// What the program would have written on standard error, as one text
+// A message of the program's for standard error, as an exception's text:
 // without its last line end and without its "cometpos: " at the start.
-std::string said(const std::ostringstream& diagnostics) {
-  std::string text = diagnostics.str();
+std::string said(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
   constexpr std::string_view kProgram = "cometpos: ";
   if (text.rfind(kProgram, 0) == 0) text.erase(0, kProgram.size());
   return text;
 }
+
+std::string said(const std::ostringstream& diagnostics) { return said(diagnostics.str()); }
 
 // Raises the Python exception of the type with the text.
 [[noreturn]] void raise(PyObject* type, const std::string& text) {
@@ -111,10 +112,7 @@ PyComet findComet(const std::vector<PyComet>& comets, const std::string& query) 
   const MpcSearch found = findMpcComet(text, query);
   if (searchStatus(found) != 0) {
     const std::string file = comets.empty() ? std::string("the comets given") : comets.front().file;
-    std::string message = searchMessage(found, query, file);
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    if (message.rfind("cometpos: ", 0) == 0) message.erase(0, 10);
-    raise(PyExc_LookupError, message);
+    raise(PyExc_LookupError, said(searchMessage(found, query, file)));
   }
   const auto index = static_cast<std::size_t>(found.lineNumber - 1);
   if (index >= comets.size()) throw std::logic_error("the search found a line it was not given");

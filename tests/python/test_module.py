@@ -62,6 +62,31 @@ def test_files_that_cannot_be_had(tmp_path):
         cometpos.read_elements(str(tmp_path / "page"))
 
 
+def test_hostile_element_files(tmp_path):
+    """Whatever a file holds: comets with their names made printable, or a
+    ValueError, never a crash."""
+    good = open(ELEMENTS, "rb").read().splitlines()[5]
+    rng = np.random.default_rng(7)
+    files = [
+        good[:102] + b"Evil\x1b[2J\x00name\x07",
+        good + b"\x00" * 5000,
+        b"\xff\xfe" + good,
+        bytes(rng.integers(0, 256, 4000, dtype=np.uint8)),
+        b"\r".join([good] * 3 + [b"x" * 100000]),
+    ]
+    for i, content in enumerate(files):
+        path = tmp_path / f"hostile{i}"
+        path.write_bytes(content)
+        try:
+            read = cometpos.read_elements(str(path))
+        except ValueError as error:
+            assert str(error).isprintable()
+            continue
+        for c in read:
+            assert c.name.isprintable() and c.reference.isprintable(), (i, c.name)
+            cometpos.ephemeris(c, np.array([2460400.5]), site=(0.0, 0.0))
+
+
 def datetimes(dates):
     """The CSV's dates (2024-04-21T17:30Z, 2024-04-21T17:30) as datetime64[ns]."""
     return np.array([d.rstrip("Z") for d in dates], dtype="datetime64[ns]")
