@@ -204,6 +204,20 @@ def test_bad_arguments_are_value_errors(comets, change, message):
         cometpos.ephemeris(cometpos.find(comets, "12P"), **args)
 
 
+def assert_same_record(mine, theirs):
+    """A record of the module's is the CSV's: the same names in the same
+    order, None for an empty field, a float for a number, the text else."""
+    assert list(mine) == list(theirs)
+    for key, cell in theirs.items():
+        value = mine[key]
+        if cell == "":
+            assert value is None, key
+        elif isinstance(value, float):
+            assert value == float(cell), key
+        else:
+            assert value == cell and not cell.replace(".", "").lstrip("-").isdigit(), key
+
+
 def test_tonight_is_the_programs_list(comets):
     stdout, stderr, status = run("--night", "2024-10-14", "--site", "35.08,-106.65", "--csv")
     assert status == 0, stderr
@@ -211,9 +225,7 @@ def test_tonight_is_the_programs_list(comets):
     expected = records(stdout)
     assert [r["name"] for r in listed] == [r["name"] for r in expected] and expected
     for mine, theirs in zip(listed, expected):
-        assert {k: "" if v is None else (v if isinstance(v, str) else theirs[k]) for k, v in mine.items()} == theirs
-        assert all(isinstance(v, float) and float(theirs[k]) == v for k, v in mine.items() if
-                   k in ("m1", "alt_deg", "az_deg"))
+        assert_same_record(mine, theirs)
     assert cometpos.tonight(comets, "2024-10-14", (35.08, -106.65), brightest=-5) == []
 
 
@@ -224,7 +236,7 @@ def test_night_is_the_programs_night(comets):
     expected = records(stdout)
     assert [e["event"] for e in events] == [r["event"] for r in expected]
     for mine, theirs in zip(events, expected):
-        assert {k: "" if v is None else (v if isinstance(v, str) else theirs[k]) for k, v in mine.items()} == theirs
+        assert_same_record(mine, theirs)
     with pytest.raises(ValueError, match="night needs"):
         cometpos.night(cometpos.find(comets, "12P"), "2024-10-14", None)
     with pytest.raises(ValueError, match="date"):
