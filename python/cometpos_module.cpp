@@ -70,6 +70,13 @@ std::string said(const std::ostringstream& diagnostics) { return said(diagnostic
   raise(text.find("cannot read ") == 0 ? PyExc_OSError : PyExc_ValueError, text);
 }
 
+// A warning of the program's for standard error, as a RuntimeWarning;
+// nothing for an empty one.
+void warn(const std::string& message) {
+  if (message.empty()) return;
+  if (PyErr_WarnEx(PyExc_RuntimeWarning, said(message).c_str(), 1) != 0) throw py::error_already_set();
+}
+
 // A double of the file's orbit field (a plain decimal number in every record read).
 double fieldValue(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
@@ -300,11 +307,13 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
       if (wantsConstellation) constellations[i] = point.figures.constellation;
     }
   }
+  // What the table says on standard error, as warnings.
   if (unreached > 0) {
-    // What the table says on standard error, as a warning.
-    const std::string text = std::to_string(unreached) + (unreached == 1 ? " time has" : " times have") +
-                             " no place: " + reason;
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) != 0) throw py::error_already_set();
+    warn(std::to_string(unreached) + (unreached == 1 ? " time has" : " times have") + " no place: " + reason);
+  }
+  if (n > 0) {
+    const auto [first, last] = std::minmax_element(days.begin(), days.end());
+    warn(farFromEpochNote(comet.record, instantOfDays(*first, timeScale), instantOfDays(*last, timeScale)));
   }
   py::dict result;
   result["jd_tt"] = py::array_t<double>(static_cast<py::ssize_t>(n), jdTt.data());
@@ -429,6 +438,7 @@ py::list cometNight(const PyComet& comet, const py::object& date, const py::obje
     py::gil_scoped_release released;
     writeCometNight(out, command, where, comet.record);
   }
+  warn(farFromEpochNote(command, &comet.record, {}));
   return csvRecords(out.pending);
 }
 
@@ -451,6 +461,7 @@ py::list tonight(const std::vector<PyComet>& comets, const py::object& date, con
     py::gil_scoped_release released;
     writeNightList(out, command, where, entries);
   }
+  warn(farFromEpochNote(command, nullptr, entries));
   return csvRecords(out.pending);
 }
 

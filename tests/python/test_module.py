@@ -8,6 +8,7 @@ import os
 import subprocess
 import threading
 import time
+import warnings
 
 import numpy as np
 import pytest
@@ -171,6 +172,27 @@ def test_times_the_integration_cannot_reach_warn_as_the_table_does(comets):
     with pytest.warns(RuntimeWarning, match="^1 time has no place: " + reason + "$"):
         table = cometpos.ephemeris(c, np.array([2086302.5, 2460600.5]))
     assert math.isnan(table["ra_deg"][0]) and not math.isnan(table["ra_deg"][1])
+
+
+def test_dates_far_from_the_epoch_warn_as_the_program_does(comets):
+    c = cometpos.find(comets, "12P")
+    cases = [
+        (["--comet", "12P", "--from", "2027-01-01", "--to", "2027-01-02", "--csv"],
+         lambda: cometpos.ephemeris(c, np.array([2461406.5, 2461407.5]))),
+        (["--night", "2027-01-01", "--comet", "12P", "--site", "35,-106", "--csv"],
+         lambda: cometpos.night(c, "2027-01-01", (35.0, -106.0))),
+        (["--night", "2027-01-01", "--site", "35,-106", "--csv"],
+         lambda: cometpos.tonight(comets, "2027-01-01", (35.0, -106.0))),
+    ]
+    for args, call in cases:
+        _, stderr, status = run(*args)
+        assert status == 0 and stderr.startswith("cometpos: ") and stderr.count("\n") == 1, stderr
+        with pytest.warns(RuntimeWarning) as warned:
+            call()
+        assert [str(w.message) for w in warned] == [stderr[len("cometpos: "):-1]]
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        cometpos.ephemeris(c, np.array([2460600.5]))
 
 
 BAD = [
