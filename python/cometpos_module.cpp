@@ -209,9 +209,11 @@ sky::MotionSettings motionOf(const std::string& motion, const std::optional<std:
     throw py::value_error("motion: \"perturbed\" or \"two-body\", not " + quotedText(motion));
   }
   if (nongrav) {
-    if (nongrav->size() < 2 || nongrav->size() > 3) throw py::value_error("nongrav: (A1, A2) or (A1, A2, A3), AU/day^2");
+    if (nongrav->size() < 2 || nongrav->size() > 3) {
+      throw py::value_error("nongrav: (A1, A2) or (A1, A2, A3), AU/day^2");
+    }
     for (const double a : *nongrav) {
-      if (!std::isfinite(a) || std::fabs(a) > 1e-4) throw py::value_error("nongrav: each of A1, A2, A3 finite and within 1e-4 AU/day^2");
+      if (!(std::fabs(a) <= 1e-4)) throw py::value_error("nongrav: each of A1, A2, A3 finite and within 1e-4 AU/day^2");
     }
     // As --nongrav reads them: a -0 is 0.
     settings.nongrav = perturbed::Outgassing{(*nongrav)[0] + 0.0, (*nongrav)[1] + 0.0,
@@ -242,12 +244,15 @@ std::vector<double> daysOf(const py::array& times) {
   std::vector<double> days(n);
   const py::dtype type = times.dtype();
   if (type.kind() == 'M') {
-    const py::array_t<std::int64_t> ns =
-        py::module_::import("numpy").attr("asarray")(times, "datetime64[ns]").attr("view")("int64").cast<py::array_t<std::int64_t>>();
+    const py::object numpy = py::module_::import("numpy");
+    const py::object asNs = numpy.attr("asarray")(times, "datetime64[ns]").attr("view")("int64");
+    const auto ns = asNs.cast<py::array_t<std::int64_t>>();
     const auto v = ns.unchecked<1>();
     for (std::size_t i = 0; i < n; ++i) {
       const std::int64_t t = v(static_cast<py::ssize_t>(i));
-      if (t == std::numeric_limits<std::int64_t>::min()) throw py::value_error("times[" + std::to_string(i) + "] is NaT");
+      if (t == std::numeric_limits<std::int64_t>::min()) {
+        throw py::value_error("times[" + std::to_string(i) + "] is NaT");
+      }
       const std::int64_t from = t - kDayZeroNs;
       days[i] = from % 1000000000 == 0 ? static_cast<double>(from / 1000000000) / 86400.0
                                        : static_cast<double>(from) / static_cast<double>(kNsPerDay);
@@ -255,14 +260,16 @@ std::vector<double> daysOf(const py::array& times) {
     return days;
   }
   if (type.kind() != 'f' && type.kind() != 'i' && type.kind() != 'u') {
-    throw py::value_error("times: Julian dates (numbers) or datetime64, not dtype " + py::str(static_cast<py::handle>(type)).cast<std::string>());
+    throw py::value_error("times: Julian dates (numbers) or datetime64, not dtype " +
+                          py::str(static_cast<py::handle>(type)).cast<std::string>());
   }
   const py::array_t<double, py::array::forcecast> jd(times);
   const auto v = jd.unchecked<1>();
   for (std::size_t i = 0; i < n; ++i) {
     const double t = v(static_cast<py::ssize_t>(i));
     if (!(t >= kFirstJd && t <= kLastJd)) {
-      throw py::value_error("times[" + std::to_string(i) + "] is " + (std::isnan(t) ? std::string("NaN") : std::to_string(t)) +
+      const std::string shown = std::isnan(t) ? std::string("NaN") : std::to_string(t);
+      throw py::value_error("times[" + std::to_string(i) + "] is " + shown +
                             ", not a Julian date of the years -9999 to 9999");
     }
     days[i] = t - kDayZeroJd;
@@ -285,9 +292,9 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
   std::vector<double> jdTt(n);
   std::vector<std::vector<double>> figures(count, std::vector<double>(n));
   std::vector<std::string_view> constellations;
-  const bool wantsConstellation =
-      std::find_if(chosen.begin(), chosen.end(), [](std::size_t i) { return kTableColumns[i].csvForm == CellForm::Word; }) !=
-      chosen.end();
+  const bool wantsConstellation = std::any_of(chosen.begin(), chosen.end(), [](std::size_t i) {
+    return kTableColumns[i].csvForm == CellForm::Word;
+  });
   if (wantsConstellation) constellations.resize(n);
   std::size_t unreached = 0;  // times the integration could not reach
   std::string reason;
@@ -391,7 +398,7 @@ py::list csvRecords(const std::string& text) {
 }
 
 // The date a night begins on, as days from 2000 January 1: "YYYY-MM-DD",
-// a Julian date, or a datetime64 / datetime.date.
+// or what numpy takes as a day (a datetime64, a datetime.date).
 double nightDateOf(const py::object& date) {
   std::string text;
   if (py::isinstance<py::str>(date)) {
@@ -476,9 +483,12 @@ PYBIND11_MODULE(cometpos, m) {
       .def_property_readonly("designation", [](const PyComet& c) { return designationOf(c); })
       .def_property_readonly("number", [](const PyComet& c) { return c.names.number; })
       .def_property_readonly("packed", [](const PyComet& c) { return c.names.packed; })
-      .def_property_readonly("perihelion_year", [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionYear); })
-      .def_property_readonly("perihelion_month", [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionMonth); })
-      .def_property_readonly("perihelion_day", [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionDay); })
+      .def_property_readonly("perihelion_year",
+                             [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionYear); })
+      .def_property_readonly("perihelion_month",
+                             [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionMonth); })
+      .def_property_readonly("perihelion_day",
+                             [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionDay); })
       .def_property_readonly("q", [](const PyComet& c) { return fieldValue(c.record.orbit.perihelionDistance); })
       .def_property_readonly("e", [](const PyComet& c) { return fieldValue(c.record.orbit.eccentricity); })
       .def_property_readonly("peri", [](const PyComet& c) { return fieldValue(c.record.orbit.argOfPerihelion); })
