@@ -332,7 +332,9 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
       char* at = cells.mutable_data();
       std::memset(at, 0, n * 3);
       for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(at + 3 * i, constellations[i].data(), std::min<std::size_t>(3, constellations[i].size()));
+        // A time without a place has no constellation (an empty view, which may point nowhere).
+        const std::string_view word = constellations[i].substr(0, 3);
+        if (!word.empty()) std::memcpy(at + 3 * i, word.data(), word.size());
       }
       result[name.c_str()] = cells.attr("view")("S3").attr("astype")("U3");
     } else {
