@@ -345,6 +345,25 @@ struct PlannedCell {
   return {};
 }
 
+// A cell of a text row as putFigure puts cellText's: a fixed figure written
+// in place, right-aligned in its width after at least one blank.
+void putCell(Line& line, const PlannedCell& cell, const ColumnFigures& figures, char* buffer) {
+  if ((cell.form == CellForm::Fixed || cell.form == CellForm::DegreesOfRadians) &&
+      Line::kCapacity - line.size >= kFixedTextSize + static_cast<std::size_t>(std::max(cell.width, 1))) {
+    const std::optional<double>& value = figures.*(cell.figure);
+    if (value) {
+      const double figure = cell.form == CellForm::Fixed ? *value : *value * ERFA_DR2D;
+      const std::size_t n = formatFixedAligned(figure, cell.decimals, cell.width, 1, line.bytes + line.size);
+      if (n > 0) {
+        line.size += n;
+        line.columns += static_cast<int>(n);
+        return;
+      }
+    }
+  }
+  putFigure(line, cellText(cell, figures, buffer), cell.width);
+}
+
 // The columns of a precise table, settled once: those it shows (in text,
 // m1 is left out of the default set of a comet without H and n), how their
 // cells are written, and what their figures need.
@@ -537,9 +556,10 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   printLine(out, heading);
 }
 
-// The figures of a row with a place that its columns need (ColumnPlan::needs).
+// The figures of a row with a place that its columns need (ColumnPlan::needs);
+// the pole and the constellation's zone kept from row to row.
 void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const std::optional<sky::MoonPlace>& moon, CelestialPoleCache& pole) {
+                  const std::optional<sky::MoonPlace>& moon, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
   const precise::AstrometricPlace& p = comet.place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -588,7 +608,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.deldotKmS = rates.deldotKmPerS;
   }
   if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
-  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(p.raRad, p.decRad);
+  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad, p.direction);
   if (comet.horizontal) {
     f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
@@ -653,7 +673,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         addRowDate(line, instant, scale, false, seconds);
       }
       if (place) {
-        for (const PlannedCell& cell : plan.cells) putFigure(line, cellText(cell, figures, a), cell.width);
+        for (const PlannedCell& cell : plan.cells) putCell(line, cell, figures, a);
       } else {
         line << "    OUT OF RANGE";
       }
@@ -683,7 +703,7 @@ EphemerisSweep ephemerisSweep(const CometRecord& comet, const sky::MotionSetting
   precise::PreciseComet file = precise::preciseComet(comet);
   if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
   return EphemerisSweep{sky::cometBody(file, motion), site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint(),
-                        CelestialPoleCache{}, needs, needsSun};
+                        CelestialPoleCache{}, sky::ConstellationCache{}, needs, needsSun};
 }
 
 bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& point, const VisibleRows* visible) {
@@ -706,7 +726,7 @@ bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& 
   }
   ColumnFigures& figures = point.figures;
   figures = {};
-  if (place) placeFigures(figures, sweep.needs, frame, *place, point.moon, sweep.pole);
+  if (place) placeFigures(figures, sweep.needs, frame, *place, point.moon, sweep.pole, sweep.zone);
   if (point.sun) figures.sunAltitudeDeg = point.sun->apparentAltitudeRad * ERFA_DR2D;
   if (point.moon) {
     figures.moonAltitudeDeg = point.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;

@@ -15,6 +15,7 @@
 #include "observer/site_state.h"
 #include "sky/sky.h"
 #include "sky/motion_settings.h"
+#include "skydata/sky_catalogue.h"
 #include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
@@ -120,6 +121,7 @@ struct EphemerisSweep {
   sky::CometBody body;
   sky::Viewpoint view;           // sky::geocentricViewpoint, or sky::siteViewpoint
   CelestialPoleCache pole;       // the geocentric apparent place's
+  sky::ConstellationCache zone;  // the constellation of the last row's place
   unsigned needs = kNeedsNothing;
   bool needsSun = false;         // the Sun's place even when no column shows it
 };
