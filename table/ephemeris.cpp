@@ -159,11 +159,23 @@ void writeTitle(Channel& out, const CometRecord& comet, std::string_view element
   endLine(out);
 }
 
-// The line saying that m1 comes from the magnitude parameters given.
-void writeGivenMagnitude(Channel& out, const std::optional<MagnitudeParameters>& given) {
-  if (!given) return;
+// The line saying which law m1 comes from: the magnitude parameters given
+// (typed or fitted), else the element file's H and n; none when the table
+// shows no m1.
+void writeMagnitudeLaw(Channel& out, const std::optional<MagnitudeParameters>& given, const CometRecord& comet,
+                       bool shown) {
+  if (!shown) return;
   char a[kFixedTextSize];
   Line line;
+  if (!given) {
+    if (!comet.absoluteMagnitude || !comet.slope) return;
+    // To the file's tenth, as its columns give them.
+    line << "m1 from the element file's law: H ";
+    line.addAscii(fixed(static_cast<double>(*comet.absoluteMagnitude), 1, a)) << ", n ";
+    line.addAscii(fixed(static_cast<double>(*comet.slope), 1, a));
+    printLine(out, line);
+    return;
+  }
   if (!given->fitted.empty()) {
     line << "m1 from the law fitted to observations (--magnitude fit): ";
     line.addAscii(given->fitted) << "; not the file's";
@@ -183,7 +195,7 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
                  " dates and times TT");
   endLine(out);
-  writeGivenMagnitude(out, given);
+  writeMagnitudeLaw(out, given, comet, magnitudes);
   // Each title at the right of its column, as the figures stand.
   Line heading;
   heading << "date (TT)  time ";
@@ -539,7 +551,9 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
       endLine(out);
     }
   }
-  writeGivenMagnitude(out, settings.magnitude);
+  const bool m1Shown = std::any_of(plan.columns.begin(), plan.columns.end(),
+                                   [](const TableColumn* column) { return column->figure == &ColumnFigures::m1; });
+  writeMagnitudeLaw(out, settings.magnitude, comet, m1Shown);
   // Each title at the right of its column, as the figures stand.
   Line heading;
   if (local.zone) {
