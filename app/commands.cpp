@@ -128,8 +128,8 @@ std::optional<std::string> readElementFile(const CometQuery& query, std::ostream
   return text;
 }
 
-// The comet the query names, from its element file; the exit status when it
-// cannot be had (the reason on standard error). `used` is the file read.
+}  // namespace
+
 std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
                                        int& status, std::string& used) {
   const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
@@ -152,6 +152,8 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
   diagnostics << searchNote(found, used);
   return found.comet;
 }
+
+namespace {
 
 // Downloads one data file into `path`; its line on `out` or `diagnostics`.
 // `count` names what the check counted ("comets", "codes").

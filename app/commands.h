@@ -101,6 +101,18 @@ std::string observatoryCodesPath(const SiteRequest& request);
 // code's line in it is malformed: the file, the line number and why).
 std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status);
 
+// The comet the query names, from its element file; the exit status when it
+// cannot be had (the reason on standard error). `used` is the file read.
+std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics, int& status,
+                                       std::string& used);
+
+// Points the mount of an INDI server at the comet (--goto), and follows it
+// (--track): mount/pointing_session.h on the INDI client (mount/indi_link.h),
+// the server of --indi, else of COMETPOS_INDI, else localhost:7624; SIGINT
+// and SIGTERM end the tracking. 1 with one line on `diagnostics` when the
+// program was built without INDI.
+int runMountCommand(const MountCommand& command, std::ostream& diagnostics);
+
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
 

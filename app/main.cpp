@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
+  if (const auto* mount = std::get_if<cometpos::MountCommand>(&command)) {
+    return cometpos::runMountCommand(*mount, diagnostics);
+  }
   if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
     return cometpos::runNightCommand(*night, diagnostics);
   }
