@@ -78,7 +78,7 @@ class Pointing {
     return true;
   }
   bool stopAsked() const { return hooks_.stop && *hooks_.stop != 0; }
-  std::string shownDevice() const { return quotedText(device_); }
+  std::string shownDevice() const { return "'" + quotedText(device_) + "'"; }
   std::string lost() const { return "the INDI server closed the connection (" + shownDevice() + ")"; }
 
   // Sending, or with --dry-run its lines.
@@ -143,9 +143,9 @@ std::optional<std::string> Pointing::findDevice() {
     return std::nullopt;
   }
   std::string names;
-  for (std::size_t i = 0; i < seen.size() && i < 10; ++i) names += (i ? ", " : "") + quotedText(seen[i], 64);
+  for (std::size_t i = 0; i < seen.size() && i < 10; ++i) names += (i ? ", '" : "'") + quotedText(seen[i], 64) + "'";
   const std::string which = settings_.device.empty() ? std::string("no telescope device")
-                                                     : "no device " + quotedText(settings_.device);
+                                                     : "no device '" + quotedText(settings_.device) + "'";
   return which + " on the INDI server" + (seen.empty() ? std::string(" (it has no device)") : " (its devices: " + names + ")");
 }
 
