@@ -431,7 +431,7 @@ constexpr OptionRow kRows[] = {
      .number = [](Given& g) -> double& { return g.mount.recenterEveryMinutes; },
      .low = 0.05, .high = 1440.0,
      .takes = "minutes from 0.05 to 1440",
-     .help = "--track: and a new goto every MINUTES all the same (10)"},
+     .help = "--track: a new goto every MINUTES even so (10)"},
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);

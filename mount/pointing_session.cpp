@@ -77,6 +77,18 @@ class Pointing {
     }
     return true;
   }
+  // Waits for the server's reports to pause for half a second (at most
+  // devicesWaitSeconds): a device's properties come one after another, and
+  // what is read must not be what has not come yet.
+  void settle() {
+    const double end = hooks_.now() + settings_.devicesWaitSeconds;
+    for (std::uint64_t last = link_.reports(); link_.connected() && hooks_.now() < end;) {
+      link_.waitForReport(0.5);
+      const std::uint64_t now = link_.reports();
+      if (now == last) return;
+      last = now;
+    }
+  }
   bool stopAsked() const { return hooks_.stop && *hooks_.stop != 0; }
   std::string shownDevice() const { return "'" + quotedText(device_) + "'"; }
   std::string lost() const { return "the INDI server closed the connection (" + shownDevice() + ")"; }
@@ -417,7 +429,9 @@ int Pointing::track() {
 
 int Pointing::run() {
   if (std::optional<std::string> problem = findDevice()) return fail(*problem);
+  settle();
   if (std::optional<std::string> problem = connectDevice()) return fail(*problem);
+  settle();
   if (std::optional<std::string> problem = chooseSite()) return fail(*problem);
   // The comet's place once before the first goto: its motion's first date
   // can take a while, and the goto's moment must not pass in it.

@@ -1,0 +1,351 @@
+// --goto and --track against INDI's telescope simulator, each test with a
+// server of its own (indi_server.h), checked through the client library:
+// the target against the program's apparent place and that against
+// eraAtco13, the custom rates against the rule from the program's own
+// places, the following on both sides of the pier, a recentring, the
+// refusals with the mount not moved, and the errors.
+#include <gtest/gtest.h>
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+
+#include "mount/indi_link.h"
+#include "tests/csv_records.h"
+#include "tests/mount/indi_server.h"
+
+namespace cometpos::testing {
+namespace {
+
+const std::string kElements = COMETPOS_SAMPLE_ELEMENTS;
+const std::string kDevice = "Telescope Simulator";
+constexpr double kLatitude = 40.0, kHeight = 100.0;
+
+std::string number(double value) {
+  std::ostringstream text;
+  text.precision(10);
+  text << value;
+  return text.str();
+}
+
+// The program's table of the comet seen from the site: the date and the
+// chosen columns of each row.
+std::vector<std::vector<std::string>> table(const std::filesystem::path& folder, const std::string& comet,
+                                            double longitude, const std::vector<std::string>& dates,
+                                            const std::string& columns) {
+  std::vector<std::string> words = {"--comet", comet, "--elements", kElements, "--site",
+                                    number(kLatitude) + "," + number(longitude) + "," + number(kHeight),
+                                    "--from", dates[0], "--to", dates[1], "--columns", columns, "--csv"};
+  if (dates.size() > 2) words.insert(words.end(), {"--step", dates[2]});
+  ProgramRun run(folder, words);
+  EXPECT_EQ(run.finish(), 0) << run.err();
+  return csvRecords(run.out());
+}
+
+// The longitude from which the comet stands at the hour angle now (hours, west positive).
+double longitudeForHourAngle(const std::filesystem::path& folder, const std::string& comet, double hours) {
+  const auto rows = table(folder, comet, 0.0, {"now", "now"}, "hour_angle_h");
+  EXPECT_EQ(rows.size(), 1u);
+  const double atGreenwich = std::stod(rows.at(0).at(2));
+  return eraAnpm((hours - atGreenwich) * 15.0 * ERFA_DD2R) * ERFA_DR2D;
+}
+
+// A link of the test's own to the simulator: connected, at the site, tracking.
+std::unique_ptr<mount::MountLink> preparedMount(const IndiTestServer& server, double longitude) {
+  std::string problem;
+  std::unique_ptr<mount::MountLink> link = mount::connectIndiServer("127.0.0.1", server.port(), 10, problem);
+  if (!link) return nullptr;
+  waitFor(30, [&]() { return link->switches(kDevice, "CONNECTION").has_value(); });
+  link->sendSwitch(kDevice, "CONNECTION", "CONNECT");
+  if (!waitFor(60, [&]() { return link->numbers(kDevice, "GEOGRAPHIC_COORD").has_value(); })) return nullptr;
+  link->sendNumbers(kDevice, "GEOGRAPHIC_COORD",
+                    {{"LAT", kLatitude}, {"LONG", longitude < 0 ? longitude + 360.0 : longitude}, {"ELEV", kHeight}});
+  if (!waitFor(30, [&]() {
+        const auto site = link->numbers(kDevice, "GEOGRAPHIC_COORD");
+        return site && std::fabs(*(*site)["LAT"] - kLatitude) < 1e-6;
+      })) {
+    return nullptr;
+  }
+  return link;
+}
+
+double arcsecBetween(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg) {
+  return eraSeps(ra1Deg * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Deg * ERFA_DD2R, dec2Deg * ERFA_DD2R) * ERFA_DR2AS;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of the slew's line as the table's "YYYY-MM-DDTHH:MM:SSZ".
+std::string slewMoment(const std::string& out) {
+  std::smatch match;
+  if (!std::regex_search(out, match, std::regex("for (\\d{4}-\\d\\d-\\d\\d) (\\d\\d:\\d\\d:\\d\\d) UT:"))) return "";
+  return match[1].str() + "T" + match[2].str() + "Z";
+}
+
+// The goto's target is the program's topocentric apparent place of date for
+// the moment it was sent (within 1"), and that place is eraAtco13's without
+// refraction (within 0.05"): the site the mount's own, the server named by
+// COMETPOS_INDI.
+TEST(IndiMount, GotoTargetIsTheProgramsApparentPlace) {
+  IndiTestServer server;
+  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
+  const double longitude = longitudeForHourAngle(server.folder(), "73P", -2.0);
+  const auto link = preparedMount(server, longitude);
+  ASSERT_TRUE(link) << server.log();
+  ProgramRun run(server.folder(), {"--goto", "--comet", "73P", "--elements", kElements},
+                 {"COMETPOS_INDI=" + server.address()});
+  ASSERT_EQ(run.finish(), 0) << run.err();
+  const std::string moment = slewMoment(run.out());
+  ASSERT_FALSE(moment.empty()) << run.out();
+  const auto target = link->numbers(kDevice, "TARGET_EOD_COORD");
+  ASSERT_TRUE(target);
+  const auto rows = table(server.folder(), "73P", longitude, {moment, moment}, "ra_deg,dec_deg,ra_app_deg,dec_app_deg");
+  ASSERT_EQ(rows.size(), 1u);
+  const double ra = std::stod(rows[0][2]), dec = std::stod(rows[0][3]);
+  const double raApp = std::stod(rows[0][4]), decApp = std::stod(rows[0][5]);
+  EXPECT_LT(arcsecBetween(*(*target)["RA"] * 15.0, *(*target)["DEC"], raApp, decApp), 1.0);
+  // eraAtco13 at zero pressure, UT1 taken as UTC as the program does.
+  int year, month, day, hour, minute, second;
+  ASSERT_EQ(std::sscanf(moment.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second), 6);
+  double utc1, utc2;
+  // 1: a dubious year (beyond the leap seconds ERFA knows), which the program takes the same way.
+  ASSERT_GE(eraDtf2d("UTC", year, month, day, hour, minute, second, &utc1, &utc2), 0);
+  double aob, zob, hob, dob, rob, eo;
+  ASSERT_GE(eraAtco13(ra * ERFA_DD2R, dec * ERFA_DD2R, 0, 0, 0, 0, utc1, utc2, 0.0, longitude * ERFA_DD2R,
+                      kLatitude * ERFA_DD2R, kHeight, 0, 0, 0.0, 10.0, 0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo),
+            0);
+  EXPECT_LT(arcsecBetween(raApp, decApp, eraAnp(rob - eo) * ERFA_DR2D, dob * ERFA_DR2D), 0.05);
+  // The end of the slew is said with the mount's reported place.
+  EXPECT_NE(run.out().find("slew ended"), std::string::npos) << run.out();
+}
+
+// One tracking run of the comet at the hour angle; the rates and pier side
+// read from the simulator at its second update.
+struct Tracked {
+  int status = -1;
+  std::string out, err;
+  std::string pierSide;
+  double rateRa = 0, rateDec = 0, expectedRa = 0, expectedDec = 0;
+  bool sidereal = false;  // TRACK_SIDEREAL once it ended
+};
+
+Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<std::string>& extra = {},
+                 const std::function<void(mount::MountLink&)>& meddle = {}) {
+  Tracked tracked;
+  IndiTestServer server;
+  if (!server.start({"indi_simulator_telescope"})) return tracked;
+  const double longitude = longitudeForHourAngle(server.folder(), comet, hourAngle);
+  const auto link = preparedMount(server, longitude);
+  if (!link) return tracked;
+  std::vector<std::string> words = {"--goto", "--track", "--for", "30s", "--comet", comet, "--elements", kElements,
+                                    "--indi", server.address(), "--site",
+                                    number(kLatitude) + "," + number(longitude) + "," + number(kHeight)};
+  words.insert(words.end(), extra.begin(), extra.end());
+  ProgramRun run(server.folder(), words);
+  // The slew's two lines and the first update: the rates are set.
+  waitFor(120, [&]() {
+    const std::string out = run.out();
+    return std::count(out.begin(), out.end(), '\n') >= 3;
+  });
+  const auto now = std::chrono::system_clock::now();
+  const double unix = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const auto rates = link->numbers(kDevice, "TELESCOPE_TRACK_RATE");
+  const auto side = link->switches(kDevice, "TELESCOPE_PIER_SIDE");
+  if (rates) {
+    tracked.rateRa = *(*rates)["TRACK_RATE_RA"];
+    tracked.rateDec = *(*rates)["TRACK_RATE_DE"];
+  }
+  if (side) tracked.pierSide = side->isOn("PIER_WEST") ? "west" : side->isOn("PIER_EAST") ? "east" : "";
+  // The rule from the program's own places a minute apart about that moment.
+  const auto iso = [](double seconds) {
+    const std::time_t whole = static_cast<std::time_t>(std::llround(seconds));
+    std::tm utc{};
+    gmtime_r(&whole, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string(text);
+  };
+  const auto rows = table(server.folder(), comet, longitude, {iso(unix - 30), iso(unix + 30), "60s"},
+                          "ra_app_deg,dec_app_deg");
+  if (rows.size() == 2) {
+    const double raRate = eraAnpm((std::stod(rows[1][2]) - std::stod(rows[0][2])) * ERFA_DD2R) * ERFA_DR2AS / 60.0;
+    const double decRate = (std::stod(rows[1][3]) - std::stod(rows[0][3])) * 3600.0 / 60.0;
+    tracked.expectedRa = 15.041067 - raRate;
+    tracked.expectedDec = tracked.pierSide == "west" ? -decRate : decRate;
+  }
+  if (meddle) meddle(*link);
+  tracked.status = run.finish();
+  tracked.out = run.out();
+  tracked.err = run.err();
+  const auto mode = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+  waitFor(10, [&]() {
+    const auto now = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+    return now && now->isOn("TRACK_SIDEREAL");
+  });
+  const auto after = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+  tracked.sidereal = after && after->isOn("TRACK_SIDEREAL");
+  return tracked;
+}
+
+// The errors of the update lines, arc-seconds.
+std::vector<double> updateErrors(const std::string& out) {
+  std::vector<double> errors;
+  const std::regex error("error ([0-9.]+)\u2033");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), error); it != std::sregex_iterator(); ++it) {
+    errors.push_back(std::stod((*it)[1].str()));
+  }
+  return errors;
+}
+
+// Custom rates by the rule, and the mount on the comet, east of the
+// meridian (the tube on the west side of the pier) and west of it.
+TEST(IndiMount, TrackingFollowsTheCometOnBothSidesOfThePier) {
+  std::set<std::string> sides;
+  for (const auto& [comet, hourAngle] : {std::pair{"73P", -2.0}, std::pair{"2P", 2.0}}) {
+    SCOPED_TRACE(comet);
+    const Tracked tracked = trackFor(comet, hourAngle);
+    ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
+    sides.insert(tracked.pierSide);
+    EXPECT_NEAR(tracked.rateRa, tracked.expectedRa, 0.01) << tracked.out;
+    EXPECT_NEAR(tracked.rateDec, tracked.expectedDec, 0.01) << tracked.out;
+    const std::vector<double> errors = updateErrors(tracked.out);
+    EXPECT_GE(errors.size(), 4u) << tracked.out;
+    for (const double e : errors) EXPECT_LT(e, 20.0) << tracked.out;
+    EXPECT_EQ(tracked.out.find("recentring"), std::string::npos) << tracked.out;
+    EXPECT_NE(tracked.out.find("tracking ends"), std::string::npos) << tracked.out;
+    EXPECT_TRUE(tracked.sidereal);
+  }
+  EXPECT_EQ(sides, (std::set<std::string>{"east", "west"}));
+}
+
+// Moved off the comet by half a degree while it tracks, the mount is sent
+// back by a new goto, and ends on the comet.
+TEST(IndiMount, RecentresWhenTheErrorPassesTheLimit) {
+  const Tracked tracked = trackFor("73P", -2.0, {"--recenter", "30"}, [](mount::MountLink& link) {
+    const auto place = link.numbers(kDevice, "EQUATORIAL_EOD_COORD");
+    link.sendNumbers(kDevice, "EQUATORIAL_EOD_COORD", {{"RA", *(*place)["RA"]}, {"DEC", *(*place)["DEC"] + 0.5}});
+  });
+  ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
+  EXPECT_NE(tracked.out.find("recentring ("), std::string::npos) << tracked.out;
+  const std::vector<double> errors = updateErrors(tracked.out);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_LT(errors.back(), 30.0) << tracked.out;
+}
+
+// Refused below --min-alt, inside --sun-keepout and when parked, each with
+// one line and exit 1, the mount's target not changed; --unpark unparks.
+TEST(IndiMount, RefusesWithoutMovingTheMount) {
+  IndiTestServer server;
+  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
+  const double longitude = longitudeForHourAngle(server.folder(), "2P", 2.0);
+  const auto link = preparedMount(server, longitude);
+  ASSERT_TRUE(link) << server.log();
+  const auto targetNow = [&]() {
+    const auto target = link->numbers(kDevice, "TARGET_EOD_COORD");
+    const auto ra = target ? (*target)["RA"] : std::nullopt, dec = target ? (*target)["DEC"] : std::nullopt;
+    return std::pair{ra.value_or(-1.0), dec.value_or(-1.0)};
+  };
+  const std::vector<std::string> words = {"--goto", "--comet", "2P", "--elements", kElements, "--indi", server.address()};
+  const auto refused = [&](std::vector<std::string> extra, const std::string& message) {
+    SCOPED_TRACE(message);
+    const auto before = targetNow();
+    extra.insert(extra.begin(), words.begin(), words.end());
+    ProgramRun run(server.folder(), extra);
+    EXPECT_EQ(run.finish(), 1);
+    const std::string err = run.err();
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    // The line, after the note on which of the file's two lines of 2P is used.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_EQ(run.out(), "");
+    EXPECT_EQ(targetNow(), before);
+  };
+  refused({"--min-alt", "89.5"}, "below --min-alt 89.5\u00B0: the mount is not moved\n");
+  refused({"--sun-keepout", "90"}, "from the Sun, inside --sun-keepout 90.0\u00B0: the mount is not moved\n");
+  link->sendSwitch(kDevice, "TELESCOPE_PARK", "PARK");
+  ASSERT_TRUE(waitFor(180, [&]() {
+    const auto park = link->switches(kDevice, "TELESCOPE_PARK");
+    return park && park->isOn("PARK") && park->state == mount::PropertyState::ok;
+  }));
+  refused({}, "cometpos: the mount is parked: --unpark unparks it\n");
+  const auto parked = link->switches(kDevice, "TELESCOPE_PARK");
+  EXPECT_TRUE(parked && parked->isOn("PARK"));
+  ProgramRun unparked(server.folder(), [&]() {
+    auto all = words;
+    all.push_back("--unpark");
+    return all;
+  }());
+  EXPECT_EQ(unparked.finish(), 0) << unparked.err();
+  EXPECT_TRUE(waitFor(30, [&]() {
+    const auto park = link->switches(kDevice, "TELESCOPE_PARK");
+    return park && park->isOn("UNPARK");
+  }));
+}
+
+// The errors: one line each, exit 1.
+TEST(IndiMount, ErrorsAreOneLineAndExitOne) {
+  const std::vector<std::string> goto73P = {"--goto", "--comet", "73P", "--elements", kElements, "--site", "40,0"};
+  const auto words = [&](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), goto73P.begin(), goto73P.end());
+    return extra;
+  };
+  const auto oneLine = [](const ProgramRun& run, const std::string& message) {
+    const std::string err = run.err();
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  };
+  {
+    // No server on the port.
+    char folder[] = "/tmp/cometpos-indi-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string address = "127.0.0.1:" + std::to_string(freePort());
+    {
+      ProgramRun run(folder, words({"--indi", address}));
+      EXPECT_EQ(run.finish(), 1);
+      oneLine(run, "cometpos: no INDI server answers at " + address + "\n");
+    }
+    std::filesystem::remove_all(folder);
+  }
+  {
+    // A server without a telescope.
+    IndiTestServer server;
+    ASSERT_TRUE(server.start({"indi_simulator_focus"})) << server.log();
+    ProgramRun run(server.folder(), words({"--indi", server.address()}));
+    EXPECT_EQ(run.finish(), 1);
+    oneLine(run, "cometpos: no telescope device on the INDI server");
+  }
+  IndiTestServer server;
+  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
+  {
+    ProgramRun run(server.folder(), words({"--indi", server.address(), "--mount", "Other"}));
+    EXPECT_EQ(run.finish(), 1);
+    oneLine(run, "cometpos: no device 'Other' on the INDI server (its devices: 'Telescope Simulator')\n");
+  }
+  const double longitude = longitudeForHourAngle(server.folder(), "73P", -2.0);
+  const auto link = preparedMount(server, longitude);
+  ASSERT_TRUE(link);
+  const std::string site = number(kLatitude) + "," + number(longitude) + "," + number(kHeight);
+  {
+    // From the pole to the comet in a second: too short; the mount is stopped.
+    ProgramRun run(server.folder(), {"--goto", "--comet", "73P", "--elements", kElements, "--indi", server.address(),
+                                     "--site", site, "--timeout", "1"});
+    EXPECT_EQ(run.finish(), 1);
+    oneLine(run, "cometpos: the slew did not end within 1 s (--timeout): the mount was stopped\n");
+    EXPECT_TRUE(waitFor(30, [&]() {
+      const auto place = link->numbers(kDevice, "EQUATORIAL_EOD_COORD");
+      return place && place->state != mount::PropertyState::busy;
+    }));
+  }
+  {
+    // The server gone while it tracks.
+    ProgramRun run(server.folder(), {"--goto", "--track", "--comet", "73P", "--elements", kElements, "--indi",
+                                     server.address(), "--site", site});
+    waitFor(120, [&]() { return run.out().find("error") != std::string::npos; });
+    server.stop();
+    EXPECT_EQ(run.finish(120), 1);
+    oneLine(run, "cometpos: the INDI server closed the connection ('Telescope Simulator')\n");
+  }
+}
+
+}  // namespace
+}  // namespace cometpos::testing
