@@ -108,9 +108,9 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
 
 // Points the mount of an INDI server at the comet (--goto), and follows it
 // (--track): mount/pointing_session.h on the INDI client (mount/indi_link.h),
-// the server of --indi, else of COMETPOS_INDI, else localhost:7624; SIGINT
-// and SIGTERM end the tracking. 1 with one line on `diagnostics` when the
-// program was built without INDI.
+// the server of --indi, else of COMETPOS_INDI, else localhost:7624; with
+// --track SIGINT and SIGTERM end the tracking. 1 with one line on
+// `diagnostics` when the program was built without INDI.
 int runMountCommand(const MountCommand& command, std::ostream& diagnostics);
 
 // A whole text on standard output (--help, --version).

@@ -92,7 +92,7 @@ class LibraryMessagesHidden {
   std::ostream& fallback_;
 };
 
-double unixSecondsNow() {
+[[maybe_unused]] double unixSecondsNow() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -158,8 +158,13 @@ int runMountCommand(const MountCommand& command, std::ostream& diagnostics) {
   };
   hooks.now = unixSecondsNow;
   hooks.stop = &stopAsked;
-  std::signal(SIGINT, askToStop);
-  std::signal(SIGTERM, askToStop);
+  // A signal ends the tracking, which leaves the mount at the sidereal rate;
+  // without tracking it ends the program as it would any other (a slew
+  // under way goes on to its end).
+  if (command.track) {
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
+  }
   const int result = mount::runPointing(*link, settings, hooks, std::cout, hidden.stream);
   link.reset();  // disconnected while the library's messages are hidden
   return result;

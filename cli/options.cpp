@@ -381,8 +381,7 @@ constexpr OptionRow kRows[] = {
        return true;
      },
      .takes = "a whole number of seconds from 1 to 86400",
-     .help = "each download's limit, and --goto's slew's: whole\n"
-             "seconds, 1 to 86400 (120)"},
+     .help = "each download's limit, or the slew's: 1 to 86400 (120)"},
     {.name = "elements-url", .value = "URL", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        return isWebAddress(v) && (g.update.elementsUrl = v, true);
@@ -396,12 +395,9 @@ constexpr OptionRow kRows[] = {
      .takes = "an http:// or https:// address",
      .help = "with --update: the list of observatory codes from one"},
     {.name = "goto", .asks = kMount, .takenBy = kMount,
-     .help = "point a telescope at --comet through INDI: one slew to\n"
-             "its apparent place of date now, seen from --site or the\n"
-             "mount's own site; never below --min-alt, near the Sun"},
+     .help = "slew an INDI mount to --comet's apparent place now"},
     {.name = "track", .takenBy = kMount,
-     .help = "then follow it (custom rates, new gotos) until --for,\n"
-             "its setting below --min-alt, or SIGINT/SIGTERM"},
+     .help = "then follow it to --for, its setting or SIGINT/SIGTERM"},
     {.name = "dry-run", .takenBy = kMount, .help = "with --goto: the properties it would set, none sent"},
     {.name = "indi", .value = "HOST[:PORT]", .takenBy = kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
@@ -410,8 +406,7 @@ constexpr OptionRow kRows[] = {
        return server.has_value();
      },
      .takes = "a host name or address, with :PORT (1 to 65535) or not",
-     .help = "the INDI server (default $COMETPOS_INDI, else\n"
-             "localhost:7624)"},
+     .help = "the server (default $COMETPOS_INDI, else localhost:7624)"},
     {.name = "mount", .value = "NAME", .takenBy = kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.mount.device = v, true; },
      .empty = "a device name",
@@ -1069,11 +1064,10 @@ std::string helpText() {
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
-      "       cometpos --goto --comet NAME [--site LAT,LON[,HEIGHT]|CODE]\n"
-      "                [--indi HOST[:PORT]] [--mount NAME] [--unpark] [--dry-run]\n"
-      "                [--min-alt DEG] [--sun-keepout DEG] [--timeout SECONDS]\n"
-      "                [--track [--for DURATION] [--recenter ARCSEC]\n"
-      "                [--recenter-every MINUTES]]\n"
+      "       cometpos --goto --comet NAME [--site ...] [--indi HOST[:PORT]]\n"
+      "                [--mount NAME] [--unpark] [--dry-run] [--min-alt DEG]\n"
+      "                [--sun-keepout DEG] [--timeout S] [--track [--for DURATION]\n"
+      "                [--recenter ARCSEC] [--recenter-every MIN]]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

@@ -92,8 +92,13 @@ class IndiLink final : public INDI::BaseClient, public MountLink {
     if (!isServerConnected()) return false;
     std::lock_guard<std::mutex> lock(sending_);
     INDI::PropertySwitch switches = getDevice(device.c_str()).getSwitch(property.c_str());
-    if (!switches.isValid() || !switches.findWidgetByName(element.c_str())) return false;
-    sendNewSwitch(device.c_str(), property.c_str(), element.c_str());
+    if (!switches.isValid()) return false;
+    INDI::WidgetView<ISwitch>* on = switches.findWidgetByName(element.c_str());
+    if (!on) return false;
+    // The element alone on: a one-of-many switch sent with two on takes the first.
+    switches.reset();
+    on->setState(ISS_ON);
+    sendNewSwitch(switches);
     return true;
   }
 

@@ -48,6 +48,14 @@ std::string utcText(double unixSeconds) {
   return std::string(text, length) + " UT";
 }
 
+// A device's name in a message: between quotes, control characters replaced.
+std::string quotedName(std::string_view name, std::size_t limit = 200) {
+  std::string text(1, '\'');
+  text += quotedText(name, limit);
+  text += '\'';
+  return text;
+}
+
 std::string placeText(double raHours, double decDeg) {
   return "RA " + fixed(raHours, 6) + " h, Dec " + signedFixed(decDeg, 5) + "\u00B0";
 }
@@ -90,7 +98,7 @@ class Pointing {
     }
   }
   bool stopAsked() const { return hooks_.stop && *hooks_.stop != 0; }
-  std::string shownDevice() const { return "'" + quotedText(device_) + "'"; }
+  std::string shownDevice() const { return quotedName(device_); }
   std::string lost() const { return "the INDI server closed the connection (" + shownDevice() + ")"; }
 
   // Sending, or with --dry-run its lines.
@@ -155,9 +163,9 @@ std::optional<std::string> Pointing::findDevice() {
     return std::nullopt;
   }
   std::string names;
-  for (std::size_t i = 0; i < seen.size() && i < 10; ++i) names += (i ? ", '" : "'") + quotedText(seen[i], 64) + "'";
+  for (std::size_t i = 0; i < seen.size() && i < 10; ++i) names += (i ? ", " : "") + quotedName(seen[i], 64);
   const std::string which = settings_.device.empty() ? std::string("no telescope device")
-                                                     : "no device '" + quotedText(settings_.device) + "'";
+                                                     : "no device " + quotedName(settings_.device);
   return which + " on the INDI server" + (seen.empty() ? std::string(" (it has no device)") : " (its devices: " + names + ")");
 }
 

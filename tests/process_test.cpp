@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 107);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <regex>
-#include <set>
 
 #include "mount/indi_link.h"
 #include "tests/csv_records.h"
@@ -200,24 +199,22 @@ std::vector<double> updateErrors(const std::string& out) {
 
 // Custom rates by the rule, and the mount on the comet, east of the
 // meridian (the tube on the west side of the pier) and west of it.
-TEST(IndiMount, TrackingFollowsTheCometOnBothSidesOfThePier) {
-  std::set<std::string> sides;
-  for (const auto& [comet, hourAngle] : {std::pair{"73P", -2.0}, std::pair{"2P", 2.0}}) {
-    SCOPED_TRACE(comet);
-    const Tracked tracked = trackFor(comet, hourAngle);
-    ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
-    sides.insert(tracked.pierSide);
-    EXPECT_NEAR(tracked.rateRa, tracked.expectedRa, 0.01) << tracked.out;
-    EXPECT_NEAR(tracked.rateDec, tracked.expectedDec, 0.01) << tracked.out;
-    const std::vector<double> errors = updateErrors(tracked.out);
-    EXPECT_GE(errors.size(), 4u) << tracked.out;
-    for (const double e : errors) EXPECT_LT(e, 20.0) << tracked.out;
-    EXPECT_EQ(tracked.out.find("recentring"), std::string::npos) << tracked.out;
-    EXPECT_NE(tracked.out.find("tracking ends"), std::string::npos) << tracked.out;
-    EXPECT_TRUE(tracked.sidereal);
-  }
-  EXPECT_EQ(sides, (std::set<std::string>{"east", "west"}));
+void expectFollowed(const std::string& comet, double hourAngle, const std::string& pierSide) {
+  const Tracked tracked = trackFor(comet, hourAngle);
+  ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
+  EXPECT_EQ(tracked.pierSide, pierSide);
+  EXPECT_NEAR(tracked.rateRa, tracked.expectedRa, 0.01) << tracked.out;
+  EXPECT_NEAR(tracked.rateDec, tracked.expectedDec, 0.01) << tracked.out;
+  const std::vector<double> errors = updateErrors(tracked.out);
+  EXPECT_GE(errors.size(), 4u) << tracked.out;
+  for (const double e : errors) EXPECT_LT(e, 20.0) << tracked.out;
+  EXPECT_EQ(tracked.out.find("recentring"), std::string::npos) << tracked.out;
+  EXPECT_NE(tracked.out.find("tracking ends"), std::string::npos) << tracked.out;
+  EXPECT_TRUE(tracked.sidereal);
 }
+
+TEST(IndiMount, TrackingFollowsTheCometEastOfTheMeridian) { expectFollowed("73P", -2.0, "west"); }
+TEST(IndiMount, TrackingFollowsTheCometWestOfTheMeridian) { expectFollowed("2P", 2.0, "east"); }
 
 // Moved off the comet by half a degree while it tracks, the mount is sent
 // back by a new goto, and ends on the comet.
@@ -262,6 +259,12 @@ TEST(IndiMount, RefusesWithoutMovingTheMount) {
   };
   refused({"--min-alt", "89.5"}, "below --min-alt 89.5\u00B0: the mount is not moved\n");
   refused({"--sun-keepout", "90"}, "from the Sun, inside --sun-keepout 90.0\u00B0: the mount is not moved\n");
+  // Parked where it stands: no slew to the park position.
+  link->sendSwitch(kDevice, "TELESCOPE_PARK_OPTION", "PARK_CURRENT");
+  waitFor(30, [&]() {
+    const auto option = link->switches(kDevice, "TELESCOPE_PARK_OPTION");
+    return option && option->state == mount::PropertyState::ok;
+  });
   link->sendSwitch(kDevice, "TELESCOPE_PARK", "PARK");
   ASSERT_TRUE(waitFor(180, [&]() {
     const auto park = link->switches(kDevice, "TELESCOPE_PARK");

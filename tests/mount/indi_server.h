@@ -8,6 +8,7 @@
 
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +76,7 @@ class IndiTestServer {
       if (pid_ < 0) return false;
       if (pid_ == 0) {
         ::setpgid(0, 0);  // the server and its drivers, stopped together
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // and with the test, however it ends
         ::setenv("HOME", (folder_ / "home").c_str(), 1);
         const int log = ::open((folder_ / "server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(log, STDOUT_FILENO);

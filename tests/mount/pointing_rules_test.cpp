@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -65,7 +66,9 @@ TEST(DeviceValues, HostileValuesAreRefusedAndGoodOnesKept) {
     SCOPED_TRACE(std::to_string(s.lat) + "," + std::to_string(s.lon) + "," + std::to_string(s.elevation));
     const std::optional<Site> site = deviceSite(s.lat, s.lon, s.elevation);
     ASSERT_EQ(site.has_value(), s.longitudeEastDeg.has_value());
-    if (site) EXPECT_NEAR(site->longitudeEastRad * 180.0 / M_PI, *s.longitudeEastDeg, 1e-9);
+    if (site) {
+      EXPECT_NEAR(site->longitudeEastRad * 180.0 / M_PI, *s.longitudeEastDeg, 1e-9);
+    }
   }
   const std::pair<const char*, std::optional<unsigned long>> interfaces[] = {
       {"5", 5}, {"0", 0}, {"", std::nullopt}, {"abc", std::nullopt}, {"-1", std::nullopt},
@@ -130,7 +133,9 @@ TEST(Safety, BelowTheAltitudeOrNearTheSunIsRefused) {
     place.sunSeparationDeg = c.sun;
     const std::optional<std::string> refusal = pointingRefusal(place, limits);
     ASSERT_EQ(refusal.has_value(), c.refusal != nullptr) << c.altitude << " " << c.sun;
-    if (c.refusal) EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    if (c.refusal) {
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    }
   }
 }
 
@@ -274,8 +279,10 @@ TEST(Goto, SlewsToThePlaceAndEndsWithTheMountsPlace) {
   const Outcome run = point(mount, {});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(mount.sent, (std::vector<std::string>{"EQUATORIAL_EOD_COORD.RA=6.500000", "EQUATORIAL_EOD_COORD.DEC=20.000000"}));
-  EXPECT_NE(run.out.find("slewing Mount to 12P/Pons-Brooks for 2027-01-15 08:00:01 UT: RA 6.500000 h, Dec +20.00000\u00B0"),
-            std::string::npos) << run.out;
+  // The moment is a whole second, a little after the clock's start.
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("^slewing Mount to 12P/Pons-Brooks for 2027-01-15 08:00:0[1-9] UT: "
+                                                    "RA 6.500000 h, Dec \\+20.00000\u00B0")))
+      << run.out;
   EXPECT_NE(run.out.find("slew ended"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("0.0\u2033 from the comet"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
@@ -329,7 +336,9 @@ TEST(Goto, RefusalsAndFailuresLeaveTheMountAsItWas) {
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     const bool slewSent = std::string(c.what) == "slow slew" || std::string(c.what) == "refused slew";
-    if (!slewSent) EXPECT_FALSE(mount.moved()) << c.what;
+    if (!slewSent) {
+      EXPECT_FALSE(mount.moved()) << c.what;
+    }
     EXPECT_EQ(!mount.sent.empty() && mount.sent.back() == "TELESCOPE_ABORT_MOTION.ABORT=On", c.aborted);
   }
 }
