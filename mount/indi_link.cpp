@@ -187,3 +187,8 @@ std::unique_ptr<MountLink> connectIndiServer(const std::string& host, int port, 
 }
 
 }  // namespace cometpos::mount
+
+// INDI 1.9.9's client library leaves its devices' properties in a cycle of
+// shared pointers when it is let go; the leak checker of a sanitized build
+// is told so, for the program and the tests alike.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libindiclient.so\n"; }

@@ -25,6 +25,8 @@ const std::string kConnection = "CONNECTION", kDriverInfo = "DRIVER_INFO", kEqua
                   kTrackRate = "TELESCOPE_TRACK_RATE", kTrackState = "TELESCOPE_TRACK_STATE",
                   kPierSide = "TELESCOPE_PIER_SIDE";
 
+// How long a device may take to report a value it was sent.
+constexpr double kConfirmSeconds = 10.0;
 // How far apart the places of the rates' difference are, seconds on either side.
 constexpr double kRateHalfSpanSeconds = 30.0;
 // A slew whose mount reports its place this close to the target has ended
@@ -101,22 +103,47 @@ class Pointing {
   std::string shownDevice() const { return quotedName(device_); }
   std::string lost() const { return "the INDI server closed the connection (" + shownDevice() + ")"; }
 
-  // Sending, or with --dry-run its lines.
-  bool setNumbers(const std::string& property, const std::vector<std::pair<std::string, double>>& values) {
+  // Sending, or with --dry-run its lines. With `confirm` the device must
+  // then report the values, its state not Alert, within kConfirmSeconds
+  // (the slew, the connection and the unpark wait in their own ways).
+  bool setNumbers(const std::string& property, const std::vector<std::pair<std::string, double>>& values,
+                  bool confirm = true) {
     if (settings_.dryRun) {
       for (const auto& [element, value] : values) {
         out_ << printableText(device_) << '.' << property << '.' << element << '=' << fixed(value, 8) << '\n';
       }
       return true;
     }
-    return link_.sendNumbers(device_, property, values);
+    if (!link_.sendNumbers(device_, property, values)) return false;
+    return !confirm || confirmed([&]() -> std::optional<bool> {
+      const std::optional<NumberValues> now = link_.numbers(device_, property);
+      if (!now || now->state == PropertyState::alert) return false;
+      for (const auto& [element, value] : values) {
+        const std::optional<double> reported = (*now)[element];
+        if (!reported || !(std::fabs(*reported - value) <= 1e-6 * std::fmax(1.0, std::fabs(value)))) return std::nullopt;
+      }
+      return true;
+    });
   }
-  bool setSwitch(const std::string& property, const std::string& element) {
+  bool setSwitch(const std::string& property, const std::string& element, bool confirm = true) {
     if (settings_.dryRun) {
       out_ << printableText(device_) << '.' << property << '.' << element << "=On\n";
       return true;
     }
-    return link_.sendSwitch(device_, property, element);
+    if (!link_.sendSwitch(device_, property, element)) return false;
+    return !confirm || confirmed([&]() -> std::optional<bool> {
+      const std::optional<SwitchValues> now = link_.switches(device_, property);
+      if (!now || now->state == PropertyState::alert) return false;
+      // Busy is how a mount says it tracks (TELESCOPE_TRACK_STATE).
+      return now->isOn(element) ? std::optional(true) : std::nullopt;
+    });
+  }
+  // The answer of `check` once it has one (false: refused), false when it has none in time.
+  template <typename Check>
+  bool confirmed(Check check) {
+    std::optional<bool> answer;
+    waitUntil(kConfirmSeconds, [&]() { return (answer = check()).has_value(); });
+    return answer.value_or(false);
   }
 
   std::optional<std::string> findDevice();
@@ -176,7 +203,7 @@ std::optional<std::string> Pointing::connectDevice() {
     return std::nullopt;
   }
   if (!connection || !connection->has("CONNECT")) return "the device " + shownDevice() + " has no CONNECTION switch";
-  if (!setSwitch(kConnection, "CONNECT")) return "the device " + shownDevice() + " refused CONNECTION";
+  if (!setSwitch(kConnection, "CONNECT", false)) return "the device " + shownDevice() + " refused CONNECTION";
   if (settings_.dryRun) return std::nullopt;  // not connected: what it would be told from here on
   const bool up = waitUntil(static_cast<double>(settings_.slewTimeoutSeconds), [this]() {
     const std::optional<SwitchValues> now = link_.switches(device_, kConnection);
@@ -185,7 +212,8 @@ std::optional<std::string> Pointing::connectDevice() {
   });
   if (!link_.connected()) return lost();
   const std::optional<SwitchValues> now = link_.switches(device_, kConnection);
-  if (!up || (now && now->state == PropertyState::alert)) {
+  if (now && now->state == PropertyState::alert) return "the device " + shownDevice() + " refused to connect";
+  if (!up) {
     return "the device " + shownDevice() + " did not connect within " + fixed(settings_.slewTimeoutSeconds, 0) +
            " s (--timeout)";
   }
@@ -246,7 +274,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
     const std::optional<SwitchValues> park = link_.switches(device_, kPark);
     if (park && park->isOn("PARK")) {
       if (!settings_.unpark) return "the mount is parked: --unpark unparks it";
-      if (!setSwitch(kPark, "UNPARK")) return "the mount refused TELESCOPE_PARK (UNPARK)";
+      if (!setSwitch(kPark, "UNPARK", false)) return "the mount refused TELESCOPE_PARK (UNPARK)";
       if (!settings_.dryRun) {
         const bool unparked = waitUntil(static_cast<double>(settings_.slewTimeoutSeconds), [this]() {
           const std::optional<SwitchValues> now = link_.switches(device_, kPark);
@@ -269,13 +297,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
     // the slew took.
     const std::optional<SwitchValues> tracking = link_.switches(device_, kTrackState);
     if (tracking && tracking->has("TRACK_ON") && !tracking->isOn("TRACK_ON")) {
-      if (!setSwitch(kTrackState, "TRACK_ON")) return "the mount refused " + kTrackState;
-      if (!settings_.dryRun && !waitUntil(static_cast<double>(settings_.slewTimeoutSeconds), [this]() {
-            const std::optional<SwitchValues> now = link_.switches(device_, kTrackState);
-            return !now || now->isOn("TRACK_ON") || now->state == PropertyState::alert;
-          })) {
-        return link_.connected() ? "the mount did not start tracking (" + kTrackState + ")" : lost();
-      }
+      if (!setSwitch(kTrackState, "TRACK_ON")) return link_.connected() ? "the mount refused " + kTrackState : lost();
     }
   }
   if (connectedHere_ && !link_.numbers(device_, kEquatorial)) return "the mount has no " + kEquatorial;
@@ -287,7 +309,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
     std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.05, moment - hooks_.now())));
   }
   const std::uint64_t reportsBefore = link_.reports();
-  if (!setNumbers(kEquatorial, {{"RA", target->raHours}, {"DEC", target->decDeg}})) {
+  if (!setNumbers(kEquatorial, {{"RA", target->raHours}, {"DEC", target->decDeg}}, false)) {
     return "the mount refused " + kEquatorial;
   }
   if (settings_.dryRun) return std::nullopt;

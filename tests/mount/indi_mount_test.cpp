@@ -126,6 +126,7 @@ struct Tracked {
   std::string out, err;
   std::string pierSide;
   double rateRa = 0, rateDec = 0, expectedRa = 0, expectedDec = 0;
+  bool custom = false;    // TRACK_CUSTOM while it tracked
   bool sidereal = false;  // TRACK_SIDEREAL once it ended
 };
 
@@ -147,10 +148,17 @@ Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<s
     const std::string out = run.out();
     return std::count(out.begin(), out.end(), '\n') >= 3;
   });
+  // Our own link's reports come a little after the program's.
+  waitFor(10, [&]() {
+    const auto modeNow = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+    return modeNow && modeNow->isOn("TRACK_CUSTOM");
+  });
   const auto now = std::chrono::system_clock::now();
   const double unix = std::chrono::duration<double>(now.time_since_epoch()).count();
   const auto rates = link->numbers(kDevice, "TELESCOPE_TRACK_RATE");
   const auto side = link->switches(kDevice, "TELESCOPE_PIER_SIDE");
+  const auto mode = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+  tracked.custom = mode && mode->isOn("TRACK_CUSTOM");
   if (rates) {
     tracked.rateRa = *(*rates)["TRACK_RATE_RA"];
     tracked.rateDec = *(*rates)["TRACK_RATE_DE"];
@@ -177,10 +185,9 @@ Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<s
   tracked.status = run.finish();
   tracked.out = run.out();
   tracked.err = run.err();
-  const auto mode = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
   waitFor(10, [&]() {
-    const auto now = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
-    return now && now->isOn("TRACK_SIDEREAL");
+    const auto modeNow = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+    return modeNow && modeNow->isOn("TRACK_SIDEREAL");
   });
   const auto after = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
   tracked.sidereal = after && after->isOn("TRACK_SIDEREAL");
@@ -203,6 +210,7 @@ void expectFollowed(const std::string& comet, double hourAngle, const std::strin
   const Tracked tracked = trackFor(comet, hourAngle);
   ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
   EXPECT_EQ(tracked.pierSide, pierSide);
+  EXPECT_TRUE(tracked.custom);
   EXPECT_NEAR(tracked.rateRa, tracked.expectedRa, 0.01) << tracked.out;
   EXPECT_NEAR(tracked.rateDec, tracked.expectedDec, 0.01) << tracked.out;
   const std::vector<double> errors = updateErrors(tracked.out);

@@ -218,6 +218,8 @@ class TableMount : public MountLink {
     if (p == "EQUATORIAL_EOD_COORD") {
       target_ = values;
       numbers_[d][p].state = slew == Slew::alert ? PropertyState::alert : PropertyState::busy;
+    } else {
+      numbers_[d][p].elements = values;
     }
     ++reports_;
     return true;
