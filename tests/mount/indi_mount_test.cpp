@@ -30,23 +30,53 @@ std::string number(double value) {
   return text.str();
 }
 
+// An element file of one comet made for now: on a parabola at perihelion
+// this instant, 0.05 AU from the Earth towards the ecliptic's north pole
+// (for a site at 40° N always up, 90° from the Sun), at right angles to the
+// ecliptic, so that it crosses the sky at nearly 1"/s (0.1"/s of it in
+// Dec): a wrong sign of a rate shows. Two-body (--two-body).
+std::string fastCometFile(const std::filesystem::path& folder) {
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double jd = 2440587.5 + now / 86400.0;  // UTC for TT: the 69 s are a small part of the way
+  double heliocentric[2][3], barycentric[2][3];
+  eraEpv00(jd, 0.0, heliocentric, barycentric);
+  const double obliquity = 84381.406 * ERFA_DAS2R;
+  const double* e = heliocentric[0];
+  const double x = e[0], y = std::cos(obliquity) * e[1] + std::sin(obliquity) * e[2];
+  const double distance = std::sqrt(x * x + y * y), offset = 0.05;
+  int year, month, day;
+  double fraction;
+  eraJd2cal(jd, 0.0, &year, &month, &day, &fraction);
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "    CK99Z090  %4d %02d %7.4f %9.6f  %8.6f  %8.4f  %8.4f  %8.4f  %04d%02d%02d  %4.1f %4.1f  %-56s %s\n",
+                year, month, day + fraction, std::hypot(distance, offset), 1.0, std::atan2(offset, distance) * ERFA_DR2D,
+                eraAnp(std::atan2(y, x)) * ERFA_DR2D, 90.0, year, month, day, 10.0, 4.0, "C/2099 Z9 (Fast)",
+                "MPEC 2099-Z99");
+  const std::filesystem::path path = folder / "fast.txt";
+  std::ofstream(path) << line;
+  return path.string();
+}
+
 // The program's table of the comet seen from the site: the date and the
 // chosen columns of each row.
 std::vector<std::vector<std::string>> table(const std::filesystem::path& folder, const std::string& comet,
                                             double longitude, const std::vector<std::string>& dates,
-                                            const std::string& columns) {
-  std::vector<std::string> words = {"--comet", comet, "--elements", kElements, "--site",
+                                            const std::string& columns, const std::string& elements = kElements) {
+  std::vector<std::string> words = {"--comet", comet, "--elements", elements, "--site",
                                     number(kLatitude) + "," + number(longitude) + "," + number(kHeight),
                                     "--from", dates[0], "--to", dates[1], "--columns", columns, "--csv"};
   if (dates.size() > 2) words.insert(words.end(), {"--step", dates[2]});
+  if (elements != kElements) words.push_back("--two-body");  // the made comet's
   ProgramRun run(folder, words);
   EXPECT_EQ(run.finish(), 0) << run.err();
   return csvRecords(run.out());
 }
 
 // The longitude from which the comet stands at the hour angle now (hours, west positive).
-double longitudeForHourAngle(const std::filesystem::path& folder, const std::string& comet, double hours) {
-  const auto rows = table(folder, comet, 0.0, {"now", "now"}, "hour_angle_h");
+double longitudeForHourAngle(const std::filesystem::path& folder, const std::string& comet, double hours,
+                             const std::string& elements = kElements) {
+  const auto rows = table(folder, comet, 0.0, {"now", "now"}, "hour_angle_h", elements);
   EXPECT_EQ(rows.size(), 1u);
   const double atGreenwich = std::stod(rows.at(0).at(2));
   return eraAnpm((hours - atGreenwich) * 15.0 * ERFA_DD2R) * ERFA_DR2D;
@@ -130,17 +160,22 @@ struct Tracked {
   bool sidereal = false;  // TRACK_SIDEREAL once it ended
 };
 
+// The comet "fast" is fastCometFile's.
 Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<std::string>& extra = {},
                  const std::function<void(mount::MountLink&)>& meddle = {}) {
   Tracked tracked;
   IndiTestServer server;
   if (!server.start({"indi_simulator_telescope"})) return tracked;
-  const double longitude = longitudeForHourAngle(server.folder(), comet, hourAngle);
+  const bool fast = comet == "fast";
+  const std::string elements = fast ? fastCometFile(server.folder()) : kElements;
+  const std::string name = fast ? "C/2099 Z9" : comet;
+  const double longitude = longitudeForHourAngle(server.folder(), name, hourAngle, elements);
   const auto link = preparedMount(server, longitude);
   if (!link) return tracked;
-  std::vector<std::string> words = {"--goto", "--track", "--for", "30s", "--comet", comet, "--elements", kElements,
+  std::vector<std::string> words = {"--goto", "--track", "--for", "30s", "--comet", name, "--elements", elements,
                                     "--indi", server.address(), "--site",
                                     number(kLatitude) + "," + number(longitude) + "," + number(kHeight)};
+  if (fast) words.push_back("--two-body");
   words.insert(words.end(), extra.begin(), extra.end());
   ProgramRun run(server.folder(), words);
   // The slew's two lines and the first update: the rates are set.
@@ -173,8 +208,8 @@ Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<s
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return std::string(text);
   };
-  const auto rows = table(server.folder(), comet, longitude, {iso(unix - 30), iso(unix + 30), "60s"},
-                          "ra_app_deg,dec_app_deg");
+  const auto rows = table(server.folder(), name, longitude, {iso(unix - 30), iso(unix + 30), "60s"},
+                          "ra_app_deg,dec_app_deg", elements);
   if (rows.size() == 2) {
     const double raRate = eraAnpm((std::stod(rows[1][2]) - std::stod(rows[0][2])) * ERFA_DD2R) * ERFA_DR2AS / 60.0;
     const double decRate = (std::stod(rows[1][3]) - std::stod(rows[0][3])) * 3600.0 / 60.0;
@@ -205,7 +240,8 @@ std::vector<double> updateErrors(const std::string& out) {
 }
 
 // Custom rates by the rule, and the mount on the comet, east of the
-// meridian (the tube on the west side of the pier) and west of it.
+// meridian (the tube on the west side of the pier) and west of it; the
+// comet a fast one, whose Dec rate shows its sign.
 void expectFollowed(const std::string& comet, double hourAngle, const std::string& pierSide) {
   const Tracked tracked = trackFor(comet, hourAngle);
   ASSERT_EQ(tracked.status, 0) << tracked.err << tracked.out;
@@ -213,6 +249,7 @@ void expectFollowed(const std::string& comet, double hourAngle, const std::strin
   EXPECT_TRUE(tracked.custom);
   EXPECT_NEAR(tracked.rateRa, tracked.expectedRa, 0.01) << tracked.out;
   EXPECT_NEAR(tracked.rateDec, tracked.expectedDec, 0.01) << tracked.out;
+  EXPECT_GT(std::fabs(tracked.expectedDec), 0.05);  // a sign that shows
   const std::vector<double> errors = updateErrors(tracked.out);
   EXPECT_GE(errors.size(), 4u) << tracked.out;
   for (const double e : errors) EXPECT_LT(e, 20.0) << tracked.out;
@@ -221,8 +258,8 @@ void expectFollowed(const std::string& comet, double hourAngle, const std::strin
   EXPECT_TRUE(tracked.sidereal);
 }
 
-TEST(IndiMount, TrackingFollowsTheCometEastOfTheMeridian) { expectFollowed("73P", -2.0, "west"); }
-TEST(IndiMount, TrackingFollowsTheCometWestOfTheMeridian) { expectFollowed("2P", 2.0, "east"); }
+TEST(IndiMount, TrackingFollowsTheCometEastOfTheMeridian) { expectFollowed("fast", -2.0, "west"); }
+TEST(IndiMount, TrackingFollowsTheCometWestOfTheMeridian) { expectFollowed("fast", 2.0, "east"); }
 
 // Moved off the comet by half a degree while it tracks, the mount is sent
 // back by a new goto, and ends on the comet.
