@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
   if (const auto* mount = std::get_if<cometpos::MountCommand>(&command)) {
     return cometpos::runMountCommand(*mount, diagnostics);
   }
+  if (const auto* exported = std::get_if<cometpos::ExportCommand>(&command)) {
+    return cometpos::runExportCommand(*exported, diagnostics);
+  }
   if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
     return cometpos::runNightCommand(*night, diagnostics);
   }
