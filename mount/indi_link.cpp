@@ -192,3 +192,5 @@ std::unique_ptr<MountLink> connectIndiServer(const std::string& host, int port, 
 // shared pointers when it is let go; the leak checker of a sanitized build
 // is told so, for the program and the tests alike.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libindiclient.so\n"; }
+// And says nothing of it on standard error (its lines are the program's).
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
