@@ -275,6 +275,45 @@ TEST(IndiMount, RecentresWhenTheErrorPassesTheLimit) {
   EXPECT_LT(errors.back(), 30.0) << tracked.out;
 }
 
+// Tracking ends, exit 0 with the mount at the sidereal rate, on SIGTERM and
+// when the comet sets below --min-alt (2P, west of the meridian, sinking).
+TEST(IndiMount, TrackingEndsOnASignalAndAtTheCometsSetting) {
+  IndiTestServer server;
+  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
+  const double longitude = longitudeForHourAngle(server.folder(), "2P", 3.0);
+  const auto link = preparedMount(server, longitude);
+  ASSERT_TRUE(link) << server.log();
+  const std::string site = number(kLatitude) + "," + number(longitude) + "," + number(kHeight);
+  const std::vector<std::string> words = {"--goto", "--track", "--comet", "2P", "--elements", kElements, "--indi",
+                                          server.address(), "--site", site};
+  const auto sidereal = [&]() {
+    return waitFor(10, [&]() {
+      const auto mode = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
+      return mode && mode->isOn("TRACK_SIDEREAL");
+    });
+  };
+  {
+    ProgramRun run(server.folder(), words);
+    ASSERT_TRUE(waitFor(120, [&]() { return run.out().find("error") != std::string::npos; })) << run.err();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.finish(60), 0) << run.err();
+    EXPECT_NE(run.out().find(": asked to stop; the mount tracks at the sidereal rate\n"), std::string::npos)
+        << run.out();
+    EXPECT_TRUE(sidereal());
+  }
+  {
+    // Its altitude now less a tenth of a degree: set within a minute.
+    const auto rows = table(server.folder(), "2P", longitude, {"now", "now"}, "alt_deg");
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> setting = words;
+    setting.insert(setting.end(), {"--min-alt", number(std::stod(rows[0][2]) - 0.1)});
+    ProgramRun run(server.folder(), setting);
+    EXPECT_EQ(run.finish(180), 0) << run.err();
+    EXPECT_NE(run.out().find(": the comet has set below --min-alt "), std::string::npos) << run.out();
+    EXPECT_TRUE(sidereal());
+  }
+}
+
 // Refused below --min-alt, inside --sun-keepout and when parked, each with
 // one line and exit 1, the mount's target not changed; --unpark unparks.
 TEST(IndiMount, RefusesWithoutMovingTheMount) {
