@@ -112,6 +112,11 @@ class IndiLink final : public INDI::BaseClient, public MountLink {
     return reportCount_;
   }
 
+  std::uint64_t definitions() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return definitionCount_;
+  }
+
   void waitForReport(double seconds) override {
     std::unique_lock<std::mutex> lock(mutex_);
     const std::uint64_t before = reportCount_;
@@ -120,7 +125,11 @@ class IndiLink final : public INDI::BaseClient, public MountLink {
   }
 
  protected:
-  void newProperty(INDI::Property property) override { keep(property); }
+  void newProperty(INDI::Property property) override {
+    keep(property);
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++definitionCount_;
+  }
   void updateProperty(INDI::Property property) override { keep(property); }
   void removeProperty(INDI::Property property) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -167,6 +176,7 @@ class IndiLink final : public INDI::BaseClient, public MountLink {
   std::mutex mutex_;  // guards what follows
   std::map<std::pair<std::string, std::string>, Reported> reported_;  // by device and property
   std::uint64_t reportCount_ = 0;
+  std::uint64_t definitionCount_ = 0;
   bool closed_ = false;
   std::condition_variable reported_changed_;
   std::mutex sending_;  // one send at a time

@@ -67,6 +67,9 @@ class MountLink {
   virtual bool connected() = 0;
   // How many reports have come from the server so far.
   virtual std::uint64_t reports() = 0;
+  // How many of them defined a property (a device's properties are defined
+  // one after another as it appears or connects).
+  virtual std::uint64_t definitions() = 0;
   // Waits up to `seconds` for a report to come (or the connection to end).
   virtual void waitForReport(double seconds) = 0;
 };

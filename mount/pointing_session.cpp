@@ -87,14 +87,15 @@ class Pointing {
     }
     return true;
   }
-  // Waits for the server's reports to pause for half a second (at most
-  // devicesWaitSeconds): a device's properties come one after another, and
-  // what is read must not be what has not come yet.
+  // Waits for the server's definitions of properties to pause for half a
+  // second (at most devicesWaitSeconds): a device's properties come one
+  // after another, and what is read must not be what has not come yet.
   void settle() {
     const double end = hooks_.now() + settings_.devicesWaitSeconds;
-    for (std::uint64_t last = link_.reports(); link_.connected() && hooks_.now() < end;) {
-      link_.waitForReport(0.5);
-      const std::uint64_t now = link_.reports();
+    for (std::uint64_t last = link_.definitions(); link_.connected() && hooks_.now() < end;) {
+      const double quiet = hooks_.now() + 0.5;
+      while (link_.connected() && hooks_.now() < quiet) link_.waitForReport(quiet - hooks_.now());
+      const std::uint64_t now = link_.definitions();
       if (now == last) return;
       last = now;
     }

@@ -233,6 +233,7 @@ class TableMount : public MountLink {
   }
   bool connected() override { return true; }
   std::uint64_t reports() override { return reports_; }
+  std::uint64_t definitions() override { return 0; }
   void waitForReport(double seconds) override {
     virtualSeconds += seconds;
     NumberValues& place = numbers_["Mount"]["EQUATORIAL_EOD_COORD"];
