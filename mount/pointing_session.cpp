@@ -153,7 +153,8 @@ class Pointing {
   std::optional<std::string> mountPlace(double& raHours, double& decDeg);
   PierSide pierSide();
   std::optional<PointingPlace> placeAt(double unixSeconds) { return hooks_.placeAt(site_, unixSeconds); }
-  // The goto to the comet's place at the next whole second; `moment` the instant it was for.
+  // The goto to the comet's place at the next whole second once the mount
+  // is ready for it (unparked, tracking); `moment` the instant it was for.
   std::optional<std::string> slew(bool first, double& moment);
   int track();
 
@@ -265,12 +266,18 @@ PierSide Pointing::pierSide() {
 }
 
 std::optional<std::string> Pointing::slew(bool first, double& moment) {
-  moment = std::floor(hooks_.now()) + 1.0;
-  const std::optional<PointingPlace> target = placeAt(moment);
-  if (!target) return "the comet has no place now (its orbit or its integration gives none)";
-  if (std::optional<std::string> refusal = pointingRefusal(*target, settings_.limits)) {
-    return *refusal + (first ? ": the mount is not moved" : ": no new goto");
-  }
+  // The safety rules first, before anything is sent; again for the moment
+  // of the slew once the mount is ready for it.
+  const auto placeFor = [&](double at, std::optional<PointingPlace>& place) -> std::optional<std::string> {
+    place = placeAt(at);
+    if (!place) return std::string("the comet has no place now (its orbit or its integration gives none)");
+    if (std::optional<std::string> refusal = pointingRefusal(*place, settings_.limits)) {
+      return *refusal + (first ? ": the mount is not moved" : ": no new goto");
+    }
+    return std::nullopt;
+  };
+  std::optional<PointingPlace> target;
+  if (std::optional<std::string> problem = placeFor(hooks_.now(), target)) return problem;
   if (first && connectedHere_) {
     const std::optional<SwitchValues> park = link_.switches(device_, kPark);
     if (park && park->isOn("PARK")) {
@@ -302,6 +309,8 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
     }
   }
   if (connectedHere_ && !link_.numbers(device_, kEquatorial)) return "the mount has no " + kEquatorial;
+  moment = std::floor(hooks_.now()) + 1.0;
+  if (std::optional<std::string> problem = placeFor(moment, target)) return problem;
   out_ << "slewing " << printableText(device_) << " to " << printableText(settings_.cometName) << " for "
        << utcText(moment) << ": " << placeText(target->raHours, target->decDeg) << " (apparent, of date), alt "
        << fixed(target->altitudeDeg, 1) << "\u00B0, az " << fixed(target->azimuthDeg, 1) << "\u00B0" << std::endl;
