@@ -40,6 +40,10 @@ constexpr const char* kElementsUrl = "https://www.minorplanetcenter.net/iau/MPCO
 constexpr const char* kObservatoryCodesUrl =
     "https://www.minorplanetcenter.net/iau/lists/ObsCodes.html";
 
+// No observation file is larger (2,240 records of Hale-Bopp with their
+// comments take 300 kB; a COBS export of years, tens of MB).
+constexpr std::size_t kLargestObservationFile = std::size_t{256} << 20;
+
 // A data file older than this is worth a word on standard error.
 constexpr std::int64_t kStaleDays = 30;
 
@@ -422,16 +426,19 @@ struct Picture {
 
 // Whether the pictures leave every file the run reads or is named to read
 // alone (the element file `elements`, the list of observatory codes when the
-// site is a code or --obscodes names one) and the file standard output
-// writes to, and are files of their own, whatever the names' spelling; else
-// false and one line on `diagnostics`.
+// site is a code or --obscodes names one, the observation file when one is
+// named) and the file standard output writes to, and are files of their
+// own, whatever the names' spelling; else false and one line on
+// `diagnostics`.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
-                            const std::string& elements, std::ostream& diagnostics) {
+                            const std::string& elements, std::ostream& diagnostics,
+                            const std::string& observations = {}) {
   struct Read {
     std::string path;
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
+  if (!observations.empty()) read.push_back({observations, "the observation file"});
   if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
     read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
   }
@@ -477,6 +484,45 @@ bool writePictures(std::initializer_list<std::pair<const std::string*, const std
   return true;
 }
 
+// The records of an observation file; nothing, and the reason on
+// `diagnostics`, when it cannot be read.
+std::optional<icq::File> readObservations(const std::string& path, std::ostream& diagnostics) {
+  std::string text, error;
+  if (!readRegularFile(path, kLargestObservationFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(path) << ": " << error << '\n';
+    return std::nullopt;
+  }
+  return icq::readRecords(text);
+}
+
+// The comets of the element file with at least kLeastListRecords selected
+// records in the kListFitDays before the night: each one's law fitted on
+// those records put in place of the file's (the comet moving as the list's
+// comets do), and marked.
+FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
+                                 brightness::Methods methods, const sky::MotionSettings& motion, double nightDays) {
+  constexpr std::size_t kLeastListRecords = 10;
+  constexpr double kListFitDays = 90.0;
+  FittedMagnitudes fitted;
+  fitted.fitted.assign(elementFile.size(), false);
+  const double from = nightDays - kListFitDays, to = nightDays + 1.0;
+  for (std::size_t i = 0; i < elementFile.size(); ++i) {
+    if (!elementFile[i].record) continue;
+    CometRecord& comet = *elementFile[i].record;
+    const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
+    if (!designation || brightness::selectedCount(observations, *designation, methods, from, to) < kLeastListRecords) {
+      continue;
+    }
+    const std::optional<MagnitudeParameters> law = fittedMagnitude(comet, observations, methods, motion, from, to);
+    if (!law) continue;
+    comet.absoluteMagnitude = law->absolute;
+    comet.slope = law->slope;
+    fitted.fitted[i] = true;
+    ++fitted.count;
+  }
+  return fitted;
+}
+
 }  // namespace
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
@@ -499,11 +545,31 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   const std::optional<MpcSearch> found = searchElementFile(*elements, command.comet, used, diagnostics, status);
   if (!found) return status;
   const std::optional<CometRecord> comet = found->comet;
+  // With --observations: m1 from the fitted law (--magnitude fit), the
+  // estimates on the brightness graph (--plot).
+  TableCommand table = command;
+  if (!command.observationsFile.empty()) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    if (command.magnitudeFit) {
+      table.magnitude = fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!table.magnitude) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+    }
+    if (!command.pictures.plotFile.empty()) {
+      const bool seenFromSite = command.site && command.engine == TableEngine::Precise;
+      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion,
+                                                      tableTimeScale(command.engine, seenFromSite));
+    }
+  }
   const PictureSettings& asked = command.pictures;
   const std::string noExport;
   const std::string& exportFile = command.exported ? command.exported->outputFile : noExport;
   if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}, {"--output", &exportFile}},
-                              command.site ? &*command.site : nullptr, used, diagnostics)) {
+                              command.site ? &*command.site : nullptr, used, diagnostics, command.observationsFile)) {
     return 2;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -513,7 +579,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
   TableNotes notes;
-  const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  const bool written = writeTable(out, table, *comet, used, site, pictures, &notes);
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -564,16 +630,71 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     }
     diagnostics << skippedLinesNote(check, used);
   }
-  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics,
+                              command.observationsFile)) {
+    return 2;
+  }
+  FittedMagnitudes fitted;
+  if (command.magnitudeFit) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    if (comet) {
+      const std::optional<MagnitudeParameters> law =
+          fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!law) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+      comet->absoluteMagnitude = law->absolute;
+      comet->slope = law->slope;
+      fitted.law = law->fitted;
+    } else {
+      fitted = fitListedComets(elementFile, *observations, command.methods, command.motion, command.dateDays);
+    }
+  }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
-  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture)) {
+  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,
+                  command.magnitudeFit ? &fitted : nullptr)) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.
     diagnostics << "cometpos: standard output was closed before the night was complete: no picture written\n";
+    return 1;
+  }
+  return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;
+}
+
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics) {
+  int status = 0;
+  std::string used;
+  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
+  if (!comet) return status;
+  const std::optional<icq::File> read = readObservations(command.observationsFile, diagnostics);
+  if (!read) return 1;
+  const icq::File& observations = *read;
+  const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet->name);
+  bool any = false;
+  for (const icq::Record& record : observations.records) any = any || (designation && icq::namesComet(record.comet, *designation));
+  if (!any) {
+    diagnostics << "cometpos: " << printableText(command.observationsFile) << ": no record of "
+                << printableText(comet->name) << '\n';
+    return 1;
+  }
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, nullptr, used, diagnostics, command.observationsFile)) {
+    return 2;
+  }
+  if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  Channel out;
+  out.fd = STDOUT_FILENO;
+  std::string picture;
+  if (!writeFit(out, command, *comet, used, observations, &picture)) {
+    if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
+    if (command.plotFile.empty()) return 0;
+    diagnostics << "cometpos: standard output was closed before the fit was complete: no picture written\n";
     return 1;
   }
   return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "brightness/observation_fit.h"
+#include "chart/brightness_graph.h"
 #include "catalog/mpc_file.h"
+#include "icq/icq_records.h"
 #include "catalog/mpc_line.h"
 #include "catalog/mpc_query.h"
 #include "cli/options.h"
@@ -147,8 +150,13 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 // comet's record of each night, or the comets seen on any of them. With
 // --plot and a `picture` to hold it, the picture too (left empty when the
 // channel fails). False when the channel fails.
+// With `fitted` (--magnitude fit), the comet's and the list's m1 are those
+// already put in the records, the header names the law and the list marks
+// them (FittedMagnitudes, below).
+struct FittedMagnitudes;
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture);
+                const std::vector<MpcEntry>& elementFile, std::string* picture,
+                const FittedMagnitudes* fitted = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
@@ -182,5 +190,52 @@ bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics)
 // The export on standard output, or written whole to a temporary file
 // beside --output's and renamed over it; never over the element file.
 int runExportCommand(const ExportCommand& command, std::ostream& diagnostics);
+
+}  // namespace cometpos
+
+namespace cometpos {
+
+// The light curve of a fit (--fit --plot): the reduced magnitude against
+// log10 r, or with `againstTime` against the date; an SVG document.
+std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File& observations,
+                          const CometRecord& comet, bool againstTime);
+
+// What --fit writes on `out`, in memory for a test: the fit of the comet's
+// records of `observations` (the report, --csv or --residuals), and with
+// --plot and a `picture` to hold it the light curve. False when the
+// channel fails.
+bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,
+              const icq::File& observations, std::string* picture);
+
+// The law of one segment fitted to the comet's records of `observations`
+// (fitObservations with the methods and, when given, the dates), as a
+// table's or a night's m1 takes it: H, n and the words naming it (how many
+// estimates of how many observers over which dates). Nothing when no law
+// could be fitted.
+std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
+                                                   brightness::Methods methods, const sky::MotionSettings& motion,
+                                                   std::optional<double> fromUtDays = std::nullopt,
+                                                   std::optional<double> toUtDays = std::nullopt);
+
+// The comet's estimates a brightness graph shows: those the fit used or
+// rejected and the upper limits, each at its time on `scale` and with its
+// status (the fit of fittedMagnitude's records).
+std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       brightness::Methods methods, const sky::MotionSettings& motion,
+                                                       TimeScale scale);
+
+// The comets of the element file (or of a night's list) whose m1 the law
+// fitted to observations gives (--magnitude fit): each one's law put in
+// place of the file's H and n, and what the list marks.
+struct FittedMagnitudes {
+  std::string law;            // one comet's: the fitted law's words, for its header
+  std::vector<bool> fitted;   // the list's: one an entry of the element file, true where fitted
+  std::size_t count = 0;      // how many were fitted
+};
+
+// --fit on standard output: the element file's comet, the observation file
+// read (ICQ records), the fit; the picture (--plot) written whole once the
+// text is complete. 1 when the file holds no record of the comet.
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

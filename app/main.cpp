@@ -80,5 +80,8 @@ int main(int argc, char** argv) {
   if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
     return cometpos::runNightCommand(*night, diagnostics);
   }
+  if (const auto* fit = std::get_if<cometpos::FitCommand>(&command)) {
+    return cometpos::runFitCommand(*fit, diagnostics);
+  }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,26 @@ namespace cometpos {
 
 namespace {
 
+// The law's line above a comet's night (text only).
+void writeFittedLaw(Channel& out, const FittedMagnitudes& fitted) {
+  printString(out, "m1 from the law fitted to observations (--magnitude fit): " + fitted.law + "; not the file's");
+  endLine(out);
+}
+
+// The list's marks of the comets of the element file whose m1 is fitted,
+// in the order of listedComets.
+std::optional<FittedMarks> listMarks(const std::vector<MpcEntry>& elementFile, const FittedMagnitudes* fitted) {
+  if (!fitted) return std::nullopt;
+  FittedMarks marks;
+  for (std::size_t i = 0; i < elementFile.size(); ++i) {
+    if (elementFile[i].record) marks.fitted.push_back(i < fitted->fitted.size() && fitted->fitted[i]);
+  }
+  marks.note = "* m1 from the law fitted to observations (--magnitude fit): " + std::to_string(fitted->count) +
+               (fitted->count == 1 ? " comet" : " comets") +
+               " with 10 or more estimates in the 90 days before the first night; the others the file's";
+  return marks;
+}
+
 std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
   std::vector<night::ListedComet> comets;
   for (const MpcEntry& entry : elementFile) {
@@ -29,7 +50,8 @@ std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elemen
 
 // The one night of a comet, and its picture when asked.
 bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
-                   std::string* picture) {
+                   std::string* picture, const FittedMagnitudes* fitted) {
+  if (fitted && !command.csv) writeFittedLaw(out, *fitted);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
@@ -44,12 +66,13 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
 
 // The comets of one night, and the picture of the ten brightest when asked.
 bool writeOneNightList(Channel& out, const NightCommand& command, const Site& site,
-                       const std::vector<night::ListedComet>& comets, std::string* picture) {
+                       const std::vector<night::ListedComet>& comets, std::string* picture,
+                       const FittedMarks* marks) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv)) {
+                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv, marks)) {
     return false;
   }
   if (!picture) return true;
@@ -75,16 +98,18 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture) {
+                const std::vector<MpcEntry>& elementFile, std::string* picture, const FittedMagnitudes* fitted) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
   const NightTimes times{command.localTime};
+  const std::optional<FittedMarks> marks = comet ? std::nullopt : listMarks(elementFile, fitted);
   if (!command.lastDateDays) {
-    return comet ? writeOneNight(out, command, site, *comet, picture)
-                 : writeOneNightList(out, command, site, listedComets(elementFile), picture);
+    return comet ? writeOneNight(out, command, site, *comet, picture, fitted)
+                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, marks ? &*marks : nullptr);
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
+    if (fitted && !command.csv) writeFittedLaw(out, *fitted);
     const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
                              nightBody(*comet, command.motion));
@@ -95,7 +120,9 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   const night::RangeList list = night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays,
                                                         command.night, command.list, listedComets(elementFile),
                                                         command.motion);
-  if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv)) return false;
+  if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv, marks ? &*marks : nullptr)) {
+    return false;
+  }
   if (picture) *picture = rangeListSvg(command, site, list);
   return true;
 }

@@ -113,10 +113,15 @@ std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, 
   }
   chart::GraphOptions options;
   options.timeScale = scale;
+  options.observations = command.pictures.observations;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
+  // The law of m1 when it is not the file's: fitted (--magnitude fit) or typed.
+  const std::string m1 = !command.magnitude ? std::string("m1")
+                         : !command.magnitude->fitted.empty() ? "m1 fitted: " + command.magnitude->fitted
+                                                               : std::string("m1 of --magnitude");
   options.titleLines.insert(options.titleLines.begin() + 1,
-                            site ? "Brightness (m1), elongation from the Sun and the best altitude of each night"
-                                 : "Brightness (m1) and elongation from the Sun");
+                            site ? "Brightness (" + m1 + "), elongation from the Sun and the best altitude of each night"
+                                 : "Brightness (" + m1 + ") and elongation from the Sun");
   if (site && command.engine == TableEngine::Precise) {
     bestAltitudeOfEachNight(points, comet, *site, command.visible, command.motion);
   }

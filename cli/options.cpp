@@ -19,17 +19,18 @@ namespace {
 
 // The commands of the command line, as bits of a set. When several are
 // asked for, the highest bit wins: --help over --version over --update
-// over --goto over --export over --night over a table; none asked for is
-// the dialogue.
+// over --goto over --fit over --export over --night over a table; none
+// asked for is the dialogue.
 enum CommandBit : unsigned {
   kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
   kTable = 1u << 1,     // --from and --to
   kNight = 1u << 2,     // --night
   kExport = 1u << 3,    // --export
-  kMount = 1u << 4,     // --goto
-  kUpdate = 1u << 5,    // --update
-  kVersion = 1u << 6,   // --version
-  kHelp = 1u << 7,      // --help
+  kFit = 1u << 4,       // --fit
+  kMount = 1u << 5,     // --goto
+  kUpdate = 1u << 6,    // --update
+  kVersion = 1u << 7,   // --version
+  kHelp = 1u << 8,      // --help
 };
 
 // The longest whole transfer --timeout allows: a day.
@@ -60,6 +61,9 @@ struct Given {
   night::NightSettings night;
   night::TonightSettings list;
   perturbed::Outgassing nongrav;
+  std::string observationsFile;
+  brightness::FitRequest fit;
+  bool magnitudeFit = false;  // --magnitude fit
   ExportFormat exportFormat = ExportFormat::mpc;
   double atDays = 0.0;     // --at: 0h TT of its date, days from 2000 January 1
   std::string outputFile;  // --output FILE
@@ -174,7 +178,7 @@ constexpr OptionRow kRows[] = {
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
     {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName,
-     .takenBy = kDialogue | kTable | kNight | kExport | kMount,
+     .takenBy = kDialogue | kTable | kNight | kExport | kFit | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
@@ -217,14 +221,14 @@ constexpr OptionRow kRows[] = {
      .takes = "a positive number with d (days, the default), h, m or s",
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
-    {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "csv", .takenBy = kTable | kNight | kFit, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
      .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
-    {.name = "two-body", .takenBy = kTable | kNight | kExport | kMount,
+    {.name = "two-body", .takenBy = kTable | kNight | kExport | kFit | kMount,
      .help = "two-body motion, not integrated under the planets"},
-    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport | kMount,
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport | kFit | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Two or three numbers between commas.
        double a[3] = {0.0, 0.0, 0.0};
@@ -245,8 +249,9 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4)",
      .help = "outgassing A1, A2, A3 (AU/day\u00B2, as JPL prints them)"},
-    {.name = "magnitude", .value = "H,N", .takenBy = kTable,
+    {.name = "magnitude", .value = "H,N|fit", .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
+       if (v == "fit") return g.magnitudeFit = true, true;
        const std::size_t comma = v.find(',');
        const std::optional<float> h = parseNumber(v.substr(0, comma));
        const std::optional<float> n =
@@ -255,8 +260,9 @@ constexpr OptionRow kRows[] = {
        g.magnitude = MagnitudeParameters{*h, *n};
        return true;
      },
-     .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
-     .help = "m1 from these H and n instead of the file's"},
+     .takes = "H,N (absolute magnitude and slope, each within \u00B150) or fit",
+     .help = "m1 from these H and n instead of the file's; fit: fitted\n"
+             "to --observations (the lists: 10 estimates in 90 days)"},
     {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
@@ -318,7 +324,7 @@ constexpr OptionRow kRows[] = {
      .low = 0.1, .high = 600.0,
      .takes = "arc-minutes from 0.1 to 600",
      .help = "the approaches within ARCMIN (default 60)"},
-    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight,
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a picture of the table, the night or the nights"},
@@ -370,6 +376,48 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
+    {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit | kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.observationsFile = v, true; },
+     .empty = "a file name",
+     .help = "observers' estimates: ICQ records (COBS's too), for --fit"},
+    {.name = "fit", .asks = kFit, .takenBy = kFit,
+     .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
+             "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
+             "median |residual| rejected, refitted (20 rounds at most)"},
+    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit | kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       g.fit.methods = v == "ccd" ? brightness::Methods::ccd
+                       : v == "all" ? brightness::Methods::all
+                                    : brightness::Methods::visual;
+       return true;
+     },
+     .takes = "visual, ccd or all",
+     .help = "visual (S B M I E, default), ccd (C) or all"},
+    {.name = "fit-split", .choices = "perihelion", .takenBy = kFit,
+     .read = [](std::string_view, Given& g, LazyClock&) { return g.fit.splitAtPerihelion = true, true; },
+     .takes = "perihelion",
+     .help = "two laws: before and after the least r"},
+    {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.fromUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "only records from DATE (UT); --fit-to DATE: to it"},
+    {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.toUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue},
+    {.name = "observer-offsets", .takenBy = kFit,
+     .help = "an offset of each observer of 5 or more records, mean 0"},
+    {.name = "residuals", .takenBy = kFit,
+     .help = "a CSV row a record instead of the report"},
+    {.name = "plot-time", .takenBy = kFit,
+     .help = "--plot of --fit against the date, not log r"},
     {.name = "export", .value = "FORMAT", .choices = kExportFormatChoices, .asks = kExport,
      .takenBy = kExport | kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
@@ -500,15 +548,25 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {kExport, ~rowsOf({"export", "comet", "elements", "at", "output", "two-body", "nongrav"}),
      "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
-    {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
-    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kFit, rowsOf({"equinox", "hyperbolic", "from", "to", "for", "step", "columns", "classic", "magnitude", "chart",
+                   "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within", "site", "obscodes",
+                   "visible", "night", "min-alt", "sun-below", "local-time", "brightest", "min-window", "export",
+                   "at", "output"}),
+     "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+     "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+    {kDialogue | kTable | kNight, rowsOf({"fit-split", "fit-from", "fit-to", "observer-offsets", "residuals",
+                                          "plot-time"}),
+     " goes with --fit (with --comet and --observations)"},
+    {kDialogue, rowsOf({"observations", "methods"}), " goes with --fit or --magnitude fit"},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"timeout"}), {}},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
+    {kNight, rowsOf({"equinox", "classic", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
      "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-     "--brightest, --min-window, --two-body and --nongrav"},
+     "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
     {kDialogue, rowsOf({"local-time"}), {}},
@@ -522,7 +580,7 @@ constexpr Refusal kRefusals[] = {
      "--chart and --approaches, with their options, go with a table (--from and --to)"},
     {kDialogue, rowsOf({"plot"}), {}},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
-    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
+    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to) or --night"},
 };
 
 // An argument as a message may quote it: on one line, nothing a terminal
@@ -821,6 +879,20 @@ sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
   return motion;
 }
 
+// --magnitude fit needs --observations, which needs it (or, with `plot`, a
+// table's brightness graph to show them); --methods goes with them. `also`
+// ends the message: what else the command takes them with.
+std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given, bool plot = false,
+                                               std::string_view also = {}) {
+  if (given.magnitudeFit && !scan.has(rowOf("observations"))) return "--magnitude fit needs --observations FILE";
+  if (!given.magnitudeFit && !(plot && scan.has(rowOf("observations"))) &&
+      (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
+    return std::string(scan.has(rowOf("observations")) ? "--observations" : "--methods") +
+           " goes with --fit or --magnitude fit" + std::string(also);
+  }
+  return std::nullopt;
+}
+
 CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
@@ -872,6 +944,11 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
   }
   night.motion = motionOf(scan, given);
+  if (given.magnitude) return UsageError{"--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"};
+  if (auto error = magnitudeFitProblem(scan, given)) return UsageError{std::move(*error)};
+  night.observationsFile = given.observationsFile;
+  night.methods = given.fit.methods;
+  night.magnitudeFit = given.magnitudeFit;
   return night;
 }
 
@@ -980,6 +1057,13 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  if (auto error = magnitudeFitProblem(scan, given, !pictures.plotFile.empty(), " (or a table's --plot)")) {
+    return usage(std::move(*error));
+  }
+  if (given.magnitudeFit && classic) return usage("--magnitude fit does not go with --classic (its m1 is the file's law)");
+  table.observationsFile = given.observationsFile;
+  table.methods = given.fit.methods;
+  table.magnitudeFit = given.magnitudeFit;
   if (scan.has(rowOf("export"))) {
     if (!scan.has(rowOf("output"))) {
       return usage("--export with a table needs --output FILE (standard output has the table)");
@@ -994,6 +1078,32 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
   }
   return table;
+}
+
+Command fitCommand(const Scan& scan, const Given& given) {
+  if (!scan.has(rowOf("comet"))) return UsageError{"--fit needs --comet"};
+  if (!scan.has(rowOf("observations"))) return UsageError{"--fit needs --observations FILE (ICQ records)"};
+  if (given.fit.fromUtDays && given.fit.toUtDays && *given.fit.toUtDays < *given.fit.fromUtDays) {
+    return UsageError{"--fit-to is before --fit-from"};
+  }
+  if (scan.has(rowOf("plot-time")) && given.pictures.plotFile.empty()) {
+    return UsageError{"--plot-time goes with --plot"};
+  }
+  if (scan.has(rowOf("residuals")) && !given.pictures.plotFile.empty()) {
+    return UsageError{"--residuals and --plot do not go together (the rows are the picture's marks)"};
+  }
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  FitCommand fit;
+  fit.comet = cometQuery(scan, given);
+  fit.observationsFile = given.observationsFile;
+  fit.fit = given.fit;
+  fit.fit.observerOffsets = scan.has(rowOf("observer-offsets"));
+  fit.csv = scan.has(rowOf("csv"));
+  fit.residuals = scan.has(rowOf("residuals"));
+  fit.plotFile = given.pictures.plotFile;
+  fit.plotTime = scan.has(rowOf("plot-time"));
+  fit.motion = motionOf(scan, given);
+  return fit;
 }
 
 Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
@@ -1079,6 +1189,7 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   switch (command) {
     case kUpdate: return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kFit: return fitCommand(scan, given);
     case kExport: return exportCommand(scan, given, clock);
     case kMount: return mountCommand(scan, given);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
@@ -1116,7 +1227,7 @@ std::string helpText() {
       "       cometpos --comet NAME [--elements FILE]\n"
       "       cometpos --comet NAME [--elements FILE] --from DATE\n"
       "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
-      "                [--columns LIST] [--magnitude H,N]\n"
+      "                [--columns LIST] [--magnitude H,N|fit [--observations FILE]]\n"
       "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
@@ -1126,7 +1237,11 @@ std::string helpText() {
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
+      "                [--magnitude fit --observations FILE [--methods M]]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --comet NAME --observations FILE --fit [--methods M] [--csv]\n"
+      "                [--fit-split perihelion] [--fit-from DATE] [--fit-to DATE]\n"
+      "                [--observer-offsets] [--residuals] [--plot F [--plot-time]]\n"
       "       cometpos --export FORMAT [--comet NAME] [--at DATE] [--output FILE]\n"
       "       cometpos --goto --comet NAME [--site ...] [--indi HOST[:PORT]]\n"
       "                [--mount NAME] [--unpark] [--dry-run] [--min-alt DEG]\n"

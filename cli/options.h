@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "brightness/fit_request.h"
 #include "calendar/date_text.h"
+#include "chart/brightness_graph.h"
 #include "export/export_formats.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
@@ -44,6 +46,9 @@ struct PictureSettings {
   std::optional<double> dsoMag;    // --dso-mag MAG, -2 to 15: the faintest deep-sky objects; by the field when absent
   std::optional<chart::FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
   chart::ChartView view = chart::ChartView::normal;  // --view normal|mirrored|inverted
+  // The estimates of --observations the brightness graph shows (filled in
+  // by the program once the file is read and fitted).
+  std::vector<chart::GraphObservation> observations = {};
 };
 
 // The close approaches a table lists instead of its rows (--approaches):
@@ -99,6 +104,9 @@ struct TableCommand {
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
   bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
+  bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
+  std::string observationsFile = {};             // --observations FILE (ICQ records)
+  brightness::Methods methods = brightness::Methods::visual;  // --methods
   std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
@@ -125,6 +133,26 @@ struct NightCommand {
   std::optional<double> lastDateDays;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
+  // --magnitude fit: m1 from the law fitted to observationsFile (the
+  // comet's records; in the list each comet's of the 90 days before the
+  // night, when at least 10).
+  bool magnitudeFit = false;
+  std::string observationsFile;
+  brightness::Methods methods = brightness::Methods::visual;
+};
+
+// A comet's magnitude law fitted to observers' estimates (--fit, with
+// --comet and --observations): a report, a CSV row a segment, or one a
+// record (--residuals); the light curve with --plot.
+struct FitCommand {
+  CometQuery comet;
+  std::string observationsFile;  // --observations FILE: ICQ records
+  brightness::FitRequest fit;    // --methods, --fit-split, --fit-from, --fit-to, --observer-offsets
+  bool csv = false;
+  bool residuals = false;        // --residuals: one CSV row a record instead
+  std::string plotFile;          // --plot FILE.svg: the light curve; empty for none
+  bool plotTime = false;         // --plot-time: against the date, not log10 r
+  sky::MotionSettings motion;    // --two-body, --nongrav
 };
 
 // An INDI server's address (--indi HOST[:PORT], or COMETPOS_INDI).
@@ -164,7 +192,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand, ExportCommand, MountCommand>;
+                 UpdateCommand, NightCommand, FitCommand, ExportCommand, MountCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "calendar/civil_date.h"
@@ -248,14 +249,18 @@ void writeNightText(Channel& out, const night::NightReport& report, std::string_
 }
 
 // The fields joined into one CSV record.
-std::string csvRecord(std::initializer_list<std::string> fields) {
+std::string csvRecord(std::span<const std::string> fields) {
   std::string record;
-  for (const std::string& field : fields) {
-    if (&field != fields.begin()) record.push_back(',');
-    record.append(field);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) record.push_back(',');
+    record.append(fields[i]);
   }
   return record;
 }
+std::string csvRecord(std::initializer_list<std::string> fields) {
+  return csvRecord(std::span<const std::string>(fields.begin(), fields.size()));
+}
+std::string csvRecord(const std::vector<std::string>& fields) { return csvRecord(std::span<const std::string>(fields)); }
 
 std::string csvEvent(const night::NightEvent& e) {
   const night::MomentFigures& f = e.figures;
@@ -383,20 +388,28 @@ void summaryLines(Channel& out, const night::NightSummary& summary, const night:
   line(out, moon);
 }
 
+// Whether the comet of the list searched has a fitted m1.
+bool fittedM1(const FittedMarks* marks, std::size_t comet) {
+  return marks && comet < marks->fitted.size() && marks->fitted[comet];
+}
+
 }  // namespace
 
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
                       const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv) {
+                      std::string_view dateText, const NightTimes& times, bool csv, const FittedMarks* marks) {
   if (csv) {
-    csvLine(out, "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,"
-                 "moon_sep_deg");
+    csvLine(out, std::string("name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,"
+                             "constellation,moon_sep_deg") +
+                     (marks ? ",m1_source" : ""));
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
-                              nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
-                              fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
-                              std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)}));
+      std::vector<std::string> cells = {csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
+                                        nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
+                                        fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
+                                        std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)};
+      if (marks) cells.push_back(fittedM1(marks, e.comet) ? "fit" : "file");
+      csvLine(out, csvRecord(cells));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -430,7 +443,8 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     std::vector<TableRow> rows;
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      rows.push_back({{e.name, fixed(e.m1, 1), nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
+      rows.push_back({{e.name, fixed(e.m1, 1) + (fittedM1(marks, e.comet) ? "*" : ""),
+                       nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
                        nightTimeText(e.window.best.at, times), fixed(f.altitudeDeg, 1), azimuth(f.azimuthDeg, 1),
                        fixed(f.elongationDeg, 1), std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 1)},
                       {}});
@@ -441,6 +455,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                  rows);
   }
   leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the night");
+  if (marks) line(out, marks->note);
   return out.error == 0 && flushChannel(out);
 }
 
@@ -561,18 +576,23 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 }
 
 bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                    const FittedMarks* marks) {
   const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
   if (csv) {
-    csvLine(out, "name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,"
-                 "alt_deg,constellation");
+    csvLine(out, std::string("name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,"
+                             "window_min,best_ut,alt_deg,constellation") +
+                     (marks ? ",m1_source" : ""));
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
-                              formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
-                              formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
-                              fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
-                              fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
+      std::vector<std::string> cells = {csvTextCell(e.best.name), fixed(e.best.m1, 2),
+                                        formatIsoDate(e.nights.front().dateDays),
+                                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                                        formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
+                                        fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
+                                        fixed(w.best.figures.altitudeDeg, 5), constellation(e)};
+      if (marks) cells.push_back(fittedM1(marks, e.best.comet) ? "fit" : "file");
+      csvLine(out, csvRecord(cells));
     }
     return out.error == 0 && flushChannel(out);
   }
@@ -589,7 +609,8 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
+      rows.push_back({{e.best.name, fixed(e.best.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
+                       formatIsoDate(e.nights.front().dateDays),
                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
@@ -601,6 +622,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                  rows);
   }
   leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the nights");
+  if (marks) line(out, marks->note);
   return out.error == 0 && flushChannel(out);
 }
 

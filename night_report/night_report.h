@@ -70,9 +70,20 @@ std::string limitText(double value);
 // were. CSV header
 //   name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg
 // with the name a cell of text (csvTextCell: quoted, and a leading '=' taken as text).
+//
+// With `fitted` (--magnitude fit: one flag a comet of the list searched,
+// true where its m1 is the law fitted to observations), a fitted m1 is
+// marked '*' in the text, which ends with a line saying how many were
+// fitted and on what (`fittedNote`), and the CSV has a last column
+// m1_source (fit or file).
+struct FittedMarks {
+  std::vector<bool> fitted;
+  std::string note;
+};
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
                       const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv);
+                      std::string_view dateText, const NightTimes& times, bool csv,
+                      const FittedMarks* marks = nullptr);
 
 // A comet's nights, one line each: the night's date, its dark stretch, the
 // longest window and its length, the best moment with the comet's altitude,
@@ -94,7 +105,9 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 //   name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,
 //   constellation
 // (one line).
+// With `marks`, as the night's list.
 bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv);
+                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                    const FittedMarks* marks = nullptr);
 
 }  // namespace cometpos

@@ -171,6 +171,12 @@ void writeGivenMagnitude(Channel& out, const std::optional<MagnitudeParameters>&
   if (!given) return;
   char a[kFixedTextSize];
   Line line;
+  if (!given->fitted.empty()) {
+    line << "m1 from the law fitted to observations (--magnitude fit): ";
+    line.addAscii(given->fitted) << "; not the file's";
+    printLine(out, line);
+    return;
+  }
   line << "m1 from H ";
   line.addAscii(number(given->absolute, a)) << ", n ";
   line.addAscii(number(given->slope, a)) << " as given (--magnitude), not the file's";

@@ -62,6 +62,12 @@ Command parse(std::vector<std::string> words, const ClockReading& clock = {}, co
   return parseCounting(std::move(words), clock, siteDefault).command;
 }
 
+// The words with more after them.
+std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
+  words.insert(words.end(), more.begin(), more.end());
+  return words;
+}
+
 // The one line of a refused command line; empty for one that is taken.
 std::string refusalOf(const Command& command) {
   const auto* usage = std::get_if<UsageError>(&command);
@@ -273,7 +279,7 @@ TEST(Options, TheNight) {
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
@@ -302,7 +308,7 @@ TEST(Options, NamesAndAbbreviations) {
   } cases[] = {
       {{"--com", "12P", "--ele", "f.txt", "--hyp"}, ""},
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
-      {{"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
+      {{"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
@@ -330,7 +336,7 @@ TEST(Options, NamesAndAbbreviations) {
   }
   const Command elements = parse({"--comet", "12P", "-h", "--ele", "f.txt"});
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(elements));
-  const Command table = parse({"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
+  const Command table = parse({"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
@@ -343,10 +349,6 @@ TEST(Options, NamesAndAbbreviations) {
 TEST(Options, WhatGoesWithWhichCommand) {
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const struct {
     std::vector<std::string> words;
     const char* message;
@@ -363,7 +365,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
@@ -386,9 +388,9 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
-      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
+      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to) or --night"},
       {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--view", "mirrored", "--plot", "p.svg"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--dso-mag", "9", "--plot", "p.svg"}), "--dso-mag goes with --chart or --approaches"},
@@ -422,15 +424,112 @@ TEST(Options, WhatGoesWithWhichCommand) {
   EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
 }
 
+// --fit: the comet, the observations, the selection and the outputs; what
+// goes with it and what does not.
+TEST(Options, TheFit) {
+  const Command fit = parse({"--comet", "C/1995 O1", "--observations", "hb.txt", "--fit", "--methods", "all",
+                             "--fit-split", "perihelion", "--fit-from", "1996-01-01", "--fit-to=1998-06-30T12:00",
+                             "--observer-offsets", "--plot", "lc.svg", "--plot-t", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(fit)) << refusalOf(fit);
+  const FitCommand& command = std::get<FitCommand>(fit);
+  EXPECT_EQ(command.comet.name, "C/1995 O1");
+  EXPECT_EQ(command.observationsFile, "hb.txt");
+  EXPECT_EQ(command.fit.methods, brightness::Methods::all);
+  EXPECT_TRUE(command.fit.splitAtPerihelion);
+  EXPECT_EQ(command.fit.fromUtDays, -1461.0);
+  EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
+  EXPECT_TRUE(command.fit.observerOffsets);
+  EXPECT_EQ(command.plotFile, "lc.svg");
+  EXPECT_TRUE(command.plotTime);
+  EXPECT_FALSE(command.motion.perturbed);
+  const Command plain = parse({"--comet", "x", "--observations", "o.txt", "--fit", "--residuals"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(plain));
+  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, brightness::Methods::visual);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.splitAtPerihelion);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
+  EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
+  const std::vector<std::string> base = {"--comet", "x", "--observations", "o.txt", "--fit"};
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--observations", "o.txt", "--fit"}, "--fit needs --comet"},
+      {{"--comet", "x", "--fit"}, "--fit needs --observations FILE (ICQ records)"},
+      {with(base, {"--fit-from", "2000-01-02", "--fit-to", "2000-01-01"}), "--fit-to is before --fit-from"},
+      {with(base, {"--plot-time"}), "--plot-time goes with --plot"},
+      {with(base, {"--residuals", "--plot", "p.svg"}),
+       "--residuals and --plot do not go together (the rows are the picture's marks)"},
+      {with(base, {"--methods", "radio"}), "--methods takes visual, ccd or all, not 'radio'"},
+      {with(base, {"--fit-split", "aphelion"}), "--fit-split takes perihelion, not 'aphelion'"},
+      {with(base, {"--two-body", "--nongrav", "1e-8,0"}),
+       "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
+      {with(base, {"--from", "2024-1-1"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {with(base, {"--night", "today"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit or --magnitude fit"},
+      {{"--comet", "x", "--from", "2024-1-1", "--to", "2024-1-2", "--observer-offsets"},
+       "--observer-offsets goes with --fit (with --comet and --observations)"},
+      {{"--ob", "x"},
+       "option '--ob' is ambiguous: it could be '--obscodes', '--observations', '--observer-offsets' or "
+       "'--obscodes-url'"},
+      {{"--fi", "x"},
+       "option '--fi' is ambiguous: it could be '--field', '--fit', '--fit-split', '--fit-from' or '--fit-to'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
+// --magnitude fit with --observations: a table's and a night's m1 from the
+// fitted law; each needs the other.
+TEST(Options, MagnitudeFit) {
+  const Command table = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit",
+                               "--observations", "o.txt", "--methods", "ccd"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_TRUE(std::get<TableCommand>(table).magnitudeFit);
+  EXPECT_FALSE(std::get<TableCommand>(table).magnitude);
+  EXPECT_EQ(std::get<TableCommand>(table).observationsFile, "o.txt");
+  EXPECT_EQ(std::get<TableCommand>(table).methods, brightness::Methods::ccd);
+  const Command night = parse({"--night", "2024-10-14", "--site", "568", "--magnitude=fit", "--observations", "o.txt"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
+  EXPECT_TRUE(std::get<NightCommand>(night).magnitudeFit);
+  EXPECT_EQ(std::get<NightCommand>(night).observationsFile, "o.txt");
+  const Command typed = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "5,4"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(typed));
+  EXPECT_FALSE(std::get<TableCommand>(typed).magnitudeFit);
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit"},
+       "--magnitude fit needs --observations FILE"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--methods", "all"},
+       "--methods goes with --fit or --magnitude fit (or a table's --plot)"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--classic", "--magnitude", "fit",
+        "--observations", "o.txt"},
+       "--magnitude fit does not go with --classic (its m1 is the file's law)"},
+      {{"--night", "2024-10-14", "--site", "568", "--magnitude", "5,4"},
+       "--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"},
+      {{"--night", "2024-10-14", "--site", "568", "--observations", "o.txt"},
+       "--observations goes with --fit or --magnitude fit"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fits"},
+       "--magnitude takes H,N (absolute magnitude and slope, each within \u00B150) or fit, not 'fits'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
 // The comet's motion: perturbed unless --two-body; --nongrav's two or three
 // accelerations, AU/day^2, for one comet's table or night.
 TEST(Options, TheMotion) {
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const Command perturbed = parse(table);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(perturbed));
   EXPECT_TRUE(std::get<TableCommand>(perturbed).motion.perturbed);
@@ -591,7 +690,7 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
             "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-            "--brightest, --min-window, --two-body and --nongrav");
+            "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav");
 }
 
 // --for DURATION takes the place of --to; --local-time gives a site's table
@@ -786,6 +885,7 @@ TEST(Options, TheMount) {
       {{"--d", "5"}, "option '--d' is ambiguous: it could be '--dso-mag' or '--dry-run'"},
       {{"--u"}, "option '--u' is ambiguous: it could be '--update' or '--unpark'"},
       {{"--sun", "5"}, "option '--sun' is ambiguous: it could be '--sun-below' or '--sun-keepout'"},
+      {{"--re"}, "option '--re' is ambiguous: it could be '--residuals', '--recenter' or '--recenter-every'"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));

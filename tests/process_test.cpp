@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 111);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 126);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -373,7 +373,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
                  " (cometpos --help lists the options)\n"},
       {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements', '--export'"
                       " or '--elements-url' (cometpos --help lists the options)\n"},
-      {"--obs x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
+      {"--obsc x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
        "cometpos: --obscodes-url goes with --update (cometpos --help lists the options)\n"},
       {"--hyp --ele CometEls.txt --com 12P", 0, ""},
       {"--comet 12P --comet 1P", 2, "cometpos: --comet is given twice, as '12P' and as '1P'"
@@ -1088,6 +1088,70 @@ TEST_F(ProcessTest, UpdateEndedBySignalLeavesNoTemporaryFile) {
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
 // and says once on standard error that --hyperbolic solves it; with the
 // option the date has a position.
+// --fit of the sample of observations: the report, and a file without a
+// record of the comet, which is one line and exit 1.
+TEST_F(ProcessTest, FitOfObservations) {
+  const std::string data = COMETPOS_TEST_DATA "/observations/";
+  const Result fit = run("", "--comet Hale-Bopp --elements " + data + "hale-bopp-elements.txt --observations " + data +
+                                 "hale-bopp-icq.txt --fit --csv");
+  EXPECT_EQ(fit.status, 0) << fit.err;
+  EXPECT_EQ(fit.out.rfind("segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\r\nall,", 0),
+            0u);
+  const Result none = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations " + data +
+                                  "hale-bopp-icq.txt --fit");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "cometpos: " + data + "hale-bopp-icq.txt: no record of C/2020 F3 (NEOWISE)\n");
+  EXPECT_EQ(none.out, "");
+  const Result missing = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations nowhere.txt --fit");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "cometpos: cannot read nowhere.txt: No such file or directory\n");
+  // The fitted law as m1: a table's header names it; the night's list marks it.
+  const std::string neowise = "--elements " + data + "neowise-elements.txt --observations " + data + "neowise-cobs.txt";
+  const Result table = run("", "--comet NEOWISE " + neowise + " --magnitude fit --from 2020-07-15 --to 2020-07-15");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("\nm1 from the law fitted to observations (--magnitude fit): H 7.20, n 4.50 from 152 "
+                           "estimates of 38 observers, 2020-04-11 to 2020-07-10; not the file's\n"),
+            std::string::npos)
+      << table.out;
+  const Result list = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, list.out.find("\r\n")),
+            "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg,"
+            "m1_source");
+  EXPECT_NE(list.out.find("C/2020 F3 (NEOWISE),"), std::string::npos);
+  EXPECT_NE(list.out.find(",fit\r\n"), std::string::npos);
+  const Result text = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200");
+  EXPECT_NE(text.out.find("* m1 from the law fitted to observations (--magnitude fit): 1 comet with 10 or more"),
+            std::string::npos)
+      << text.out;
+  const Result nights = run("", neowise + " --magnitude fit --night 2020-07-15 --for 3 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(nights.status, 0) << nights.err;
+  EXPECT_EQ(nights.out.substr(0, nights.out.find("\r\n")).substr(nights.out.find("constellation")),
+            "constellation,m1_source");
+  // A file of two comets' records, as a COBS export of many: the other's are
+  // counted; the list fits only the comet with records in the 90 days.
+  std::ofstream(dir / "both.txt") << testing::readFile(data + "hale-bopp-icq.txt") << "\r\n"
+                                  << testing::readFile(data + "neowise-cobs.txt");
+  std::ofstream(dir / "both-elements.txt") << testing::readFile(data + "hale-bopp-elements.txt")
+                                           << testing::readFile(data + "neowise-elements.txt");
+  const Result mixed = run("", "--comet NEOWISE --elements both-elements.txt --observations both.txt --fit");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_NE(mixed.out.find(": 203 of the comet, 2240 of other comets, 0 malformed lines\n"), std::string::npos)
+      << mixed.out;
+  const Result both = run("", "--elements both-elements.txt --observations both.txt --magnitude fit --night 2020-07-15 "
+                              "--site 48.21N,16.37E,200 --brightest 30 --min-window 0 --min-alt -90 --csv");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("\r\nC/2020 F3 (NEOWISE),"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",fit\r\n"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",file\r\n"), std::string::npos) << both.out;  // Hale-Bopp: the file's law
+  // A picture over the observation file is refused before anything is written.
+  std::ofstream(dir / "obs.txt") << testing::readFile(data + "neowise-cobs.txt");
+  const Result over = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations obs.txt --fit "
+                              "--plot ./obs.txt");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "cometpos: --plot './obs.txt' is the observation file: nothing written\n");
+}
+
 TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
   const std::string typed = "2019\n12\n8.5548\n2.006548\n3.356633\n209.1251\n308.148\n44.0527\n"
                             "2020\n9\n1\nY\n2020\n10\n1\nN\n";
