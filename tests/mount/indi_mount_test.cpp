@@ -9,7 +9,9 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 
 #include "mount/indi_link.h"
@@ -101,6 +103,22 @@ std::unique_ptr<mount::MountLink> preparedMount(const IndiTestServer& server, do
   return link;
 }
 
+// A simulator of its own with the test's link to it, the mount at the site
+// from which the comet stands at the hour angle now.
+struct Simulator {
+  IndiTestServer server;
+  double longitude = 0.0;
+  std::unique_ptr<mount::MountLink> link;  // let go before the server stops
+
+  bool start(const std::string& comet, double hourAngle, const std::string& elements = kElements) {
+    if (!server.start({"indi_simulator_telescope"})) return false;
+    longitude = longitudeForHourAngle(server.folder(), comet, hourAngle, elements);
+    link = preparedMount(server, longitude);
+    return link != nullptr;
+  }
+  std::string site() const { return number(kLatitude) + "," + number(longitude) + "," + number(kHeight); }
+};
+
 double arcsecBetween(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg) {
   return eraSeps(ra1Deg * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Deg * ERFA_DD2R, dec2Deg * ERFA_DD2R) * ERFA_DR2AS;
 }
@@ -117,11 +135,11 @@ std::string slewMoment(const std::string& out) {
 // refraction (within 0.05"): the site the mount's own, the server named by
 // COMETPOS_INDI.
 TEST(IndiMount, GotoTargetIsTheProgramsApparentPlace) {
-  IndiTestServer server;
-  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
-  const double longitude = longitudeForHourAngle(server.folder(), "73P", -2.0);
-  const auto link = preparedMount(server, longitude);
-  ASSERT_TRUE(link) << server.log();
+  Simulator simulator;
+  ASSERT_TRUE(simulator.start("73P", -2.0)) << simulator.server.log();
+  const IndiTestServer& server = simulator.server;
+  const auto& link = simulator.link;
+  const double longitude = simulator.longitude;
   ProgramRun run(server.folder(), {"--goto", "--comet", "73P", "--elements", kElements},
                  {"COMETPOS_INDI=" + server.address()});
   ASSERT_EQ(run.finish(), 0) << run.err();
@@ -133,7 +151,8 @@ TEST(IndiMount, GotoTargetIsTheProgramsApparentPlace) {
   ASSERT_EQ(rows.size(), 1u);
   const double ra = std::stod(rows[0][2]), dec = std::stod(rows[0][3]);
   const double raApp = std::stod(rows[0][4]), decApp = std::stod(rows[0][5]);
-  EXPECT_LT(arcsecBetween(*(*target)["RA"] * 15.0, *(*target)["DEC"], raApp, decApp), 1.0);
+  const double targetError = arcsecBetween(*(*target)["RA"] * 15.0, *(*target)["DEC"], raApp, decApp);
+  EXPECT_LT(targetError, 1.0);
   // eraAtco13 at zero pressure, UT1 taken as UTC as the program does.
   int year, month, day, hour, minute, second;
   ASSERT_EQ(std::sscanf(moment.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second), 6);
@@ -144,7 +163,10 @@ TEST(IndiMount, GotoTargetIsTheProgramsApparentPlace) {
   ASSERT_GE(eraAtco13(ra * ERFA_DD2R, dec * ERFA_DD2R, 0, 0, 0, 0, utc1, utc2, 0.0, longitude * ERFA_DD2R,
                       kLatitude * ERFA_DD2R, kHeight, 0, 0, 0.0, 10.0, 0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo),
             0);
-  EXPECT_LT(arcsecBetween(raApp, decApp, eraAnp(rob - eo) * ERFA_DR2D, dob * ERFA_DR2D), 0.05);
+  const double placeError = arcsecBetween(raApp, decApp, eraAnp(rob - eo) * ERFA_DR2D, dob * ERFA_DR2D);
+  EXPECT_LT(placeError, 0.05);
+  std::printf("the target %.4f\" from the program's apparent place, that %.4f\" from eraAtco13's\n", targetError,
+              placeError);
   // The end of the slew is said with the mount's reported place.
   EXPECT_NE(run.out().find("slew ended"), std::string::npos) << run.out();
 }
@@ -164,17 +186,23 @@ struct Tracked {
 Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<std::string>& extra = {},
                  const std::function<void(mount::MountLink&)>& meddle = {}) {
   Tracked tracked;
-  IndiTestServer server;
-  if (!server.start({"indi_simulator_telescope"})) return tracked;
+  Simulator simulator;
+  // The made comet's file in the server's folder, made before the server starts.
+  char folder[] = "/tmp/cometpos-indi-XXXXXX";
+  if (!::mkdtemp(folder)) return tracked;
   const bool fast = comet == "fast";
-  const std::string elements = fast ? fastCometFile(server.folder()) : kElements;
+  const std::string elements = fast ? fastCometFile(folder) : kElements;
   const std::string name = fast ? "C/2099 Z9" : comet;
-  const double longitude = longitudeForHourAngle(server.folder(), name, hourAngle, elements);
-  const auto link = preparedMount(server, longitude);
-  if (!link) return tracked;
+  const bool started = simulator.start(name, hourAngle, elements);
+  if (!started) {
+    std::filesystem::remove_all(folder);
+    return tracked;
+  }
+  const IndiTestServer& server = simulator.server;
+  const auto& link = simulator.link;
+  const double longitude = simulator.longitude;
   std::vector<std::string> words = {"--goto", "--track", "--for", "30s", "--comet", name, "--elements", elements,
-                                    "--indi", server.address(), "--site",
-                                    number(kLatitude) + "," + number(longitude) + "," + number(kHeight)};
+                                    "--indi", server.address(), "--site", simulator.site()};
   if (fast) words.push_back("--two-body");
   words.insert(words.end(), extra.begin(), extra.end());
   ProgramRun run(server.folder(), words);
@@ -226,6 +254,7 @@ Tracked trackFor(const std::string& comet, double hourAngle, const std::vector<s
   });
   const auto after = link->switches(kDevice, "TELESCOPE_TRACK_MODE");
   tracked.sidereal = after && after->isOn("TRACK_SIDEREAL");
+  std::filesystem::remove_all(folder);
   return tracked;
 }
 
@@ -252,6 +281,9 @@ void expectFollowed(const std::string& comet, double hourAngle, const std::strin
   EXPECT_GT(std::fabs(tracked.expectedDec), 0.05);  // a sign that shows
   const std::vector<double> errors = updateErrors(tracked.out);
   EXPECT_GE(errors.size(), 4u) << tracked.out;
+  std::printf("rates %.5f %+.5f\"/s, by the rule %.5f %+.5f\"/s; the largest error %.1f\"\n", tracked.rateRa,
+              tracked.rateDec, tracked.expectedRa, tracked.expectedDec,
+              errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()));
   for (const double e : errors) EXPECT_LT(e, 20.0) << tracked.out;
   EXPECT_EQ(tracked.out.find("recentring"), std::string::npos) << tracked.out;
   EXPECT_NE(tracked.out.find("tracking ends"), std::string::npos) << tracked.out;
@@ -278,12 +310,12 @@ TEST(IndiMount, RecentresWhenTheErrorPassesTheLimit) {
 // Tracking ends, exit 0 with the mount at the sidereal rate, on SIGTERM and
 // when the comet sets below --min-alt (2P, west of the meridian, sinking).
 TEST(IndiMount, TrackingEndsOnASignalAndAtTheCometsSetting) {
-  IndiTestServer server;
-  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
-  const double longitude = longitudeForHourAngle(server.folder(), "2P", 3.0);
-  const auto link = preparedMount(server, longitude);
-  ASSERT_TRUE(link) << server.log();
-  const std::string site = number(kLatitude) + "," + number(longitude) + "," + number(kHeight);
+  Simulator simulator;
+  ASSERT_TRUE(simulator.start("2P", 3.0)) << simulator.server.log();
+  IndiTestServer& server = simulator.server;
+  const auto& link = simulator.link;
+  const double longitude = simulator.longitude;
+  const std::string site = simulator.site();
   const std::vector<std::string> words = {"--goto", "--track", "--comet", "2P", "--elements", kElements, "--indi",
                                           server.address(), "--site", site};
   const auto sidereal = [&]() {
@@ -317,11 +349,10 @@ TEST(IndiMount, TrackingEndsOnASignalAndAtTheCometsSetting) {
 // Refused below --min-alt, inside --sun-keepout and when parked, each with
 // one line and exit 1, the mount's target not changed; --unpark unparks.
 TEST(IndiMount, RefusesWithoutMovingTheMount) {
-  IndiTestServer server;
-  ASSERT_TRUE(server.start({"indi_simulator_telescope"})) << server.log();
-  const double longitude = longitudeForHourAngle(server.folder(), "2P", 2.0);
-  const auto link = preparedMount(server, longitude);
-  ASSERT_TRUE(link) << server.log();
+  Simulator simulator;
+  ASSERT_TRUE(simulator.start("2P", 2.0)) << simulator.server.log();
+  const IndiTestServer& server = simulator.server;
+  const auto& link = simulator.link;
   const auto targetNow = [&]() {
     const auto target = link->numbers(kDevice, "TARGET_EOD_COORD");
     const auto ra = target ? (*target)["RA"] : std::nullopt, dec = target ? (*target)["DEC"] : std::nullopt;
