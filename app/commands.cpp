@@ -22,6 +22,7 @@
 #include "app/table_approaches.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
+#include "precise/file_elements.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
 #include "timescale/utc.h"
@@ -205,6 +206,19 @@ std::optional<std::string> environmentTimeZoneProblem() {
   return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
 }
 
+// The local zone, the C library's from here on: a zone named (--tz,
+// COMETPOS_TZ) becomes TZ once it is known to be loadable. Why it cannot
+// be, or nothing.
+std::optional<std::string> useTimeZone(const TimeZoneName& zone) {
+  if (zone.name.empty()) return environmentTimeZoneProblem();
+  if (std::optional<std::string> problem = timeZoneProblem(zone.name.c_str(), std::getenv("TZDIR"), zone.source)) {
+    return problem;
+  }
+  ::setenv("TZ", zone.name.c_str(), 1);
+  ::tzset();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
@@ -229,8 +243,8 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
-std::optional<double> universalOfLocal(double localDays, std::string& problem) {
-  if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+std::optional<double> universalOfLocal(double localDays, const TimeZoneName& named, std::string& problem) {
+  if (std::optional<std::string> zone = useTimeZone(named)) {
     problem = "the local time needs the time zone, but " + *zone;
     return std::nullopt;
   }
@@ -261,6 +275,12 @@ std::optional<double> universalOfLocal(double localDays, std::string& problem) {
   return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
 }
 
+std::string localZoneName(const TimeZoneName& zone) {
+  if (!zone.name.empty()) return zone.name;
+  const char* tz = std::getenv("TZ");
+  return tz && *tz != '\0' ? tz : "the system's time zone";
+}
+
 std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {
   const auto t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
@@ -289,7 +309,11 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
   settings.site = site;
   settings.visible = command.visible;
   settings.columns = command.columns;
-  if (command.localTime) settings.localZone = systemZoneAt;
+  if (command.localTime) {
+    settings.localZone = systemZoneAt;
+    settings.localZoneName = localZoneName(command.timeZone);
+  }
+  settings.scale = command.timeScale;
   return settings;
 }
 
@@ -527,8 +551,8 @@ FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }
@@ -580,6 +604,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   TablePictures pictures;
   TableNotes notes;
   const bool written = writeTable(out, table, *comet, used, site, pictures, &notes);
+  if (!notes.farFromEpoch.empty()) diagnostics << "cometpos: " << notes.farFromEpoch << '\n';
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -601,10 +626,43 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
                         {&exportFile, &exported}}, diagnostics) ? 0 : 1;
 }
 
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), firstTt, lastTt);
+  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
+}
+
+namespace {
+
+// The line on standard error when the nights lie more than a year from the
+// comet's epoch; for the list one line of how many comets' epochs are that
+// far. Empty when none is.
+std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
+                             const std::vector<MpcEntry>& elementFile) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  if (comet) {
+    const std::string gap = nightsFarFromEpoch(command, *comet);
+    return gap.empty() ? gap : "cometpos: " + gap + "\n";
+  }
+  int far = 0;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record || !entry.record->absoluteMagnitude || !entry.record->slope) continue;
+    far += precise::farFromEpochDays(precise::osculationEpochTt(*entry.record), firstTt, lastTt) ? 1 : 0;
+  }
+  if (far == 0) return {};
+  return "cometpos: " + std::to_string(far) + (far == 1 ? " comet's elements have" : " comets' elements have") +
+         " their epoch more than a year from " + (command.lastDateDays ? "the nights" : "the night") +
+         ": their places' errors grow with the gap\n";
+}
+
+}  // namespace
+
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }
@@ -654,6 +712,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     }
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  diagnostics << farFromEpochNote(command, comet ? &*comet : nullptr, elementFile);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;

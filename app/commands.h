@@ -72,9 +72,14 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
 // A local date and time of the command line (days from 2000 January 1, 0h
 // local time, whole seconds) as UT days, in the zone of the environment's TZ
 // through the C library (mktime; a time that summer time skips or repeats
-// as mktime takes it): a LocalTimeSource. Nothing, and the reason in
-// `problem`, when TZ names no zone the system can load (timeZoneProblem).
-std::optional<double> universalOfLocal(double localDays, std::string& problem);
+// as mktime takes it): a LocalTimeSource. A zone named (--tz, COMETPOS_TZ)
+// is made TZ first. Nothing, and the reason in `problem`, when the zone is
+// none the system can load (timeZoneProblem).
+std::optional<double> universalOfLocal(double localDays, const TimeZoneName& zone, std::string& problem);
+
+// The local zone's name as headers give it: the one named (--tz,
+// COMETPOS_TZ), else TZ's value, else "the system's time zone".
+std::string localZoneName(const TimeZoneName& zone);
 
 // The zone of the environment's TZ at an instant, through the C library
 // (localtime_r: tm_gmtoff and tm_zone), for a table's local dates: a
@@ -142,6 +147,12 @@ namespace cometpos {
 // orbit prepared from its double-precision elements (precise/file_elements.h),
 // moving as `motion` asks from the line's epoch (sky::cometBody).
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
+
+// The header's and standard error's line when the command's nights lie more
+// than a year from the comet's elements' epoch (precise::farFromEpochText,
+// the nights taken from the evening of the first to the day after the
+// last); empty when they are nearer.
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet);
 
 // What the night command writes on `out`, in memory for a test: the night
 // of the comet at the site (--night with --comet), or with no comet the

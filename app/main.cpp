@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   cometpos::removeTemporaryFilesOnSignals();
   const cometpos::Command command =
       cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"),
-                               cometpos::universalOfLocal);
+                               cometpos::universalOfLocal, std::getenv("COMETPOS_TZ"));
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";

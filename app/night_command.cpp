@@ -38,6 +38,10 @@ std::optional<FittedMarks> listMarks(const std::vector<MpcEntry>& elementFile, c
   return marks;
 }
 
+NightTimes nightTimes(const NightCommand& command) {
+  return {command.localTime, command.localTime ? localZoneName(command.timeZone) : std::string()};
+}
+
 std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
   std::vector<night::ListedComet> comets;
   for (const MpcEntry& entry : elementFile) {
@@ -56,8 +60,8 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
-  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), NightTimes{command.localTime},
-                        command.csv)) {
+  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
+                        command.csv, nightsFarFromEpoch(command, comet))) {
     return false;
   }
   if (picture) *picture = nightPlotSvg(command, site, nightSky, {{comet.name, body, report.windows}}, comet.name);
@@ -72,7 +76,7 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv, marks)) {
+                        formatIsoDate(command.dateDays), nightTimes(command), command.csv, marks)) {
     return false;
   }
   if (!picture) return true;
@@ -101,7 +105,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
                 const std::vector<MpcEntry>& elementFile, std::string* picture, const FittedMagnitudes* fitted) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
-  const NightTimes times{command.localTime};
+  const NightTimes times = nightTimes(command);
   const std::optional<FittedMarks> marks = comet ? std::nullopt : listMarks(elementFile, fitted);
   if (!command.lastDateDays) {
     return comet ? writeOneNight(out, command, site, *comet, picture, fitted)
@@ -113,7 +117,10 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
     const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
                              nightBody(*comet, command.motion));
-    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
+    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
+                           nightsFarFromEpoch(command, *comet))) {
+      return false;
+    }
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }

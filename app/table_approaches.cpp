@@ -38,19 +38,24 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   approach::ApproachReport report;
   report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                                         publishedIn(comet)};
-  report.scale = tableTimeScale(command.engine, site.has_value());
+  report.scale = tableTimeScale(command.engine, site.has_value(), command.timeScale);
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, report.scale),
-                                                  ephemerisInstant(command.range, last, report.scale)));
+    const Instant first = ephemerisInstant(command.range, 0, report.scale);
+    const Instant lastRow = ephemerisInstant(command.range, last, report.scale);
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, first, lastRow));
+    if (std::string far = farFromEpochNote(comet, first, lastRow); !far.empty()) {
+      report.headerLines.push_back(std::move(far));
+    }
   }
+  const std::string scale = report.scale == TimeScale::ut1 ? "UT" : "TT";
   if (site) {
     std::string where = "topocentric astrometric place with light time from the site ";
     if (!site->code.empty()) where += site->code + " " + site->name + ", ";
-    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times UT");
+    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times " + scale);
   } else {
     report.headerLines.push_back("astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
-                                 " dates and times TT");
+                                 " dates and times " + scale);
   }
   if (command.approaches) {
     const ApproachSettings& asked = *command.approaches;

@@ -17,7 +17,9 @@ namespace cometpos {
 namespace {
 
 // The time scale of the command's rows.
-TimeScale rowScale(const TableCommand& command) { return tableTimeScale(command.engine, command.site.has_value()); }
+TimeScale rowScale(const TableCommand& command) {
+  return tableTimeScale(command.engine, command.site.has_value(), command.timeScale);
+}
 
 // A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.
 std::string dateLabel(const Instant& at, TimeScale scale, char separator) {

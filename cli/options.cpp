@@ -57,6 +57,7 @@ struct Given {
   PictureSettings pictures;
   std::optional<double> dsoMag;  // --dso-mag: the chart's and the approaches'
   ApproachSettings approaches;
+  std::string nightText;    // as given: "today" read again in a zone named (--tz, COMETPOS_TZ)
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
@@ -64,6 +65,7 @@ struct Given {
   std::string observationsFile;
   brightness::FitRequest fit;
   bool magnitudeFit = false;  // --magnitude fit
+  std::string timeZone;  // --tz
   ExportFormat exportFormat = ExportFormat::mpc;
   double atDays = 0.0;     // --at: 0h TT of its date, days from 2000 January 1
   std::string outputFile;  // --output FILE
@@ -82,17 +84,54 @@ class LazyClock {
     const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
     if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
     if (reading_ && (haveLocal_ || !local)) return reading_;
-    reading_ = clockReadingFor(text, source_, problem_);
+    if (local && zone_) {
+      // The instant alone, and the calendar date of the zone named.
+      reading_ = clockReadingFor("now", source_, problem_);
+      if (reading_ && !(reading_ = withZonesDate(*reading_))) return std::nullopt;
+    } else {
+      reading_ = clockReadingFor(text, source_, problem_);
+    }
     haveLocal_ = local && reading_;
     return reading_;
   }
   const std::string& problem() const { return problem_; }
+  // "today" and "tomorrow" from here on in the calendar of the zone named
+  // (--tz, COMETPOS_TZ), through `localTime`, rather than the system's.
+  void useZone(const TimeZoneName& zone, const LocalTimeSource& localTime) {
+    if (zone.name.empty() || !localTime) return;
+    zone_ = zone;
+    localTime_ = &localTime;
+    reading_.reset();
+    haveLocal_ = false;
+  }
 
  private:
+  // The reading with the zone's calendar date: the day whose local
+  // midnights hold the instant (a zone is within a day of UT).
+  std::optional<ClockReading> withZonesDate(ClockReading reading) {
+    const double now = daysOn(reading.now, TimeScale::ut1);
+    for (double day = std::floor(now) - 1.0; day <= std::floor(now) + 1.0; ++day) {
+      const std::optional<double> start = (*localTime_)(day, *zone_, problem_);
+      const std::optional<double> end = start ? (*localTime_)(day + 1.0, *zone_, problem_) : std::nullopt;
+      if (!end) {
+        problem_ = "the local date needs the time zone, but " + problem_;
+        return std::nullopt;
+      }
+      if (*start <= now && now < *end) {
+        reading.localDate = static_cast<std::int64_t>(day);
+        return reading;
+      }
+    }
+    problem_ = "the time zone gives no local date of now";
+    return std::nullopt;
+  }
+
   const ClockSource& source_;
   std::optional<ClockReading> reading_;
   bool haveLocal_ = false;
   std::string problem_;
+  std::optional<TimeZoneName> zone_;
+  const LocalTimeSource* localTime_ = nullptr;
 };
 
 // A date of the command line (calendar/date_text.h); the clock asked only
@@ -194,9 +233,10 @@ constexpr OptionRow kRows[] = {
     {.name = "from", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
      .takes = kDateValue,
-     .help = "a table on standard output instead, from DATE (TT):\n"
-             "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
-             "for the T), today, tomorrow, now"},
+     .help = "a table on standard output instead, from DATE (TT; UT\n"
+             "with a site; --ut, --tt choose): YYYY-MM-DD, YYYY-M-D,\n"
+             "YYYY-MM-DDTHH:MM[:SS] (or a blank for the T), today,\n"
+             "tomorrow, now"},
     {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
@@ -221,10 +261,15 @@ constexpr OptionRow kRows[] = {
      .takes = "a positive number with d (days, the default), h, m or s",
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
+    {.name = "ut", .takenBy = kTable,
+     .help = "the table's dates read and written in UT (with a site so)"},
+    {.name = "tt", .takenBy = kTable,
+     .help = "the table's dates read and written in TT (without so)"},
     {.name = "csv", .takenBy = kTable | kNight | kFit, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
-     .help = "the columns after the date, in order: names below, or all"},
+     .help = "the columns after the date, in order: names below or\n"
+             "beginnings only one has (ra_app, moon_sep), or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
     {.name = "two-body", .takenBy = kTable | kNight | kExport | kFit | kMount,
      .help = "two-body motion, not integrated under the planets"},
@@ -348,6 +393,7 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
+       g.nightText = v;
        return date.has_value();
      },
      .takes = kDateValue,
@@ -365,7 +411,11 @@ constexpr OptionRow kRows[] = {
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
     {.name = "local-time", .takenBy = kNight | kTable,
-     .help = "the times of --night and of a site's table in TZ's zone"},
+     .help = "local times: the zone of --tz, else $COMETPOS_TZ, else TZ"},
+    {.name = "tz", .value = "ZONE", .takenBy = kNight | kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.timeZone = v, true; },
+     .empty = "a zone: an IANA name (Australia/Sydney) or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)",
+     .help = "--local-time in ZONE: Australia/Sydney or a POSIX rule"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
@@ -565,11 +615,13 @@ constexpr Refusal kRefusals[] = {
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
     {kNight, rowsOf({"equinox", "classic", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
-     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
      "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
-    {kDialogue, rowsOf({"local-time"}), {}},
+    {kNight, rowsOf({"ut", "tt"}), "--ut and --tt go with a table: the night's times are UT, or local with --local-time"},
+    {kDialogue, rowsOf({"local-time", "tz"}), {}},
+    {kDialogue, rowsOf({"ut", "tt"}), "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT"},
     {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
     {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
     {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
@@ -606,18 +658,10 @@ std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
   }
 }
 
-// The first item of the value that is none of the option's choices (the
-// value itself, or with `list` an item of its comma-separated list);
-// nothing when each is one.
-std::optional<std::string_view> notChosen(const OptionRow& row, std::string_view value) {
+// Whether the value is none of the option's choices.
+bool notChosen(const OptionRow& row, std::string_view value) {
   const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
-  const auto chosen = [&choices](std::string_view item) {
-    return std::find(choices.begin(), choices.end(), item) != choices.end();
-  };
-  for (const std::string_view item : row.list ? itemsOf(value, ',') : std::vector{value}) {
-    if (!chosen(item)) return item;
-  }
-  return std::nullopt;
+  return std::find(choices.begin(), choices.end(), value) == choices.end();
 }
 
 // "a, b and c" (or "a, b or c").
@@ -628,6 +672,41 @@ std::string listed(const std::vector<std::string>& items, std::string_view last)
     text += items[i];
   }
   return text;
+}
+
+// What is wrong, in one line.
+struct Problem {
+  std::string message;
+};
+
+// The comma-separated list of an option's choices with each item written
+// whole: an item is a choice, or a beginning only one choice has; the
+// message names an item that is neither (and what the items may be) or
+// one that several choices begin with (and which).
+std::variant<std::string, Problem> wholeItems(std::size_t row, std::string_view value) {
+  const OptionRow& option = kRows[row];
+  const std::vector<std::string_view> choices = itemsOf(option.choices, '|');
+  std::string whole;
+  for (const std::string_view item : itemsOf(value, ',')) {
+    std::vector<std::string> candidates;
+    for (const std::string_view choice : choices) {
+      if (choice == item) {
+        candidates = {std::string(choice)};
+        break;
+      }
+      if (!item.empty() && choice.substr(0, item.size()) == item) candidates.emplace_back(choice);
+    }
+    if (candidates.size() > 1) {
+      return Problem{optionName(row) + ": '" + shown(item) + "' is ambiguous: it could be " + listed(candidates, " or ")};
+    }
+    if (candidates.empty()) {
+      std::vector<std::string> all(choices.begin(), choices.end());
+      return Problem{optionName(row) + ": '" + shown(item) + "' is not one of " + listed(all, " or ")};
+    }
+    if (!whole.empty()) whole += ',';
+    whole += candidates.front();
+  }
+  return whole;
 }
 
 // The message on a bad value of an option.
@@ -733,12 +812,15 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
-      if (const std::optional<std::string_view> item = option.choices.empty() ? std::nullopt : notChosen(option, value)) {
-        if (!option.list) return badValue(row, value);
-        // A list names the item that is wrong, and what the items may be.
-        std::vector<std::string> choices;
-        for (const std::string_view choice : itemsOf(option.choices, '|')) choices.emplace_back(choice);
-        return optionName(row) + ": '" + shown(*item) + "' is not one of " + listed(choices, " or ");
+      // A list's items may be shortened as long options are: each is read whole.
+      std::string whole;
+      if (option.list) {
+        auto items = wholeItems(row, value);
+        if (const auto* error = std::get_if<Problem>(&items)) return error->message;
+        whole = std::get<std::string>(std::move(items));
+        value = whole;
+      } else if (!option.choices.empty() && notChosen(option, value)) {
+        return badValue(row, value);
       }
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
@@ -922,7 +1004,28 @@ std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, cons
   return last;
 }
 
-Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+// The zone of --local-time: --tz, else the environment's COMETPOS_TZ; an empty name for TZ's.
+TimeZoneName timeZoneOf(const Scan& scan, const Given& given, const char* zoneDefault) {
+  if (scan.has(rowOf("tz"))) return {given.timeZone, "--tz"};
+  if (zoneDefault && *zoneDefault != '\0') return {zoneDefault, "COMETPOS_TZ"};
+  return {};
+}
+
+Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char* siteDefault,
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local && !zone.name.empty()) {
+    // The night of "today" in the zone named, rather than the system's.
+    clock.useZone(zone, localTime);
+    const std::string_view asGiven = given.nightText;
+    const std::string_view text = isWordInAnyCase(asGiven, "tonight") ? std::string_view("today") : asGiven;
+    if (isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow")) {
+      const std::optional<double> date = dateOf(text, clock);
+      if (!date) return UsageError{"--night '" + shown(given.nightText) + "': " + clock.problem()};
+      given.nightDate = std::floor(*date);
+    }
+  }
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
   auto last = lastNight(scan, given, clock);
@@ -936,7 +1039,8 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
-  night.localTime = scan.has(rowOf("local-time"));
+  night.localTime = local;
+  night.timeZone = zone;
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
   if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
@@ -953,7 +1057,7 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
 }
 
 Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
-                     const LocalTimeSource& localTime) {
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
   const bool forGiven = scan.has(rowOf("for"));
@@ -965,11 +1069,20 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   const bool siteGiven = scan.has(rowOf("site"));
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
-  const bool local = scan.has(rowOf("local-time"));
-  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const std::string localName = scan.has(rowOf("local-time")) ? "--local-time" : "--tz";
+  if (local && classic) return usage(localName + " does not go with --classic (its dates are TT)");
   if (local && !withSite) {
-    return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+    return usage(localName + " needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
   }
+  // The dates' scale: UT with a site, TT without, unless --ut or --tt says.
+  const bool ut = scan.has(rowOf("ut")), tt = scan.has(rowOf("tt"));
+  if (ut && tt) return usage("--ut and --tt do not go together");
+  if (ut && classic) return usage("--ut does not go with --classic (its dates are TT)");
+  if (tt && local) return usage("--tt does not go with " + localName + " (local dates follow UT)");
+  const bool universalScale = ut || (withSite && !tt);
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local) clock.useZone(zone, localTime);
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
@@ -985,12 +1098,12 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       written.remove_suffix(1);
       universalDate = true;
     }
-    std::optional<double> days = dateOf(written, clock, withSite);
+    std::optional<double> days = dateOf(written, clock, universalScale);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      days = localTime ? localTime(*days, problem) : std::nullopt;
+      days = localTime ? localTime(*days, zone, problem) : std::nullopt;
       if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
     }
     *date = *days;
@@ -1064,6 +1177,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.observationsFile = given.observationsFile;
   table.methods = given.fit.methods;
   table.magnitudeFit = given.magnitudeFit;
+  table.timeZone = zone;
+  if (ut) table.timeScale = TimeScale::ut1;
+  if (tt) table.timeScale = TimeScale::tt;
   if (scan.has(rowOf("export"))) {
     if (!scan.has(rowOf("output"))) {
       return usage("--export with a table needs --output FILE (standard output has the table)");
@@ -1074,8 +1190,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                                    table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
-  if (universalDate && !table.site) {
-    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+  if (universalDate && tt) return usage("a date ending in Z (UT) does not go with --tt (the dates are TT)");
+  if (universalDate && !universalScale) {
+    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT");
   }
   return table;
 }
@@ -1171,7 +1288,7 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 }  // namespace
 
 Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault,
-                       const LocalTimeSource& localTime) {
+                       const LocalTimeSource& localTime, const char* zoneDefault) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;
@@ -1188,11 +1305,11 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kNight: return nightCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     case kFit: return fitCommand(scan, given);
     case kExport: return exportCommand(scan, given, clock);
     case kMount: return mountCommand(scan, given);
-    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
+    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     default: return dialogueCommand(scan, given);
   }
 }
@@ -1227,15 +1344,17 @@ std::string helpText() {
       "       cometpos --comet NAME [--elements FILE]\n"
       "       cometpos --comet NAME [--elements FILE] --from DATE\n"
       "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
-      "                [--columns LIST] [--magnitude H,N|fit [--observations FILE]]\n"
-      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
+      "                [--ut|--tt] [--columns LIST]\n"
+      "                [--magnitude H,N|fit [--observations FILE]]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]\n"
+      "                [--local-time] [--tz ZONE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]] [--export F --output FILE]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
-      "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
+      "                [--min-alt DEG] [--sun-below DEG] [--local-time] [--tz ZONE]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--magnitude fit --observations FILE [--methods M]]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"

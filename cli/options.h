@@ -102,11 +102,13 @@ struct TableCommand {
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
-  bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
+  bool localTime = false;                        // --local-time or --tz (with a site): dates in the local zone
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
   bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
   std::string observationsFile = {};             // --observations FILE (ICQ records)
   brightness::Methods methods = brightness::Methods::visual;  // --methods
+  TimeZoneName timeZone = {};                    // --tz, else COMETPOS_TZ; an empty name: TZ's
+  std::optional<TimeScale> timeScale = {};       // --ut, --tt; none: tableTimeScale's (TT, UT with a site)
   std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
@@ -127,7 +129,8 @@ struct NightCommand {
   night::NightSettings night;  // --min-alt, --sun-below
   night::TonightSettings list; // --brightest, --min-window
   bool csv = false;
-  bool localTime = false;      // --local-time: times in the zone of TZ
+  bool localTime = false;      // --local-time or --tz: times in the local zone
+  TimeZoneName timeZone;       // --tz, else COMETPOS_TZ; an empty name: TZ's
   // --to DATE, or --for DAYS: a record a night for the nights of the dates
   // from dateDays to this one (both included, at most night::kMaxNights).
   std::optional<double> lastDateDays;
@@ -207,15 +210,17 @@ using Command =
 // --local-time those of the local zone, turned to UT by `localTime`, which
 // is asked only for them (none, or one that gives no answer, makes such a
 // date a usage error with its reason); "now" and a date ending in Z are UT
-// all the same.
+// all the same. --ut and --tt choose the table's scale. The local zone is
+// --tz, else zoneDefault, the environment's COMETPOS_TZ (nullptr when
+// unset), else TZ's; --tz alone asks for local times as --local-time does.
 Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr,
-                       const LocalTimeSource& localTime = {});
+                       const LocalTimeSource& localTime = {}, const char* zoneDefault = nullptr);
 
 // The same with a clock read beforehand (tests).
 inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr,
-                              const LocalTimeSource& localTime = {}) {
+                              const LocalTimeSource& localTime = {}, const char* zoneDefault = nullptr) {
   return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
-                        siteDefault, localTime);
+                        siteDefault, localTime, zoneDefault);
 }
 
 // An INDI server's address: HOST, or HOST:PORT with PORT 1 to 65535 (7624

@@ -149,10 +149,10 @@ ZoneFile zoneFile(const std::string& path, int& error) {
 
 }  // namespace
 
-std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir) {
+std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir, std::string_view variable) {
   if (tz == nullptr || tz[0] == '\0') return std::nullopt;
   std::string_view name = tz;
-  const std::string shown = "TZ " + quoted(name);
+  const std::string shown = std::string(variable) + " " + quoted(name);
   const bool fileOnly = name.front() == ':';
   if (fileOnly) name.remove_prefix(1);
   if (name.empty()) return std::nullopt;  // ":" alone: UT, as an empty TZ

@@ -83,7 +83,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       const ObservingWindow& window = *verdict.qualifying;
       if (!comet.entry) {
         comet.entry = range.entries.size();
-        range.entries.push_back({{}, date, {}});
+        range.entries.emplace_back().bestDateDays = date;
       }
       RangeEntry& entry = range.entries[*comet.entry];
       if (entry.nights.empty() || windowDays(window) > windowDays(entry.best.window)) {
@@ -91,12 +91,18 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
         entry.best = {comet.listed->name, *window.best.figures.m1, window,
                       static_cast<std::size_t>(comet.listed - comets.data()), comet.body};
       }
-      entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg});
+      const double m1 = *window.best.figures.m1;
+      const double moonless =
+          minutesWithoutMoon(sky, {daysOn(window.start, TimeScale::ut1), daysOn(window.end, TimeScale::ut1)});
+      if (!entry.nights.empty() && m1 < entry.nights[entry.brightest].m1) entry.brightest = entry.nights.size();
+      entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);
+      entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless});
     }
   }
   for (const Searched& comet : searched) range.withoutPlace += comet.withoutPlace ? 1 : 0;
   std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
-    return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.best.name < b.best.name;
+    const double am1 = a.nights[a.brightest].m1, bm1 = b.nights[b.brightest].m1;
+    return am1 != bm1 ? am1 < bm1 : a.best.name < b.best.name;
   });
   return range;
 }

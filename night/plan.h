@@ -43,12 +43,14 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
 std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                                        const NightSettings& settings, const sky::CometBody& comet);
 
-// A night of a comet of the range's list: its qualifying window's length
-// and best altitude.
+// A night of a comet of the range's list: its qualifying window's length,
+// best altitude, m1 at its best moment and minutes without the Moon.
 struct ListedNight {
   double dateDays = 0.0;
   double windowMinutes = 0.0;
   double bestAltitudeDeg = 0.0;
+  double m1 = 0.0;
+  double moonlessMinutes = 0.0;  // of the window: the Moon's centre below the horizon (minutesWithoutMoon)
 };
 
 // A comet seen on at least one night of the range.
@@ -56,10 +58,12 @@ struct RangeEntry {
   std::vector<ListedNight> nights;  // every night it qualifies, in date order
   double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
   TonightEntry best;                // that night's window, m1 at its best moment; the comet's name
+  std::size_t brightest = 0;        // the night of `nights` with the lowest m1 (the first of equals)
+  double longestMoonlessMinutes = 0.0;  // the most minutes without the Moon of any of its nights' windows
 };
 
 struct RangeList {
-  std::vector<RangeEntry> entries;   // by m1 on the best night, brightest first (then by name)
+  std::vector<RangeEntry> entries;   // by m1 on its brightest night, brightest first (then by name)
   int withoutMagnitude = 0;          // comets left out: the file gives no H or n
   std::vector<double> dates;         // the nights of the range
   std::vector<double> moonFractions; // each night's moonFractionOfNight
@@ -70,7 +74,8 @@ struct RangeList {
 
 // The comets of the file seen on any night of the dates fromDays to toDays
 // (as nightsOfComet): each night as cometsTonight judges it (judgeWindows,
-// brightEnoughToSearch), every comet moving as `motion` asks (listedBody
+// brightEnoughToSearch), each qualifying window's minutes without the Moon
+// (minutesWithoutMoon), every comet moving as `motion` asks (listedBody
 // over the range's nights, one table of the planets), prepared once.
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,

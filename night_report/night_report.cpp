@@ -66,6 +66,20 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   return std::string(date) + " " + quotedText(zone, 40);
 }
 
+std::string timesText(const NightTimes& times, double utDays, std::string_view when) {
+  if (!times.local) return "UT";
+  std::string text =
+      "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
+  const std::time_t t = unixMinute(utDays);
+  std::tm local{};
+  char zone[256];
+  if (std::isfinite(utDays) && localtime_r(&t, &local) != nullptr &&
+      std::strftime(zone, sizeof zone, "%Z", &local) != 0) {
+    text += " (" + quotedText(zone, 40) + ", UT" + formatUtOffset(local.tm_gmtoff) + " at " + std::string(when) + ")";
+  }
+  return text;
+}
+
 std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones) {
   std::vector<LocalHour> hours;
   zones.clear();
@@ -221,10 +235,11 @@ std::string observableText(const night::NightSettings& settings) {
 }
 
 void writeNightText(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                    std::string_view dateText, const NightTimes& times) {
+                    std::string_view dateText, const NightTimes& times, std::string_view note) {
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   line(out, std::string("night of ") + std::string(dateText) + " at " + siteText(site) + "; times " +
-                (times.local ? "local" : "UT"));
+                timesText(times, report.night.start, "the night's start"));
   line(out, observableText(report.settings));
   endLine(out);
   for (const night::NightEvent& e : report.events) {
@@ -274,12 +289,12 @@ std::string csvEvent(const night::NightEvent& e) {
 }  // namespace
 
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv) {
+                      std::string_view dateText, const NightTimes& times, bool csv, std::string_view note) {
   if (csv) {
     csvLine(out, "event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg");
     for (const night::NightEvent& e : report.events) csvLine(out, csvEvent(e));
   } else {
-    writeNightText(out, report, cometName, site, dateText, times);
+    writeNightText(out, report, cometName, site, dateText, times, note);
   }
   return out.error == 0 && flushChannel(out);
 }
@@ -414,7 +429,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     return out.error == 0 && flushChannel(out);
   }
   line(out, std::string("comets to be seen in the night of ") + std::string(dateText) + " at " + siteText(site) +
-                "; times " + (times.local ? "local" : "UT"));
+                "; times " + timesText(times, summary.night.start, "the night's start"));
   line(out, listLimits(night, settings));
   summaryLines(out, summary, night, times);
   endLine(out);
@@ -524,7 +539,8 @@ std::string nightsText(double first, double last) {
 }  // namespace
 
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       std::string_view note) {
   if (csv) {
     csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
                  "elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg,moonless_min");
@@ -532,9 +548,10 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
     return out.error == 0 && flushChannel(out);
   }
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   if (!records.empty()) {
     line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
-                  "; times " + (times.local ? "local" : "UT"));
+                  "; times " + timesText(times, records.front().night.start, "the first night's start"));
   }
   line(out, observableText(settings));
   endLine(out);
@@ -580,17 +597,20 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                     const FittedMarks* marks) {
   const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
   if (csv) {
-    csvLine(out, std::string("name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,"
-                             "window_min,best_ut,alt_deg,constellation") +
+    csvLine(out, std::string("name,brightest_m1,brightest_night,first_night,last_night,nights,best_night,"
+                             "window_start_ut,window_end_ut,window_min,best_ut,best_m1,alt_deg,moonless_min,"
+                             "constellation") +
                      (marks ? ",m1_source" : ""));
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      std::vector<std::string> cells = {csvTextCell(e.best.name), fixed(e.best.m1, 2),
-                                        formatIsoDate(e.nights.front().dateDays),
+      const night::ListedNight& brightest = e.nights[e.brightest];
+      std::vector<std::string> cells = {csvTextCell(e.best.name), fixed(brightest.m1, 2),
+                                        formatIsoDate(brightest.dateDays), formatIsoDate(e.nights.front().dateDays),
                                         formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                                         formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
                                         fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
-                                        fixed(w.best.figures.altitudeDeg, 5), constellation(e)};
+                                        fixed(e.best.m1, 2), fixed(w.best.figures.altitudeDeg, 5),
+                                        fixed(e.longestMoonlessMinutes, 1), constellation(e)};
       if (marks) cells.push_back(fittedM1(marks, e.best.comet) ? "fit" : "file");
       csvLine(out, csvRecord(cells));
     }
@@ -599,8 +619,10 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                (times.local ? "local" : "UT"));
+                timesText(times, list.dates.empty() ? 0.0 : list.dates.front() + 0.5, "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
+  line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
+            "moment and altitude; moonless: the most minutes without the Moon of a window");
   endLine(out);
   if (list.entries.empty()) {
     line(out, "no comet of the file can be seen on these nights" +
@@ -609,16 +631,18 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.best.name, fixed(e.best.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
-                       formatIsoDate(e.nights.front().dateDays),
+      const night::ListedNight& brightest = e.nights[e.brightest];
+      rows.push_back({{e.best.name, fixed(brightest.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
+                       formatIsoDate(brightest.dateDays), formatIsoDate(e.nights.front().dateDays),
                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
-                       fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
+                       fixed(w.best.figures.altitudeDeg, 1), fixed(e.longestMoonlessMinutes, 0), constellation(e)},
                       {}});
     }
     writeColumns(out,
-                 {{"name"}, {"m1", true}, {"first night"}, {"last night"}, {"nights", true}, {"best night"},
-                  {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"con"}},
+                 {{"name"}, {"m1", true}, {"brightest"}, {"first night"}, {"last night"}, {"nights", true},
+                  {"best night"}, {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"moonless", true},
+                  {"con"}},
                  rows);
   }
   leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the nights");

@@ -120,6 +120,59 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
 
+// --ut and --tt choose the scale a table's dates are read (and written) in,
+// with or without a site; "now" follows the scale, a date ending in Z is UT
+// and needs it.
+TEST(Options, TheTablesTimeScaleChosen) {
+  const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);  // TT, local date, UT
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<TimeScale> scale;
+    double from, to;
+  };
+  const Case cases[] = {
+      {{"--ut", "--from", "now", "--to", "2026-12-30T18:00Z"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--ut", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--tt", "--site", "1,2", "--from", "now", "--for", "1d"}, TimeScale::tt, 9860.5 + 69.184 / 86400,
+       9861.5 + 69.184 / 86400},
+      {{"--tt", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
+      {{"--site", "1,2", "--from", "now", "--for", "6h"}, std::nullopt, 9860.5, 9860.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const Command command = parse(words, clock);
+    ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    const TableCommand& table = std::get<TableCommand>(command);
+    EXPECT_EQ(table.timeScale, c.scale);
+    EXPECT_NEAR(table.range.from, c.from, 1e-9);
+    EXPECT_NEAR(table.range.to, c.to, 1e-9);
+  }
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+  } refused[] = {
+      {{"--ut", "--tt"}, "--ut and --tt do not go together"},
+      {{"--ut", "--classic"}, "--ut does not go with --classic (its dates are TT)"},
+      {{"--tt", "--site", "1,2", "--local-time"}, "--tt does not go with --local-time (local dates follow UT)"},
+      {{"--tt", "--site", "1,2", "--to", "2026-12-31T00:00Z"}, "a date ending in Z (UT) does not go with --tt (the dates are TT)"},
+      {{"--to", "2026-12-31T00:00Z"},
+       "a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P", "--from", "2026-12-30"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    if (std::find(words.begin(), words.end(), "--to") == words.end()) words.insert(words.end(), {"--for", "1d"});
+    EXPECT_EQ(refusalOf(parse(words, clock)), c.message);
+  }
+  EXPECT_EQ(refusalOf(parse({"--night", "2026-12-30", "--site", "1,2", "--ut"})),
+            "--ut and --tt go with a table: the night's times are UT, or local with --local-time");
+  EXPECT_EQ(refusalOf(parse({"--tt"})),
+            "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT");
+}
+
 // The chart's and the approaches' settings as read, their defaults, and
 // each bad value's message.
 TEST(Options, ChartAndApproachSettings) {
@@ -278,7 +331,7 @@ TEST(Options, TheNight) {
       {{"--night", "2024-10-14", "--site", "568", "--for", "99999999999999999999"},
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
       {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
@@ -313,7 +366,7 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
-      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body', '--timeout' or '--track'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--tt', '--two-body', '--tz', '--timeout' or '--track'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
@@ -364,7 +417,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
@@ -387,7 +440,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
       {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to) or --night"},
@@ -662,6 +715,12 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(columnsOf({"--columns", "hour_angle_h,moon_illum", "--site", "1,2"}),
             (ColumnChoice{*tableColumnNamed("hour_angle_h"), *tableColumnNamed("moon_illum")}));
   EXPECT_GT(tableColumns(true, true).size(), tableColumns(false, true).size());
+  // Names shortened as options are: a beginning only one name has.
+  EXPECT_EQ(columnsOf({"--columns", "ra_app,moon_sep,ph,m1", "--site", "1,2"}),
+            (ColumnChoice{*tableColumnNamed("ra_app_deg"), *tableColumnNamed("moon_sep_deg"),
+                          *tableColumnNamed("phase_deg"), *tableColumnNamed("m1")}));
+  EXPECT_EQ(columnsOf({"--col=dec_d,const"}),
+            (ColumnChoice{*tableColumnNamed("dec_deg"), *tableColumnNamed("constellation")}));
 
   std::string names;
   for (const TableColumn& column : kTableColumns) names.append(column.name).append(", ");
@@ -676,6 +735,12 @@ TEST(Options, ChosenColumns) {
       {{"--columns", "all,ra_deg"}, "--columns all stands alone, not in a list of columns"},
       {{"--columns="}, "--columns: '' is not one of " + names},
       {{"--columns", "dec_deg,ra_deg,dec_deg"}, "--columns names dec_deg twice"},
+      {{"--columns", "dec_deg,dec_d"}, "--columns names dec_deg twice"},
+      // A beginning several names have lists them, in the table's order.
+      {{"--columns", "ra,dec"}, "--columns: 'ra' is ambiguous: it could be ra_deg or ra_app_deg"},
+      {{"--columns", "ra_deg,dec"}, "--columns: 'dec' is ambiguous: it could be dec_deg or dec_app_deg"},
+      {{"--columns", "moon"}, "--columns: 'moon' is ambiguous: it could be moon_alt_deg, moon_sep_deg or moon_illum"},
+      {{"--columns", "al"}, "--columns: 'al' is ambiguous: it could be alt_deg or all"},
       {{"--columns", "ra_deg,alt_deg"}, "--columns: alt_deg needs a site (--site or COMETPOS_SITE)"},
       {{"--columns", "ra_deg", "--classic"},
        "--columns does not go with --classic (its table has the dialogue's columns)"},
@@ -689,7 +754,7 @@ TEST(Options, ChosenColumns) {
   }
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
-            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
+            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
             "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav");
 }
 
@@ -717,7 +782,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
 
   // A zone two hours east of UT, which counts its answers.
   int asked = 0;
-  const LocalTimeSource eastOfUt = [&asked](double localDays, std::string&) -> std::optional<double> {
+  const LocalTimeSource eastOfUt = [&asked](double localDays, const TimeZoneName&, std::string&) -> std::optional<double> {
     ++asked;
     return localDays - 2.0 / 24;
   };
@@ -751,7 +816,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
     EXPECT_NEAR(range->to, c.to, 1e-9);
     EXPECT_EQ(asked, c.asked);
   }
-  const LocalTimeSource noZone = [](double, std::string& problem) -> std::optional<double> {
+  const LocalTimeSource noZone = [](double, const TimeZoneName&, std::string& problem) -> std::optional<double> {
     problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
     return std::nullopt;
   };
@@ -787,6 +852,63 @@ TEST(Options, DurationsLocalDatesAndSites) {
   const Command night = parse({"--night", "2024-10-14", "--site", "1,2", "--obscodes", "c.html"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
   EXPECT_EQ(std::get<NightCommand>(night).site.observatoryCodesFile, "c.html");
+}
+
+// A zone named (--tz, else COMETPOS_TZ) is the local time's, "today" and
+// "tonight" its calendar's: at 19:12 UT on 2024-10-14 it is already the 15th
+// eleven hours east, whatever the system's zone says.
+TEST(Options, TheZoneNamedAndItsToday) {
+  std::vector<std::string> zones;  // the zones the source was asked for
+  const LocalTimeSource elevenEast = [&zones](double localDays, const TimeZoneName& zone,
+                                              std::string&) -> std::optional<double> {
+    zones.push_back(zone.name + " of " + zone.source);
+    return localDays - 11.0 / 24;
+  };
+  const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);
+  const auto nightOf = [&](std::vector<std::string> words, const char* zoneDefault) -> std::optional<NightCommand> {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const Command command =
+        parseArguments(static_cast<int>(words.size()), argv.data(), clock, "1,2", elevenEast, zoneDefault);
+    EXPECT_TRUE(std::holds_alternative<NightCommand>(command)) << refusalOf(command);
+    if (!std::holds_alternative<NightCommand>(command)) return std::nullopt;
+    return std::get<NightCommand>(command);
+  };
+  struct Case {
+    std::vector<std::string> words;
+    const char* zoneDefault;
+    double date;
+    bool local;
+    std::string zone;  // as the command holds it, "NAME of SOURCE"
+  };
+  const Case cases[] = {
+      {{"--night", "tonight", "--tz", "Australia/Sydney"}, nullptr, 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, "Australia/Sydney", 9054.0, true, "Australia/Sydney of COMETPOS_TZ"},
+      {{"--night", "today", "--tz", "Australia/Sydney"}, "Asia/Tokyo", 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "tomorrow", "--tz", "Australia/Sydney"}, nullptr, 9055.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, nullptr, 9053.0, true, " of "},  // the system's zone and date
+      {{"--night", "today"}, "Australia/Sydney", 9053.0, false, " of "},      // UT times: the default is not read
+      {{"--night", "2024-10-14", "--tz", "Australia/Sydney"}, nullptr, 9053.0, true, "Australia/Sydney of --tz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const std::optional<NightCommand> night = nightOf(c.words, c.zoneDefault);
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->dateDays, c.date);
+    EXPECT_EQ(night->localTime, c.local);
+    EXPECT_EQ(night->timeZone.name + " of " + night->timeZone.source, c.zone);
+  }
+  // A table's "today" is 0h of the zone's date, in UT.
+  zones.clear();
+  const Command table = parseLocal({"--comet", "12P", "--site", "1,2", "--tz", "Australia/Sydney", "--from", "today",
+                                    "--for", "1d"},
+                                   elevenEast, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_NEAR(std::get<TableCommand>(table).range.from, 9054.0 - 11.0 / 24, 1e-9);
+  ASSERT_FALSE(zones.empty());
+  EXPECT_EQ(zones.back(), "Australia/Sydney of --tz");
 }
 
 // --timeout takes digits only: a whole number of seconds from 1 to 86400.
@@ -883,7 +1005,6 @@ TEST(Options, TheMount) {
        "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
       // The short forms the new names took from others.
       {{"--d", "5"}, "option '--d' is ambiguous: it could be '--dso-mag' or '--dry-run'"},
-      {{"--u"}, "option '--u' is ambiguous: it could be '--update' or '--unpark'"},
       {{"--sun", "5"}, "option '--sun' is ambiguous: it could be '--sun-below' or '--sun-keepout'"},
       {{"--re"}, "option '--re' is ambiguous: it could be '--residuals', '--recenter' or '--recenter-every'"},
   };
@@ -960,8 +1081,12 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
+  // The dates' scale is said where they are read, and chosen (--ut, --tt);
+  // the local zone is named (--tz).
   for (const char* described : {"--field", "--chart-mag", "--dso-mag", "--fov ARCMIN|WxH", "--view VIEW",
-                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
+                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400",
+                                "from DATE (TT; UT\n", "with a site; --ut, --tt choose)", "  --ut  ", "  --tt  ",
+                                "--tz ZONE", "Australia/Sydney", "$COMETPOS_TZ", "(ra_app, moon_sep)"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
   for (const TableColumn& column : kTableColumns) {

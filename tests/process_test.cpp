@@ -10,11 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
@@ -239,7 +243,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 126);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 133);  // two screens at most, and --goto's
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -364,7 +368,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
   struct Case {
     const char* arguments;
     int status;
-    const char* err;  // the whole of standard error
+    std::string err;  // the whole of standard error
   };
   const Case cases[] = {
       {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic',"
@@ -570,7 +574,9 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
                               " echo $? > status.txt) | head -3 > head.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(readFile((dir / "status.txt").string()), "0\n");
-  EXPECT_EQ(readFile((dir / "err.txt").string()), "");
+  // A century from the elements' epoch of 2024-09-07: 2100-01-01 is 75.3 years from it.
+  EXPECT_EQ(readFile((dir / "err.txt").string()),
+            "cometpos: dates up to 75.3 years from the elements' epoch 20240907: the place's error grows with the gap\n");
   EXPECT_EQ(readFile((dir / "head.txt").string()).rfind("date,jd_tt,", 0), 0u);
 
   fs::remove(dir / "full.txt");
@@ -594,6 +600,22 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
 // not in the list, a full standard output.
 TEST_F(ProcessTest, NightOnStandardOutput) {
   const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  // The sample's comets with a magnitude whose elements' epoch (columns
+  // 82-89, YYYYMMDD) lies more than a year from the night of 2024-10-14:
+  // the list says how many in one line.
+  int far = 0;
+  std::istringstream sampleLines(sample);
+  for (std::string l; std::getline(sampleLines, l);) {
+    if (l.size() < 95 || l.substr(91, 4) == "    ") continue;
+    const int year = std::stoi(l.substr(81, 4)), month = std::stoi(l.substr(85, 2)), day = std::stoi(l.substr(87, 2));
+    const double epochYears = year + (month - 1) / 12.0 + (day - 1) / 365.25;
+    far += std::fabs(2024.0 + (288.0 - 1.0) / 366.0 - epochYears) > 1.0 + 2.0 / 365.25 ? 1 : 0;
+  }
+  ASSERT_GT(far, 1);
+  const std::string farLine = "cometpos: " + std::to_string(far) +
+                              " comets' elements have their epoch more than a year from the night: their places' "
+                              "errors grow with the gap\n";
   const Result comet = run("", elements + "--night 2024-10-14 --comet 12P --site 35,-106.6 --csv");
   EXPECT_EQ(comet.status, 0);
   EXPECT_EQ(comet.err, "");
@@ -601,20 +623,29 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   const Result list = run("", elements + "--night 2024-10-14", "> out.txt", "TZ=UTC COMETPOS_SITE=35,-106.6");
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) "), std::string::npos) << list.out;
+  // A comet's night two years before its elements' epoch: 2022-10-14 is 694
+  // days, 1.9 years, before 2024-09-07.
+  const Result early = run("", elements + "--night 2022-10-14 --comet 12P --site 35,-106.6", "> out.txt");
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.err,
+            "cometpos: dates up to 1.9 years from the elements' epoch 20240907: the place's error grows with the gap\n");
+  EXPECT_EQ(early.out.rfind("12P/Pons-Brooks\ndates up to 1.9 years from the elements' epoch 20240907: the place's "
+                            "error grows with the gap\nnight of 2022-10-14 at ", 0),
+            0u)
+      << early.out;
   const Result unknown =
       run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
   const Result full = run("", elements + "--night 2024-10-14 --site 35,-106.6", "> /dev/full");
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(full.err, farLine + "cometpos: cannot write standard output: No space left on device\n");
   const Result noSite = run("", elements + "--night 2024-10-14");
   EXPECT_EQ(noSite.status, 2);
   EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
   // A file that is not an element file gives no list, but says so; one
   // with a few lines that are not comets gives the list of the others and
   // counts them. A byte-order mark is no part of the first line.
-  const std::string sample = readFile(kData + "/CometEls_sample.txt");
   std::string oneBad = sample;
   oneBad.replace(oneBad.find("0.780788"), 8, "0.78o788");
   std::ofstream(dir / "words.txt") << "root:x:0:0:root:/root:/bin/bash\nanother line\n";
@@ -623,7 +654,7 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   struct Case {
     const char* file;
     int status;
-    const char* err;  // the whole of standard error
+    std::string err;  // the whole of standard error
   };
   const Case files[] = {
       {"words.txt", 1,
@@ -631,8 +662,8 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
        "year is not a number)\n"},
       {"onebad.txt", 0,
        "cometpos: onebad.txt: 1 of 13 lines are not a comet's elements and are left out (line 6: perihelion "
-       "distance is not a number)\n"},
-      {"bom.txt", 0, ""},
+       "distance is not a number)\n" + farLine},  // the line left out is of 2024
+      {"bom.txt", 0, farLine},
   };
   for (const Case& c : files) {
     SCOPED_TRACE(c.file);
@@ -884,7 +915,7 @@ TEST_F(ProcessTest, NightWithItsPicture) {
       std::ofstream(dir / "night.svg") << "old";
       const Result drawn = run("", command + "--plot night.svg");
       EXPECT_EQ(drawn.status, 0);
-      EXPECT_EQ(drawn.err, "");
+      EXPECT_EQ(drawn.err, plain.err);  // the picture adds nothing to say
       EXPECT_EQ(drawn.out, plain.out);
       const std::string svg = readFile(dir / "night.svg");
       EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
@@ -927,7 +958,10 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
     SCOPED_TRACE(arguments);
     const Result untouched = run("", arguments, "> out.txt", zone(fifo));
     EXPECT_EQ(untouched.status, 0);
-    EXPECT_EQ(untouched.err, "");
+    // Nothing but, for a table up to today, its gap from the elements' epoch of 2024.
+    EXPECT_TRUE(untouched.err.empty() || (untouched.err.rfind("cometpos: dates up to ", 0) == 0 &&
+                                          std::count(untouched.err.begin(), untouched.err.end(), '\n') == 1))
+        << untouched.err;
   }
   const std::string none = "names no time zone: neither a zone of '/usr/share/zoneinfo' nor a rule such as"
                            " CET-1CEST,M3.5.0,M10.5.0/3";
@@ -970,6 +1004,50 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
   const Result rule = run("", night + "2024-10-14 --local-time", "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
   EXPECT_EQ(rule.status, 0) << rule.err;
   EXPECT_NE(rule.out.find("2024-10-14 21:51 CEST  the comet culminates"), std::string::npos) << rule.out;
+  // Planning for Sydney from Vienna: --tz, else COMETPOS_TZ, over TZ; the
+  // header names the zone and its offset; --tz alone asks for local times.
+  const std::string sydney = "--elements '" + kData + "/CometEls_sample.txt' --night 2024-10-14 --site -33.87,151.21";
+  const std::string aedt = "; times local, Australia/Sydney (AEDT, UT+11:00 at the night's start)\n";
+  for (const auto& [arguments, environment] :
+       {std::pair{sydney + " --tz Australia/Sydney", zone("Europe/Vienna")},
+        std::pair{sydney + " --local-time", "COMETPOS_TZ=Australia/Sydney " + zone("Europe/Vienna")},
+        std::pair{sydney + " --local-time --tz Australia/Sydney", "COMETPOS_TZ=Asia/Tokyo " + zone("UTC")}}) {
+    SCOPED_TRACE(arguments + " " + environment);
+    const Result planned = run("", arguments, "> out.txt", environment);
+    EXPECT_EQ(planned.status, 0) << planned.err;
+    EXPECT_NE(planned.out.find(aedt), std::string::npos) << planned.out;
+    EXPECT_NE(planned.out.find("\ndark from 2024-10-14 20:04 AEDT to 2024-10-15 05:18 AEDT\n"), std::string::npos)
+        << planned.out;
+  }
+  const Result tableInSydney = run("", elements + "--site -33.87,151.21 --tz Australia/Sydney --from 2024-10-14T21:00 "
+                                                  "--for 1h --columns alt",
+                                   "> out.txt", zone("Europe/Vienna"));
+  EXPECT_EQ(tableInSydney.status, 0) << tableInSydney.err;
+  EXPECT_NE(tableInSydney.out.find("\ndates and times local, Australia/Sydney (AEDT, UT+11:00 at the first row); "),
+            std::string::npos)
+      << tableInSydney.out;
+  EXPECT_NE(tableInSydney.out.find("\n2024-10-14 21:00 AEDT "), std::string::npos) << tableInSydney.out;
+  // Without a zone named the header says whose it is.
+  const Result system = run("", sydney + " --local-time", "> out.txt", "env -u TZ TZDIR= timeout 10");
+  EXPECT_EQ(system.status, 0) << system.err;
+  EXPECT_NE(system.out.find("; times local, the system's time zone ("), std::string::npos) << system.out;
+  // A zone refused: status 2, nothing read or written, the forms a zone takes.
+  for (const auto& [arguments, environment, err] :
+       {std::tuple{sydney + " --tz Australia/Sidney", zone("UTC"), "cometpos: --tz 'Australia/Sidney' " + none + "\n"},
+        std::tuple{sydney + " --local-time", "COMETPOS_TZ=Mars/Olympus " + zone("UTC"),
+                   "cometpos: COMETPOS_TZ 'Mars/Olympus' " + none + "\n"},
+        std::tuple{elements + "--site 1,2 --tz Nowhere --from 2024-10-14 --for 1h", zone("UTC"),
+                   "cometpos: --from '2024-10-14': the local time needs the time zone, but --tz 'Nowhere' " + none +
+                       " (cometpos --help lists the options)\n"},
+        std::tuple{sydney + " --tz=", zone("UTC"),
+                   std::string("cometpos: --tz needs a zone: an IANA name (Australia/Sydney) or a POSIX rule "
+                               "(AEST-10AEDT,M10.1.0,M4.1.0/3) (cometpos --help lists the options)\n")}}) {
+    SCOPED_TRACE(arguments + " " + environment);
+    const Result refused = run("", arguments, "> out.txt", environment);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, err);
+  }
   // The night summer time ends: dates typed and written in the zone, the
   // CSV's in UT and local with the offset.
   const std::string autumn = elements + "--site 48.21N,16.37E,200 --local-time --from 2024-10-27T01:30 --for 2h --step 30m"
@@ -982,12 +1060,14 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
             "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81171")
       << csv.out;
   EXPECT_NE(csv.out.find("\r\n2024-10-27T01:00Z,2024-10-27T02:00+01:00,"), std::string::npos) << csv.out;
-  // README's example, run as it is written there.
-  const std::string readme = readFile(kData + "/../../README.md");
+  // doc/sources.md's example, run as it is written there with TZ in place of --tz.
+  const std::string readme = readFile(kData + "/../../doc/sources.md");
   const std::string example = "--comet 12P --elements tests/data/CometEls_sample.txt --site 48.21N,16.37E,200"
                               " --local-time --from 2024-04-21T20:00 --for 2h --step 30m"
                               " --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg";
-  const std::size_t at = readme.find("$ TZ=CET-1CEST,M3.5.0,M10.5.0/3 cometpos " + example + "\n");
+  const std::size_t at = readme.find("$ cometpos --comet 12P --elements tests/data/CometEls_sample.txt --site "
+                                     "48.21N,16.37E,200 --tz CET-1CEST,M3.5.0,M10.5.0/3 --from 2024-04-21T20:00 --for 2h "
+                                     "--step 30m --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg\n");
   ASSERT_NE(at, std::string::npos);
   const std::size_t begin = readme.find('\n', at) + 1;
   fs::create_directories(dir / "tests/data");
