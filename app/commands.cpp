@@ -19,6 +19,7 @@
 #include "download/download.h"
 #include "files/files.h"
 #include "files/time_zone.h"
+#include "app/star_catalogues.h"
 #include "app/table_approaches.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
@@ -366,6 +367,13 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
     return 1;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  if (command.stars) {
+    if (environmentTimeZoneProblem()) ::setenv("TZ", "UTC0", 1);
+    std::ostream* progress = ::isatty(STDERR_FILENO) == 1 ? &diagnostics : nullptr;
+    const StarSources stars{command.starsUrl.empty() ? kTycho2Url : command.starsUrl, command.starsPath, *folder,
+                            tycho::kTycho2StarCount};
+    return updateStars(command, stars, std::cout, diagnostics, progress);
+  }
   const UpdateSources sources{command.elementsUrl.empty() ? kElementsUrl : command.elementsUrl,
                               command.observatoryCodesUrl.empty() ? kObservatoryCodesUrl : command.observatoryCodesUrl,
                               *folder};
@@ -379,7 +387,7 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes) {
+                TableNotes* notes, const ChartStarSource& stars) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
   if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
@@ -393,7 +401,7 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
   const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
   if (command.approaches && !writeTableApproaches(out, command, comet, elementsFile, site, approaches)) return false;
-  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches);
+  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches, stars);
   if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows, site);
   return true;
 }
@@ -603,7 +611,12 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
   TableNotes notes;
-  const bool written = writeTable(out, table, *comet, used, site, pictures, &notes);
+  ChartStars stars;
+  if (!asked.chartFile.empty()) {
+    loadChartStars(environmentDataFolder(), stars);
+    if (!stars.source.note.empty()) diagnostics << "cometpos: --chart: " << stars.source.note << '\n';
+  }
+  const bool written = writeTable(out, table, *comet, used, site, pictures, &notes, stars.source);
   if (!notes.farFromEpoch.empty()) diagnostics << "cometpos: " << notes.farFromEpoch << '\n';
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {

@@ -17,6 +17,7 @@
 #include "cli/options.h"
 #include "sky/sky.h"
 #include "observer/site.h"
+#include "app/table_pictures.h"
 #include "table/ephemeris.h"
 #include "text/channel.h"
 
@@ -94,9 +95,10 @@ struct TablePictures {
 
 // writeTable, and the pictures the command asks for, drawn from the rows
 // written (left empty when the channel fails).
+// `stars`: the chart's stars (app/table_pictures.h), the built-in ones by default.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes = nullptr);
+                TableNotes* notes = nullptr, const ChartStarSource& stars = {});
 
 // Where the list of observatory codes is read from: the request's
 // --obscodes, else ObsCodes.html of the working directory, else the data

@@ -1,5 +1,7 @@
 #include "app/table_approaches.h"
 
+#include <erfam.h>
+
 #include <algorithm>
 #include <string>
 
@@ -29,7 +31,21 @@ std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command
     return approach::SkyPlace{place->place.raRad, place->place.decRad};
   };
   const ApproachSettings& asked = *command.approaches;
-  return approach::closeApproaches(track, placeAt, {asked.withinArcmin, asked.dsoMag, asked.starMag});
+  std::vector<approach::CloseApproach> found =
+      approach::closeApproaches(track, placeAt, {asked.withinArcmin, asked.dsoMag, asked.starMag});
+  if (!site) return found;
+  // Whether each can be seen: the comet's apparent altitude and the Sun's
+  // geometric one then, against --min-alt and --sun-below (the rows' rule).
+  const VisibleRows rule = command.visible.value_or(VisibleRows{});
+  for (approach::CloseApproach& a : found) {
+    const sky::SkyFrame frame = sky::skyFrameAt(view, a.at);
+    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
+    a.visible = place && place->horizontal &&
+                place->horizontal->apparentAltitudeRad * ERFA_DR2D >= rule.minAltitudeDeg &&
+                sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D <= rule.sunBelowDeg;
+  }
+  if (command.visible) std::erase_if(found, [](const approach::CloseApproach& a) { return !*a.visible; });
+  return found;
 }
 
 bool writeTableApproaches(Channel& out, const TableCommand& command, const CometRecord& comet,
@@ -61,6 +77,7 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
     const ApproachSettings& asked = *command.approaches;
     report.limits = {asked.withinArcmin, asked.dsoMag, asked.starMag};
   }
+  report.visibility = site.has_value();
   return approach::writeApproaches(out, approaches, report, command.csv);
 }
 

@@ -1,5 +1,7 @@
 #include "app/table_pictures.h"
 
+#include <erfa.h>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -80,7 +82,7 @@ void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const Comet
 
 std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
                           std::string_view elementsFile, const std::vector<EphemerisRow>& rows,
-                          const std::vector<approach::CloseApproach>& approaches) {
+                          const std::vector<approach::CloseApproach>& approaches, const ChartStarSource& stars) {
   std::vector<chart::TrackPoint> track;
   track.reserve(rows.size());
   const TimeScale scale = rowScale(command);
@@ -95,7 +97,11 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   options.dsoMag = command.pictures.dsoMag;
   options.fov = command.pictures.fov;
   options.view = command.pictures.view;
+  options.catalogues = stars.catalogues;
+  options.starsNote = stars.note;
+  if (!rows.empty()) options.starEpochJulianYears = eraEpj(rows.front().at.tt.jd1, rows.front().at.tt.jd2);
   for (const approach::CloseApproach& a : approaches) {
+    if (a.end != approach::RangeEnd::none) continue;  // no approach: the closest at the range's start or end
     options.approaches.push_back({a.object.name,
                                   approach::approachTimeText(a, scale, ' ') + (scale == TimeScale::tt ? " TT" : " UT"),
                                   a.separationArcmin, a.positionAngleDeg, a.object.place.raRad,

@@ -338,19 +338,25 @@ constexpr OptionRow kRows[] = {
      .takes = "a magnitude from -2 to 15",
      .help = "its faintest deep-sky objects (by the field) and those of\n"
              "--approaches (12)"},
-    {.name = "fov", .value = "ARCMIN|WxH", .takenBy = kTable,
+    {.name = "fov", .value = "ARCMIN|WxH[@PA]", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::size_t by = v.find_first_of("xX");
+       const std::size_t at = v.find('@');
+       if (at != std::string_view::npos && (by == std::string_view::npos || at < by)) return false;
        const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
        const std::optional<double> height =
-           by == std::string_view::npos ? width
-                                        : decimalWithin(v.substr(by + 1), chart::kMinFovArcmin, chart::kMaxFovArcmin);
-       if (!width || !height) return false;
-       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos};
+           by == std::string_view::npos
+               ? width
+               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), chart::kMinFovArcmin,
+                               chart::kMaxFovArcmin);
+       const std::optional<double> angle =
+           at == std::string_view::npos ? std::optional<double>(0.0) : decimalWithin(v.substr(at + 1), -360.0, 360.0);
+       if (!width || !height || !angle) return false;
+       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos, *angle};
        return true;
      },
-     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle)",
-     .help = "an eyepiece's field at its centre: a circle, or W by H"},
+     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees)",
+     .help = "an eyepiece's field at its centre; W by H turned by PA"},
     {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
@@ -491,9 +497,8 @@ constexpr OptionRow kRows[] = {
      .empty = "a file name",
      .help = "the export replaces FILE instead of standard output"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
-     .help = "download CometEls.txt and ObsCodes.html from\n"
-             "www.minorplanetcenter.net/iau/ into the data folder,\n"
-             "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)"},
+     .help = "--update [stars]\tthe MPC's CometEls.txt and ObsCodes.html, or Tycho-2's\n"
+             "stars for charts (160 MB), to $XDG_DATA_HOME/cometpos"},
     {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Digits only: a whole number of seconds.
@@ -520,6 +525,16 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "an http:// or https:// address",
      .help = "with --update: the list of observatory codes from one"},
+    {.name = "stars-url", .value = "URL", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       return isWebAddress(v) && (g.update.starsUrl = v, true);
+     },
+     .takes = "an http:// or https:// address",
+     .help = ""},
+    {.name = "stars", .value = "FILE|DIR", .completes = ValueCompletion::FileName, .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.update.starsPath = v, true; },
+     .empty = "a file or folder name",
+     .help = "with --update stars: a copy; --stars-url URL: a mirror"},
     {.name = "goto", .asks = kMount, .takenBy = kMount,
      .help = "slew an INDI mount to --comet's apparent place now"},
     {.name = "track", .takenBy = kMount,
@@ -609,7 +624,7 @@ constexpr Refusal kRefusals[] = {
      " goes with --fit (with --comet and --observations)"},
     {kDialogue, rowsOf({"observations", "methods"}), " goes with --fit or --magnitude fit"},
     {kDialogue | kTable | kNight | kFit, rowsOf({"timeout"}), {}},
-    {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url", "stars-url", "stars"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
@@ -796,6 +811,11 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     const OptionRow& option = kRows[row];
     if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
+      // --update's optional word.
+      if (option.name == "update" && i + 1 < argc && std::string_view(argv[i + 1]) == "stars") {
+        given.update.stars = true;
+        ++i;
+      }
     } else {
       std::string_view value;
       if (equals != std::string_view::npos) {
@@ -1159,7 +1179,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                  " rows (a longer --step gives fewer: the approaches are refined to the minute)");
   }
   if (scan.has(rowOf("visible"))) {
-    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
@@ -1304,7 +1323,15 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
-    case kUpdate: return given.update;
+    case kUpdate:
+      if (!given.update.stars && (scan.has(rowOf("stars")) || scan.has(rowOf("stars-url"))))
+        return UsageError{std::string(scan.has(rowOf("stars")) ? "--stars" : "--stars-url") +
+                          " goes with --update stars"};
+      if (given.update.stars && (scan.has(rowOf("elements-url")) || scan.has(rowOf("obscodes-url"))))
+        return UsageError{"--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"};
+      if (scan.has(rowOf("stars")) && scan.has(rowOf("stars-url")))
+        return UsageError{"--stars and --stars-url do not go together (--stars reads a local copy)"};
+      return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     case kFit: return fitCommand(scan, given);
     case kExport: return exportCommand(scan, given, clock);
@@ -1350,7 +1377,7 @@ std::string helpText() {
       "                [--local-time] [--tz ZONE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
+      "                [--chart-mag MAG] [--fov ARCMIN|WxH[@PA]] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]] [--export F --output FILE]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
@@ -1366,8 +1393,8 @@ std::string helpText() {
       "                [--mount NAME] [--unpark] [--dry-run] [--min-alt DEG]\n"
       "                [--sun-keepout DEG] [--timeout S] [--track [--for DURATION]\n"
       "                [--recenter ARCSEC] [--recenter-every MIN]]\n"
-      "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
-      "                [--obscodes-url URL]\n"
+      "       cometpos --update [stars] [--timeout SECONDS] [--elements-url URL]\n"
+      "                [--obscodes-url URL] [--stars-url URL|--stars FILE|DIR]\n"
       "       cometpos --help | --version\n"
       "\n"
       "Where a comet stands in the sky. Asks on standard input for the perihelion\n"

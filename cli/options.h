@@ -118,6 +118,11 @@ struct UpdateCommand {
   long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
   std::string elementsUrl;            // --elements-url URL (a mirror); empty: the MPC's
   std::string observatoryCodesUrl;    // --obscodes-url URL; empty: the MPC's
+  // --update stars: instead of those two, the Tycho-2 main catalogue,
+  // downloaded (or read from starsPath) and reduced into the data folder.
+  bool stars = false;
+  std::string starsUrl;   // --stars-url URL: the folder of tyc2.dat.00.gz ...; empty: the CDS's
+  std::string starsPath;  // --stars FILE|DIR: a local copy instead of a download; empty: none
 };
 
 // The night of a comet at a site, or with no comet the comets of the night

@@ -213,6 +213,15 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_EQ(fov.widthArcmin, 60.0);
   EXPECT_EQ(fov.heightArcmin, 40.0);
   EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  EXPECT_EQ(fov.positionAngleDeg, 0.0);
+  const Command turned = with({"--chart", "c.svg", "--fov", "60x40@-32.5"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->positionAngleDeg, -32.5);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->heightArcmin, 40.0);
+  // The approaches seen from a site take --visible and its settings.
+  const Command seen = with({"--approaches", "--site", "1N,2E", "--visible", "--min-alt", "20"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen)) << refusalOf(seen);
+  EXPECT_EQ(std::get<TableCommand>(seen).visible->minAltitudeDeg, 20.0);
   const Command approaches = with({"--approaches"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
   EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
@@ -227,14 +236,19 @@ TEST(Options, ChartAndApproachSettings) {
        "--chart-mag takes a magnitude from -2 to 12 (the catalogue's faintest), not '12.5'"},
       {{"--chart", "c.svg", "--dso-mag", "16"}, "--dso-mag takes a magnitude from -2 to 15, not '16'"},
       {{"--chart", "c.svg", "--fov", "0.5"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '0.5'"},
-      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '0.5'"},
+      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x'"},
       {{"--chart", "c.svg", "--fov", "60x40x2"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40x2'"},
+      {{"--chart", "c.svg", "--fov", "60@30"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60@30'"},
+      {{"--chart", "c.svg", "--fov", "60x40@361"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@361'"},
+      {{"--chart", "c.svg", "--fov", "60x40@"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@'"},
       {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
       {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
-      {{"--approaches", "--site", "1N,2E", "--visible"},
-       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--visible"}, "--visible needs a site (--site or COMETPOS_SITE)"},
       {{"--approaches", "--step", "0.3s"},
        "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
        " refined to the minute)"},
@@ -334,7 +348,7 @@ TEST(Options, TheNight) {
        "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
        "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
-      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
       {{"--update", "--elements-url", "file:///etc/passwd"},
        "--elements-url takes an http:// or https:// address, not 'file:///etc/passwd'"},
@@ -406,10 +420,10 @@ TEST(Options, WhatGoesWithWhichCommand) {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
-      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
-      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
+      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--update", "--obsc=https://example.org/o"},
-       "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+       "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {with(night, {"--elements-url", "http://a/", "--obscodes-url", "http://b/", "--timeout", "5"}),
        "--timeout goes with --goto or with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
@@ -934,6 +948,43 @@ TEST(Options, TimeoutInWholeSeconds) {
   }
 }
 
+// --update's optional word: the stars alone, from a mirror or a local copy;
+// their options refused without it, and with the other files' mirrors.
+TEST(Options, UpdateStars) {
+  const Command plain = parse({"--update"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(plain));
+  EXPECT_FALSE(std::get<UpdateCommand>(plain).stars);
+  const Command mirror = parse({"--update", "stars", "--stars-url", "http://127.0.0.1:8/t/", "--timeout", "9"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(mirror)) << refusalOf(mirror);
+  EXPECT_TRUE(std::get<UpdateCommand>(mirror).stars);
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).starsUrl, "http://127.0.0.1:8/t/");
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).transferTimeoutSeconds, 9);
+  const Command local = parse({"--sta=cat/", "--update", "stars"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(local)) << refusalOf(local);
+  EXPECT_EQ(std::get<UpdateCommand>(local).starsPath, "cat/");
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--update", "--stars", "d"}, "--stars goes with --update stars"},
+      {{"--update", "--stars-url", "http://a/"}, "--stars-url goes with --update stars"},
+      {{"--update", "stars", "--stars", "d", "--stars-url", "http://a/"},
+       "--stars and --stars-url do not go together (--stars reads a local copy)"},
+      {{"--update", "stars", "--elements-url", "http://a/"},
+       "--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"},
+      {{"--update", "stars", "--stars-url", "ftp://a/"},
+       "--stars-url takes an http:// or https:// address, not 'ftp://a/'"},
+      {{"--update", "stars", "--stars", ""}, "--stars needs a file or folder name"},
+      {{"--update", "planets"}, "unexpected argument 'planets'"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--stars", "d"}, "--stars goes with --update"},
+      {{"--st", "1"}, "option '--st' is ambiguous: it could be '--step', '--stars-url' or '--stars'"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
 // --goto and --track: what they take, their defaults, the server's address,
 // and what goes with them; the short forms the new names took.
 TEST(Options, TheMount) {
@@ -1002,7 +1053,7 @@ TEST(Options, TheMount) {
       {{"--comet", "12P", "--track"}, "--track goes with --goto"},
       {{"--night", "today", "--site", "568", "--dry-run"}, "--dry-run goes with --goto"},
       {{"--update", "--goto", "--comet", "12P"},
-       "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+       "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       // The short forms the new names took from others.
       {{"--d", "5"}, "option '--d' is ambiguous: it could be '--dso-mag' or '--dry-run'"},
       {{"--sun", "5"}, "option '--sun' is ambiguous: it could be '--sun-below' or '--sun-keepout'"},

@@ -793,6 +793,38 @@ TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
                    "absolute path)\n");
 }
 
+// --update stars from a local copy as a whole process: a copy of the
+// catalogue's first records only is refused for its count, and nothing is
+// written into the data folder; a chart then says it has the Hipparcos
+// stars only.
+TEST_F(ProcessTest, UpdateStarsFromALocalCopy) {
+  const std::string records =
+      "0001 00008 1| |  2.31750494|  2.23184345|  -16.3|   -9.0| 68| 73| 1.7| 1.8|1958.89|1951.94| 4|1.0|1.0|0.9|1.0|"
+      "12.146|0.158|12.146|0.223|999| |         |  2.31754222|  2.23186444|1.67|1.54| 88.0|100.8| |-0.2\n"
+      "0001 00033 1|X|            |            |       |       |   |   |    |    |       |       |  |   |   |   |   |"
+      "12.512|0.228|      |     |  5|T|         |  1.58432611|  0.94286667|1.69|1.58|115.5|125.1| | 0.0\n";
+  std::ofstream(dir / "tyc2.dat") << records;
+  const std::string data = "XDG_DATA_HOME='" + (dir / "data").string() + "'";
+  const Result short_ = run("", "--update stars --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(short_.status, 1);
+  EXPECT_EQ(short_.out, "");
+  EXPECT_EQ(short_.err, "cometpos: cannot update the stars: tyc2.dat: 2 records, not the catalogue's 2539913\n");
+  EXPECT_FALSE(fs::exists(dir / "data" / "cometpos" / "tycho2.stars"));
+  std::ofstream(dir / "tyc2.dat", std::ios::app) << "0001 00041 1|X|\n";
+  const Result bad = run("", "--update stars --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "cometpos: cannot update the stars: tyc2.dat: line 3: 15 bytes, not 206\n");
+  const Result usage = run("", "--update --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err, "cometpos: --stars goes with --update stars (cometpos --help lists the options)\n");
+  const Result chart = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-02-01 "
+                               "--to 2024-02-05 --chart c.svg --field 2", "> out.txt", data);
+  EXPECT_EQ(chart.status, 0);
+  EXPECT_EQ(chart.err, "cometpos: --chart: Hipparcos stars only (no reduced Tycho-2 file): cometpos --update stars "
+                       "adds Tycho-2 to V 12\n");
+  EXPECT_NE(readFile((dir / "c.svg").string()).find("Hipparcos stars only"), std::string::npos);
+}
+
 // Pictures beside a table: the table unchanged on standard output, each
 // picture written whole and renamed into place (no temporary file left); a
 // folder that cannot be written leaves no picture and says so on one line.
@@ -802,9 +834,14 @@ TEST_F(ProcessTest, TableWithPictures) {
   const Result plain = run("", table);
   ASSERT_EQ(plain.status, 0);
   std::ofstream(dir / "chart.svg") << "old";
-  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60");
+  // A data folder without the reduced Tycho-2 file: the chart says so, on standard error too.
+  const std::string noStars = "XDG_DATA_HOME=/nonexistent";
+  const std::string hipparcosOnly =
+      "cometpos: --chart: Hipparcos stars only (no reduced Tycho-2 file): cometpos --update stars adds Tycho-2 to "
+      "V 12\n";
+  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60", "> out.txt", noStars);
   EXPECT_EQ(pictures.status, 0);
-  EXPECT_EQ(pictures.err, "");
+  EXPECT_EQ(pictures.err, hipparcosOnly);
   EXPECT_EQ(pictures.out, plain.out);
   for (const char* name : {"chart.svg", "graph.svg"}) {
     const std::string svg = readFile((dir / name).string());
@@ -817,16 +854,17 @@ TEST_F(ProcessTest, TableWithPictures) {
 
   fs::create_directories(dir / "locked");
   ::chmod((dir / "locked").c_str(), 0555);
-  const Result refused = run("", table + "--chart locked/chart.svg");
+  const Result refused = run("", table + "--chart locked/chart.svg", "> out.txt", noStars);
   if (::geteuid() != 0) {  // root writes anywhere
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 2) << refused.err;
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
-  const Result missing = run("", table + "--chart none/chart.svg");
+  const Result missing = run("", table + "--chart none/chart.svg", "> out.txt", noStars);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind("cometpos: cannot create a file beside none/chart.svg: ", 0), 0u) << missing.err;
-  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+  EXPECT_EQ(missing.err.rfind(hipparcosOnly + "cometpos: cannot create a file beside none/chart.svg: ", 0), 0u)
+      << missing.err;
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 2);
   EXPECT_FALSE(fs::exists(dir / "none"));
   ::chmod((dir / "locked").c_str(), 0755);
 
@@ -1101,7 +1139,7 @@ TEST_F(ProcessTest, FileSizeLimitIsAWriteFailure) {
   const Result picture = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-01-01"
                                  " --to 2024-06-01 --chart c.svg", "> /dev/null", "ulimit -f 8;");
   EXPECT_EQ(picture.status, 1);
-  EXPECT_EQ(picture.err.rfind("cometpos: cannot write ./.c.svg.", 0), 0u) << picture.err;
+  EXPECT_NE(picture.err.find("cometpos: cannot write ./.c.svg."), std::string::npos) << picture.err;
   EXPECT_NE(picture.err.find(".tmp: File too large\n"), std::string::npos) << picture.err;
   EXPECT_EQ(testing::namesIn(dir), (std::set<std::string>{"in.txt", "err.txt"}));
 #ifdef COMETPOS_FAULT_SERVER
