@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "night/screen.h"
 #include "night/sun_and_moon.h"
 
 namespace cometpos::night {
@@ -47,6 +48,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
                            const std::vector<ListedComet>& comets, const sky::MotionSettings& motion) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
   const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
   const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
@@ -55,6 +57,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
     sky::CometBody body;
     std::optional<std::size_t> entry;  // its place in range.entries once it qualifies
     bool withoutPlace = false;         // at the start of the first night or the end of the last
+    PathBound bound;                   // over the range (night/screen.h)
   };
   std::vector<Searched> searched;
   for (const ListedComet& listed : comets) {
@@ -63,20 +66,29 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       continue;
     }
     sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
-    if (body.motion.orbit.valid) searched.push_back({&listed, std::move(body), std::nullopt});
+    if (!body.motion.orbit.valid) continue;
+    const PathBound bound = pathBound(body, firstTt, lastTt, samples);
+    searched.push_back({&listed, std::move(body), std::nullopt, false, bound});
   }
+  const double latitude = site.latitudeRad;
   for (double date = fromDays; date <= lastDays; ++date) {
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     range.dates.push_back(date);
     range.moonFractions.push_back(moonFractionOfNight(sky));
     // An integration stops for good, so the range's two ends tell whether a
     // comet has a place on every night.
+    // A comet whose path is bounded and clear over the range is placed on
+    // every night: it is not integrated for this.
     if (date == fromDays || date + 1.0 > lastDays) {
-      for (Searched& comet : searched) comet.withoutPlace = comet.withoutPlace || !placedAtTheNightsEnds(sky, comet.body);
+      for (Searched& comet : searched) {
+        comet.withoutPlace = comet.withoutPlace || (!comet.bound.clear && !placedAtTheNightsEnds(sky, comet.body));
+      }
     }
     if (sky.dark.empty()) continue;
     ++range.darkNights;
     for (Searched& comet : searched) {
+      const NightScreen screen = screenNight(sky, comet.body, comet.bound, latitude, list.brightestMagnitude);
+      if (screen.tooFaint || screen.neverHigh) continue;
       if (!brightEnoughToSearch(sky, comet.body, list.brightestMagnitude)) continue;
       const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet.body), list);
       if (!verdict.qualifying) continue;

@@ -1,5 +1,7 @@
 #include "night/tonight.h"
 
+#include "night/screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -55,7 +57,10 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  const double lastTt = sky.frames.empty() ? 0.0 : sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+  const double latitude = sky.view && sky.view->site ? sky.view->site->site.latitudeRad : 0.0;
   std::vector<std::pair<const ListedComet*, sky::CometBody>> notSearched;  // their integrations kept
   const auto search = [&](const ListedComet& listed, const sky::CometBody& comet) {
     const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
@@ -76,8 +81,13 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     if (!list.dark) continue;
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
-    if (!placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
-    if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
+    // The bounds first (night/screen.h): a comet they rule out is not integrated.
+    const PathBound bound = pathBound(comet, nightTt, lastTt, samples);
+    const NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
+    const bool ruledOut = bound.clear && (screen.tooFaint || screen.neverHigh);
+    if (!ruledOut && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
+    if (screen.neverHigh) continue;  // searched or not, it has no window
+    if (screen.tooFaint || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
       notSearched.emplace_back(&listed, comet);
       continue;
     }
