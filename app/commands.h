@@ -131,6 +131,13 @@ std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQ
 std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics, int& status,
                                        std::string& used);
 
+// Points the mount of an INDI server at the comet (--goto), and follows it
+// (--track): mount/pointing_session.h on the INDI client (mount/indi_link.h),
+// the server of --indi, else of COMETPOS_INDI, else localhost:7624; with
+// --track SIGINT and SIGTERM end the tracking. 1 with one line on
+// `diagnostics` when the program was built without INDI.
+int runMountCommand(const MountCommand& command, std::ostream& diagnostics);
+
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
 
