@@ -12,23 +12,18 @@ namespace cometpos::mount {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char text[kFixedTextSize];
-  return std::string(text, formatFixed(value, decimals, text));
-}
-
 bool within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 }  // namespace
 
 std::optional<std::string> pointingRefusal(const PointingPlace& place, const SafetyLimits& limits) {
   if (!(place.altitudeDeg >= limits.minAltitudeDeg)) {
-    return "the comet is at altitude " + fixed(place.altitudeDeg, 1) + "\u00B0, below --min-alt " +
-           fixed(limits.minAltitudeDeg, 1) + "\u00B0";
+    return "the comet is at altitude " + fixedText(place.altitudeDeg, 1) + "\u00B0, below --min-alt " +
+           fixedText(limits.minAltitudeDeg, 1) + "\u00B0";
   }
   if (!(place.sunSeparationDeg >= limits.sunKeepoutDeg)) {
-    return "the comet is " + fixed(place.sunSeparationDeg, 1) + "\u00B0 from the Sun, inside --sun-keepout " +
-           fixed(limits.sunKeepoutDeg, 1) + "\u00B0";
+    return "the comet is " + fixedText(place.sunSeparationDeg, 1) + "\u00B0 from the Sun, inside --sun-keepout " +
+           fixedText(limits.sunKeepoutDeg, 1) + "\u00B0";
   }
   return std::nullopt;
 }

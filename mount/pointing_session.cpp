@@ -33,13 +33,8 @@ constexpr double kRateHalfSpanSeconds = 30.0;
 // even when its Busy state came and went between two reports.
 constexpr double kArrivedArcsec = 60.0;
 
-std::string fixed(double value, int decimals) {
-  char text[kFixedTextSize];
-  return std::string(text, formatFixed(value, decimals, text));
-}
-
 std::string signedFixed(double value, int decimals) {
-  const std::string text = fixed(value, decimals);
+  const std::string text = fixedText(value, decimals);
   return text.front() == '-' ? text : "+" + text;
 }
 
@@ -59,7 +54,7 @@ std::string quotedName(std::string_view name, std::size_t limit = 200) {
 }
 
 std::string placeText(double raHours, double decDeg) {
-  return "RA " + fixed(raHours, 6) + " h, Dec " + signedFixed(decDeg, 5) + "\u00B0";
+  return "RA " + fixedText(raHours, 6) + " h, Dec " + signedFixed(decDeg, 5) + "\u00B0";
 }
 
 // The work of one run: the link, what it was asked, and what it learnt.
@@ -111,7 +106,7 @@ class Pointing {
                   bool confirm = true) {
     if (settings_.dryRun) {
       for (const auto& [element, value] : values) {
-        out_ << printableText(device_) << '.' << property << '.' << element << '=' << fixed(value, 8) << '\n';
+        out_ << printableText(device_) << '.' << property << '.' << element << '=' << fixedText(value, 8) << '\n';
       }
       return true;
     }
@@ -216,7 +211,7 @@ std::optional<std::string> Pointing::connectDevice() {
   const std::optional<SwitchValues> now = link_.switches(device_, kConnection);
   if (now && now->state == PropertyState::alert) return "the device " + shownDevice() + " refused to connect";
   if (!up) {
-    return "the device " + shownDevice() + " did not connect within " + fixed(settings_.slewTimeoutSeconds, 0) +
+    return "the device " + shownDevice() + " did not connect within " + fixedText(settings_.slewTimeoutSeconds, 0) +
            " s (--timeout)";
   }
   connectedHere_ = true;
@@ -235,7 +230,7 @@ std::optional<std::string> Pointing::chooseSite() {
     if (mountSite && sitesDiffer(*mountSite, site_)) {
       diagnostics_ << "cometpos: the mount's site (GEOGRAPHIC_COORD " << signedFixed(mountSite->latitudeRad * ERFA_DR2D, 4)
                    << "\u00B0, " << signedFixed(mountSite->longitudeEastRad * ERFA_DR2D, 4) << "\u00B0, "
-                   << fixed(mountSite->heightM, 0) << " m) differs from --site: --site is used\n";
+                   << fixedText(mountSite->heightM, 0) << " m) differs from --site: --site is used\n";
     }
     return std::nullopt;
   }
@@ -291,7 +286,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
         const std::optional<SwitchValues> now = link_.switches(device_, kPark);
         if (!link_.connected()) return lost();
         if (!unparked || (now && (now->state == PropertyState::alert || now->isOn("PARK")))) {
-          return "the mount did not unpark within " + fixed(settings_.slewTimeoutSeconds, 0) + " s (--timeout)";
+          return "the mount did not unpark within " + fixedText(settings_.slewTimeoutSeconds, 0) + " s (--timeout)";
         }
       }
     }
@@ -313,7 +308,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
   if (std::optional<std::string> problem = placeFor(moment, target)) return problem;
   out_ << "slewing " << printableText(device_) << " to " << printableText(settings_.cometName) << " for "
        << utcText(moment) << ": " << placeText(target->raHours, target->decDeg) << " (apparent, of date), alt "
-       << fixed(target->altitudeDeg, 1) << "\u00B0, az " << fixed(target->azimuthDeg, 1) << "\u00B0" << std::endl;
+       << fixedText(target->altitudeDeg, 1) << "\u00B0, az " << fixedText(target->azimuthDeg, 1) << "\u00B0" << std::endl;
   // Sent at the moment it was computed for.
   while (hooks_.now() < moment) {
     std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.05, moment - hooks_.now())));
@@ -341,7 +336,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
   if (!place || place->state == PropertyState::alert) return "the mount refused the slew (" + kEquatorial + ")";
   if (!ended) {
     const bool aborted = link_.sendSwitch(device_, kAbort, "ABORT");
-    return "the slew did not end within " + fixed(settings_.slewTimeoutSeconds, 0) + " s (--timeout): " +
+    return "the slew did not end within " + fixedText(settings_.slewTimeoutSeconds, 0) + " s (--timeout): " +
            (aborted ? "the mount was stopped" : "the mount could not be told to stop");
   }
   double ra = 0.0, dec = 0.0;
@@ -349,7 +344,7 @@ std::optional<std::string> Pointing::slew(bool first, double& moment) {
   const double now = hooks_.now();
   const std::optional<PointingPlace> comet = placeAt(now);
   out_ << "slew ended " << utcText(now) << ": the mount at " << placeText(ra, dec);
-  if (comet) out_ << ", " << fixed(separationArcsec(ra, dec, comet->raHours, comet->decDeg), 1) << "\u2033 from the comet";
+  if (comet) out_ << ", " << fixedText(separationArcsec(ra, dec, comet->raHours, comet->decDeg), 1) << "\u2033 from the comet";
   out_ << std::endl;
   return std::nullopt;
 }
@@ -378,7 +373,7 @@ int Pointing::track() {
       break;
     }
     if (comet->altitudeDeg < settings_.limits.minAltitudeDeg) {
-      ending = "the comet has set below --min-alt " + fixed(settings_.limits.minAltitudeDeg, 1) + "\u00B0";
+      ending = "the comet has set below --min-alt " + fixedText(settings_.limits.minAltitudeDeg, 1) + "\u00B0";
       break;
     }
     if (comet->sunSeparationDeg < settings_.limits.sunKeepoutDeg) {
@@ -417,10 +412,10 @@ int Pointing::track() {
     const double error = separationArcsec(ra, dec, comet->raHours, comet->decDeg);
     const double predicted = predictedErrorArcsec(ra, dec, custom ? sky : AxisRates{}, settings_.updateSeconds, *next);
     const Recentre decision = recentreDecision(predicted, (now - lastGoto) / 60.0, settings_.recentre);
-    out_ << utcText(now) << "  " << placeText(comet->raHours, comet->decDeg) << "  rates RA " << fixed(rates.ra, 5)
-         << " Dec " << signedFixed(rates.dec, 5) << " \u2033/s  error " << fixed(error, 1) << "\u2033";
-    if (decision == Recentre::error) out_ << ", recentring (" << fixed(predicted, 1) << "\u2033 predicted)";
-    if (decision == Recentre::due) out_ << ", recentring (" << fixed(settings_.recentre.everyMinutes, 2) << " min)";
+    out_ << utcText(now) << "  " << placeText(comet->raHours, comet->decDeg) << "  rates RA " << fixedText(rates.ra, 5)
+         << " Dec " << signedFixed(rates.dec, 5) << " \u2033/s  error " << fixedText(error, 1) << "\u2033";
+    if (decision == Recentre::error) out_ << ", recentring (" << fixedText(predicted, 1) << "\u2033 predicted)";
+    if (decision == Recentre::due) out_ << ", recentring (" << fixedText(settings_.recentre.everyMinutes, 2) << " min)";
     out_ << std::endl;
     if (decision != Recentre::no) {
       double moment = 0.0;
