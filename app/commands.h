@@ -15,6 +15,7 @@
 #include "observer/site.h"
 #include "table/ephemeris.h"
 #include "text/channel.h"
+#include "text/progress.h"
 
 namespace cometpos {
 
@@ -119,9 +120,15 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 // left out), that the site can see in the night; with --to or --for the
 // comet's record of each night, or the comets seen on any of them. With
 // --plot and a `picture` to hold it, the picture too (left empty when the
-// channel fails). False when the channel fails.
+// channel fails). False when the channel fails. `run` (when given) passes
+// the lists their progress and gets why a list stopped before it was
+// written (`stopped`; then nothing is written).
+struct NightRun {
+  Progress progress;
+  std::string stopped;
+};
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture);
+                const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);

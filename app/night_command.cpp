@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,19 +45,22 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
 
 // The comets of one night, and the picture of the ten brightest when asked.
 bool writeOneNightList(Channel& out, const NightCommand& command, const Site& site,
-                       const std::vector<night::ListedComet>& comets, std::string* picture) {
+                       const std::vector<night::ListedComet>& comets, std::string* picture, const Progress& progress) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion, progress);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
                         formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv)) {
     return false;
   }
   if (!picture) return true;
+  // The list keeps no comet's motion: those drawn are made again.
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
   std::vector<PlottedComet> plotted;
   for (const night::TonightEntry& e : list.entries) {
     if (plotted.size() == chart::kMostPlottedComets) break;
-    plotted.push_back({comets[e.comet].name, e.body, {e.window}});
+    plotted.push_back({comets[e.comet].name, night::searchedBody(nightSky, comets[e.comet], command.motion, planets),
+                       {e.window}});
   }
   const std::string what = list.entries.empty()
                                ? std::string("no comet of the file to be seen")
@@ -75,13 +79,16 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture) {
+                const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
+  NightRun none;
+  if (!run) run = &none;
+  run->stopped.clear();
   const NightTimes times{command.localTime};
   if (!command.lastDateDays) {
     return comet ? writeOneNight(out, command, site, *comet, picture)
-                 : writeOneNightList(out, command, site, listedComets(elementFile), picture);
+                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, run->progress);
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
@@ -92,9 +99,15 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }
-  const night::RangeList list = night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays,
-                                                        command.night, command.list, listedComets(elementFile),
-                                                        command.motion);
+  const night::RangeList list =
+      night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
+                              listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
+  if (list.tooManyNights) {
+    run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
+                   " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) >> 20) +
+                   " MB), the most the list keeps: ask for fewer nights, or leave out --plot";
+    return true;
+  }
   if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv)) return false;
   if (picture) *picture = rangeListSvg(command, site, list);
   return true;

@@ -50,25 +50,41 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet) {
          (sky::cometAt(sky.frames.front(), comet).has_value() && sky::cometAt(sky.frames.back(), comet).has_value());
 }
 
+sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const sky::MotionSettings& motion,
+                            const std::shared_ptr<perturbed::PlanetTable>& planets) {
+  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  int farFromEpoch = 0;
+  return listedBody(listed, nightTt, nightTt, motion, planets ? planets : std::make_shared<perturbed::PlanetTable>(),
+                    farFromEpoch);
+}
+
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
-                          const sky::MotionSettings& motion) {
+                          const sky::MotionSettings& motion, const Progress& progress) {
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
-  std::vector<std::pair<const ListedComet*, sky::CometBody>> notSearched;  // their integrations kept
-  const auto search = [&](const ListedComet& listed, const sky::CometBody& comet) {
+  // The comets not searched for the list count (and are listed) only when
+  // no comet searched qualifies: until one does, each is judged as it goes
+  // by, and afterwards none, so that no comet's motion is kept or made twice.
+  struct Judged {
+    std::vector<TonightEntry> entries;
+    int fainter = 0, tooShort = 0;
+  } searched, unsearched;
+  const auto search = [&](const ListedComet& listed, const sky::CometBody& comet, Judged& judged) {
     const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
     if (verdict.qualifying) {
-      list.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
-                              static_cast<std::size_t>(&listed - comets.data()), comet});
+      judged.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
+                                static_cast<std::size_t>(&listed - comets.data())});
     } else if (verdict.longEnough) {
-      ++list.fainter;
+      ++judged.fainter;
     } else if (verdict.any) {
-      ++list.tooShort;
+      ++judged.tooShort;
     }
   };
+  std::uint64_t done = 0;
   for (const ListedComet& listed : comets) {
+    reportProgress(progress, done++, comets.size());
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++list.withoutMagnitude;
       continue;
@@ -77,15 +93,17 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
     if (!placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
-    if (!brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
-      notSearched.emplace_back(&listed, comet);
-      continue;
+    if (brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
+      search(listed, comet, searched);
+      if (!searched.entries.empty()) unsearched = {};
+    } else if (searched.entries.empty()) {
+      search(listed, comet, unsearched);
     }
-    search(listed, comet);
   }
-  if (list.entries.empty()) {
-    for (const auto& [listed, comet] : notSearched) search(*listed, comet);
-  }
+  const bool noneSearchedQualifies = searched.entries.empty();
+  list.entries = std::move(noneSearchedQualifies ? unsearched.entries : searched.entries);
+  list.fainter = searched.fainter + (noneSearchedQualifies ? unsearched.fainter : 0);
+  list.tooShort = searched.tooShort + (noneSearchedQualifies ? unsearched.tooShort : 0);
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;
   });

@@ -568,8 +568,8 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                  "alt_deg,constellation");
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.nights.front().dateDays),
-                              formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.firstDateDays),
+                              formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
                               formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
                               fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
                               fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
@@ -589,8 +589,8 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.nights.front().dateDays),
-                       formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.firstDateDays),
+                       formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
                       {}});

@@ -281,7 +281,7 @@ TEST(RangeList, TheCometsOfTheNightsAsTextAndCsv) {
   const double d = list.dates[1];
   const night::ObservingWindow w{ut(d + 1.05), ut(d + 1.15), {night::EventKind::best, ut(d + 1.05), f}};
   list.entries.push_back({{{list.dates[1], 144.0, 40.8}, {list.dates[2], 100.0, 30.0}},
-                          d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.7, w, 0}});
+                          list.dates[1], list.dates[2], 2, d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.7, w, 0}});
   list.withoutMagnitude = 2;
   Channel text, csv;
   ASSERT_TRUE(writeRangeList(text, list, {}, {}, siteAt(35.0, -106.6), {}, false));
