@@ -409,43 +409,55 @@ struct Picture {
   const std::string* file;
 };
 
-// Whether the pictures leave every file the run reads or is named to read
-// alone (the element file `elements`, the list of observatory codes when the
-// site is a code or --obscodes names one) and the file standard output
-// writes to, and are files of their own, whatever the names' spelling; else
-// false and one line on `diagnostics`.
+// Whether the pictures can be written and leave alone every file the run
+// reads or may read: the element file `elements`, a list of observatory
+// codes that --obscodes names, the data files wherever the program looks
+// for them (CometEls.txt and ObsCodes.html of the working directory and of
+// the data folder, read by this run or not), the file of the time zone TZ
+// names, and the file standard output writes to; and are files of their
+// own, whatever the names' spelling. Else false and one line on
+// `diagnostics`, before anything is computed or written.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics) {
+  const auto refuse = [&diagnostics](const Picture& picture, const std::string& why) {
+    diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' " << why
+                << ": nothing written\n";
+    return false;
+  };
+  for (const Picture& picture : pictures) {
+    if (picture.file->empty()) continue;
+    if (const std::optional<std::string> problem = replacementProblem(*picture.file)) {
+      return refuse(picture, printableText(*problem));
+    }
+  }
   struct Read {
     std::string path;
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
-  if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
-    read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
+  if (site && !site->observatoryCodesFile.empty()) {
+    read.push_back({site->observatoryCodesFile, "the list of observatory codes"});
+  }
+  const std::optional<std::string> folder = environmentDataFolder();
+  for (const auto& [name, what] : {std::pair{kObservatoryCodesFileName, "the list of observatory codes"},
+                                   std::pair{kElementFileName, "the element file"}}) {
+    read.push_back({name, what});
+    if (folder) read.push_back({*folder + "/" + name, what});
+  }
+  if (const std::optional<std::string> zone = timeZoneFile(std::getenv("TZ"), std::getenv("TZDIR"))) {
+    read.push_back({*zone, "the file of the time zone TZ names"});
   }
   for (const Picture& picture : pictures) {
     if (picture.file->empty()) continue;
     for (const Read& file : read) {
-      if (sameFile(*picture.file, file.path)) {
-        diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' is " << file.what
-                    << ": nothing written\n";
-        return false;
-      }
+      if (sameFile(*picture.file, file.path)) return refuse(picture, std::string("is ") + file.what);
     }
-  }
-  for (const Picture& picture : pictures) {
-    if (picture.file->empty() || !isRegularFileOnDescriptor(*picture.file, STDOUT_FILENO)) continue;
-    diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file)
-                << "' is standard output: nothing written\n";
-    return false;
+    if (isRegularFileOnDescriptor(*picture.file, STDOUT_FILENO)) return refuse(picture, "is standard output");
   }
   for (const Picture* a = pictures.begin(); a != pictures.end(); ++a) {
     for (const Picture* b = a + 1; b != pictures.end(); ++b) {
       if (a->file->empty() || b->file->empty() || !sameFile(*a->file, *b->file)) continue;
-      diagnostics << "cometpos: " << a->option << " '" << printableText(*a->file) << "' and " << b->option << " '"
-                  << printableText(*b->file) << "' are the same file: nothing written\n";
-      return false;
+      return refuse(*a, "and " + std::string(b->option) + " '" + printableText(*b->file) + "' are the same file");
     }
   }
   return true;

@@ -204,6 +204,26 @@ bool isRegularFileOnDescriptor(const std::string& path, int fd) {
          S_ISREG(named.st_mode) && sameInode(named, open);
 }
 
+std::optional<std::string> replacementProblem(const std::string& target) {
+  struct stat old {};
+  if (::lstat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return "is a folder";
+    if (S_ISFIFO(old.st_mode)) return "is a FIFO";
+    if (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode)) return "is a device";
+    if (S_ISSOCK(old.st_mode)) return "is a socket";
+    if (S_ISLNK(old.st_mode)) return "is a link";
+    if (!S_ISREG(old.st_mode)) return "is not a regular file";
+  } else if (errno != ENOENT) {
+    return std::string("cannot be examined: ") + std::strerror(errno);
+  }
+  const std::string folder = folderOf(target);
+  struct stat place {};
+  if (::stat(folder.c_str(), &place) != 0) return "cannot be created: " + folder + ": " + std::strerror(errno);
+  if (!S_ISDIR(place.st_mode)) return "cannot be created: " + folder + ": " + std::strerror(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "cannot be created: " + folder + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
 TemporaryFile::~TemporaryFile() { abandon(); }
 
 bool TemporaryFile::create(const std::string& target, std::string& error) {

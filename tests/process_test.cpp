@@ -786,16 +786,21 @@ TEST_F(ProcessTest, TableWithPictures) {
 
   fs::create_directories(dir / "locked");
   ::chmod((dir / "locked").c_str(), 0555);
+  // A picture that cannot be created is refused before the table, as a
+  // usage error.
   const Result refused = run("", table + "--chart locked/chart.svg");
   if (::geteuid() != 0) {  // root writes anywhere
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "cometpos: --chart 'locked/chart.svg' cannot be created: locked: Permission denied: nothing "
+                           "written\n");
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
   const Result missing = run("", table + "--chart none/chart.svg");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind("cometpos: cannot create a file beside none/chart.svg: ", 0), 0u) << missing.err;
-  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "cometpos: --chart 'none/chart.svg' cannot be created: none: No such file or directory: "
+                         "nothing written\n");
   EXPECT_FALSE(fs::exists(dir / "none"));
   ::chmod((dir / "locked").c_str(), 0755);
 
@@ -864,6 +869,61 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
   const Result both = run("", table + "--site 000 --chart x.svg --plot sub/x.svg", "> out.txt", inData);
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(fs::exists(dir / "x.svg") && fs::exists(dir / "sub" / "x.svg"));
+}
+
+// Every file the run may read is kept from the pictures however it would be
+// found (the lists of observatory codes of the working directory and of the
+// data folder whether this run reads them or not, the time zone's file of
+// TZ), and a picture that is no regular file (a folder, a FIFO, a device,
+// standard output through /dev or /proc) is refused before anything is
+// computed or written: status 2, one line.
+TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
+  const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
+  const std::string zone = readFile("/usr/share/zoneinfo/UTC");
+  ASSERT_EQ(zone.rfind("TZif", 0), 0u);
+  const fs::path data = dir / "data" / "cometpos";
+  fs::create_directories(data);
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html"}) std::ofstream(read, std::ios::binary) << codes;
+  std::ofstream(dir / "myzone", std::ios::binary) << zone;
+  const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const std::string table = elements + "--comet 12P --from 2024-04-01 --to 2024-04-03 ";
+  const std::string list = elements + "--night 2024-10-14 --site 35,-106 ";
+  const std::string inData = "XDG_DATA_HOME='" + (dir / "data").string() + "'";
+  const std::string codesFile = "is the list of observatory codes: nothing written\n";
+  struct Case {
+    std::string arguments, environment, err;
+  };
+  const Case cases[] = {
+      {table + "--site 35,-106 --plot ObsCodes.html", "", "cometpos: --plot 'ObsCodes.html' " + codesFile},
+      {table + "--chart ObsCodes.html", "", "cometpos: --chart 'ObsCodes.html' " + codesFile},
+      {list + "--plot ObsCodes.html", "", "cometpos: --plot 'ObsCodes.html' " + codesFile},
+      {list + "--for 3 --plot ./ObsCodes.html", "", "cometpos: --plot './ObsCodes.html' " + codesFile},
+      {table + "--chart data/cometpos/ObsCodes.html", inData, "cometpos: --chart 'data/cometpos/ObsCodes.html' " + codesFile},
+      {table + "--site 35,-106 --local-time --chart myzone", "TZ=\"$PWD/myzone\"",
+       "cometpos: --chart 'myzone' is the file of the time zone TZ names: nothing written\n"},
+      {list + "--local-time --plot ./myzone", "TZDIR=\"$PWD\" TZ=:myzone",
+       "cometpos: --plot './myzone' is the file of the time zone TZ names: nothing written\n"},
+      {table + "--chart folder", "", "cometpos: --chart 'folder' is a folder: nothing written\n"},
+      {list + "--plot fifo", "timeout 20", "cometpos: --plot 'fifo' is a FIFO: nothing written\n"},
+      {table + "--plot /dev/full", "", "cometpos: --plot '/dev/full' is a device: nothing written\n"},
+      {table + "--chart /dev/null", "", "cometpos: --chart '/dev/null' is a device: nothing written\n"},
+      {table + "--chart /dev/stdout", "", "cometpos: --chart '/dev/stdout' is a link: nothing written\n"},
+      {list + "--for 2 --plot /proc/self/fd/1", "", "cometpos: --plot '/proc/self/fd/1' is a link: nothing written\n"},
+      {table + "--chart x.svg --plot folder/", "", "cometpos: --plot 'folder/' is a folder: nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result refused = run("", c.arguments, "> out.txt", c.environment);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_FALSE(fs::exists(dir / "x.svg"));
+  }
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html"}) EXPECT_EQ(readFile(read), codes);
+  EXPECT_EQ(readFile(dir / "myzone"), zone);
+  EXPECT_TRUE(fs::is_directory(dir / "folder") && fs::is_fifo(dir / "fifo"));
 }
 
 // The night's picture and the nights': the text unchanged on standard
