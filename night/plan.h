@@ -66,10 +66,12 @@ struct RangeEntry {
 inline constexpr std::size_t kMostKeptNights = 8000000;
 
 // The most nights whose skies (about 80 kB each: the frames of the search's
-// grid) the range's list holds at once: 1,830, 150 MB. A longer range is
-// gone through in stretches of as many nights, every comet's motion made
-// again for each (its integration freed when its stretch is done).
-inline constexpr int kNightsHeld = 1830;
+// grid and the night's viewpoint) the range's list holds at once: 366, a
+// year, 30 MB. A longer range is gone through in stretches of as many
+// nights, every comet's motion made again for each (its integration freed
+// when its stretch is done): the list of ten years of a thousand comets
+// costs 2 % more time than with every night held, and 30 MB rather than 300.
+inline constexpr int kNightsHeld = 366;
 
 // What the range's list keeps besides its entries, and whom it tells how
 // far it has got.
