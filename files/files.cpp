@@ -106,9 +106,7 @@ void unlistPath(int& slot) {
 }
 
 extern "C" void removeListedFilesAndEnd(int signal) {
-  for (int slot = 0; slot < kListedFiles; ++slot) {
-    if (listed[slot] != 0) ::unlink(listedPath[slot]);
-  }
+  removeTemporaryFiles();
   // The default action once the handler returns: the signal stays blocked
   // until then, and pending.
   struct sigaction fallback {};
@@ -367,6 +365,12 @@ void TemporaryFile::abandon() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
+  }
+}
+
+void removeTemporaryFiles() {
+  for (int slot = 0; slot < kListedFiles; ++slot) {
+    if (listed[slot] != 0) ::unlink(listedPath[slot]);
   }
 }
 

@@ -103,6 +103,11 @@ private:
 // start of main.
 void removeTemporaryFilesOnSignals();
 
+// Removes every temporary file still open (TemporaryFile) as the signals of
+// removeTemporaryFilesOnSignals do, for a process that ends without
+// unwinding (std::terminate, _Exit); only unlink is called.
+void removeTemporaryFiles();
+
 // Removes what an earlier TemporaryFile beside `target` left behind (a
 // process killed by SIGKILL, a crash, a power cut): the entries of the
 // target's folder whose name is exactly "." NAME "." eight of 0-9 and a-z

@@ -415,6 +415,24 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
   }
 }
 
+// A request for memory that fails (here under a limit of the address
+// space, reading an element file of 60 MB) ends the program with one line
+// and status 1, not an abort.
+TEST_F(ProcessTest, OutOfMemoryIsOneLineAndStatusOne) {
+#ifdef COMETPOS_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer reserves more address space than any limit here";
+#endif
+  std::ofstream(dir / "big.txt").close();
+  fs::resize_file(dir / "big.txt", 60u << 20);
+  for (const std::string arguments : {"--comet 12P --from 2024-04-01 --to 2024-04-02", "--night 2024-10-14 --site 35,-106"}) {
+    SCOPED_TRACE(arguments);
+    const Result ended = run("", "--elements big.txt " + arguments, "> out.txt", "ulimit -v 49152 &&");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "cometpos: out of memory: a request for more memory failed; nothing more is done\n");
+  }
+}
+
 // Typed lines of any length: an endless line (no line end ever) is read
 // without being kept, memory stays small, and the line is refused as text.
 TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
