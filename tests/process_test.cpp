@@ -433,6 +433,41 @@ TEST_F(ProcessTest, OutOfMemoryIsOneLineAndStatusOne) {
   }
 }
 
+// The night's lists hold one comet's integration at a time: an element file
+// of 1,950 comets (the sample's, over and over), a night's list and a
+// range's, and 60 orbits of periods of days whose integrations reach their
+// limit of segments, each within 64 MB of address space, where keeping
+// every comet's integration runs out of memory.
+TEST_F(ProcessTest, NightListsKeepOneCometsIntegrationAtATime) {
+#ifdef COMETPOS_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer reserves more address space than any limit here";
+#endif
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  std::string repeated;
+  for (int k = 0; k < 150; ++k) repeated += sample;
+  std::ofstream(dir / "many.txt", std::ios::binary) << repeated;
+  std::ofstream shortPeriods(dir / "short.txt", std::ios::binary);
+  for (int k = 0; k < 60; ++k) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%-14s2015 03 %7.4f %9.6f %9.6f %9.4f %9.4f %9.4f  20150310   5.0  4.0  %-56s\n",
+                  (std::to_string(k + 1) + "P").c_str(), 1.0 + 0.4 * k, 0.03 + 0.0008 * k, 0.1 + 0.006 * k,
+                  6.0 * k, 3.0 * k, 0.5 * k, (std::to_string(k + 1) + "P/Short").c_str());
+    shortPeriods << line;
+  }
+  shortPeriods.close();
+  const std::pair<std::string, std::string> cases[] = {
+      {"--elements many.txt --night 2024-10-14 --site 35,-106", "\nC/2023 A3 (Tsuchinshan-ATLAS) "},
+      {"--elements many.txt --night 2024-10-14 --for 2 --site 35,-106", "\nC/2023 A3 (Tsuchinshan-ATLAS) "},
+      {"--elements short.txt --night 2025-03-01 --site 48.21,16.37,200", "\n60 comets of the file without a place"},
+  };
+  for (const auto& [arguments, listed] : cases) {
+    SCOPED_TRACE(arguments);
+    const Result night = run("", arguments, "> out.txt", "ulimit -v 65536 &&");
+    EXPECT_EQ(night.status, 0) << night.err;
+    EXPECT_NE(night.out.find(listed), std::string::npos) << night.out;
+  }
+}
+
 // Typed lines of any length: an endless line (no line end ever) is read
 // without being kept, memory stays small, and the line is refused as text.
 TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
