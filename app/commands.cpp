@@ -20,6 +20,7 @@
 #include "files/files.h"
 #include "files/time_zone.h"
 #include "app/table_approaches.h"
+#include "app/progress_line.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "table/ephemeris.h"
@@ -265,7 +266,7 @@ namespace {
 
 // What the command asks of its table, with the site it resolved to; local
 // dates from the C library's zone of TZ.
-TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
+TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site, const Progress& progress) {
   TableSettings settings;
   settings.csv = command.csv;
   settings.engine = command.engine;
@@ -275,15 +276,17 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
   settings.visible = command.visible;
   settings.columns = command.columns;
   if (command.localTime) settings.localZone = systemZoneAt;
+  settings.progress = progress;
   return settings;
 }
 
 }  // namespace
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes) {
-  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
-                        nullptr, notes);
+                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes,
+                const Progress& progress) {
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range,
+                        tableSettings(command, site, progress), nullptr, notes);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -340,16 +343,16 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes) {
+                TableNotes* notes, const Progress& progress) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
   if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
-    return writeTable(out, command, comet, elementsFile, site, notes);
+    return writeTable(out, command, comet, elementsFile, site, notes, progress);
   }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
   // --approaches lists them in place of the table.
-  TableSettings settings = tableSettings(command, site);
+  TableSettings settings = tableSettings(command, site, progress);
   settings.text = !command.approaches;
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
   const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
@@ -508,7 +511,14 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
   TableNotes notes;
-  const bool written = writeTable(out, command, *comet, used, site, pictures, &notes);
+  bool written = false;
+  {
+    ProgressLine progress(progressTerminal(), "rows");
+    out.flushedFirst = progress.wipedFirst();
+    written = writeTable(out, command, *comet, used, site, pictures, &notes, progress.progress());
+    if (written) written = flushChannel(out);
+    out.flushedFirst = nullptr;
+  }
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -554,7 +564,22 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
-  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture)) {
+  NightRun run;
+  bool written = false;
+  {
+    // A range's list counts its comets once for each stretch of nights: its share alone.
+    ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
+    out.flushedFirst = progress.wipedFirst();
+    run.progress = progress.progress();
+    written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture, &run);
+    if (written) written = flushChannel(out);
+    out.flushedFirst = nullptr;
+  }
+  if (!run.stopped.empty()) {
+    diagnostics << "cometpos: " << run.stopped << '\n';
+    return 1;
+  }
+  if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.

@@ -34,9 +34,10 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 // names it. False when the channel fails.
 // `notes` (when given) gets what the table says besides its rows
 // (table/ephemeris.h), for standard error.
+// `progress` hears of the rows computed.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site = std::nullopt,
-                TableNotes* notes = nullptr);
+                TableNotes* notes = nullptr, const Progress& progress = {});
 // The element file and the list of observatory codes in the data folder,
 // downloaded from the Minor Planet Center (--update): one line a file on
 // standard output, progress on standard error when it is a terminal.
@@ -88,7 +89,7 @@ struct TablePictures {
 // written (left empty when the channel fails).
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes = nullptr);
+                TableNotes* notes = nullptr, const Progress& progress = {});
 
 // Where the list of observatory codes is read from: the request's
 // --obscodes, else ObsCodes.html of the working directory, else the data

@@ -94,7 +94,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   if (comet) {
     const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
-                             nightBody(*comet, command.motion));
+                             nightBody(*comet, command.motion), run->progress);
     if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;

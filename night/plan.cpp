@@ -34,9 +34,12 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
 }
 
 std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
-                                       const NightSettings& settings, const sky::CometBody& comet) {
+                                       const NightSettings& settings, const sky::CometBody& comet,
+                                       const Progress& progress) {
   std::vector<NightRecord> records;
+  const double nights = std::min(toDays - fromDays + 1.0, static_cast<double>(kMaxNights));
   for (double date = fromDays; date <= toDays && records.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+    reportProgress(progress, records.size(), static_cast<std::uint64_t>(std::max(nights, 0.0)));
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     records.push_back(nightRecord(sky, date, comet));
   }

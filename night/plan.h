@@ -40,8 +40,10 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
 // The records of the nights of the dates fromDays to toDays (whole day
 // counts from 2000 January 1, both included; at most kMaxNights), one sky a
 // night from the site's viewpoint (which must have a site).
+// `progress` hears of the nights done.
 std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
-                                       const NightSettings& settings, const sky::CometBody& comet);
+                                       const NightSettings& settings, const sky::CometBody& comet,
+                                       const Progress& progress = {});
 
 // A night of a comet of the range's list: its qualifying window's length
 // and best altitude.

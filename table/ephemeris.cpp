@@ -606,6 +606,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
+    if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
     const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
     const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
@@ -731,6 +732,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
+    if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
     const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);

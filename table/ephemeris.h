@@ -15,6 +15,7 @@
 #include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
+#include "text/progress.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
@@ -62,6 +63,7 @@ struct TableSettings {
   std::optional<ColumnChoice> columns;
   // With a site: the dates written in this zone's local time besides UT.
   LocalZone localZone;
+  Progress progress;  // hears of the rows computed, every 1,024th
 };
 
 // The time scale of a table's dates: UT for the precise engine seen from a

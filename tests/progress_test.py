@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The progress of long commands on standard error when it is a terminal: a
+table of 1.6 million rows (--visible, a site) and ten years of nights of the
+element file, run with standard error on a pseudo-terminal and standard
+output in a file. Each draws one line rewritten in place ("\\r" before each
+drawing, no line end) and wipes it at the end; standard output is the same
+as without a terminal, and with standard error in a file nothing of the
+progress is written.
+
+    progress_test.py COMETPOS ELEMENTS
+"""
+import os
+import pty
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def run_on_terminal(argv, out_path):
+    """Runs argv with standard error on a pseudo-terminal; what it wrote there and its status."""
+    leader, follower = pty.openpty()
+    with open(out_path, "wb") as out:
+        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=follower)
+    os.close(follower)
+    seen = b""
+    while True:
+        try:
+            chunk = os.read(leader, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    os.close(leader)
+    return seen.decode("utf-8", "replace"), process.wait(timeout=600)
+
+
+def main():
+    program, elements = sys.argv[1], sys.argv[2]
+    commands = [
+        ("rows", [program, "--elements", elements, "--comet", "12P", "--from", "2024-01-01", "--to", "2027-01-01",
+                  "--step", "1m", "--visible", "--min-alt", "89.9", "--site", "35,-106"]),
+        ("", [program, "--elements", elements, "--night", "2024-01-01", "--for", "3660", "--site", "35,-106"]),
+    ]
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        for units, argv in commands:
+            what = " ".join(argv[1:])
+            plain = subprocess.run(argv, capture_output=True, timeout=600)
+            terminal, status = run_on_terminal(argv, os.path.join(work, "out"))
+            with open(os.path.join(work, "out"), "rb") as f:
+                out = f.read()
+            problems = []
+            if status != 0 or plain.returncode != 0:
+                problems.append(f"status {status}, {plain.returncode} without a terminal")
+            if out != plain.stdout:
+                problems.append("standard output differs from the run without a terminal")
+            if plain.stderr != b"":
+                problems.append(f"without a terminal standard error has {plain.stderr[:200]!r}")
+            drawn = re.findall(r"\r(cometpos: \d+% done[^\r\n]*)", terminal)
+            pattern = r"cometpos: \d+% done \(\d+ of \d+ " + units + r"\) *" if units else r"cometpos: \d+% done *"
+            if not drawn or any(not re.fullmatch(pattern, line) for line in drawn):
+                problems.append(f"no progress line drawn as expected: {drawn[:3]!r}")
+            if "\n" in terminal:
+                problems.append("the progress wrote a line end")
+            if not re.fullmatch(r".*\r +\r", terminal, re.S):
+                problems.append("the line is not wiped at the end")
+            for p in problems:
+                print(f"FAIL: {what}: {p}\n  the terminal showed: {terminal[-300:]!r}")
+            failures += len(problems)
+    if failures:
+        return 1
+    print("every progress line as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
