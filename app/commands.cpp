@@ -547,9 +547,10 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     comet = lookUpComet(command.comet, diagnostics, status, used);
     if (!comet) return status;
   } else {
-    const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
+    std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
     elementFile = readMpcFile(*elements);
+    elements.reset();  // the lines are read: up to 64 MiB less while the list is made
     // The list is only as good as the file: one that is not an element file
     // says so; a few lines that are not comets are left out, and counted.
     const ElementFileCheck check = checkElementLines(elementFile, kLeastValidListPercent);
