@@ -101,6 +101,8 @@ void warnWhenStale(const std::string& path, std::ostream& diagnostics) {
   diagnostics << '\n';
 }
 
+}  // namespace
+
 // The text of the query's element file; the exit status when it cannot be
 // read (the reason on standard error). `used` is the file read.
 std::optional<std::string> readElementFile(const CometQuery& query, std::ostream& diagnostics, int& status,
@@ -131,16 +133,14 @@ std::optional<std::string> readElementFile(const CometQuery& query, std::ostream
 
 // The comet the query names, from its element file; the exit status when it
 // cannot be had (the reason on standard error). `used` is the file read.
-std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
-                                       int& status, std::string& used) {
-  const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
-  if (!text) return std::nullopt;
-  const MpcSearch found = findMpcComet(*text, query.name);
+std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQuery& query,
+                                          const std::string& used, std::ostream& diagnostics, int& status) {
+  MpcSearch found = findMpcComet(text, query.name);
   status = searchStatus(found);
   if (status == 2) {
     // A file of which no line is a comet's is no element file, whatever it
     // was asked for: read whole only once the search has failed.
-    if (const ElementFileCheck check = checkElementLines(readMpcFile(*text), 0); check.problem) {
+    if (const ElementFileCheck check = checkElementLines(readMpcFile(text), 0); check.problem) {
       diagnostics << "cometpos: " << printableText(used) << ": " << *check.problem << '\n';
       status = 1;
       return std::nullopt;
@@ -151,8 +151,19 @@ std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& di
     return std::nullopt;
   }
   diagnostics << searchNote(found, used);
-  return found.comet;
+  return found;
 }
+
+std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics,
+                                       int& status, std::string& used) {
+  const std::optional<std::string> text = readElementFile(query, diagnostics, status, used);
+  if (!text) return std::nullopt;
+  std::optional<MpcSearch> found = searchElementFile(*text, query, used, diagnostics, status);
+  if (!found) return std::nullopt;
+  return std::move(found->comet);
+}
+
+namespace {
 
 // Downloads one data file into `path`; its line on `out` or `diagnostics`.
 // `count` names what the check counted ("comets", "codes").
@@ -490,6 +501,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
       return 2;
     }
   }
+  if (command.exported && !exportEpochIsKnown(*command.exported, diagnostics)) return 2;
   int status = 0;
   std::string used;
   std::optional<Site> site;
@@ -497,10 +509,15 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     site = resolveSite(*command.site, diagnostics, status);
     if (!site) return status;
   }
-  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
-  if (!comet) return status;
+  const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
+  if (!elements) return status;
+  const std::optional<MpcSearch> found = searchElementFile(*elements, command.comet, used, diagnostics, status);
+  if (!found) return status;
+  const std::optional<CometRecord> comet = found->comet;
   const PictureSettings& asked = command.pictures;
-  if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}},
+  const std::string noExport;
+  const std::string& exportFile = command.exported ? command.exported->outputFile : noExport;
+  if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}, {"--output", &exportFile}},
                               command.site ? &*command.site : nullptr, used, diagnostics)) {
     return 2;
   }
@@ -527,7 +544,17 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     diagnostics << "cometpos: standard output was closed before the table was complete: no picture written\n";
     return 1;
   }
-  return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot}}, diagnostics) ? 0 : 1;
+  // The comet's elements beside the table (--export), once it is complete.
+  std::string exported;
+  if (command.exported) {
+    Channel file;
+    std::vector<std::string> exportNotes;
+    writeExport(file, *command.exported, readMpcFile(*elements), found->lineNumber, printableText(used), exportNotes);
+    for (const std::string& note : exportNotes) diagnostics << "cometpos: " << printableText(note) << '\n';
+    exported = std::move(file.pending);
+  }
+  return writePictures({{&asked.chartFile, &pictures.chart}, {&asked.plotFile, &pictures.plot},
+                        {&exportFile, &exported}}, diagnostics) ? 0 : 1;
 }
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {

@@ -10,6 +10,7 @@
 
 #include "catalog/mpc_file.h"
 #include "catalog/mpc_line.h"
+#include "catalog/mpc_query.h"
 #include "cli/options.h"
 #include "sky/sky.h"
 #include "observer/site.h"
@@ -103,6 +104,25 @@ std::string observatoryCodesPath(const SiteRequest& request);
 // code's line in it is malformed: the file, the line number and why).
 std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagnostics, int& status);
 
+// The text of the query's element file (its --elements, else CometEls.txt
+// of the working directory, else the data folder's); nothing when it cannot
+// be read, with the reason on `diagnostics` and `status` 1. `used` is the
+// file read.
+std::optional<std::string> readElementFile(const CometQuery& query, std::ostream& diagnostics, int& status,
+                                           std::string& used);
+
+// The search of the element file's text `used` for the comet the query
+// names (findMpcComet), its note on `diagnostics`; nothing when it finds no
+// comet to use, with the reason on `diagnostics` and `status` its exit
+// status (searchStatus; 1 for a file that is no element file).
+std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQuery& query,
+                                          const std::string& used, std::ostream& diagnostics, int& status);
+
+// The comet the query names, from its element file (readElementFile,
+// searchElementFile).
+std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics, int& status,
+                                       std::string& used);
+
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
 
@@ -145,5 +165,23 @@ namespace cometpos {
 // (--plot) written whole to a temporary file beside the one named, then
 // renamed over it, once the text is complete.
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics);
+
+// What the export command writes (--export): the head of its format
+// (exportHead) and the record of the comet the command's query found, or
+// of every comet of the element file's entries (read whole, its malformed
+// lines left out; a comet the file repeats once, its line of the latest
+// epoch), in the file's order; `elementsFile` is the file read, as the head
+// names it. A comet that cannot be exported is left out, and `notes` gets a
+// line saying how many and why. False when the channel fails.
+bool writeExport(Channel& out, const ExportCommand& command, const std::vector<MpcEntry>& entries,
+                 std::optional<int> cometLine, std::string_view elementsFile, std::vector<std::string>& notes);
+
+// Whether the export's epoch lies within the planets' years when the
+// comets are integrated to it; else false and one line on `diagnostics`.
+bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics);
+
+// The export on standard output, or written whole to a temporary file
+// beside --output's and renamed over it; never over the element file.
+int runExportCommand(const ExportCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

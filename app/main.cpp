@@ -110,6 +110,9 @@ int run(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
+  if (const auto* exported = std::get_if<cometpos::ExportCommand>(&command)) {
+    return cometpos::runExportCommand(*exported, diagnostics);
+  }
   if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
     return cometpos::runNightCommand(*night, diagnostics);
   }

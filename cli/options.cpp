@@ -19,14 +19,15 @@ namespace {
 
 // The commands of the command line, as bits of a set. When several are
 // asked for, the highest bit wins: --help over --version over --update
-// over --night over a table; none asked for is the dialogue.
+// over --export over --night over a table; none asked for is the dialogue.
 enum CommandBit : unsigned {
   kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
   kTable = 1u << 1,     // --from and --to
   kNight = 1u << 2,     // --night
-  kUpdate = 1u << 3,    // --update
-  kVersion = 1u << 4,   // --version
-  kHelp = 1u << 5,      // --help
+  kExport = 1u << 3,    // --export
+  kUpdate = 1u << 4,    // --update
+  kVersion = 1u << 5,   // --version
+  kHelp = 1u << 6,      // --help
 };
 
 // The longest whole transfer --timeout allows: a day.
@@ -57,6 +58,9 @@ struct Given {
   night::NightSettings night;
   night::TonightSettings list;
   perturbed::Outgassing nongrav;
+  ExportFormat exportFormat = ExportFormat::mpc;
+  double atDays = 0.0;     // --at: 0h TT of its date, days from 2000 January 1
+  std::string outputFile;  // --output FILE
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -166,14 +170,16 @@ constexpr OptionRow kRows[] = {
      .help = "the typed w, \u03A9, i refer to the ecliptic and equinox\n"
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
-    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName, .takenBy = kDialogue | kTable | kNight,
+    {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName,
+     .takenBy = kDialogue | kTable | kNight | kExport,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
              "file (CometEls.txt); J2000.0, --hyperbolic. A name, a\n"
              "part of one comet's name, a designation with or without\n"
              "its blank or packed: \"12P\", \"Pons-Brooks\", \"C/2023A3\""},
-    {.name = "elements", .value = "FILE", .completes = ValueCompletion::ElementFile, .takenBy = kNight, .with = "comet",
+    {.name = "elements", .value = "FILE", .completes = ValueCompletion::ElementFile, .takenBy = kNight | kExport,
+     .with = "comet",
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.elementsFile = v, true; },
      .empty = "a file name",
      .help = "that file (default CometEls.txt of the working\n"
@@ -213,9 +219,9 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
      .help = "the columns after the date, in order: names below, or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
-    {.name = "two-body", .takenBy = kTable | kNight,
+    {.name = "two-body", .takenBy = kTable | kNight | kExport,
      .help = "two-body motion, not integrated under the planets"},
-    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight,
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Two or three numbers between commas.
        double a[3] = {0.0, 0.0, 0.0};
@@ -359,6 +365,28 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
+    {.name = "export", .value = "FORMAT", .choices = kExportFormatChoices, .asks = kExport,
+     .takenBy = kExport | kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       for (std::size_t i = 0; i < std::size(kExportFormatNames); ++i) {
+         if (v == kExportFormatNames[i]) return g.exportFormat = static_cast<ExportFormat>(i), true;
+       }
+       return false;
+     },
+     .takes = "mpc, xephem, stellarium or csv",
+     .help = "the elements (every comet's without --comet) for others"},
+    {.name = "at", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kExport, .with = "export",
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock);
+       if (date) g.atDays = std::floor(*date);
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "osculating at 0h TT of DATE (today), integrated"},
+    {.name = "output", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kExport, .with = "export",
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.outputFile = v, true; },
+     .empty = "a file name",
+     .help = "the export replaces FILE instead of standard output"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "download CometEls.txt and ObsCodes.html from\n"
              "www.minorplanetcenter.net/iau/ into the data folder,\n"
@@ -432,6 +460,8 @@ struct Refusal {
 };
 
 constexpr Refusal kRefusals[] = {
+    {kExport, ~rowsOf({"export", "comet", "elements", "at", "output", "two-body", "nongrav"}),
+     "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
     {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
     {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
     {kNight, rowsOf({"from", "step"}),
@@ -644,6 +674,7 @@ std::string goesWith(std::size_t row) {
   if (takenBy & kDialogue) commands.push_back("the dialogue");
   if (takenBy & kTable) commands.push_back("a table (--from and --to)");
   if (takenBy & kNight) commands.push_back("--night");
+  if (takenBy & kExport) commands.push_back("--export");
   if (takenBy & kUpdate) commands.push_back("--update");
   return optionName(row) + " goes with " + listed(commands, " or with ");
 }
@@ -910,11 +941,40 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  if (scan.has(rowOf("export"))) {
+    if (!scan.has(rowOf("output"))) {
+      return usage("--export with a table needs --output FILE (standard output has the table)");
+    }
+    if (classic) return usage("--export does not go with --classic (it exports the precise engine's motion)");
+    table.exported = ExportCommand{table.comet, given.exportFormat,
+                                   scan.has(rowOf("at")) ? given.atDays : std::floor(range.from), given.outputFile,
+                                   table.motion};
+  }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && !table.site) {
     return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
   }
   return table;
+}
+
+Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
+  ExportCommand command;
+  command.comet = cometQuery(scan, given);
+  command.format = given.exportFormat;
+  command.outputFile = given.outputFile;
+  if (scan.has(rowOf("at"))) {
+    command.epochDays = given.atDays;
+  } else {
+    const std::optional<double> today = dateOf("today", clock);
+    if (!today) return UsageError{"--export without --at needs today's date: " + clock.problem()};
+    command.epochDays = std::floor(*today);
+  }
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  if (scan.has(rowOf("nongrav")) && command.comet.name.empty()) {
+    return UsageError{"--nongrav goes with one comet (--comet): the file's comets have no outgassing of each"};
+  }
+  command.motion = motionOf(scan, given);
+  return command;
 }
 
 Command dialogueCommand(const Scan& scan, const Given& given) {
@@ -937,12 +997,15 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   for (std::size_t i = 0; i < kRowCount; ++i) {
     if (scan.has(i) && kRows[i].asks > command) command = kRows[i].asks;
   }
+  // --export with a table writes the table's comet's elements beside it.
+  if (command == kExport && scan.has(rowOf("from"))) command = kTable;
   if (command == kHelp) return HelpCommand{};
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
     case kUpdate: return given.update;
     case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kExport: return exportCommand(scan, given, clock);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
     default: return dialogueCommand(scan, given);
   }
@@ -960,11 +1023,12 @@ std::string helpText() {
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
       "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
-      "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "                [--two-body | --nongrav A1,A2[,A3]] [--export F --output FILE]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
       "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --export FORMAT [--comet NAME] [--at DATE] [--output FILE]\n"
       "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL]\n"
       "       cometpos --help | --version\n"

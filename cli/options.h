@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/date_text.h"
+#include "export/export_formats.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
 #include "observer/site.h"
@@ -70,6 +71,18 @@ struct SiteRequest {
   std::string observatoryCodesFile;  // --obscodes FILE; empty: the usual place
 };
 
+// A comet's elements, or every comet's of the element file, for other
+// programs (--export FORMAT): osculating at --at's 0h TT, on standard output
+// or written whole to --output FILE; or, with a table, its comet's
+// elements (at the table's first date by default) to --output FILE.
+struct ExportCommand {
+  CometQuery comet;            // the comet (--comet); an empty name: every comet of the file
+  ExportFormat format = ExportFormat::mpc;
+  double epochDays = 0.0;      // --at DATE (default today): its 0h TT, days from 2000 January 1
+  std::string outputFile;      // --output FILE; empty: standard output
+  sky::MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
+};
+
 // A table of dates on standard output (--comet with --from and --to, or
 // --from and --for).
 struct TableCommand {
@@ -85,6 +98,7 @@ struct TableCommand {
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
   bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
+  std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
 // Downloads the element file and the list of observatory codes into the
@@ -123,7 +137,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand>;
+                 UpdateCommand, NightCommand, ExportCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that

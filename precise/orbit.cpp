@@ -13,10 +13,17 @@ constexpr double kMaxDaysFromPerihelion = 1e8;
 
 bool finite(double x) { return std::isfinite(x); }
 
-// The Stumpff functions c2(z) = (1 - cos sqrt z) / z and
-// c3(z) = (sqrt z - sin sqrt z) / z^1.5, continued to z <= 0 by cosh and sinh.
-// Near z = 0 by their series (|z| < 2.5: 14 terms, below 1e-19 relative), and
-// otherwise by forms free of cancellation in c2 and losing under 2 bits in c3.
+// The parabola's universal anomaly for dt (Barker's equation
+// q s + mu s^3 / 6 = dt, its one real root in the form of sinh and asinh,
+// free of cancellation): the starting value where no earlier solution is known.
+double parabolicAnomaly(const PreparedOrbit& orbit, double dt) {
+  const double p = 6.0 * orbit.q / orbit.mu;
+  const double m = std::sqrt(p / 3.0);
+  return 2.0 * m * std::sinh(std::asinh(3.0 * dt / (orbit.mu * p * m)) / 3.0);
+}
+
+}  // namespace
+
 void stumpff(double z, double& c2, double& c3) {
   if (std::fabs(z) < 2.5) {
     // c2 = sum (-z)^k / (2k+2)!, c3 = sum (-z)^k / (2k+3)!, by Horner from
@@ -44,17 +51,6 @@ void stumpff(double z, double& c2, double& c3) {
     c3 = (std::sinh(y) - y) / (-z * y);
   }
 }
-
-// The parabola's universal anomaly for dt (Barker's equation
-// q s + mu s^3 / 6 = dt, its one real root in the form of sinh and asinh,
-// free of cancellation): the starting value where no earlier solution is known.
-double parabolicAnomaly(const PreparedOrbit& orbit, double dt) {
-  const double p = 6.0 * orbit.q / orbit.mu;
-  const double m = std::sqrt(p / 3.0);
-  return 2.0 * m * std::sinh(std::asinh(3.0 * dt / (orbit.mu * p * m)) / 3.0);
-}
-
-}  // namespace
 
 PreparedOrbit prepareOrbit(const EclipticJ2000Elements& el) {
   PreparedOrbit o;

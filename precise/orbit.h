@@ -93,6 +93,13 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
                                                                       double dtDays,
                                                                       double& anomaly);
 
+// The Stumpff functions c2(z) = (1 - cos sqrt z) / z and
+// c3(z) = (sqrt z - sin sqrt z) / z^1.5 of the universal variables,
+// continued to z <= 0 by cosh and sinh. Near z = 0 by their series
+// (|z| < 2.5: 14 terms, below 1e-19 relative), and otherwise by forms free
+// of cancellation in c2 and losing under 2 bits in c3.
+void stumpff(double z, double& c2, double& c3);
+
 // Days from perihelion to the TT date tt, from both two-part dates without
 // adding their large parts together.
 double daysFromPerihelion(const PreparedOrbit& orbit, TwoPartJd tt);

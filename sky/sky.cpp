@@ -180,6 +180,14 @@ std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
   return result;
 }
 
+std::optional<precise::StateVector> cometStateAt(const CometMotion& motion, TwoPartJd tt) {
+  PerturbedComet* integrated = motion.perturbed.get();
+  if (!integrated || !perturbed::planetsKnownAt(tt)) return precise::heliocentricJ2000Equatorial(motion.orbit, tt);
+  integrated->fault.clear();
+  IntegratedSource source{integrated, &motion.orbit};
+  return perturbedStateAt(&source, tt);
+}
+
 std::string_view noPlaceReason(const CometBody& comet) {
   return comet.motion.perturbed ? std::string_view(comet.motion.perturbed->fault) : std::string_view();
 }

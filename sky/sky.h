@@ -31,11 +31,11 @@ struct PerturbedComet {
 
 // The comet's heliocentric motion as the room takes it: the two-body orbit of
 // its osculating elements (precise/orbit.h), or with `perturbed` its
-// integration from the elements' epoch. cometAt is the one routine that asks
-// it where the comet is. The integration is extended as dates are asked for
-// (through a const body: what it gives at a date does not depend on the
-// dates asked before), and shared by the body's copies; not shared between
-// threads.
+// integration from the elements' epoch. cometAt (and, without light time,
+// cometStateAt) ask it where the comet is. The integration is extended as
+// dates are asked for (through a const body: what it gives at a date does
+// not depend on the dates asked before), and shared by the body's copies;
+// not shared between threads.
 struct CometMotion {
   CometMotion() = default;
   CometMotion(const precise::PreparedOrbit& twoBody) : orbit(twoBody) {}  // two-body motion
@@ -165,6 +165,13 @@ struct CometPlace {
 // site, its observed place (observer/observed_place.h, the Sun's light
 // deflection applied). None when the motion gives no place.
 std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
+
+// The comet's heliocentric state (AU, AU/day, mean equator and equinox
+// J2000.0) at the TT date tt, where it is then (no light time): its
+// integration's within the planets' years (cometMotion), else its two-body
+// orbit's. None where the motion gives no state; the integration's fault
+// (PerturbedComet::fault) says why.
+std::optional<precise::StateVector> cometStateAt(const CometMotion& motion, TwoPartJd tt);
 
 // Why cometAt gave the comet no place: the integration's reason (it could not
 // reach the date: a pass inside a planet, an error it cannot control), or

@@ -302,7 +302,7 @@ TEST(Options, NamesAndAbbreviations) {
   } cases[] = {
       {{"--com", "12P", "--ele", "f.txt", "--hyp"}, ""},
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
-      {{"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
+      {{"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
@@ -330,7 +330,7 @@ TEST(Options, NamesAndAbbreviations) {
   }
   const Command elements = parse({"--comet", "12P", "-h", "--ele", "f.txt"});
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(elements));
-  const Command table = parse({"--o", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
+  const Command table = parse({"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
@@ -479,8 +479,53 @@ TEST(Options, TheMotion) {
        "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
       {with(night, {"--nongrav", "1e-8,0"}),
        "--nongrav goes with one comet (--comet): the night's list has no outgassing of each"},
-      {{"--comet", "12P", "--two-body"}, "--two-body goes with a table (--from and --to) or with --night"},
-      {{"--nongrav", "1e-8,0"}, "--nongrav goes with a table (--from and --to) or with --night"},
+      {{"--comet", "12P", "--two-body"}, "--two-body goes with a table (--from and --to), --night or with --export"},
+      {{"--nongrav", "1e-8,0"}, "--nongrav goes with a table (--from and --to), --night or with --export"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
+TEST(Options, TheExport) {
+  // --at at 0h TT of its date; without it today's, the clock's local date.
+  const Command at = parse({"--export", "xephem", "--comet", "12P", "--at", "2024-06-01T18:00", "--output", "x.edb"});
+  ASSERT_TRUE(std::holds_alternative<ExportCommand>(at)) << refusalOf(at);
+  const auto& exported = std::get<ExportCommand>(at);
+  EXPECT_EQ(exported.format, ExportFormat::xephem);
+  EXPECT_EQ(exported.comet.name, "12P");
+  EXPECT_EQ(exported.epochDays, 8918.0);
+  EXPECT_EQ(exported.outputFile, "x.edb");
+  EXPECT_TRUE(exported.motion.perturbed);
+  const Parsed today = parseCounting({"--exp=csv", "--two-body"}, clockAt(9000.7, 8999, 9000.7));
+  ASSERT_TRUE(std::holds_alternative<ExportCommand>(today.command)) << refusalOf(today.command);
+  EXPECT_EQ(std::get<ExportCommand>(today.command).epochDays, 8999.0);
+  EXPECT_TRUE(std::get<ExportCommand>(today.command).comet.name.empty());
+  EXPECT_FALSE(std::get<ExportCommand>(today.command).motion.perturbed);
+  // With a table: its comet's elements at its first date, beside it.
+  const Command table = parse({"--comet", "12P", "--from", "2024-06-01T06:00", "--to", "2024-06-02", "--export", "mpc",
+                               "--output", "x.txt", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  const std::optional<ExportCommand>& beside = std::get<TableCommand>(table).exported;
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_EQ(beside->epochDays, 8918.0);
+  EXPECT_EQ(beside->comet.name, "12P");
+  EXPECT_FALSE(beside->motion.perturbed);
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--export", "kml"}, "--export takes mpc, xephem, stellarium or csv, not 'kml'"},
+      {{"--export", "mpc", "--to", "2024-01-01"},
+       "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
+      {{"--export", "mpc", "--comet", "12P", "--from", "2024-01-01", "--to", "2024-01-02"},
+       "--export with a table needs --output FILE (standard output has the table)"},
+      {{"--export", "mpc", "--nongrav", "1e-8,0"},
+       "--nongrav goes with one comet (--comet): the file's comets have no outgassing of each"},
+      {{"--export", "mpc", "--output", ""}, "--output needs a file name"},
+      {{"--comet", "12P", "--at", "2024-01-01"}, "--at goes with --export"},
+      {{"--comet", "12P", "--from", "2024-01-01", "--to", "2024-01-02", "--output", "x"}, "--output goes with --export"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));

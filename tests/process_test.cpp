@@ -239,7 +239,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 94);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 98);  // a page
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -371,8 +371,8 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
                      " '--chart' or '--chart-mag' (cometpos --help lists the options)\n"},
       {"--h", 2, "cometpos: option '--h' is ambiguous: it could be '--help' or '--hyperbolic'"
                  " (cometpos --help lists the options)\n"},
-      {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements' or"
-                      " '--elements-url' (cometpos --help lists the options)\n"},
+      {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements', '--export'"
+                      " or '--elements-url' (cometpos --help lists the options)\n"},
       {"--obs x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
        "cometpos: --obscodes-url goes with --update (cometpos --help lists the options)\n"},
       {"--hyp --ele CometEls.txt --com 12P", 0, ""},
@@ -1216,6 +1216,45 @@ TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
   EXPECT_EQ(solved.err, "");
   EXPECT_EQ(solved.out.find("OUT OF RANGE"), std::string::npos);
   EXPECT_NE(solved.out.find("RIGHT ASCENSION"), std::string::npos);
+}
+
+// --export: standard output, or --output replaced whole; never the element
+// file; the file's own lines read back (the round trip); hostile files give
+// one line and no export.
+TEST_F(ProcessTest, TheExportAndItsOutput) {
+  fs::copy_file(kData + "/CometEls_sample.txt", dir / "CometEls.txt");
+  const Result out = run("", "--export mpc --at 2024-06-01");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 12);  // 2P once: its line of the latest epoch
+  std::ofstream(dir / "old.txt") << "old\n";
+  const Result written = run("", "--export mpc --at 2024-06-01 --output old.txt");
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(readFile((dir / "old.txt").string()), out.out);
+  // The program reads its export: every comet of it found, and its table made.
+  const Result table = run("", "--comet 2P --elements old.txt --from 2024-06-01 --to 2024-06-01 --two-body");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_NE(table.out.find("epoch 20240601"), std::string::npos);
+  const Result self = run("", "--export mpc --output ./CometEls.txt");
+  EXPECT_EQ(self.status, 2);
+  EXPECT_EQ(self.err, "cometpos: --output './CometEls.txt' is the element file: nothing written\n");
+  EXPECT_EQ(readFile((dir / "CometEls.txt").string()), readFile(kData + "/CometEls_sample.txt"));
+  std::ofstream(dir / "random.bin", std::ios::binary) << randomBytes(4096);
+  const Result hostile = run("", "--export xephem --elements random.bin --output x.edb");
+  EXPECT_EQ(hostile.status, 1);
+  EXPECT_EQ(hostile.err.rfind("cometpos: random.bin: not an element file", 0), 0u) << hostile.err;
+  EXPECT_FALSE(fs::exists(dir / "x.edb"));
+  // Beside a table, at its first date: the same elements as the export's own.
+  const Result beside = run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output beside.txt");
+  EXPECT_EQ(beside.status, 0);
+  EXPECT_NE(beside.out.find("2024-06-02 00:00"), std::string::npos);
+  const Result alone = run("", "--comet 2P --export mpc --at 2024-06-01");
+  EXPECT_EQ(readFile((dir / "beside.txt").string()), alone.out);
+  EXPECT_EQ(run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output CometEls.txt").status, 2);
+  const Result missing = run("", "--export csv --comet 999P");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
 }
 
 }  // namespace
