@@ -415,22 +415,7 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
   return std::nullopt;
 }
 
-namespace {
 
-// A picture a command is asked for: its option and its file (empty: not asked).
-struct Picture {
-  const char* option;
-  const std::string* file;
-};
-
-// Whether the pictures can be written and leave alone every file the run
-// reads or may read: the element file `elements`, a list of observatory
-// codes that --obscodes names, the data files wherever the program looks
-// for them (CometEls.txt and ObsCodes.html of the working directory and of
-// the data folder, read by this run or not), the file of the time zone TZ
-// names, and the file standard output writes to; and are files of their
-// own, whatever the names' spelling. Else false and one line on
-// `diagnostics`, before anything is computed or written.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics) {
   const auto refuse = [&diagnostics](const Picture& picture, const std::string& why) {
@@ -476,6 +461,8 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
   }
   return true;
 }
+
+namespace {
 
 // Each asked-for picture written whole (replaceFileAtomically); false, and
 // the reason on `diagnostics`, at the first that fails.

@@ -3,6 +3,7 @@
 // process's exit status and says on standard error why it failed.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -122,6 +123,26 @@ std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQ
 // searchElementFile).
 std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics, int& status,
                                        std::string& used);
+
+// A file a command is asked to write whole besides standard output (a
+// picture of --chart or --plot, the export of --output): its option and its
+// name (empty: not asked).
+struct Picture {
+  const char* option;
+  const std::string* file;
+};
+
+// Whether the files can be written and leave alone every file the run
+// reads or may read: the element file `elements`, a list of observatory
+// codes that the site's --obscodes names, the data files wherever the
+// program looks for them (CometEls.txt and ObsCodes.html of the working
+// directory and of the data folder, read by this run or not), the file of
+// the time zone TZ names, and the file standard output writes to; and are
+// files of their own, whatever the names' spelling. Else false and one line
+// on `diagnostics` ("cometpos: --plot 'x' is ...: nothing written"), to be
+// said before anything is computed or written (exit status 2).
+bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
+                            const std::string& elements, std::ostream& diagnostics);
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);

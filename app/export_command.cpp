@@ -142,10 +142,7 @@ int runExportCommand(const ExportCommand& command, std::ostream& diagnostics) {
     diagnostics << skippedLinesNote(check, used);
   }
   const std::string& output = command.outputFile;
-  if (!output.empty() && sameFile(output, used)) {
-    diagnostics << "cometpos: --output '" << printableText(output) << "' is the element file: nothing written\n";
-    return 2;
-  }
+  if (!picturesReplaceNoInput({{"--output", &output}}, nullptr, used, diagnostics)) return 2;
   Channel out;
   out.fd = output.empty() ? STDOUT_FILENO : -1;  // a file is written whole once the export is complete
   std::vector<std::string> notes;

@@ -927,9 +927,9 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
 // Every file the run may read is kept from the pictures however it would be
 // found (the lists of observatory codes of the working directory and of the
 // data folder whether this run reads them or not, the time zone's file of
-// TZ), and a picture that is no regular file (a folder, a FIFO, a device,
-// standard output through /dev or /proc) is refused before anything is
-// computed or written: status 2, one line.
+// TZ), and a picture (or --output's export) that is no regular file (a
+// folder, a FIFO, a device, standard output through /dev or /proc) is
+// refused before anything is computed or written: status 2, one line.
 TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
   const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
   const std::string zone = readFile("/usr/share/zoneinfo/UTC");
@@ -965,6 +965,8 @@ TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
       {table + "--chart /dev/stdout", "", "cometpos: --chart '/dev/stdout' is a link: nothing written\n"},
       {list + "--for 2 --plot /proc/self/fd/1", "", "cometpos: --plot '/proc/self/fd/1' is a link: nothing written\n"},
       {table + "--chart x.svg --plot folder/", "", "cometpos: --plot 'folder/' is a folder: nothing written\n"},
+      {elements + "--export mpc --output ObsCodes.html", "", "cometpos: --output 'ObsCodes.html' " + codesFile},
+      {elements + "--export mpc --output folder", "", "cometpos: --output 'folder' is a folder: nothing written\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
