@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/progress_line.h"
 #include "catalog/mpc_query.h"
 #include "tests/test_files.h"
 
@@ -233,6 +234,36 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   EXPECT_NE(ranged.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)  4.8  2024-10-14   2024-10-15       2  2024-10-15"),
             std::string::npos)
       << ranged.pending;
+}
+
+// The progress line: nothing before its quiet time nor without a terminal;
+// then "\r" and the line, a shorter line padded over a longer one, the wipe
+// held for the channel that shares the terminal and written at the end.
+TEST(ProgressLine, DrawnInPlaceAfterItsQuietTimeAndWiped) {
+  std::ostringstream terminal;
+  {
+    ProgressLine quiet(&terminal, "comets", std::chrono::hours(1));
+    quiet.progress()(1, 4);
+    EXPECT_FALSE(ProgressLine(nullptr, "rows").progress());
+    EXPECT_EQ(ProgressLine(nullptr, "rows").wipedFirst(), nullptr);
+  }
+  EXPECT_EQ(terminal.str(), "");
+  const std::string longer = "cometpos: 99% done (999 of 1000 comets)", shorter = "cometpos: 0% done (3 of 4000 comets)";
+  std::string wipe(longer.size() + 2, ' ');
+  wipe.front() = wipe.back() = '\r';
+  {
+    ProgressLine line(&terminal, "comets", std::chrono::seconds(0), std::chrono::seconds(0));
+    const Progress progress = line.progress();
+    progress(999, 1000);
+    progress(3, 4000);
+    ASSERT_NE(line.wipedFirst(), nullptr);
+    EXPECT_EQ(line.wipedFirst()->pending, wipe);
+    const std::string padding(longer.size() - shorter.size(), ' ');
+    EXPECT_EQ(terminal.str(), '\r' + longer + '\r' + shorter + padding + '\r' + shorter);
+    terminal.str("");
+  }
+  EXPECT_EQ(terminal.str(), wipe);
+  EXPECT_EQ(ProgressLine::text(5, 5, ""), "cometpos: 100% done");
 }
 
 }  // namespace
