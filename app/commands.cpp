@@ -518,7 +518,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   bool written = false;
   {
     ProgressLine progress(progressTerminal(), "rows");
-    out.flushedFirst = progress.wipedFirst();
+    if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
     written = writeTable(out, command, *comet, used, site, pictures, &notes, progress.progress());
     if (written) written = flushChannel(out);
     out.flushedFirst = nullptr;
@@ -584,7 +584,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   {
     // A range's list counts its comets once for each stretch of nights: its share alone.
     ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
-    out.flushedFirst = progress.wipedFirst();
+    if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
     run.progress = progress.progress();
     written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture, &run);
     if (written) written = flushChannel(out);

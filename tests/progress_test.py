@@ -18,10 +18,12 @@ import tempfile
 
 
 def run_on_terminal(argv, out_path):
-    """Runs argv with standard error on a pseudo-terminal; what it wrote there and its status."""
+    """Runs argv with standard error on a pseudo-terminal, and standard output
+    too when out_path is None; what it wrote there and its status."""
     leader, follower = pty.openpty()
-    with open(out_path, "wb") as out:
-        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=follower)
+    with open(out_path or os.devnull, "wb") as out:
+        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out if out_path else follower,
+                                   stderr=follower)
     os.close(follower)
     seen = b""
     while True:
@@ -66,6 +68,13 @@ def main():
                 problems.append("the progress wrote a line end")
             if not re.fullmatch(r".*\r +\r", terminal, re.S):
                 problems.append("the line is not wiped at the end")
+            # Standard output on the same terminal: what it writes begins on
+            # a wiped line, never after the progress.
+            both, status = run_on_terminal(argv, None)
+            if status != 0 or re.search(r"% done(?: \(\d+ of \d+ \w+\))? *[^ \r(]", both):
+                problems.append(f"standard output wrote after the progress on its line: {both[-300:]!r}")
+            if both.replace("\r\n", "\n").count("\n") != out.count(b"\n"):
+                problems.append("standard output on the terminal is not the same lines")
             for p in problems:
                 print(f"FAIL: {what}: {p}\n  the terminal showed: {terminal[-300:]!r}")
             failures += len(problems)
