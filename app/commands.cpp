@@ -576,6 +576,9 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   }
   if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  // The lines are not kept while the list is made.
+  const std::vector<night::ListedComet> comets = listedComets(elementFile);
+  std::vector<MpcEntry>().swap(elementFile);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
@@ -586,7 +589,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
     if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
     run.progress = progress.progress();
-    written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture, &run);
+    written = writeNightOfComets(out, command, *site, comet ? &*comet : nullptr, comets, &picture, &run);
     if (written) written = flushChannel(out);
     out.flushedFirst = nullptr;
   }

@@ -13,6 +13,7 @@
 #include "catalog/mpc_line.h"
 #include "catalog/mpc_query.h"
 #include "cli/options.h"
+#include "night/tonight.h"
 #include "sky/sky.h"
 #include "observer/site.h"
 #include "table/ephemeris.h"
@@ -171,6 +172,14 @@ struct NightRun {
 };
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
                 const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run = nullptr);
+
+// The comets of the element file's lines as the night's lists take them
+// (the malformed lines left out), and writeNight of those comets
+// (writeNightOfComets), so that the lines need not be kept while the list
+// is made.
+std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile);
+bool writeNightOfComets(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
+                        const std::vector<night::ListedComet>& comets, std::string* picture, NightRun* run = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);

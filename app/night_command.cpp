@@ -18,15 +18,6 @@ namespace cometpos {
 
 namespace {
 
-std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
-  std::vector<night::ListedComet> comets;
-  for (const MpcEntry& entry : elementFile) {
-    if (!entry.record) continue;
-    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
-    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
-  }
-  return comets;
-}
 
 // The one night of a comet, and its picture when asked.
 bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
@@ -74,12 +65,28 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
 
 }  // namespace
 
+std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
+  std::vector<night::ListedComet> comets;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record) continue;
+    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
+  }
+  return comets;
+}
+
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
   return sky::cometBody(precise::preciseComet(comet), motion);
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
                 const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run) {
+  return writeNightOfComets(out, command, site, comet,
+                            comet ? std::vector<night::ListedComet>() : listedComets(elementFile), picture, run);
+}
+
+bool writeNightOfComets(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
+                        const std::vector<night::ListedComet>& comets, std::string* picture, NightRun* run) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
   NightRun none;
@@ -88,7 +95,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   const NightTimes times{command.localTime};
   if (!command.lastDateDays) {
     return comet ? writeOneNight(out, command, site, *comet, picture)
-                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, run->progress);
+                 : writeOneNightList(out, command, site, comets, picture, run->progress);
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
@@ -101,7 +108,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   }
   const night::RangeList list =
       night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
-                              listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
+                              comets, command.motion, {picture != nullptr, run->progress});
   if (list.tooManyNights) {
     run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
                    " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) >> 20) +
