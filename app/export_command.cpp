@@ -108,7 +108,8 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
   if (noEpoch > 0) notes.push_back(comets(noEpoch) + " with the file's elements: the line gives no epoch to integrate from");
   if (epochBeyond > 0) {
     notes.push_back(comets(epochBeyond) +
-                    " with the file's elements: the epoch lies outside the years 1000-3000 of the planets' positions");
+                    " with the file's elements: the epoch lies outside the planets' positions, " +
+                    std::string(perturbed::kPlanetsDatesText));
   }
   return out.error == 0;
 }
@@ -116,7 +117,8 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
 bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics) {
   if (!command.motion.perturbed || perturbed::planetsKnownAt(TwoPartJd{kDayZeroJd + command.epochDays, 0.0})) return true;
   diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epochDays)
-              << " lies outside the years 1000-3000 of the planets' positions (--two-body exports the file's elements)\n";
+              << " lies outside the planets' positions, " << perturbed::kPlanetsDatesText
+              << " (--two-body exports the file's elements)\n";
   return false;
 }
 

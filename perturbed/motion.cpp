@@ -235,7 +235,8 @@ PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpo
   motion.planets = &planets;
   if (!planetsKnownAt(epochTt)) {
     motion.forwardFault = motion.backwardFault = MotionFault::BeyondPlanets;
-    motion.forwardReason = motion.backwardReason = "the elements' epoch is outside the years 1000-3000 of the planets' positions";
+    motion.forwardReason = motion.backwardReason =
+        "the elements' epoch lies outside the planets' positions, " + std::string(kPlanetsDatesText);
   }
   return motion;
 }

@@ -788,7 +788,7 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
       return "two-body motion: the elements give no epoch to integrate from" + ignored;
     case sky::MotionUsed::twoBodyEpochBeyond:
       return "two-body motion: the elements' epoch " + comet.epoch +
-             " lies outside the planets' positions, 1000 January 1 to 3000 January 1" + ignored;
+             " lies outside the planets' positions, " + std::string(perturbed::kPlanetsDatesText) + ignored;
     case sky::MotionUsed::perturbed:
       break;
   }

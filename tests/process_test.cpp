@@ -1254,6 +1254,11 @@ TEST_F(ProcessTest, TheExportAndItsOutput) {
   const Result alone = run("", "--comet 2P --export mpc --at 2024-06-01");
   EXPECT_EQ(readFile((dir / "beside.txt").string()), alone.out);
   EXPECT_EQ(run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output CometEls.txt").status, 2);
+  // An epoch in the year 3000 but past the planets' last day says which dates they cover.
+  const Result late = run("", "--export mpc --at 3000-12-31");
+  EXPECT_EQ(late.status, 2);
+  EXPECT_EQ(late.err, "cometpos: --export: the epoch 3000-12-31 lies outside the planets' positions, 1000 January 1 "
+                      "to 3000 January 1 (--two-body exports the file's elements)\n");
   const Result missing = run("", "--export csv --comet 999P");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
