@@ -444,7 +444,7 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
     if (folder) read.push_back({*folder + "/" + name, what});
   }
   if (const std::optional<std::string> zone = timeZoneFile(std::getenv("TZ"), std::getenv("TZDIR"))) {
-    read.push_back({*zone, "the file of the time zone TZ names"});
+    read.push_back({*zone, "the time zone's file"});
   }
   for (const Picture& picture : pictures) {
     if (picture.file->empty()) continue;

@@ -150,7 +150,7 @@ ZoneFile zoneFile(const std::string& path, int& error) {
 }  // namespace
 
 std::optional<std::string> timeZoneFile(const char* tz, const char* tzdir) {
-  if (tz == nullptr) return std::nullopt;
+  if (tz == nullptr) return std::string("/etc/localtime");  // the system's zone
   std::string_view name = tz;
   if (!name.empty() && name.front() == ':') name.remove_prefix(1);
   if (name.empty() || name.size() > kLongestName || hasParentComponent(name)) return std::nullopt;
