@@ -19,10 +19,12 @@
 #include "download/download.h"
 #include "files/files.h"
 #include "files/time_zone.h"
+#include "app/star_catalogues.h"
 #include "app/table_approaches.h"
 #include "app/progress_line.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
+#include "precise/file_elements.h"
 #include "table/ephemeris.h"
 #include "text/printable.h"
 #include "timescale/utc.h"
@@ -40,6 +42,10 @@ constexpr const char* kObservatoryCodesFileName = "ObsCodes.html";
 constexpr const char* kElementsUrl = "https://www.minorplanetcenter.net/iau/MPCORB/CometEls.txt";
 constexpr const char* kObservatoryCodesUrl =
     "https://www.minorplanetcenter.net/iau/lists/ObsCodes.html";
+
+// No observation file is larger (2,240 records of Hale-Bopp with their
+// comments take 300 kB; a COBS export of years, tens of MB).
+constexpr std::size_t kLargestObservationFile = std::size_t{256} << 20;
 
 // A data file older than this is worth a word on standard error.
 constexpr std::int64_t kStaleDays = 30;
@@ -202,6 +208,19 @@ std::optional<std::string> environmentTimeZoneProblem() {
   return timeZoneProblem(std::getenv("TZ"), std::getenv("TZDIR"));
 }
 
+// The local zone, the C library's from here on: a zone named (--tz,
+// COMETPOS_TZ) becomes TZ once it is known to be loadable. Why it cannot
+// be, or nothing.
+std::optional<std::string> useTimeZone(const TimeZoneName& zone) {
+  if (zone.name.empty()) return environmentTimeZoneProblem();
+  if (std::optional<std::string> problem = timeZoneProblem(zone.name.c_str(), std::getenv("TZDIR"), zone.source)) {
+    return problem;
+  }
+  ::setenv("TZ", zone.name.c_str(), 1);
+  ::tzset();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem) {
@@ -226,8 +245,8 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
-std::optional<double> universalOfLocal(double localDays, std::string& problem) {
-  if (std::optional<std::string> zone = environmentTimeZoneProblem()) {
+std::optional<double> universalOfLocal(double localDays, const TimeZoneName& named, std::string& problem) {
+  if (std::optional<std::string> zone = useTimeZone(named)) {
     problem = "the local time needs the time zone, but " + *zone;
     return std::nullopt;
   }
@@ -258,6 +277,12 @@ std::optional<double> universalOfLocal(double localDays, std::string& problem) {
   return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
 }
 
+std::string localZoneName(const TimeZoneName& zone) {
+  if (!zone.name.empty()) return zone.name;
+  const char* tz = std::getenv("TZ");
+  return tz && *tz != '\0' ? tz : "the system's time zone";
+}
+
 std::optional<ZoneOffset> systemZoneAt(std::int64_t unixSeconds) {
   const auto t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
@@ -286,7 +311,11 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
   settings.site = site;
   settings.visible = command.visible;
   settings.columns = command.columns;
-  if (command.localTime) settings.localZone = systemZoneAt;
+  if (command.localTime) {
+    settings.localZone = systemZoneAt;
+    settings.localZoneName = localZoneName(command.timeZone);
+  }
+  settings.scale = command.timeScale;
   settings.progress = progress;
   return settings;
 }
@@ -341,6 +370,13 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
     return 1;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  if (command.stars) {
+    if (environmentTimeZoneProblem()) ::setenv("TZ", "UTC0", 1);
+    std::ostream* progress = ::isatty(STDERR_FILENO) == 1 ? &diagnostics : nullptr;
+    const StarSources stars{command.starsUrl.empty() ? kTycho2Url : command.starsUrl, command.starsPath, *folder,
+                            tycho::kTycho2StarCount};
+    return updateStars(command, stars, std::cout, diagnostics, progress);
+  }
   const UpdateSources sources{command.elementsUrl.empty() ? kElementsUrl : command.elementsUrl,
                               command.observatoryCodesUrl.empty() ? kObservatoryCodesUrl : command.observatoryCodesUrl,
                               *folder};
@@ -354,7 +390,7 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes, const Progress& progress) {
+                TableNotes* notes, const ChartStarSource& stars, const Progress& progress) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
   if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
@@ -368,7 +404,7 @@ bool writeTable(Channel& out, const TableCommand& command, const CometRecord& co
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
   const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
   if (command.approaches && !writeTableApproaches(out, command, comet, elementsFile, site, approaches)) return false;
-  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches);
+  if (!asked.chartFile.empty()) pictures.chart = tableChartSvg(command, comet, elementsFile, rows, approaches, stars);
   if (!asked.plotFile.empty()) pictures.plot = tablePlotSvg(command, comet, elementsFile, rows, site);
   return true;
 }
@@ -417,7 +453,7 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
 
 
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
-                            const std::string& elements, std::ostream& diagnostics) {
+                            const std::string& elements, std::ostream& diagnostics, const std::string& observations) {
   const auto refuse = [&diagnostics](const Picture& picture, const std::string& why) {
     diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' " << why
                 << ": nothing written\n";
@@ -434,6 +470,7 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
+  if (!observations.empty()) read.push_back({observations, "the observation file"});
   if (site && !site->observatoryCodesFile.empty()) {
     read.push_back({site->observatoryCodesFile, "the list of observatory codes"});
   }
@@ -479,12 +516,51 @@ bool writePictures(std::initializer_list<std::pair<const std::string*, const std
   return true;
 }
 
+// The records of an observation file; nothing, and the reason on
+// `diagnostics`, when it cannot be read.
+std::optional<icq::File> readObservations(const std::string& path, std::ostream& diagnostics) {
+  std::string text, error;
+  if (!readRegularFile(path, kLargestObservationFile, text, error)) {
+    diagnostics << "cometpos: cannot read " << printableText(path) << ": " << error << '\n';
+    return std::nullopt;
+  }
+  return icq::readRecords(text);
+}
+
+// The comets of the element file with at least kLeastListRecords selected
+// records in the kListFitDays before the night: each one's law fitted on
+// those records put in place of the file's (the comet moving as the list's
+// comets do), and marked.
+FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
+                                 brightness::Methods methods, const sky::MotionSettings& motion, double nightDays) {
+  constexpr std::size_t kLeastListRecords = 10;
+  constexpr double kListFitDays = 90.0;
+  FittedMagnitudes fitted;
+  fitted.fitted.assign(elementFile.size(), false);
+  const double from = nightDays - kListFitDays, to = nightDays + 1.0;
+  for (std::size_t i = 0; i < elementFile.size(); ++i) {
+    if (!elementFile[i].record) continue;
+    CometRecord& comet = *elementFile[i].record;
+    const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
+    if (!designation || brightness::selectedCount(observations, *designation, methods, from, to) < kLeastListRecords) {
+      continue;
+    }
+    const std::optional<MagnitudeParameters> law = fittedMagnitude(comet, observations, methods, motion, from, to);
+    if (!law) continue;
+    comet.absoluteMagnitude = law->absolute;
+    comet.slope = law->slope;
+    fitted.fitted[i] = true;
+    ++fitted.count;
+  }
+  return fitted;
+}
+
 }  // namespace
 
 int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }
@@ -501,11 +577,31 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   const std::optional<MpcSearch> found = searchElementFile(*elements, command.comet, used, diagnostics, status);
   if (!found) return status;
   const std::optional<CometRecord> comet = found->comet;
+  // With --observations: m1 from the fitted law (--magnitude fit), the
+  // estimates on the brightness graph (--plot).
+  TableCommand table = command;
+  if (!command.observationsFile.empty()) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    if (command.magnitudeFit) {
+      table.magnitude = fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!table.magnitude) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+    }
+    if (!command.pictures.plotFile.empty()) {
+      const bool seenFromSite = command.site && command.engine == TableEngine::Precise;
+      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion,
+                                                      tableTimeScale(command.engine, seenFromSite));
+    }
+  }
   const PictureSettings& asked = command.pictures;
   const std::string noExport;
   const std::string& exportFile = command.exported ? command.exported->outputFile : noExport;
   if (!picturesReplaceNoInput({{"--chart", &asked.chartFile}, {"--plot", &asked.plotFile}, {"--output", &exportFile}},
-                              command.site ? &*command.site : nullptr, used, diagnostics)) {
+                              command.site ? &*command.site : nullptr, used, diagnostics, command.observationsFile)) {
     return 2;
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -515,14 +611,20 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
   out.fd = STDOUT_FILENO;
   TablePictures pictures;
   TableNotes notes;
+  ChartStars stars;
+  if (!asked.chartFile.empty()) {
+    loadChartStars(environmentDataFolder(), stars);
+    if (!stars.source.note.empty()) diagnostics << "cometpos: --chart: " << stars.source.note << '\n';
+  }
   bool written = false;
   {
     ProgressLine progress(progressTerminal(), "rows");
     if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
-    written = writeTable(out, command, *comet, used, site, pictures, &notes, progress.progress());
+    written = writeTable(out, table, *comet, used, site, pictures, &notes, stars.source, progress.progress());
     if (written) written = flushChannel(out);
     out.flushedFirst = nullptr;
   }
+  if (!notes.farFromEpoch.empty()) diagnostics << "cometpos: " << notes.farFromEpoch << '\n';
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
@@ -544,10 +646,43 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
                         {&exportFile, &exported}}, diagnostics) ? 0 : 1;
 }
 
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), firstTt, lastTt);
+  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
+}
+
+namespace {
+
+// The line on standard error when the nights lie more than a year from the
+// comet's epoch; for the list one line of how many comets' epochs are that
+// far. Empty when none is.
+std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
+                             const std::vector<MpcEntry>& elementFile) {
+  const double firstTt = kDayZeroJd + command.dateDays;
+  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  if (comet) {
+    const std::string gap = nightsFarFromEpoch(command, *comet);
+    return gap.empty() ? gap : "cometpos: " + gap + "\n";
+  }
+  int far = 0;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record || !entry.record->absoluteMagnitude || !entry.record->slope) continue;
+    far += precise::farFromEpochDays(precise::osculationEpochTt(*entry.record), firstTt, lastTt) ? 1 : 0;
+  }
+  if (far == 0) return {};
+  return "cometpos: " + std::to_string(far) + (far == 1 ? " comet's elements have" : " comets' elements have") +
+         " their epoch more than a year from " + (command.lastDateDays ? "the nights" : "the night") +
+         ": their places' errors grow with the gap\n";
+}
+
+}  // namespace
+
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {
-    if (const std::optional<std::string> problem = environmentTimeZoneProblem()) {
-      diagnostics << "cometpos: --local-time: " << *problem << '\n';
+    if (const std::optional<std::string> problem = useTimeZone(command.timeZone)) {
+      diagnostics << "cometpos: " << (command.timeZone.name.empty() ? "--local-time: " : "") << *problem << '\n';
       return 2;
     }
   }
@@ -574,11 +709,31 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     }
     diagnostics << skippedLinesNote(check, used);
   }
-  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics)) return 2;
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, &command.site, used, diagnostics,
+                              command.observationsFile)) {
+    return 2;
+  }
+  FittedMagnitudes fitted;
+  if (command.magnitudeFit) {
+    const std::optional<icq::File> observations = readObservations(command.observationsFile, diagnostics);
+    if (!observations) return 1;
+    if (comet) {
+      const std::optional<MagnitudeParameters> law =
+          fittedMagnitude(*comet, *observations, command.methods, command.motion);
+      if (!law) {
+        diagnostics << "cometpos: " << printableText(command.observationsFile) << ": too few records of "
+                    << printableText(comet->name) << " for a fit\n";
+        return 1;
+      }
+      comet->absoluteMagnitude = law->absolute;
+      comet->slope = law->slope;
+      fitted.law = law->fitted;
+    } else {
+      fitted = fitListedComets(elementFile, *observations, command.methods, command.motion, command.dateDays);
+    }
+  }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
-  // The lines are not kept while the list is made.
-  const std::vector<night::ListedComet> comets = listedComets(elementFile);
-  std::vector<MpcEntry>().swap(elementFile);
+  diagnostics << farFromEpochNote(command, comet ? &*comet : nullptr, elementFile);
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
@@ -589,7 +744,8 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
     if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
     run.progress = progress.progress();
-    written = writeNightOfComets(out, command, *site, comet ? &*comet : nullptr, comets, &picture, &run);
+    written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,
+                         command.magnitudeFit ? &fitted : nullptr, &run);
     if (written) written = flushChannel(out);
     out.flushedFirst = nullptr;
   }
@@ -602,6 +758,38 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.
     diagnostics << "cometpos: standard output was closed before the night was complete: no picture written\n";
+    return 1;
+  }
+  return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;
+}
+
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics) {
+  int status = 0;
+  std::string used;
+  const std::optional<CometRecord> comet = lookUpComet(command.comet, diagnostics, status, used);
+  if (!comet) return status;
+  const std::optional<icq::File> read = readObservations(command.observationsFile, diagnostics);
+  if (!read) return 1;
+  const icq::File& observations = *read;
+  const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet->name);
+  bool any = false;
+  for (const icq::Record& record : observations.records) any = any || (designation && icq::namesComet(record.comet, *designation));
+  if (!any) {
+    diagnostics << "cometpos: " << printableText(command.observationsFile) << ": no record of "
+                << printableText(comet->name) << '\n';
+    return 1;
+  }
+  if (!picturesReplaceNoInput({{"--plot", &command.plotFile}}, nullptr, used, diagnostics, command.observationsFile)) {
+    return 2;
+  }
+  if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
+  Channel out;
+  out.fd = STDOUT_FILENO;
+  std::string picture;
+  if (!writeFit(out, command, *comet, used, observations, &picture)) {
+    if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
+    if (command.plotFile.empty()) return 0;
+    diagnostics << "cometpos: standard output was closed before the fit was complete: no picture written\n";
     return 1;
   }
   return writePictures({{&command.plotFile, &picture}}, diagnostics) ? 0 : 1;

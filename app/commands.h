@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "brightness/observation_fit.h"
+#include "chart/brightness_graph.h"
 #include "catalog/mpc_file.h"
+#include "icq/icq_records.h"
 #include "catalog/mpc_line.h"
 #include "catalog/mpc_query.h"
 #include "cli/options.h"
-#include "night/tonight.h"
 #include "sky/sky.h"
 #include "observer/site.h"
+#include "app/table_pictures.h"
 #include "table/ephemeris.h"
 #include "text/channel.h"
 #include "text/progress.h"
@@ -73,9 +76,14 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
 // A local date and time of the command line (days from 2000 January 1, 0h
 // local time, whole seconds) as UT days, in the zone of the environment's TZ
 // through the C library (mktime; a time that summer time skips or repeats
-// as mktime takes it): a LocalTimeSource. Nothing, and the reason in
-// `problem`, when TZ names no zone the system can load (timeZoneProblem).
-std::optional<double> universalOfLocal(double localDays, std::string& problem);
+// as mktime takes it): a LocalTimeSource. A zone named (--tz, COMETPOS_TZ)
+// is made TZ first. Nothing, and the reason in `problem`, when the zone is
+// none the system can load (timeZoneProblem).
+std::optional<double> universalOfLocal(double localDays, const TimeZoneName& zone, std::string& problem);
+
+// The local zone's name as headers give it: the one named (--tz,
+// COMETPOS_TZ), else TZ's value, else "the system's time zone".
+std::string localZoneName(const TimeZoneName& zone);
 
 // The zone of the environment's TZ at an instant, through the C library
 // (localtime_r: tm_gmtoff and tm_zone), for a table's local dates: a
@@ -90,9 +98,10 @@ struct TablePictures {
 
 // writeTable, and the pictures the command asks for, drawn from the rows
 // written (left empty when the channel fails).
+// `stars`: the chart's stars (app/table_pictures.h), the built-in ones by default.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes = nullptr, const Progress& progress = {});
+                TableNotes* notes = nullptr, const ChartStarSource& stars = {}, const Progress& progress = {});
 
 // Where the list of observatory codes is read from: the request's
 // --obscodes, else ObsCodes.html of the working directory, else the data
@@ -135,7 +144,8 @@ struct Picture {
 
 // Whether the files can be written and leave alone every file the run
 // reads or may read: the element file `elements`, a list of observatory
-// codes that the site's --obscodes names, the data files wherever the
+// codes that the site's --obscodes names, the observation file
+// `observations` when one is named, the data files wherever the
 // program looks for them (CometEls.txt and ObsCodes.html of the working
 // directory and of the data folder, read by this run or not), the file of
 // the time zone TZ names, and the file standard output writes to; and are
@@ -143,7 +153,8 @@ struct Picture {
 // on `diagnostics` ("cometpos: --plot 'x' is ...: nothing written"), to be
 // said before anything is computed or written (exit status 2).
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
-                            const std::string& elements, std::ostream& diagnostics);
+                            const std::string& elements, std::ostream& diagnostics,
+                            const std::string& observations = {});
 
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
@@ -157,29 +168,32 @@ namespace cometpos {
 // moving as `motion` asks from the line's epoch (sky::cometBody).
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
 
+// The header's and standard error's line when the command's nights lie more
+// than a year from the comet's elements' epoch (precise::farFromEpochText,
+// the nights taken from the evening of the first to the day after the
+// last); empty when they are nearer.
+std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet);
+
 // What the night command writes on `out`, in memory for a test: the night
 // of the comet at the site (--night with --comet), or with no comet the
 // comets of the element file, read whole (readMpcFile; its malformed lines
 // left out), that the site can see in the night; with --to or --for the
 // comet's record of each night, or the comets seen on any of them. With
 // --plot and a `picture` to hold it, the picture too (left empty when the
-// channel fails). False when the channel fails. `run` (when given) passes
-// the lists their progress and gets why a list stopped before it was
-// written (`stopped`; then nothing is written).
+// channel fails). False when the channel fails.
+// With `fitted` (--magnitude fit), the comet's and the list's m1 are those
+// already put in the records, the header names the law and the list marks
+// them (FittedMagnitudes, below). `run` (when given) passes the lists their
+// progress and gets why a list stopped before it was written (`stopped`;
+// then nothing is written).
+struct FittedMagnitudes;
 struct NightRun {
   Progress progress;
   std::string stopped;
 };
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run = nullptr);
-
-// The comets of the element file's lines as the night's lists take them
-// (the malformed lines left out), and writeNight of those comets
-// (writeNightOfComets), so that the lines need not be kept while the list
-// is made.
-std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile);
-bool writeNightOfComets(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                        const std::vector<night::ListedComet>& comets, std::string* picture, NightRun* run = nullptr);
+                const std::vector<MpcEntry>& elementFile, std::string* picture,
+                const FittedMagnitudes* fitted = nullptr, NightRun* run = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);
@@ -213,5 +227,52 @@ bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics)
 // The export on standard output, or written whole to a temporary file
 // beside --output's and renamed over it; never over the element file.
 int runExportCommand(const ExportCommand& command, std::ostream& diagnostics);
+
+}  // namespace cometpos
+
+namespace cometpos {
+
+// The light curve of a fit (--fit --plot): the reduced magnitude against
+// log10 r, or with `againstTime` against the date; an SVG document.
+std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File& observations,
+                          const CometRecord& comet, bool againstTime);
+
+// What --fit writes on `out`, in memory for a test: the fit of the comet's
+// records of `observations` (the report, --csv or --residuals), and with
+// --plot and a `picture` to hold it the light curve. False when the
+// channel fails.
+bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet, std::string_view elementsFile,
+              const icq::File& observations, std::string* picture);
+
+// The law of one segment fitted to the comet's records of `observations`
+// (fitObservations with the methods and, when given, the dates), as a
+// table's or a night's m1 takes it: H, n and the words naming it (how many
+// estimates of how many observers over which dates). Nothing when no law
+// could be fitted.
+std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
+                                                   brightness::Methods methods, const sky::MotionSettings& motion,
+                                                   std::optional<double> fromUtDays = std::nullopt,
+                                                   std::optional<double> toUtDays = std::nullopt);
+
+// The comet's estimates a brightness graph shows: those the fit used or
+// rejected and the upper limits, each at its time on `scale` and with its
+// status (the fit of fittedMagnitude's records).
+std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       brightness::Methods methods, const sky::MotionSettings& motion,
+                                                       TimeScale scale);
+
+// The comets of the element file (or of a night's list) whose m1 the law
+// fitted to observations gives (--magnitude fit): each one's law put in
+// place of the file's H and n, and what the list marks.
+struct FittedMagnitudes {
+  std::string law;            // one comet's: the fitted law's words, for its header
+  std::vector<bool> fitted;   // the list's: one an entry of the element file, true where fitted
+  std::size_t count = 0;      // how many were fitted
+};
+
+// --fit on standard output: the element file's comet, the observation file
+// read (ICQ records), the fit; the picture (--plot) written whole once the
+// text is complete. 1 when the file holds no record of the comet.
+int runFitCommand(const FitCommand& command, std::ostream& diagnostics);
 
 }  // namespace cometpos

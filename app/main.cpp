@@ -92,7 +92,7 @@ int run(int argc, char** argv) {
   cometpos::removeTemporaryFilesOnSignals();
   const cometpos::Command command =
       cometpos::parseArguments(argc, argv, cometpos::readSystemClock, std::getenv("COMETPOS_SITE"),
-                               cometpos::universalOfLocal);
+                               cometpos::universalOfLocal, std::getenv("COMETPOS_TZ"));
   std::ostream& diagnostics = std::cerr;
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {
     diagnostics << "cometpos: " << usage->message << " (cometpos --help lists the options)\n";
@@ -115,6 +115,9 @@ int run(int argc, char** argv) {
   }
   if (const auto* night = std::get_if<cometpos::NightCommand>(&command)) {
     return cometpos::runNightCommand(*night, diagnostics);
+  }
+  if (const auto* fit = std::get_if<cometpos::FitCommand>(&command)) {
+    return cometpos::runFitCommand(*fit, diagnostics);
   }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }

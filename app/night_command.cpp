@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,50 @@ namespace cometpos {
 
 namespace {
 
+// The law's line above a comet's night (text only).
+void writeFittedLaw(Channel& out, const FittedMagnitudes& fitted) {
+  printString(out, "m1 from the law fitted to observations (--magnitude fit): " + fitted.law + "; not the file's");
+  endLine(out);
+}
+
+// The list's marks of the comets of the element file whose m1 is fitted,
+// in the order of listedComets.
+std::optional<FittedMarks> listMarks(const std::vector<MpcEntry>& elementFile, const FittedMagnitudes* fitted) {
+  if (!fitted) return std::nullopt;
+  FittedMarks marks;
+  for (std::size_t i = 0; i < elementFile.size(); ++i) {
+    if (elementFile[i].record) marks.fitted.push_back(i < fitted->fitted.size() && fitted->fitted[i]);
+  }
+  marks.note = "* m1 from the law fitted to observations (--magnitude fit): " + std::to_string(fitted->count) +
+               (fitted->count == 1 ? " comet" : " comets") +
+               " with 10 or more estimates in the 90 days before the first night; the others the file's";
+  return marks;
+}
+
+NightTimes nightTimes(const NightCommand& command) {
+  return {command.localTime, command.localTime ? localZoneName(command.timeZone) : std::string()};
+}
+
+std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
+  std::vector<night::ListedComet> comets;
+  for (const MpcEntry& entry : elementFile) {
+    if (!entry.record) continue;
+    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
+    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
+  }
+  return comets;
+}
 
 // The one night of a comet, and its picture when asked.
 bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
-                   std::string* picture) {
+                   std::string* picture, const FittedMagnitudes* fitted) {
+  if (fitted && !command.csv) writeFittedLaw(out, *fitted);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
-  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), NightTimes{command.localTime},
-                        command.csv)) {
+  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
+                        command.csv, nightsFarFromEpoch(command, comet))) {
     return false;
   }
   if (picture) *picture = nightPlotSvg(command, site, nightSky, {{comet.name, body, report.windows}}, comet.name);
@@ -36,12 +71,13 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
 
 // The comets of one night, and the picture of the ten brightest when asked.
 bool writeOneNightList(Channel& out, const NightCommand& command, const Site& site,
-                       const std::vector<night::ListedComet>& comets, std::string* picture, const Progress& progress) {
+                       const std::vector<night::ListedComet>& comets, std::string* picture,
+                       const FittedMarks* marks, const Progress& progress) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion, progress);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        formatIsoDate(command.dateDays), NightTimes{command.localTime}, command.csv)) {
+                        formatIsoDate(command.dateDays), nightTimes(command), command.csv, marks)) {
     return false;
   }
   if (!picture) return true;
@@ -65,57 +101,50 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
 
 }  // namespace
 
-std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elementFile) {
-  std::vector<night::ListedComet> comets;
-  for (const MpcEntry& entry : elementFile) {
-    if (!entry.record) continue;
-    const precise::PreciseComet comet = precise::preciseComet(*entry.record);
-    comets.push_back({entry.record->name, comet.elements, comet.absoluteMagnitude, comet.slope, comet.epochTt});
-  }
-  return comets;
-}
-
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
   return sky::cometBody(precise::preciseComet(comet), motion);
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture, NightRun* run) {
-  return writeNightOfComets(out, command, site, comet,
-                            comet ? std::vector<night::ListedComet>() : listedComets(elementFile), picture, run);
-}
-
-bool writeNightOfComets(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                        const std::vector<night::ListedComet>& comets, std::string* picture, NightRun* run) {
+                const std::vector<MpcEntry>& elementFile, std::string* picture, const FittedMagnitudes* fitted,
+                NightRun* run) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
   NightRun none;
   if (!run) run = &none;
   run->stopped.clear();
-  const NightTimes times{command.localTime};
+  const NightTimes times = nightTimes(command);
+  const std::optional<FittedMarks> marks = comet ? std::nullopt : listMarks(elementFile, fitted);
   if (!command.lastDateDays) {
-    return comet ? writeOneNight(out, command, site, *comet, picture)
-                 : writeOneNightList(out, command, site, comets, picture, run->progress);
+    return comet ? writeOneNight(out, command, site, *comet, picture, fitted)
+                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, marks ? &*marks : nullptr,
+                                     run->progress);
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
+    if (fitted && !command.csv) writeFittedLaw(out, *fitted);
     const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
                              nightBody(*comet, command.motion), run->progress);
-    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv)) return false;
+    if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
+                           nightsFarFromEpoch(command, *comet))) {
+      return false;
+    }
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }
   const night::RangeList list =
       night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
-                              comets, command.motion, {picture != nullptr, run->progress});
+                              listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
   if (list.tooManyNights) {
     run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
                    " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) >> 20) +
                    " MB), the most the list keeps: ask for fewer nights, or leave out --plot";
     return true;
   }
-  if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv)) return false;
+  if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv, marks ? &*marks : nullptr)) {
+    return false;
+  }
   if (picture) *picture = rangeListSvg(command, site, list);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "app/table_approaches.h"
 
+#include <erfam.h>
+
 #include <algorithm>
 #include <string>
 
@@ -29,7 +31,21 @@ std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command
     return approach::SkyPlace{place->place.raRad, place->place.decRad};
   };
   const ApproachSettings& asked = *command.approaches;
-  return approach::closeApproaches(track, placeAt, {asked.withinArcmin, asked.dsoMag, asked.starMag});
+  std::vector<approach::CloseApproach> found =
+      approach::closeApproaches(track, placeAt, {asked.withinArcmin, asked.dsoMag, asked.starMag});
+  if (!site) return found;
+  // Whether each can be seen: the comet's apparent altitude and the Sun's
+  // geometric one then, against --min-alt and --sun-below (the rows' rule).
+  const VisibleRows rule = command.visible.value_or(VisibleRows{});
+  for (approach::CloseApproach& a : found) {
+    const sky::SkyFrame frame = sky::skyFrameAt(view, a.at);
+    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
+    a.visible = place && place->horizontal &&
+                place->horizontal->apparentAltitudeRad * ERFA_DR2D >= rule.minAltitudeDeg &&
+                sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D <= rule.sunBelowDeg;
+  }
+  if (command.visible) std::erase_if(found, [](const approach::CloseApproach& a) { return !*a.visible; });
+  return found;
 }
 
 bool writeTableApproaches(Channel& out, const TableCommand& command, const CometRecord& comet,
@@ -38,24 +54,30 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   approach::ApproachReport report;
   report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                                         publishedIn(comet)};
-  report.scale = tableTimeScale(command.engine, site.has_value());
+  report.scale = tableTimeScale(command.engine, site.has_value(), command.timeScale);
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    report.headerLines.push_back(motionHeaderLine(comet, command.motion, ephemerisInstant(command.range, 0, report.scale),
-                                                  ephemerisInstant(command.range, last, report.scale)));
+    const Instant first = ephemerisInstant(command.range, 0, report.scale);
+    const Instant lastRow = ephemerisInstant(command.range, last, report.scale);
+    report.headerLines.push_back(motionHeaderLine(comet, command.motion, first, lastRow));
+    if (std::string far = farFromEpochNote(comet, first, lastRow); !far.empty()) {
+      report.headerLines.push_back(std::move(far));
+    }
   }
+  const std::string scale = report.scale == TimeScale::ut1 ? "UT" : "TT";
   if (site) {
     std::string where = "topocentric astrometric place with light time from the site ";
     if (!site->code.empty()) where += site->code + " " + site->name + ", ";
-    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times UT");
+    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times " + scale);
   } else {
     report.headerLines.push_back("astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
-                                 " dates and times TT");
+                                 " dates and times " + scale);
   }
   if (command.approaches) {
     const ApproachSettings& asked = *command.approaches;
     report.limits = {asked.withinArcmin, asked.dsoMag, asked.starMag};
   }
+  report.visibility = site.has_value();
   return approach::writeApproaches(out, approaches, report, command.csv);
 }
 

@@ -1,5 +1,7 @@
 #include "app/table_pictures.h"
 
+#include <erfa.h>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -17,7 +19,9 @@ namespace cometpos {
 namespace {
 
 // The time scale of the command's rows.
-TimeScale rowScale(const TableCommand& command) { return tableTimeScale(command.engine, command.site.has_value()); }
+TimeScale rowScale(const TableCommand& command) {
+  return tableTimeScale(command.engine, command.site.has_value(), command.timeScale);
+}
 
 // A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.
 std::string dateLabel(const Instant& at, TimeScale scale, char separator) {
@@ -78,7 +82,7 @@ void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const Comet
 
 std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
                           std::string_view elementsFile, const std::vector<EphemerisRow>& rows,
-                          const std::vector<approach::CloseApproach>& approaches) {
+                          const std::vector<approach::CloseApproach>& approaches, const ChartStarSource& stars) {
   std::vector<chart::TrackPoint> track;
   track.reserve(rows.size());
   const TimeScale scale = rowScale(command);
@@ -93,7 +97,11 @@ std::string tableChartSvg(const TableCommand& command, const CometRecord& comet,
   options.dsoMag = command.pictures.dsoMag;
   options.fov = command.pictures.fov;
   options.view = command.pictures.view;
+  options.catalogues = stars.catalogues;
+  options.starsNote = stars.note;
+  if (!rows.empty()) options.starEpochJulianYears = eraEpj(rows.front().at.tt.jd1, rows.front().at.tt.jd2);
   for (const approach::CloseApproach& a : approaches) {
+    if (a.end != approach::RangeEnd::none) continue;  // no approach: the closest at the range's start or end
     options.approaches.push_back({a.object.name,
                                   approach::approachTimeText(a, scale, ' ') + (scale == TimeScale::tt ? " TT" : " UT"),
                                   a.separationArcmin, a.positionAngleDeg, a.object.place.raRad,
@@ -113,10 +121,15 @@ std::string tablePlotSvg(const TableCommand& command, const CometRecord& comet, 
   }
   chart::GraphOptions options;
   options.timeScale = scale;
+  options.observations = command.pictures.observations;
   options.titleLines = titleLines(command, comet, elementsFile, rows);
+  // The law of m1 when it is not the file's: fitted (--magnitude fit) or typed.
+  const std::string m1 = !command.magnitude ? std::string("m1")
+                         : !command.magnitude->fitted.empty() ? "m1 fitted: " + command.magnitude->fitted
+                                                               : std::string("m1 of --magnitude");
   options.titleLines.insert(options.titleLines.begin() + 1,
-                            site ? "Brightness (m1), elongation from the Sun and the best altitude of each night"
-                                 : "Brightness (m1) and elongation from the Sun");
+                            site ? "Brightness (" + m1 + "), elongation from the Sun and the best altitude of each night"
+                                 : "Brightness (" + m1 + ") and elongation from the Sun");
   if (site && command.engine == TableEngine::Precise) {
     bestAltitudeOfEachNight(points, comet, *site, command.visible, command.motion);
   }

@@ -30,7 +30,13 @@ void putRight(Line& line, std::string_view text, int width) {
   line.blanks(std::max(width - columnsOf(text), 1)).add(text);
 }
 
-constexpr int kObjectWidth = 22, kTypeWidth = 24, kMagWidth = 5, kTimeWidth = 18, kSepWidth = 8, kPaWidth = 8;
+constexpr int kObjectWidth = 22, kTypeWidth = 24, kMagWidth = 5, kTimeWidth = 18, kSepWidth = 8, kPaWidth = 8,
+              kVisibleWidth = 9;
+
+// The position angle to the degree, 360 written 0.
+std::string paText(const CloseApproach& a) {
+  return fixed(std::round(a.positionAngleDeg) >= 360 ? 0.0 : a.positionAngleDeg, 0);
+}
 
 }  // namespace
 
@@ -44,11 +50,14 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
   const bool ut = report.scale == TimeScale::ut1;
   if (csv) {
     if (ut) {
-      printText(out, "object,type,mag,time_ut,separation_arcmin,pa_deg\r\n");
+      printText(out, "object,type,mag,time_ut,separation_arcmin,pa_deg");
     } else {
-      printText(out, "object,type,mag,time_tt,separation_arcmin,pa_deg\r\n");
+      printText(out, "object,type,mag,time_tt,separation_arcmin,pa_deg");
     }
+    if (report.visibility) printText(out, ",visible");
+    printText(out, "\r\n");
     for (const CloseApproach& a : approaches) {
+      if (a.end != RangeEnd::none) continue;
       Line line;
       line.add(csvTextCell(a.object.name)) << ",";
       line.add(a.object.type) << ",";
@@ -57,7 +66,9 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
       if (ut) line << "Z";
       line << ",";
       line.add(fixed(a.separationArcmin, 2)) << ",";
-      line.add(fixed(a.positionAngleDeg, 1)) << "\r";
+      line.add(fixed(a.positionAngleDeg, 1));
+      if (report.visibility) line.add(a.visible.value_or(false) ? ",yes" : ",no");
+      line << "\r";
       printLine(out, line);
       if (out.error != 0) return false;
     }
@@ -81,12 +92,14 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
   putLeft(heading, ut ? "date (UT)  time" : "date (TT)  time", kTimeWidth - 2);
   putRight(heading, "sep (\u2032)", kSepWidth);
   putRight(heading, "PA (\u00B0)", kPaWidth);
+  if (report.visibility) putRight(heading, "visible", kVisibleWidth);
   printLine(out, heading);
-  if (approaches.empty()) {
+  if (std::none_of(approaches.begin(), approaches.end(), [](const CloseApproach& a) { return a.end == RangeEnd::none; })) {
     printText(out, "none");
     endLine(out);
   }
   for (const CloseApproach& a : approaches) {
+    if (a.end != RangeEnd::none) continue;
     Line line;
     putLeft(line, a.object.name, kObjectWidth);
     putLeft(line, a.object.type, kTypeWidth);
@@ -94,7 +107,22 @@ bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches,
     line.blanks(2);
     putLeft(line, approachTimeText(a, report.scale, ' '), kTimeWidth - 2);
     putRight(line, fixed(a.separationArcmin, 1), kSepWidth);
-    putRight(line, fixed(std::round(a.positionAngleDeg) >= 360 ? 0.0 : a.positionAngleDeg, 0), kPaWidth);
+    putRight(line, paText(a), kPaWidth);
+    if (report.visibility) putRight(line, a.visible.value_or(false) ? "yes" : "no", kVisibleWidth);
+    printLine(out, line);
+    if (out.error != 0) return false;
+  }
+  for (const CloseApproach& a : approaches) {
+    if (a.end == RangeEnd::none) continue;
+    Line line;
+    line.add(a.end == RangeEnd::start ? "closest at the start of the range: " : "closest at the end of the range: ");
+    line.add(a.object.name) << " (";
+    line.add(a.object.type) << ", ";
+    line.add(fixed(a.object.magnitude, 1)) << ") ";
+    line.add(approachTimeText(a, report.scale, ' ')) << ", ";
+    line.add(fixed(a.separationArcmin, 1)) << "\u2032, PA ";
+    line.add(paText(a)) << "\u00B0";
+    if (report.visibility) line.add(a.visible.value_or(false) ? ", visible" : ", not visible");
     printLine(out, line);
     if (out.error != 0) return false;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "skydata/region_catalogue.h"
 #include "skydata/telescopic_catalogue.h"
 
 namespace cometpos::approach {
@@ -112,11 +113,15 @@ std::string starNameOf(int hip) {
 
 // The candidates of a cap: the stars and the objects with a brightness.
 std::vector<ApproachObject> candidatesIn(const sky::SkyCap& cap, const ApproachLimits& limits) {
+  const sky::SkyCatalogues& catalogues = limits.catalogues ? *limits.catalogues : sky::builtInCatalogues();
   std::vector<ApproachObject> objects;
-  for (const sky::HipparcosStar& s : sky::starsInCap(cap, limits.starMag)) {
-    objects.push_back({true, starNameOf(s.hip), "star", s.vMag, {s.raJ2000Deg * ERFA_DD2R, s.decJ2000Deg * ERFA_DD2R}});
+  for (const sky::RegionStar& s : catalogues.starsInCap(cap, limits.starMag)) {
+    const std::string name = s.hip != 0 ? starNameOf(s.hip)
+                                        : "TYC " + std::to_string(s.tyc.region) + '-' + std::to_string(s.tyc.number) +
+                                              '-' + std::to_string(s.tyc.component);
+    objects.push_back({true, name, "star", s.vMag, {s.raJ2000Deg * ERFA_DD2R, s.decJ2000Deg * ERFA_DD2R}});
   }
-  for (const sky::DeepSkyObject& o : sky::dsosInCap(cap, limits.dsoMag, false)) {
+  for (const sky::DeepSkyObject& o : catalogues.objectsInCap(cap, limits.dsoMag, false)) {
     if (!sky::hasBrightness(o)) continue;
     objects.push_back({false, std::string(o.designation), std::string(sky::dsoTypeName(o.type)), *o.magnitude,
                        {o.raJ2000Deg * ERFA_DD2R, o.decJ2000Deg * ERFA_DD2R}});
@@ -214,7 +219,22 @@ CloseApproach refine(const ApproachObject& object, const std::vector<Place>& str
   }
   double pa = eraAnp(eraPas(comet->raRad, comet->decRad, object.place.raRad, object.place.decRad)) * ERFA_DR2D;
   if (pa >= 360.0) pa = 0.0;
-  return CloseApproach{object, instant, separation(*comet, object.place) / kArcminRad, pa};
+  CloseApproach found{object, instant, separation(*comet, object.place) / kArcminRad, pa, RangeEnd::none, std::nullopt};
+  // At a stretch's end the least separation is a minimum only when it grows
+  // beyond; the comet's place a minute beyond tells.
+  const bool atStart = secondsBetween(stretch.front().at, instant) < kSearchSeconds;
+  const bool atEnd = secondsBetween(instant, stretch.back().at) < kSearchSeconds;
+  if (atStart || atEnd) {
+    Instant probe = instant;
+    const double day = (atStart ? -60.0 : 60.0) / 86400.0;
+    probe.tt.jd2 += day;
+    probe.ut1.jd2 += day;
+    const std::optional<SkyPlace> outside = placeAt(probe);
+    if (!outside || separation(*outside, object.place) <= separation(*comet, object.place)) {
+      found.end = atStart ? RangeEnd::start : RangeEnd::end;
+    }
+  }
+  return found;
 }
 
 // A least separation among a stretch's places, to be refined between two

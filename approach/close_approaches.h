@@ -10,6 +10,10 @@
 
 #include "timescale/instant.h"
 
+namespace cometpos::sky {
+struct SkyCatalogues;
+}
+
 namespace cometpos::approach {
 
 // A direction on the sky, J2000 (ICRS) right ascension and declination,
@@ -34,19 +38,29 @@ struct ApproachLimits {
   double withinArcmin = 60;  // the largest separation listed
   double dsoMag = 12;        // deep-sky objects with a magnitude to this (dark nebulae, whose figure is
                              // an opacity class, and objects without one left out)
-  double starMag = 6;        // Hipparcos stars to this V
+  double starMag = 6;        // stars to this V
+  // The catalogues read (skydata/region_catalogue.h); the built-in ones
+  // (Hipparcos and SAC) when nullptr.
+  const sky::SkyCatalogues* catalogues = nullptr;
 };
 
 // An object the comet passes.
 struct ApproachObject {
-  bool star;                // a Hipparcos star, else a deep-sky object
+  bool star;                // a star, else a deep-sky object
   std::string name;         // a star's proper name, else its Bayer or Flamsteed designation with the
-                            // constellation ("α Leo", "61 Cyg"), else "HIP N"; an object's designation
+                            // constellation ("α Leo", "61 Cyg"), else "HIP N", else (a Tycho-2
+                            // star) "TYC N-N-N"; an object's designation
                             // as the data writes it ("M 81")
   std::string type;         // "star", or the object's type in words ("spiral galaxy")
   double magnitude;         // V, or the object's magnitude as the data gives it
   SkyPlace place;           // J2000 (ICRS)
 };
+
+// Where a least separation lies: a true minimum inside the track, or the
+// closest the comet comes at its first or last place (a stretch's end: the
+// range's, or a gap's), where the separation still falls beyond it or
+// nothing is known beyond.
+enum class RangeEnd { none, start, end };
 
 // One closest approach.
 struct CloseApproach {
@@ -54,6 +68,8 @@ struct CloseApproach {
   Instant at;                // of the least separation, within a minute (on both scales)
   double separationArcmin;   // the least separation
   double positionAngleDeg;   // of the object from the comet, from north through east, [0, 360)
+  RangeEnd end = RangeEnd::none;  // none: a true minimum (an approach)
+  std::optional<bool> visible;    // seen from a site: whether the comet can be seen then (set by the caller)
 };
 
 // The closest approaches of the comet to the objects and stars to the
@@ -74,7 +90,9 @@ struct CloseApproach {
 // interpolated by Lagrange's cubic (within a milliarcsecond at these
 // spacings): the separation at 17 instants, then a golden-section search
 // around the least of them, to 15 s; at either end of a stretch the search
-// stops there (the approach goes on beyond the range or the gap). The
+// stops there (the approach goes on beyond the range or the gap): placeAt is
+// asked a minute beyond, and unless the separation grows there the entry is
+// marked as the range's start or end (RangeEnd), not a minimum. The
 // separation and position angle are then those of placeAt's place at that
 // instant; an approach is kept when that separation is within
 // withinArcmin. placeAt is asked in time order. Separations and position

@@ -1,5 +1,6 @@
 #include "calendar/civil_date.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cometpos {
@@ -133,6 +134,25 @@ std::size_t formatIso(double days, char separator, std::int64_t unit, char* text
 
 std::size_t formatIsoMinute(double days, char separator, char* text) {
   return formatIso(days, separator, 60, text);
+}
+
+std::string formatUtOffset(std::int64_t offsetSeconds) {
+  const std::int64_t magnitude = std::min<std::int64_t>(offsetSeconds < 0 ? -offsetSeconds : offsetSeconds, 2 * 86400);
+  char text[16];
+  char* at = text;
+  *at++ = offsetSeconds < 0 ? '-' : '+';
+  const auto two = [&at](std::int64_t value) {
+    *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+  };
+  two(magnitude / 3600);
+  *at++ = ':';
+  two(magnitude / 60 % 60);
+  if (magnitude % 60 != 0) {
+    *at++ = ':';
+    two(magnitude % 60);
+  }
+  return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 std::size_t formatIsoSecond(double days, char separator, char* text) {

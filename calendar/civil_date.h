@@ -43,6 +43,11 @@ std::size_t formatIsoMinute(double days, char separator, char* text);
 // The same rounded to the second, "YYYY-MM-DDTHH:MM:SS" (at most 27 long).
 std::size_t formatIsoSecond(double days, char separator, char* text);
 
+// A time zone's offset from UT (local time less UT, seconds; within two
+// days) as ISO 8601 writes it after a time: "+11:00", "-03:30", "+00:00",
+// with ":SS" when it has seconds ("+00:19:32").
+std::string formatUtOffset(std::int64_t offsetSeconds);
+
 // The date of the instant rounded to the minute, "YYYY-MM-DD" (a night's
 // date, from a whole day count).
 std::string formatIsoDate(double days);

@@ -26,12 +26,21 @@ struct ClockReading {
 // (a TZ that names no zone the system can load).
 using ClockSource = std::function<std::optional<ClockReading>(bool localDate, std::string& problem)>;
 
+// A time zone asked for by name (an IANA name such as Australia/Sydney, or a
+// POSIX rule), and where it was asked: "--tz" or "COMETPOS_TZ". An empty
+// name is the zone of the environment's TZ.
+struct TimeZoneName {
+  std::string name;
+  std::string source;
+};
+
 // The local time zone as the command line asks it, for dates typed in local
 // time: the UT day count (days from 2000 January 1, 0h UT) of a local date
-// and time given as days from 2000 January 1, 0h local time; nothing, with
-// one line in `problem` saying why, when it cannot be had (a TZ that names
-// no zone the system can load).
-using LocalTimeSource = std::function<std::optional<double>(double localDays, std::string& problem)>;
+// and time given as days from 2000 January 1, 0h local time in `zone`;
+// nothing, with one line in `problem` saying why, when it cannot be had (a
+// zone that the system cannot load).
+using LocalTimeSource =
+    std::function<std::optional<double>(double localDays, const TimeZoneName& zone, std::string& problem)>;
 
 // The reading of `clock` that parseDateText needs for `text`: the clock is
 // asked only when the text is "now", "today" or "tomorrow" (any case); for

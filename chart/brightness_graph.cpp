@@ -58,6 +58,12 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
       anyDegrees = true;
     }
   }
+  const auto observed = [&](const GraphObservation& o) {
+    return std::isfinite(o.days) && o.days >= t0 && o.days <= t1 && std::isfinite(o.magnitude);
+  };
+  for (const GraphObservation& o : options.observations) {
+    if (observed(o)) mMin = std::min(mMin, o.magnitude), mMax = std::max(mMax, o.magnitude);
+  }
   if (mMin > mMax) mMin = 5, mMax = 10;
   mMin = std::floor(mMin - 0.25), mMax = std::ceil(mMax + 0.25);
   const Panel upper{plotLeft, top, plotRight, top + upperHeight, mMax, mMin};
@@ -158,6 +164,19 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
     }
     flush();
   };
+  if (!options.observations.empty()) {
+    svg.open("g", {{"class", "observations"}});
+    for (const GraphObservation& o : options.observations) {
+      if (!observed(o)) continue;
+      const bool used = o.status == "used";
+      const char* colour = used ? "#1f5fbf" : o.status == "rejected" ? "#d62728" : "#8c8c8c";
+      svg.empty("circle", {{"class", "obs"}, {"data-line", SvgValue::exact(static_cast<double>(o.line))},
+                           {"data-status", o.status}, {"cx", xOf(o.days)}, {"cy", upper.y(o.magnitude)},
+                           {"r", used ? 2.0 : 2.6}, {"fill", used ? colour : "none"}, {"stroke", colour},
+                           {"stroke-width", 0.9}});
+    }
+    svg.close();
+  }
   curve("m1", kM1Colour, upper, [](const GraphPoint& p) { return p.m1; });
   curve("elongation", kElongationColour, lower, [](const GraphPoint& p) { return std::optional(p.elongationDeg); });
   curve("altitude", kAltitudeColour, lower, [](const GraphPoint& p) { return p.bestAltitudeDeg; });

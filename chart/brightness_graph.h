@@ -18,6 +18,15 @@ struct GraphPoint {
   std::optional<double> bestAltitudeDeg;    // best altitude in the night, degrees, if computed
 };
 
+// An observer's estimate drawn on the graph (--observations): its time on
+// the options' scale, its magnitude, and what the fit made of it.
+struct GraphObservation {
+  double days = 0.0;       // days from 2000 January 1, 0h, on GraphOptions::timeScale
+  double magnitude = 0.0;
+  long line = 0;           // the observation file's line
+  std::string status;      // "used", "rejected", "not-seen" (an upper limit)
+};
+
 struct GraphOptions {
   // Title lines (untrusted text: replaced, escaped, cut at 140 characters,
   // at most 4 shown).
@@ -27,6 +36,10 @@ struct GraphOptions {
   double heightPx = 794;
   // The time axis's scale (the labels' scale: UT for a site's table, else TT).
   TimeScale timeScale = TimeScale::tt;
+  // Estimates drawn in the upper panel, those within the points' dates, as
+  // <circle class="obs" data-line data-status>; the magnitude axis takes
+  // them in.
+  std::vector<GraphObservation> observations = {};
 };
 
 // The graph, a complete SVG document (UTF-8).

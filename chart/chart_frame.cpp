@@ -132,7 +132,7 @@ double frameReachRad(const ChartFrame& frame) {
 }
 
 ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg,
-                         ChartView view) {
+                         ChartView view, SkyExtent leastExtentDeg) {
   ChartFrame frame{};
   frame.box = box;
   frame.view = view;
@@ -146,6 +146,12 @@ ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, s
       fieldDeg && std::isfinite(*fieldDeg)
           ? *fieldDeg
           : std::max(fittedFieldDeg(track, frame.centre, frameWidth / frameHeight), kMinFittedFieldDeg);
+  // A diameter theta through the centre is 2 s 2 tan(theta / 4) on the page,
+  // and the field F spans the frame's width: the height's extent needs
+  // tan(F / 4) >= (width / height) tan(theta / 4).
+  const double holdsHeight =
+      4 * std::atan(frameWidth / frameHeight * std::tan(std::min(leastExtentDeg.heightDeg, 179.0) * kDeg / 4)) / kDeg;
+  frame.fieldDeg = std::max({frame.fieldDeg, leastExtentDeg.widthDeg, holdsHeight});
   frame.fieldDeg = std::clamp(frame.fieldDeg, kMinFieldDeg, kMaxFieldDeg);
   frame.scale = (frameWidth / 2) / (2 * std::tan(frame.fieldDeg * kDeg / 4));
   frame.fieldHeightDeg = 4 * std::atan(frameHeight / 2 / frame.scale / 2) / kDeg;

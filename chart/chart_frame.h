@@ -98,9 +98,15 @@ double frameReachRad(const ChartFrame& frame);
 // track's places are J2000 radians (astrometric or topocentric); points whose
 // place is not finite are left out; an empty track gives the field around
 // RA 0, Dec 0. The view turns the pixels (the centre and field are the same
-// in every view).
+// in every view). The field is then widened, when it must be, so that the
+// frame holds leastExtentDeg (east-west, north-south across its centre:
+// an eyepiece's field), up to kMaxFieldDeg.
 inline constexpr double kMinFittedFieldDeg = 5.0;
+struct SkyExtent {
+  double widthDeg = 0;   // east-west, through the centre
+  double heightDeg = 0;  // north-south
+};
 ChartFrame frameForTrack(const std::vector<TrackPoint>& track, const Box& box, std::optional<double> fieldDeg,
-                         ChartView view = ChartView::normal);
+                         ChartView view = ChartView::normal, SkyExtent leastExtentDeg = {});
 
 }  // namespace cometpos::chart

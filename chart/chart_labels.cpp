@@ -11,9 +11,75 @@
 
 namespace cometpos::chart {
 
+bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges) {
+  const double fontSize = kMarkFontPx;
+  const double gap = 7.0;
+  mark.labelX = mark.at.x + ox * gap;
+  mark.labelY = mark.at.y + oy * gap + 0.35 * fontSize;
+  mark.anchor = ox > 0.35 ? "start" : ox < -0.35 ? "end" : "middle";
+  // Above or beside the point, a second line goes where the first would be.
+  if (!mark.magnitudeText.empty() && oy <= 0.35) mark.labelY -= fontSize * 1.1;
+  Box box = labelTextBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
+  if (!mark.magnitudeText.empty()) {
+    const Box second =
+        labelTextBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
+    box = {std::min(box.left, second.left), box.top, std::max(box.right, second.right), second.bottom};
+  }
+  mark.box = {box.left - 1.5, box.top - 1.5, box.right + 1.5, box.bottom + 1.5};
+  return mark.box.left >= edges.left && mark.box.right <= edges.right && mark.box.top >= edges.top &&
+         mark.box.bottom <= edges.bottom;
+}
+
+std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space) {
+  static constexpr std::pair<double, double> kAround[] = {{0, -1},         {1, 0},        {0, 1},
+                                                          {-1, 0},         {0.7, -0.7},   {0.7, 0.7},
+                                                          {-0.7, -0.7},    {-0.7, 0.7}};
+  std::size_t dropped = 0;
+  bool previousDropped = false;
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    TrackMark& mark = marks[k];
+    const TrackMark asLaidOut = mark;
+    bool found = space.tryTake(mark.box);
+    // Around the point, then farther out for the labels that must stay.
+    const bool mustStay = k == 0 || k + 1 == marks.size() || previousDropped;
+    for (const double reach : {1.0, 2.0, 3.0}) {
+      if (reach > 1 && !mustStay) break;
+      for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
+        found = placeMarkLabel(mark, reach * kAround[p].first, reach * kAround[p].second, frame.box) &&
+                space.tryTake(mark.box);
+      }
+    }
+    if (!found && mustStay) {
+      // Where it covers the fewest of what is there.
+      TrackMark best = asLaidOut;
+      std::size_t fewest = space.overlapCount(best.box);
+      for (const double reach : {1.0, 2.0, 3.0}) {
+        for (const auto& [ox, oy] : kAround) {
+          TrackMark candidate = asLaidOut;
+          if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
+          const std::size_t covered = space.overlapCount(candidate.box);
+          if (covered < fewest) best = candidate, fewest = covered;
+        }
+      }
+      mark = best;
+    } else if (!found) {
+      mark = asLaidOut;
+    }
+    // The first and the last dates, and one of any two marks side by side, stay.
+    if (!found && !mustStay) {
+      mark.labelled = false;
+      ++dropped;
+      previousDropped = true;
+      continue;
+    }
+    if (!found) space.take(mark.box);
+    previousDropped = false;
+  }
+  return dropped;
+}
+
 std::vector<TrackMark> layoutTrackMarks(const std::vector<TrackPoint>& track,
                                         const std::vector<std::optional<Pixel>>& pixels, const ChartFrame& frame) {
-  const double fontSize = kMarkFontPx;
   const Box& edges = frame.box;
   std::vector<std::size_t> inside;
   for (std::size_t i = 0; i < track.size(); ++i) {
@@ -42,23 +108,7 @@ std::vector<TrackMark> layoutTrackMarks(const std::vector<TrackPoint>& track,
     }
     double nx = dy, ny = -dx;  // perpendicular
     if (ny > 0.2 || (std::fabs(ny) <= 0.2 && nx < 0)) nx = -nx, ny = -ny;  // prefer above/right
-    const auto place = [&](double ox, double oy) {
-      const double gap = 7.0;
-      mark.labelX = mark.at.x + ox * gap;
-      mark.labelY = mark.at.y + oy * gap + 0.35 * fontSize;
-      mark.anchor = ox > 0.35 ? "start" : ox < -0.35 ? "end" : "middle";
-      // Above or beside the point, a second line goes where the first would be.
-      if (!mark.magnitudeText.empty() && oy <= 0.35) mark.labelY -= fontSize * 1.1;
-      Box box = textBox(mark.labelX, mark.labelY, mark.dateText, fontSize, mark.anchor);
-      if (!mark.magnitudeText.empty()) {
-        const Box second =
-            textBox(mark.labelX, mark.labelY + fontSize * 1.1, mark.magnitudeText, fontSize, mark.anchor);
-        box = {std::min(box.left, second.left), box.top, std::max(box.right, second.right), second.bottom};
-      }
-      mark.box = {box.left - 1.5, box.top - 1.5, box.right + 1.5, box.bottom + 1.5};
-      return mark.box.left >= edges.left && mark.box.right <= edges.right && mark.box.top >= edges.top &&
-             mark.box.bottom <= edges.bottom;
-    };
+    const auto place = [&](double ox, double oy) { return placeMarkLabel(mark, ox, oy, edges); };
     // The other side of the track when the label would run out of the frame.
     if (!place(nx, ny)) {
       const TrackMark first = mark;
@@ -117,7 +167,7 @@ std::vector<PlacedText> layoutConstellationNames(const std::vector<FrameName>& n
   std::vector<PlacedText> placed;
   for (const FrameName& n : names) {
     std::string name = displayText(n.name);
-    Box box = textBox(n.at.x, n.at.y, name, kNameFontPx, "middle");
+    Box box = labelTextBox(n.at.x, n.at.y, name, kNameFontPx, "middle");
     box.right += kNameLetterSpacingPx * static_cast<double>(name.size());
     if (box.left < edges.left || box.right > edges.right || box.top < edges.top || box.bottom > edges.bottom ||
         !space.tryTake(box)) {
@@ -176,29 +226,49 @@ std::vector<PlacedText> layoutGridLabels(const FrameGrid& grid, const ChartFrame
 
 namespace {
 
-// Where a label may go beside a symbol of half sizes rx, ry centred at
-// (x, y): the first of the places given that stays in the frame and is free
-// in `space` (which it then takes), or nothing.
-enum class Side { right, left, above, below };
+// A label beside a mark of half sizes rx, ry (a disc, a symbol) at
+// (x, y): the first of the places given that stays in the frame and whose
+// box with its halo is free in `space` (which it then takes), or nothing;
+// with `force`, when none is free, the place in the frame covering the fewest.
+enum class Side { right, left, above, below, aboveRight, belowRight, aboveLeft, belowLeft };
+constexpr std::initializer_list<Side> kEightSides = {Side::right,      Side::left,       Side::above,
+                                                     Side::below,      Side::aboveRight, Side::belowRight,
+                                                     Side::aboveLeft,  Side::belowLeft};
 
 std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, std::string text, double font,
                                       std::initializer_list<Side> sides, const ChartFrame& frame,
-                                      LabelSpace& space) {
+                                      LabelSpace& space, bool force = false) {
   const Box& f = frame.box;
-  const double gap = 2;
+  // Clear of the mark's own box (its size and a pixel) with the halo.
+  const double gap = 2 + kLabelHaloPx;
+  std::optional<std::pair<PlacedText, Box>> first;  // with `force`: the place covering the fewest
+  std::size_t fewestCovered = 0;
   for (const Side side : sides) {
     double lx = x, ly = y + 0.35 * font;
     const char* anchor = "start";
+    const double diagonalX = rx * 0.7 + gap, aboveY = y - ry * 0.7 - 0.1 * font, belowY = y + ry * 0.7 + 0.8 * font;
     switch (side) {
       case Side::right: lx = x + rx + gap; break;
       case Side::left: lx = x - rx - gap, anchor = "end"; break;
       case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
       case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
+      case Side::aboveRight: lx = x + diagonalX, ly = aboveY; break;
+      case Side::belowRight: lx = x + diagonalX, ly = belowY; break;
+      case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
+      case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
     }
-    const Box box = textBox(lx, ly, text, font, anchor);
+    const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
     if (box.left < f.left || box.right > f.right || box.top < f.top || box.bottom > f.bottom) continue;
+    if (force) {
+      const std::size_t covered = space.overlapCount(box);
+      if (!first || covered < fewestCovered) first = {PlacedText{lx, ly, text, anchor}, box}, fewestCovered = covered;
+    }
     if (!space.tryTake(box)) continue;
     return PlacedText{lx, ly, std::move(text), anchor};
+  }
+  if (force && first) {
+    space.take(first->second);
+    return first->first;
   }
   return std::nullopt;
 }
@@ -280,26 +350,31 @@ std::string starLabelText(const sky::StarName& name, double vMag, bool withConst
   return text;
 }
 
-std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space) {
+std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space,
+                                        StarNameRank rank, std::size_t& leftOut) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < stars.stars.size(); ++i) {
-    if (stars.stars[i].vMag <= stars.limitingMag - 2.5) order.push_back(i);
+    const double v = stars.stars[i].vMag;
+    const bool bright = v < kAlwaysNamedMag;
+    if (rank == StarNameRank::brightest ? bright : !bright && v <= stars.limitingMag - 2.5) order.push_back(i);
   }
   // The list is faintest first: the brightest first here.
   std::reverse(order.begin(), order.end());
   const bool withConstellation = frame.fieldDeg <= 20;
   std::vector<EntryLabel> placed;
   for (const std::size_t i : order) {
-    if (placed.size() == 40) break;
     const FrameStar& star = stars.stars[i];
-    const sky::StarName* name = sky::starName(star.hip);
+    const sky::StarName* name = star.hip != 0 ? sky::starName(star.hip) : nullptr;
     if (!name) continue;
     std::string text = starLabelText(*name, star.vMag, withConstellation);
     if (text.empty()) continue;
+    if (rank == StarNameRank::others && placed.size() == 40) break;
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
-    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx,
-                                 {Side::right, Side::left, Side::above, Side::below}, frame, space)) {
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides, frame,
+                                 space, rank == StarNameRank::brightest)) {
       placed.push_back({i, std::move(*label)});
+    } else {
+      ++leftOut;
     }
   }
   return placed;
@@ -307,7 +382,7 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
 
 std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
                                              const std::vector<std::optional<Pixel>>& trackPixels,
-                                             const ChartFrame& frame, LabelSpace& space) {
+                                             const ChartFrame& frame, LabelSpace& space, std::size_t& leftOut) {
   std::vector<EntryLabel> placed;
   if (frame.fieldDeg > kMagnitudeLabelFieldDeg) return placed;
   constexpr double kNearPx = 120;
@@ -323,9 +398,11 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
     const FrameStar& star = stars.stars[i];
     std::string text = starMagnitudeText(star.vMag);
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
-    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx,
-                                 {Side::right, Side::left, Side::below, Side::above}, frame, space)) {
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx, kEightSides,
+                                 frame, space)) {
       placed.push_back({i, std::move(*label)});
+    } else {
+      ++leftOut;
     }
   }
   return placed;
@@ -342,7 +419,8 @@ std::string dsoLabelText(std::string_view designation) {
   return text;
 }
 
-std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space) {
+std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space,
+                                        std::size_t& leftOut) {
   // Messier's objects, then the NGC's and the IC's, then the others.
   const auto rank = [](std::string_view designation) {
     if (designation.rfind("M ", 0) == 0) return 0;
@@ -360,8 +438,10 @@ std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFra
     const FrameDso& object = objects.objects[i];
     const SymbolSize size = symbolSize(object);
     if (auto label = placeBeside(object.at.x, object.at.y, size.rx, size.ry, dsoLabelText(object.object.designation),
-                                 kDsoFontPx, {Side::right, Side::left, Side::below, Side::above}, frame, space)) {
+                                 kDsoFontPx, kEightSides, frame, space)) {
       placed.push_back({i, std::move(*label)});
+    } else {
+      ++leftOut;
     }
   }
   return placed;

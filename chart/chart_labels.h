@@ -34,8 +34,23 @@ struct TrackMark {
   std::string magnitudeText;  // "m1 7.3", empty when none
   double labelX, labelY;      // px: the first line's anchor and baseline
   const char* anchor;         // "start", "middle" or "end"
-  Box box;                    // px: both lines with 1.5 px around
+  Box box;                    // px: both lines with 1.5 px around (their halo)
+  bool labelled = true;       // false: the label is left out (settleMarkLabels), the mark stays
 };
+
+// Places a mark's label (both lines) kMarkFontPx * 0.64 from its point in the
+// direction (ox, oy), a unit vector of the page; true when its box stays in
+// the frame's edges.
+bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges);
+
+// The marks' labels made clear of what `space` holds (bright stars' discs
+// and names, the corners' overlays) and of one another, in the track's
+// order: each where it was laid out when free there, else at the first free
+// of eight places around its point (above, right, below, left, then the
+// diagonals), else left out (labelled false) but for the first and the last
+// mark and the one after a mark left out, which stay where they were laid
+// out. Each label kept takes its box. The count left out.
+std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space);
 
 // The marks of a track with its pixels (trackPixels of the frame): the
 // smallest step through the points (1, 2, 3, 4, 5, 7, 10, 14, 15, 20, ...)
@@ -60,28 +75,40 @@ struct EntryLabel {
   PlacedText text;
 };
 
+// Stars brighter than this are always named, first of every label.
+inline constexpr double kAlwaysNamedMag = 2.5;
+
+// Which star names a call lays out.
+enum class StarNameRank {
+  brightest,  // the named stars brighter than kAlwaysNamedMag: each placed, over anything if it must be
+  others,     // the rest, at most 40, each where it is free
+};
+
 // What a label beside a star says: its proper name when it has one and is
 // of V 3.5 or brighter, else its Bayer letter, else its Flamsteed number,
 // the letter or number followed by the constellation's abbreviation when
 // withConstellation ("α CMa", "61 Cyg"); empty for a star without any.
 std::string starLabelText(const sky::StarName& name, double vMag, bool withConstellation);
 
-// The names of the stars at least 2.5 mag brighter than the limit that have
-// one (starLabelText; the constellation written on fields of 20 degrees and
-// less), the brightest first, at most 40: each beside its disc (to the
-// right, else the left, above or below) where it stays in the frame and is
-// free in `space`, which it then takes.
-std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space);
+// The names of the stars that have one (starLabelText; the constellation
+// written on fields of 20 degrees and less), the brightest first: those
+// brighter than kAlwaysNamedMag (rank brightest), or the others at least
+// 2.5 mag brighter than the limit, at most 40 (rank others); each beside its
+// disc at the first of eight places (right, left, above, below, then the
+// diagonals) where its box with the halo stays in the frame and is free in
+// `space`, which it then takes. `leftOut` counts those without a place.
+std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space,
+                                        StarNameRank rank, std::size_t& leftOut);
 
 // The magnitudes of stars near the track as variable-star charts write
 // them: V in tenths without the point ("84" for 8.4, "−5" for −0.5), on
 // fields of 10 degrees or less, for the stars within 120 px of the track's
-// line in the frame, the nearest first, at most 60: each beside its disc
-// (to the right, else the left, below or above) where it stays in the frame
-// and is free.
+// line in the frame, the nearest first, at most 60: each beside its disc at
+// the first of the eight places where it stays in the frame and is free;
+// `leftOut` counts those without a place.
 std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
                                              const std::vector<std::optional<Pixel>>& trackPixels,
-                                             const ChartFrame& frame, LabelSpace& space);
+                                             const ChartFrame& frame, LabelSpace& space, std::size_t& leftOut);
 inline constexpr double kMagnitudeLabelFieldDeg = 10.0;
 
 // A star's magnitude label: V in tenths, rounded, without the point ("84"
@@ -94,9 +121,10 @@ std::string dsoLabelText(std::string_view designation);
 
 // The designations of the objects, at most 80, Messier's first, then those
 // of the NGC and IC, then the others, each in the objects' order (the
-// brightest first): each beside its symbol (to the right, else the left,
-// below or above) where it stays in the frame and is free.
-std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space);
+// brightest first): each beside its symbol at the first of the eight places
+// where it stays in the frame and is free; `leftOut` counts those without.
+std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFrame& frame, LabelSpace& space,
+                                        std::size_t& leftOut);
 
 // The constellation names whose box (centred on the name's place, letter
 // spacing included) stays inside the frame and is free in `space`, in their

@@ -49,6 +49,12 @@ FovShape fovShape(const ChartFrame& frame, const FieldOfView& fov) {
                  diameterPx(frame, fov.rectangle ? fov.heightArcmin : fov.widthArcmin) / 2, {}};
   shape.label = "fov " + angleText(fov.widthArcmin);
   if (fov.rectangle) shape.label += " \u00d7 " + angleText(fov.heightArcmin);
+  if (fov.rectangle && fov.positionAngleDeg != 0) {
+    // From north toward east: counter-clockwise on the page where east is
+    // left of north (normal, inverted), clockwise in the mirrored view.
+    shape.rotationDeg = -frame.xSign * frame.ySign * fov.positionAngleDeg;
+    shape.label += " PA " + fixedText(fov.positionAngleDeg, 0) + "\u00b0";
+  }
   return shape;
 }
 

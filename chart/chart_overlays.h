@@ -21,7 +21,10 @@ struct FovShape {
   bool rectangle;
   double cx, cy;
   double rx, ry;
-  std::string label;  // "fov 42′", "fov 60′ × 40′"
+  std::string label;  // "fov 42′", "fov 60′ × 40′", "fov 60′ × 40′ PA 30°"
+  // The rectangle turned on the page by this, degrees clockwise (SVG's
+  // rotate), for its position angle in the chart's view; 0 unturned.
+  double rotationDeg = 0;
 };
 FovShape fovShape(const ChartFrame& frame, const FieldOfView& fov);
 

@@ -3,6 +3,7 @@
 // Plain data, for the command line too.
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 namespace cometpos::chart {
@@ -55,12 +56,23 @@ inline constexpr double viewYSign(ChartView view) { return view == ChartView::in
 // An eyepiece's or a camera's field drawn at the chart's centre: a circle
 // of widthArcmin across, or a rectangle widthArcmin (east-west) by
 // heightArcmin (north-south), its sides along the centre's meridian and
-// parallel.
+// parallel, or turned by positionAngleDeg (its height's direction from
+// north through east, as a camera's angle is given).
 struct FieldOfView {
   double widthArcmin = 0;
   double heightArcmin = 0;  // the width again for a circle
   bool rectangle = false;
+  double positionAngleDeg = 0;  // a rectangle's; 0 for a circle
 };
+
+// The rectangle's (or circle's) extent east-west and north-south, arc-minutes.
+inline void fovExtentArcmin(const FieldOfView& fov, double& eastWest, double& northSouth) {
+  const double height = fov.rectangle ? fov.heightArcmin : fov.widthArcmin;
+  const double pa = fov.rectangle ? fov.positionAngleDeg * 3.14159265358979323846 / 180 : 0.0;
+  const double c = pa == 0 ? 1.0 : std::fabs(std::cos(pa)), s = pa == 0 ? 0.0 : std::fabs(std::sin(pa));
+  eastWest = fov.widthArcmin * c + height * s;
+  northSouth = fov.widthArcmin * s + height * c;
+}
 
 // The sizes --fov takes, arc-minutes.
 inline constexpr double kMinFovArcmin = 1.0;

@@ -1,6 +1,7 @@
 #include "chart/chart_selection.h"
 
 #include <erfa.h>
+#include <erfam.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,8 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "skydata/sky_catalogue.h"
 
@@ -93,55 +96,68 @@ double chooseStep(double wantedDeg, std::initializer_list<double> steps) {
   return *(steps.end() - 1);
 }
 
-// A magnitude in whole hundredths, the resolution the limits are compared at
-// (the stars' V is given to 0.01, the objects' magnitudes as floats).
+// A magnitude in whole hundredths, the resolution the objects' limits are
+// compared at (their magnitudes are floats of figures to 0.1 or 0.01).
 long hundredths(double mag) { return std::lround(mag * 100); }
+
+// A star's magnitude in whole thousandths, the resolution the stars' limits
+// are compared at (Hipparcos's V is given to 0.01, Tycho-2's to 0.001).
+long thousandths(double mag) { return std::lround(mag * 1000); }
 
 // The faintest limit, in steps of 0.1 mag, below the magnitude of the first
 // entry left out: every entry drawn is brighter than that one.
 double limitBelow(double firstLeftOut) {
-  return std::floor(static_cast<double>(hundredths(firstLeftOut) - 1) / 10.0) / 10.0;
+  return std::floor(static_cast<double>(thousandths(firstLeftOut) - 1) / 100.0) / 10.0;
 }
 
 // The share of the whole sky a cap covers.
 double skyShare(const sky::SkyCap& cap) { return (1 - std::cos(std::min(cap.radiusRad, kPi))) / 2; }
 
-// The stars of the whole table to each magnitude -2, -1.5, ... 12.
-constexpr int kCountSteps = 29;
-const std::array<std::size_t, kCountSteps>& starCountsToMagnitude() {
-  static const std::array<std::size_t, kCountSteps> counts = [] {
-    std::array<std::size_t, kCountSteps> c{};
-    for (std::size_t i = 0; i < sky::hipparcosStarCount(); ++i) {
-      const double v = sky::hipparcosStar(i).vMag;
-      const int k = std::clamp(static_cast<int>(std::ceil((v + 2) / 0.5)), 0, kCountSteps - 1);
-      ++c[static_cast<std::size_t>(k)];
-    }
-    for (std::size_t k = 1; k < c.size(); ++k) c[k] += c[k - 1];
-    return c;
-  }();
-  return counts;
-}
-
 // The faintest limit at which the cap holds, at the sky's mean density,
 // about four times the stars a chart draws by default.
-double starQueryLimit(const sky::SkyCap& cap) {
+double starQueryLimit(const sky::SkyCap& cap, const sky::SkyCatalogues& catalogues) {
   const double share = skyShare(cap);
   // A small cap holds few enough stars of the whole table: no need to count them.
-  if (share * static_cast<double>(sky::hipparcosStarCount()) <= 4.0 * kStarBudget) return kMaxStarMag;
-  const auto& counts = starCountsToMagnitude();
-  for (int k = kCountSteps - 1; k > 0; --k) {
-    if (share * static_cast<double>(counts[static_cast<std::size_t>(k)]) <= 4.0 * kStarBudget) return -2 + 0.5 * k;
+  const int last = sky::kStarCountSteps - 1;
+  if (share * static_cast<double>(catalogues.countToStep(last)) <= 4.0 * kStarBudget) return kMaxStarMag;
+  for (int k = last; k > 0; --k) {
+    if (share * static_cast<double>(catalogues.countToStep(k)) <= 4.0 * kStarBudget) return sky::starCountStepMag(k);
   }
   return -2;
 }
 
-// The stars of the cap to the limit whose pixel is inside the frame.
-std::vector<FrameStar> projectedStars(const ChartFrame& frame, const sky::SkyCap& cap, double limitingMag) {
+// The place of a star at the epoch (Julian years, TT), by its proper motion
+// (ERFA eraPmsafe, without parallax or radial velocity: space motion along
+// the great circle), radians. A star without one keeps its J2000 place.
+std::pair<double, double> placeAtEpoch(const sky::RegionStar& star, double epochJulianYears) {
+  const double ra = star.raJ2000Deg * kDeg, dec = star.decJ2000Deg * kDeg;
+  if ((star.pmRaCosDecMasYr == 0 && star.pmDecMasYr == 0) || epochJulianYears == 2000.0) return {ra, dec};
+  const double masToRad = kDeg / 3.6e6;
+  const double cosDec = std::cos(dec);
+  const double pmRa = cosDec > 1e-9 ? star.pmRaCosDecMasYr * masToRad / cosDec : 0.0;
+  double epochA = 0, epochB = 0;
+  eraEpj2jd(epochJulianYears, &epochA, &epochB);
+  double ra2 = ra, dec2 = dec, pmr2 = 0, pmd2 = 0, px2 = 0, rv2 = 0;
+  if (eraPmsafe(ra, dec, pmRa, star.pmDecMasYr * masToRad, 0, 0, ERFA_DJ00, 0, epochA, epochB, &ra2, &dec2,
+                &pmr2, &pmd2, &px2, &rv2) < 0) {
+    return {ra, dec};
+  }
+  return {ra2, dec2};
+}
+
+// The stars of the cap to the limit whose pixel is inside the frame; the cap
+// is widened by the largest proper motion between J2000 and the epoch.
+std::vector<FrameStar> projectedStars(const ChartFrame& frame, sky::SkyCap cap, double limitingMag,
+                                      const StarSelection& selection) {
+  const double years = selection.epochJulianYears ? std::fabs(*selection.epochJulianYears - 2000.0) : 0.0;
+  cap.radiusRad += std::min(years * selection.catalogues->largestProperMotionMasYr() * kDeg / 3.6e6, kPi);
   std::vector<FrameStar> inside;
-  for (const sky::HipparcosStar& star : sky::starsInCap(cap, limitingMag)) {
-    const auto p = pixelOf(frame, star.raJ2000Deg * kDeg, star.decJ2000Deg * kDeg);
+  for (const sky::RegionStar& star : selection.catalogues->starsInCap(cap, limitingMag)) {
+    const auto [ra, dec] = selection.epochJulianYears ? placeAtEpoch(star, *selection.epochJulianYears)
+                                                      : std::pair{star.raJ2000Deg * kDeg, star.decJ2000Deg * kDeg};
+    const auto p = pixelOf(frame, ra, dec);
     if (!p || !frame.contains(p->x, p->y)) continue;
-    inside.push_back({star.hip, star.vMag, *p});
+    inside.push_back({star.hip, star.vMag, *p, star.catalogue, star.tyc});
   }
   return inside;
 }
@@ -152,20 +168,21 @@ sky::SkyCap frameCap(const ChartFrame& frame) {
   return {frame.centre.raRad, frame.centre.decRad, frameReachRad(frame) + 1e-6};
 }
 
-FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingMag) {
+FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingMag,
+                        const StarSelection& selection) {
   const sky::SkyCap cap = frameCap(frame);
   FrameStars selected;
   if (limitingMag && !std::isnan(*limitingMag)) {
     selected.limitingMag = std::clamp(*limitingMag, -2.0, kMaxStarMag);
-    selected.stars = projectedStars(frame, cap, selected.limitingMag);
+    selected.stars = projectedStars(frame, cap, selected.limitingMag, selection);
   } else {
     // Read to a limit the cap's size suggests, fainter while the frame holds
     // no more than the budget there, then cut to the budget.
-    double query = starQueryLimit(cap);
-    selected.stars = projectedStars(frame, cap, query);
+    double query = starQueryLimit(cap, *selection.catalogues);
+    selected.stars = projectedStars(frame, cap, query, selection);
     while (selected.stars.size() <= kStarBudget && query < kMaxStarMag) {
       query = std::min(query + 1.0, kMaxStarMag);
-      selected.stars = projectedStars(frame, cap, query);
+      selected.stars = projectedStars(frame, cap, query, selection);
     }
     selected.limitingMag = query;
     if (selected.stars.size() > kStarBudget) {
@@ -173,17 +190,21 @@ FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingM
       std::nth_element(stars.begin(), stars.begin() + kStarBudget, stars.end(),
                        [](const FrameStar& a, const FrameStar& b) { return a.vMag < b.vMag; });
       selected.limitingMag = limitBelow(stars[kStarBudget].vMag);
-      const long limit = hundredths(selected.limitingMag);
-      std::erase_if(stars, [limit](const FrameStar& s) { return hundredths(s.vMag) > limit; });
+      const long limit = thousandths(selected.limitingMag);
+      std::erase_if(stars, [limit](const FrameStar& s) { return thousandths(s.vMag) > limit; });
     }
   }
   std::sort(selected.stars.begin(), selected.stars.end(), [](const FrameStar& a, const FrameStar& b) {
-    return a.vMag != b.vMag ? a.vMag > b.vMag : a.hip < b.hip;
+    if (a.vMag != b.vMag) return a.vMag > b.vMag;
+    if (a.hip != b.hip) return a.hip < b.hip;
+    return std::tie(a.tyc.region, a.tyc.number, a.tyc.component) <
+           std::tie(b.tyc.region, b.tyc.number, b.tyc.component);
   });
   return selected;
 }
 
-FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag) {
+FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag,
+                      const sky::SkyCatalogues& catalogues) {
   const sky::SkyCap cap = frameCap(frame);
   const bool given = limitingMag && !std::isnan(*limitingMag);
   FrameDsos selected{given ? std::clamp(*limitingMag, -2.0, kMaxDsoMag) : kMaxDsoMag, {}};
@@ -193,7 +214,7 @@ FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag
   // With the objects of no brightness, every object (a dark nebula's
   // opacity class is no magnitude to cut at).
   const double query = withUnranked ? std::numeric_limits<double>::infinity() : selected.limitingMag;
-  for (const sky::DeepSkyObject& object : sky::dsosInCap(cap, query, withUnranked)) {
+  for (const sky::DeepSkyObject& object : catalogues.objectsInCap(cap, query, withUnranked)) {
     const bool bright = sky::hasBrightness(object);
     if (!bright && !(withUnranked && object.majorArcmin >= smallestArcmin)) continue;
     const double ra = object.raJ2000Deg * kDeg, dec = object.decJ2000Deg * kDeg;

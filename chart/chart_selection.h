@@ -12,6 +12,7 @@
 
 #include "chart/chart_frame.h"
 #include "chart/finder_chart.h"
+#include "skydata/region_catalogue.h"
 #include "skydata/telescopic_catalogue.h"
 
 namespace cometpos::chart {
@@ -25,11 +26,21 @@ sky::SkyCap frameCap(const ChartFrame& frame);
 // The most stars a chart draws when its limit is left to the field.
 inline constexpr std::size_t kStarBudget = 2000;
 
-// A Hipparcos star inside the frame.
+// A star inside the frame.
 struct FrameStar {
-  int hip;      // Hipparcos number
-  double vMag;  // V (XHIP), to 0.01
-  Pixel at;     // its J2000 place's pixel, inside the frame
+  int hip;      // Hipparcos number; 0 for a Tycho-2 star
+  double vMag;  // V (XHIP to 0.01, Tycho-2's from BT and VT to 0.001)
+  Pixel at;     // its place's pixel (at the selection's epoch), inside the frame
+  sky::CatalogueId catalogue = sky::CatalogueId::hipparcos;
+  sky::TycNumber tyc{};  // a Tycho-2 star's number
+};
+
+// Where a chart's stars come from and the epoch of their places.
+struct StarSelection {
+  const sky::SkyCatalogues* catalogues = &sky::builtInCatalogues();  // never nullptr
+  // Julian epoch (TT) the places are carried to by their proper motions
+  // (ERFA eraPmsafe); J2000.0 places as the catalogues give them when absent.
+  std::optional<double> epochJulianYears;
 };
 
 struct FrameStars {
@@ -37,12 +48,13 @@ struct FrameStars {
   std::vector<FrameStar> stars;   // faintest first (bright discs on top), then by HIP number
 };
 
-// The Hipparcos stars (skydata/telescopic_catalogue.h) to the limit whose
-// pixel is inside the frame. A limit is clamped to [-2, 12]; without one
+// The stars of the selection's catalogues (skydata/region_catalogue.h) to
+// the limit whose pixel is inside the frame. A limit is clamped to [-2, 12]; without one
 // (or a NaN one) the limit is the faintest, in steps of 0.1 mag up to 12, at
 // which the frame holds at most kStarBudget stars: a 0.5 deg field shows
 // every star of the table, a 120 deg one about the naked-eye stars.
-FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingMag);
+FrameStars starsInFrame(const ChartFrame& frame, std::optional<double> limitingMag,
+                        const StarSelection& selection = {});
 
 // ---------------------------------------------------------------- deep sky
 
@@ -75,7 +87,8 @@ struct FrameDsos {
 // limit is clamped to [-2, kMaxDsoMag]; without one (or a NaN one) it is the
 // faintest, in steps of 0.1 mag up to kMaxDsoMag, at which the frame holds
 // at most kDsoBudget objects with a brightness.
-FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag);
+FrameDsos dsosInFrame(const ChartFrame& frame, std::optional<double> limitingMag,
+                      const sky::SkyCatalogues& catalogues = sky::builtInCatalogues());
 
 // ---------------------------------------------------------------- lines and areas
 

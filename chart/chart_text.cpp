@@ -1,5 +1,7 @@
 #include "chart/chart_text.h"
 
+#include <algorithm>
+
 #include "chart/svg_writer.h"
 
 #include <charconv>
@@ -66,6 +68,39 @@ Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::
   return {left, y - 0.8 * fontSizePx, left + width, y + 0.25 * fontSizePx};
 }
 
+Box labelTextBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor) {
+  double em = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(shown[i]);
+    if (c >= 0x80) {
+      if ((c & 0xC0) != 0x80) em += 0.72;  // the first byte of a character beyond ASCII
+      continue;
+    }
+    if (c >= '0' && c <= '9') {
+      em += 0.64;
+    } else if (c >= 'A' && c <= 'Z') {
+      em += c == 'I' || c == 'J' ? 0.40 : c == 'M' || c == 'W' ? 0.99 : 0.78;
+    } else if (c == 'i' || c == 'l' || c == 'j') {
+      em += 0.30;
+    } else if (c == 'f' || c == 't' || c == 'r') {
+      em += 0.42;
+    } else if (c == 'm' || c == 'w') {
+      em += 0.98;
+    } else if (c >= 'a' && c <= 'z') {
+      em += 0.63;
+    } else if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';') {
+      em += 0.34;
+    } else {
+      em += 0.62;
+    }
+  }
+  const double width = em * fontSizePx;
+  double left = x;
+  if (anchor == "middle") left = x - width / 2;
+  if (anchor == "end") left = x - width;
+  return {left, y - 0.93 * fontSizePx, left + width, y + 0.24 * fontSizePx};
+}
+
 std::optional<LabelSpace::Cells> LabelSpace::cellsOf(const Box& box) {
   const double left = std::floor(box.left / kCellPx), right = std::floor(box.right / kCellPx);
   const double top = std::floor(box.top / kCellPx), bottom = std::floor(box.bottom / kCellPx);
@@ -97,6 +132,32 @@ bool LabelSpace::isFree(const Box& box) const {
     }
   }
   return true;
+}
+
+std::size_t LabelSpace::overlapCount(const Box& box) const {
+  std::vector<std::size_t> found;
+  for (const std::size_t i : large_) {
+    if (overlaps(boxes_[i], box)) found.push_back(i);
+  }
+  const std::optional<Cells> cells = cellsOf(box);
+  if (!cells) {
+    found.clear();
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      if (overlaps(boxes_[i], box)) found.push_back(i);
+    }
+    return found.size();
+  }
+  for (long y = cells->top; y <= cells->bottom; ++y) {
+    for (long x = cells->left; x <= cells->right; ++x) {
+      const auto inCell = byCell_.find(static_cast<long long>(y) * 4000000 + x);
+      if (inCell == byCell_.end()) continue;
+      for (const std::size_t i : inCell->second) {
+        if (overlaps(boxes_[i], box)) found.push_back(i);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return static_cast<std::size_t>(std::unique(found.begin(), found.end()) - found.begin());
 }
 
 void LabelSpace::take(const Box& box) {

@@ -44,11 +44,28 @@ bool overlaps(const Box& a, const Box& b);
 // or "end".
 Box textBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor);
 
+// The white halo drawn around a label (half its stroke of 2.2 px), px.
+inline constexpr double kLabelHaloPx = 1.1;
+
+// A text's box with its halo around it.
+inline Box withHalo(const Box& box) {
+  return {box.left - kLabelHaloPx, box.top - kLabelHaloPx, box.right + kLabelHaloPx, box.bottom + kLabelHaloPx};
+}
+
+// The box of a chart's label as a browser draws it in DejaVu Sans, the
+// page's first font: the advance of each character by its class (digits
+// 0.64 em, capitals 0.78, narrow and wide lowercase letters 0.3 to 0.98,
+// others 0.62, blanks and points 0.32, other characters 0.72), the ascent
+// 0.93 em above the baseline and the descent 0.24 below.
+Box labelTextBox(double x, double y, std::string_view shown, double fontSizePx, std::string_view anchor);
+
 // The boxes taken on a page, found by the cells of 64 px they touch (a box
 // wider or higher than 64 cells is tested against every other).
 class LabelSpace {
  public:
   bool isFree(const Box& box) const;
+  // How many of the boxes taken overlap it.
+  std::size_t overlapCount(const Box& box) const;
   void take(const Box& box);
   // Takes the box if it is free; tells whether it did.
   bool tryTake(const Box& box);

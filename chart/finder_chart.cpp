@@ -30,6 +30,22 @@ constexpr const char* kMilkyWayColour = "#7f9fcf";
 constexpr const char* kFovColour = "#1f5fbf";
 constexpr const char* kDsoLabelColour = "#4a4a4a";
 
+// The hook of an entry of the chart (a star's data-hip or data-tyc, an
+// object's data-id), for an attribute written within the same expression.
+struct EntryHook {
+  std::string_view name;
+  std::optional<int> number;
+  std::string text;
+  SvgAttribute attribute() const { return number ? SvgAttribute{name, *number} : SvgAttribute{name, text}; }
+};
+
+EntryHook starHook(const FrameStar& star) {
+  if (star.catalogue != sky::CatalogueId::tycho2) return {"data-hip", star.hip, {}};
+  return {"data-tyc", std::nullopt,
+          std::to_string(star.tyc.region) + '-' + std::to_string(star.tyc.number) + '-' +
+              std::to_string(star.tyc.component)};
+}
+
 // Everything a chart shows, placed: the framing, the selection and the
 // labels, ready to be written.
 struct ChartContents {
@@ -51,17 +67,30 @@ struct ChartContents {
   ScaleBar scaleBar;
   Compass compass;
   ApproachList approaches;
+  bool tycho2 = false;        // Tycho-2 among the catalogues drawn
+  std::size_t labelsLeftOut = 0;  // for want of a free place
+  // The lower right corner of the frame: the note on the stars drawn, and
+  // how many labels were left out (when any), one line each, bottom up.
+  std::vector<PlacedText> cornerLines;
+  Box cornerBox{};
 };
 
-// What labels keep clear of: the brightest 600 star discs, the deep-sky
-// symbols up to 30 px across and the track's points in the frame (every
-// 6 px or so), each with a pixel to spare.
-void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
+// The star discs labels keep clear of: every star of kClearStarMag or
+// brighter and the brightest 600, each with a pixel to spare.
+constexpr double kClearStarMag = 9.0;
+void takeStarDiscs(LabelSpace& space, const ChartContents& c) {
   const std::vector<FrameStar>& stars = c.stars.stars;  // faintest first
-  for (std::size_t i = stars.size() > 600 ? stars.size() - 600 : 0; i < stars.size(); ++i) {
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (stars[i].vMag > kClearStarMag && i + 600 < stars.size()) continue;
     const double r = starDiscRadius(stars[i].vMag, c.stars.limitingMag) + 1;
     space.take({stars[i].at.x - r, stars[i].at.y - r, stars[i].at.x + r, stars[i].at.y + r});
   }
+}
+
+// What else labels keep clear of: the deep-sky symbols up to 30 px across
+// and the track's points in the frame (every 6 px or so), each with a pixel
+// to spare.
+void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
   for (const FrameDso& object : c.dsos.objects) {
     const SymbolSize size = symbolSize(object);
     if (size.rx > 15 || size.ry > 15) continue;
@@ -77,6 +106,18 @@ void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
   }
 }
 
+// The field of view drawn: its sizes clamped, none when one is not finite.
+std::optional<FieldOfView> drawnFov(const std::optional<FieldOfView>& asked) {
+  if (!asked || !std::isfinite(asked->widthArcmin) || (asked->rectangle && !std::isfinite(asked->heightArcmin))) {
+    return std::nullopt;
+  }
+  FieldOfView fov = *asked;
+  fov.widthArcmin = std::clamp(fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+  fov.heightArcmin = std::clamp(fov.rectangle ? fov.heightArcmin : fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
+  fov.positionAngleDeg = fov.rectangle && std::isfinite(fov.positionAngleDeg) ? std::fmod(fov.positionAngleDeg, 360.0) : 0.0;
+  return fov;
+}
+
 // Frames the track, selects what enters the frame and lays out the labels:
 // the marks first, then the corners' overlays, the constellation names, then
 // the stars' names, the objects' designations and the stars' magnitudes
@@ -84,34 +125,73 @@ void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
 ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOptions& options) {
   ChartContents c{};
   c.page = layoutChartPage(clampedPage(options.widthPx, options.heightPx), options.titleLines);
-  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg, options.view);
+  // The field holds the whole field of view, with a tenth to spare.
+  const std::optional<FieldOfView> fov = drawnFov(options.fov);
+  SkyExtent least;
+  if (fov) {
+    fovExtentArcmin(*fov, least.widthDeg, least.heightDeg);
+    least = {least.widthDeg / 60 * 1.1, least.heightDeg / 60 * 1.1};
+  }
+  c.frame = frameForTrack(track, c.page.frame, options.fieldDeg, options.view, least);
   c.grid = gridOfFrame(c.frame);
   c.figures = constellationFiguresNearFrame(c.frame);
   c.milkyWay = milkyWayInFrame(c.frame);
-  c.stars = starsInFrame(c.frame, options.starMag);
-  c.dsos = dsosInFrame(c.frame, options.dsoMag);
+  const sky::SkyCatalogues& catalogues = options.catalogues ? *options.catalogues : sky::builtInCatalogues();
+  c.tycho2 = catalogues.has(sky::CatalogueId::tycho2);
+  c.stars = starsInFrame(c.frame, options.starMag, {&catalogues, options.starEpochJulianYears});
+  c.dsos = dsosInFrame(c.frame, options.dsoMag, catalogues);
   c.trackPixels = trackPixels(c.frame, track);
   c.marks = layoutTrackMarks(track, c.trackPixels, c.frame);
-  if (options.fov && std::isfinite(options.fov->widthArcmin) &&
-      (!options.fov->rectangle || std::isfinite(options.fov->heightArcmin))) {
-    FieldOfView fov = *options.fov;
-    fov.widthArcmin = std::clamp(fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
-    fov.heightArcmin = std::clamp(fov.rectangle ? fov.heightArcmin : fov.widthArcmin, kMinFovArcmin, kMaxFovArcmin);
-    c.fov = fovShape(c.frame, fov);
-  }
+  if (fov) c.fov = fovShape(c.frame, *fov);
   c.scaleBar = layoutScaleBar(c.frame);
   c.compass = layoutCompass(c.frame);
   c.approaches = layoutApproachList(options.approaches, c.frame);
   LabelSpace space;
-  for (const TrackMark& m : c.marks) space.take(m.box);
   space.take(c.scaleBar.box);
   space.take(c.compass.box);
   if (!c.approaches.lines.empty()) space.take(c.approaches.box);
+  // The corner is kept for its lines before the labels are laid out (the
+  // count's line at its widest).
+  const double cornerX = c.frame.box.right - 8, lineHeight = kApproachFontPx * 1.3;
+  std::vector<PlacedText> corner{{cornerX, c.frame.box.bottom - 8, "999 labels left out", "end"}};
+  if (!options.starsNote.empty()) {
+    corner.push_back({cornerX, c.frame.box.bottom - 8 - lineHeight, shownText(options.starsNote, 120), "end"});
+  }
+  const auto cornerBox = [](const std::vector<PlacedText>& lines) {
+    Box box = textBox(lines[0].x, lines[0].y, lines[0].text, kApproachFontPx, "end");
+    for (const PlacedText& line : lines) {
+      const Box b = textBox(line.x, line.y, line.text, kApproachFontPx, "end");
+      box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+             std::max(box.bottom, b.bottom)};
+    }
+    return Box{box.left - 4, box.top - 4, box.right + 4, box.bottom + 4};
+  };
+  space.take(cornerBox(corner));
+  // The bright stars' discs, then their names, then the marks' dates, each
+  // clear of what came before; then the rest.
+  // The constellation names (which may lie over stars) first.
   c.names = layoutConstellationNames(constellationNamesInFrame(c.frame), c.frame, space);
+  takeStarDiscs(space, c);
+  std::size_t leftOut = 0;
+  c.starNames = layoutStarNames(c.stars, c.frame, space, StarNameRank::brightest, leftOut);
+  leftOut += settleMarkLabels(c.marks, c.frame, space);
   takeSkyMarks(space, c);
-  c.starNames = layoutStarNames(c.stars, c.frame, space);
-  c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space);
-  c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space);
+  std::vector<EntryLabel> others = layoutStarNames(c.stars, c.frame, space, StarNameRank::others, leftOut);
+  c.starNames.insert(c.starNames.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+  c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space, leftOut);
+  c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space, leftOut);
+  c.labelsLeftOut = leftOut;
+  corner.erase(corner.begin());
+  if (leftOut > 0) {
+    for (PlacedText& line : corner) line.y -= lineHeight;
+    corner.insert(corner.begin(), {cornerX, c.frame.box.bottom - 8,
+                                   std::to_string(leftOut) + (leftOut == 1 ? " label" : " labels") + " left out",
+                                   "end"});
+  }
+  if (!corner.empty()) {
+    c.cornerLines = corner;
+    c.cornerBox = cornerBox(corner);
+  }
   c.gridLabels = layoutGridLabels(c.grid, c.frame);
   return c;
 }
@@ -208,7 +288,7 @@ void writeSky(SvgWriter& svg, const ChartContents& c) {
   svg.open("g", {{"class", "stars"}, {"fill", "#000000"}, {"stroke", "#ffffff"}, {"stroke-width", 0.6}});
   for (const FrameStar& star : c.stars.stars) {
     svg.empty("circle", {{"class", "star"},
-                         {"data-hip", star.hip},
+                         starHook(star).attribute(),
                          {"cx", star.at.x},
                          {"cy", star.at.y},
                          {"r", starDiscRadius(star.vMag, c.stars.limitingMag)}});
@@ -217,11 +297,10 @@ void writeSky(SvgWriter& svg, const ChartContents& c) {
 }
 
 // The labels of the stars and the objects: each group of one class, each
-// label with the hook of its entry (data-hip or data-id).
+// label with the hook of its entry (data-hip, data-tyc or data-id).
 void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
   const auto group = [&svg](const char* name, const char* entryClass, const char* colour, double font,
-                            const char* style, const std::vector<EntryLabel>& labels, const char* hook,
-                            const auto& hookOf) {
+                            const char* style, const std::vector<EntryLabel>& labels, const auto& hookOf) {
     svg.open("g", {{"class", name},
                    {"fill", colour},
                    {"font-size", font},
@@ -232,7 +311,7 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
     for (const EntryLabel& label : labels) {
       svg.textElement("text",
                       {{"class", entryClass},
-                       {hook, hookOf(label.index)},
+                       hookOf(label.index).attribute(),
                        {"x", label.text.x},
                        {"y", label.text.y},
                        {"text-anchor", label.text.anchor}},
@@ -240,19 +319,25 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
     }
     svg.close();
   };
-  const auto hipOf = [&c](std::size_t i) { return SvgValue(c.stars.stars[i].hip); };
-  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, "data-hip", hipOf);
-  group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, "data-hip",
-        hipOf);
-  group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, "data-id",
-        [&c](std::size_t i) { return SvgValue(c.dsos.objects[i].object.designation); });
+  const auto hookOfStar = [&c](std::size_t i) { return starHook(c.stars.stars[i]); };
+  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, hookOfStar);
+  group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, hookOfStar);
+  group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, [&c](std::size_t i) {
+    return EntryHook{"data-id", std::nullopt, std::string(c.dsos.objects[i].object.designation)};
+  });
 }
 
 // The field of view at the centre.
 void writeFov(SvgWriter& svg, const ChartContents& c) {
   if (!c.fov) return;
   const FovShape& f = *c.fov;
-  if (f.rectangle) {
+  if (f.rectangle && f.rotationDeg != 0) {
+    const std::string turn = "rotate(" + fixedText(f.rotationDeg, 2) + " " + fixedText(f.cx, 1) + " " +
+                             fixedText(f.cy, 1) + ")";
+    svg.empty("rect", {{"class", "fov"}, {"x", f.cx - f.rx}, {"y", f.cy - f.ry}, {"width", 2 * f.rx},
+                       {"height", 2 * f.ry}, {"transform", turn},
+                       {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
+  } else if (f.rectangle) {
     svg.empty("rect", {{"class", "fov"}, {"x", f.cx - f.rx}, {"y", f.cy - f.ry}, {"width", 2 * f.rx},
                        {"height", 2 * f.ry}, {"fill", "none"}, {"stroke", kFovColour}, {"stroke-width", 1.4}});
   } else {
@@ -284,6 +369,25 @@ void writeTrack(SvgWriter& svg, const ChartContents& c, const std::vector<TrackP
   }
   flushTrack();
 
+  // A tick across the track at every point in the frame.
+  svg.open("g", {{"class", "track-ticks"}, {"stroke", kTrackColour}, {"stroke-width", 1.2}});
+  for (std::size_t i = 0; i < c.trackPixels.size(); ++i) {
+    const auto& p = c.trackPixels[i];
+    if (!p || !c.frame.contains(p->x, p->y)) continue;
+    const auto& before = i > 0 && c.trackPixels[i - 1] ? c.trackPixels[i - 1] : p;
+    const auto& after = i + 1 < c.trackPixels.size() && c.trackPixels[i + 1] ? c.trackPixels[i + 1] : p;
+    double dx = after->x - before->x, dy = after->y - before->y;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-9) {
+      dx = 1, dy = 0;
+    } else {
+      dx /= length, dy /= length;
+    }
+    constexpr double kHalfTick = 4;
+    svg.empty("line", {{"class", "track-tick"}, {"x1", p->x - dy * kHalfTick}, {"y1", p->y + dx * kHalfTick},
+                       {"x2", p->x + dy * kHalfTick}, {"y2", p->y - dx * kHalfTick}});
+  }
+  svg.close();
   svg.open("g", {{"class", "track-marks"}, {"fill", kTrackColour}, {"stroke", "#ffffff"}, {"stroke-width", 0.8}});
   for (const TrackMark& m : c.marks) {
     svg.empty("circle",
@@ -296,17 +400,18 @@ void writeTrack(SvgWriter& svg, const ChartContents& c, const std::vector<TrackP
                  {"stroke", "#ffffff"},
                  {"stroke-width", 2.5},
                  {"paint-order", "stroke"}});
+  // A mark's date and m1 are one label: one text, its lines tspans.
   for (const TrackMark& m : c.marks) {
-    svg.textElement("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}},
-                    m.dateText);
-    if (!m.magnitudeText.empty()) {
-      svg.textElement("text",
-                      {{"class", "mark-label"},
-                       {"x", m.labelX},
-                       {"y", m.labelY + kMarkFontPx * 1.1},
-                       {"text-anchor", m.anchor}},
-                      m.magnitudeText);
+    if (!m.labelled) continue;
+    if (m.magnitudeText.empty()) {
+      svg.textElement("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}},
+                      m.dateText);
+      continue;
     }
+    svg.open("text", {{"class", "mark-label"}, {"x", m.labelX}, {"y", m.labelY}, {"text-anchor", m.anchor}});
+    svg.textElement("tspan", {{"x", m.labelX}, {"y", m.labelY}}, m.dateText);
+    svg.textElement("tspan", {{"x", m.labelX}, {"y", m.labelY + kMarkFontPx * 1.1}}, m.magnitudeText);
+    svg.close();
   }
   svg.close();
 }
@@ -367,6 +472,17 @@ void writeOverlays(SvgWriter& svg, const ChartContents& c) {
   }
   svg.close();
 
+  if (!c.cornerLines.empty()) {
+    const Box& b = c.cornerBox;
+    svg.open("g", {{"class", "corner-notes"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
+    svg.empty("rect", {{"x", b.left}, {"y", b.top}, {"width", b.right - b.left}, {"height", b.bottom - b.top},
+                       {"fill", "#ffffff"}, {"fill-opacity", 0.85}, {"stroke", "#999999"}, {"stroke-width", 0.6}});
+    for (const PlacedText& line : c.cornerLines) {
+      svg.textElement("text", {{"x", line.x}, {"y", line.y}, {"text-anchor", "end"}}, line.text);
+    }
+    svg.close();
+  }
+
   const ApproachList& list = c.approaches;
   if (list.lines.empty()) return;
   svg.open("g", {{"class", "approaches"}, {"font-size", kApproachFontPx}, {"fill", "#000000"}});
@@ -412,7 +528,7 @@ void writeTitle(SvgWriter& svg, const ChartContents& c) {
                            fixedText(frame.fieldHeightDeg, narrow ? 2 : 1) + "\u00b0 centred on RA " +
                            raLabelText(frame.centre.raRad / kDeg, true) + ", Dec " +
                            decLabelText(frame.centre.decRad / kDeg, narrow) + " (J2000) \u00b7 stars to V " +
-                           fixedText(c.stars.limitingMag, 1) + ", deep-sky objects to " +
+                           fixedText(c.stars.limitingMag, 1) + (c.tycho2 ? " (Tycho-2)" : "") + ", deep-sky objects to " +
                            fixedText(c.dsos.limitingMag, 1) + " \u00b7 " +
                            kViewText[static_cast<int>(frame.view)] + " \u00b7 stereographic";
   svg.textElement("text", {{"x", margin}, {"y", y}, {"font-size", other}, {"fill", "#333333"}}, info);
@@ -465,8 +581,10 @@ void writeLegend(SvgWriter& svg, const ChartContents& c) {
     svg.textElement("text", {{"x", x + 17}, {"y", secondY + 4}, {"font-size", 10}}, name);
     x += 17 + textWidthPx(name, 10) + 16;
   }
-  constexpr const char* kSources =
-      "Stars: Hipparcos (XHIP) \u00b7 deep-sky objects: SAC 8.1, data courtesy of the Saguaro Astronomy Club";
+  const char* const kSources =
+      c.tycho2 ? "Stars: Hipparcos (XHIP), Tycho-2 (H\u00f8g et al. 2000) \u00b7 deep-sky objects: SAC 8.1, data "
+                 "courtesy of the Saguaro Astronomy Club"
+               : "Stars: Hipparcos (XHIP) \u00b7 deep-sky objects: SAC 8.1, data courtesy of the Saguaro Astronomy Club";
   const double sourcesWidth = textWidthPx(kSources, 8.5);
   const bool fits = x + sourcesWidth <= c.frame.box.right;
   svg.textElement("text",

@@ -6,6 +6,10 @@
 
 #include "chart/chart_request.h"
 
+namespace cometpos::sky {
+struct SkyCatalogues;
+}
+
 namespace cometpos::chart {
 
 struct TrackPoint {
@@ -37,6 +41,17 @@ struct ChartOptions {
   // Faintest stars drawn, V (the catalogue goes to 12); when absent, by the
   // field (chart/chart_selection.h: starsInFrame).
   std::optional<double> starMag;
+  // The catalogues drawn (skydata/region_catalogue.h); the built-in ones
+  // (Hipparcos and SAC) when nullptr. With Tycho-2 among them the header
+  // and the legend say so.
+  const sky::SkyCatalogues* catalogues = nullptr;
+  // The Julian epoch (TT) the stars' places are carried to by their proper
+  // motions, the track's first date; J2000.0 places when absent.
+  std::optional<double> starEpochJulianYears;
+  // What the chart's corner says under its list of approaches (one line,
+  // escaped): "Hipparcos only: cometpos --update stars adds Tycho-2" when the
+  // reduced Tycho-2 file is missing or damaged; nothing when empty.
+  std::string starsNote;
   // Faintest deep-sky objects drawn; when absent, by the field (dsosInFrame).
   std::optional<double> dsoMag;
   // An eyepiece's or camera's field drawn at the centre, its sizes clamped to
@@ -78,7 +93,8 @@ struct ChartOptions {
 // ("normal", "mirrored" or "inverted", with the pixel formulas of
 // chart/chart_request.h), data-star-mag and data-dso-mag (the limits drawn
 // to); <rect class="frame"> is the frame; each star is
-// <circle class="star" data-hip="N" cx cy r>; each deep-sky object an
+// <circle class="star" data-hip="N" cx cy r> (a Tycho-2 star
+// <circle class="star" data-tyc="T1-T2-T3" cx cy r>); each deep-sky object an
 // element of class "dso" with data-id (its designation exactly as the data
 // writes it), data-type (the data's type code), data-cx and data-cy (its
 // centre's pixel); the field of view <circle class="fov" cx cy r> or

@@ -19,15 +19,17 @@ namespace {
 
 // The commands of the command line, as bits of a set. When several are
 // asked for, the highest bit wins: --help over --version over --update
-// over --export over --night over a table; none asked for is the dialogue.
+// over --fit over --export over --night over a table; none asked for is the
+// dialogue.
 enum CommandBit : unsigned {
   kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
   kTable = 1u << 1,     // --from and --to
   kNight = 1u << 2,     // --night
   kExport = 1u << 3,    // --export
-  kUpdate = 1u << 4,    // --update
-  kVersion = 1u << 5,   // --version
-  kHelp = 1u << 6,      // --help
+  kFit = 1u << 4,       // --fit
+  kUpdate = 1u << 5,    // --update
+  kVersion = 1u << 6,   // --version
+  kHelp = 1u << 7,      // --help
 };
 
 // The longest whole transfer --timeout allows: a day.
@@ -54,10 +56,15 @@ struct Given {
   PictureSettings pictures;
   std::optional<double> dsoMag;  // --dso-mag: the chart's and the approaches'
   ApproachSettings approaches;
+  std::string nightText;    // as given: "today" read again in a zone named (--tz, COMETPOS_TZ)
   double nightDate = 0.0;  // days from 2000 January 1
   night::NightSettings night;
   night::TonightSettings list;
   perturbed::Outgassing nongrav;
+  std::string observationsFile;
+  brightness::FitRequest fit;
+  bool magnitudeFit = false;  // --magnitude fit
+  std::string timeZone;  // --tz
   ExportFormat exportFormat = ExportFormat::mpc;
   double atDays = 0.0;     // --at: 0h TT of its date, days from 2000 January 1
   std::string outputFile;  // --output FILE
@@ -75,17 +82,54 @@ class LazyClock {
     const bool local = isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow");
     if (!local && !isWordInAnyCase(text, "now")) return ClockReading{};
     if (reading_ && (haveLocal_ || !local)) return reading_;
-    reading_ = clockReadingFor(text, source_, problem_);
+    if (local && zone_) {
+      // The instant alone, and the calendar date of the zone named.
+      reading_ = clockReadingFor("now", source_, problem_);
+      if (reading_ && !(reading_ = withZonesDate(*reading_))) return std::nullopt;
+    } else {
+      reading_ = clockReadingFor(text, source_, problem_);
+    }
     haveLocal_ = local && reading_;
     return reading_;
   }
   const std::string& problem() const { return problem_; }
+  // "today" and "tomorrow" from here on in the calendar of the zone named
+  // (--tz, COMETPOS_TZ), through `localTime`, rather than the system's.
+  void useZone(const TimeZoneName& zone, const LocalTimeSource& localTime) {
+    if (zone.name.empty() || !localTime) return;
+    zone_ = zone;
+    localTime_ = &localTime;
+    reading_.reset();
+    haveLocal_ = false;
+  }
 
  private:
+  // The reading with the zone's calendar date: the day whose local
+  // midnights hold the instant (a zone is within a day of UT).
+  std::optional<ClockReading> withZonesDate(ClockReading reading) {
+    const double now = daysOn(reading.now, TimeScale::ut1);
+    for (double day = std::floor(now) - 1.0; day <= std::floor(now) + 1.0; ++day) {
+      const std::optional<double> start = (*localTime_)(day, *zone_, problem_);
+      const std::optional<double> end = start ? (*localTime_)(day + 1.0, *zone_, problem_) : std::nullopt;
+      if (!end) {
+        problem_ = "the local date needs the time zone, but " + problem_;
+        return std::nullopt;
+      }
+      if (*start <= now && now < *end) {
+        reading.localDate = static_cast<std::int64_t>(day);
+        return reading;
+      }
+    }
+    problem_ = "the time zone gives no local date of now";
+    return std::nullopt;
+  }
+
   const ClockSource& source_;
   std::optional<ClockReading> reading_;
   bool haveLocal_ = false;
   std::string problem_;
+  std::optional<TimeZoneName> zone_;
+  const LocalTimeSource* localTime_ = nullptr;
 };
 
 // A date of the command line (calendar/date_text.h); the clock asked only
@@ -171,7 +215,7 @@ constexpr OptionRow kRows[] = {
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
     {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName,
-     .takenBy = kDialogue | kTable | kNight | kExport,
+     .takenBy = kDialogue | kTable | kNight | kExport | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
@@ -187,9 +231,10 @@ constexpr OptionRow kRows[] = {
     {.name = "from", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.fromText = v, true; },
      .takes = kDateValue,
-     .help = "a table on standard output instead, from DATE (TT):\n"
-             "YYYY-MM-DD, YYYY-M-D, YYYY-MM-DDTHH:MM[:SS] (or a blank\n"
-             "for the T), today, tomorrow, now"},
+     .help = "a table on standard output instead, from DATE (TT; UT\n"
+             "with a site; --ut, --tt choose): YYYY-MM-DD, YYYY-M-D,\n"
+             "YYYY-MM-DDTHH:MM[:SS] (or a blank for the T), today,\n"
+             "tomorrow, now"},
     {.name = "to", .value = "DATE", .completes = ValueCompletion::DateWord, .asks = kTable, .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.toText = v, true; },
      .takes = kDateValue,
@@ -214,14 +259,19 @@ constexpr OptionRow kRows[] = {
      .takes = "a positive number with d (days, the default), h, m or s",
      .help = "the step: a number with d (days, the default), h, m or\n"
              "s: 1, 0.5d, 1h, 10m, 30s"},
-    {.name = "csv", .takenBy = kTable | kNight, .help = "the table as CSV"},
+    {.name = "ut", .takenBy = kTable,
+     .help = "the table's dates read and written in UT (with a site so)"},
+    {.name = "tt", .takenBy = kTable,
+     .help = "the table's dates read and written in TT (without so)"},
+    {.name = "csv", .takenBy = kTable | kNight | kFit, .help = "the table as CSV"},
     {.name = "columns", .value = "LIST", .choices = kTableColumnChoices, .list = true, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.columnsText = v, true; },
-     .help = "the columns after the date, in order: names below, or all"},
+     .help = "the columns after the date, in order: names below or\n"
+             "beginnings only one has (ra_app, moon_sep), or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
-    {.name = "two-body", .takenBy = kTable | kNight | kExport,
+    {.name = "two-body", .takenBy = kTable | kNight | kExport | kFit,
      .help = "two-body motion, not integrated under the planets"},
-    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport,
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Two or three numbers between commas.
        double a[3] = {0.0, 0.0, 0.0};
@@ -242,8 +292,9 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "A1,A2 or A1,A2,A3 (AU/day\u00B2, each within \u00B11e-4)",
      .help = "outgassing A1, A2, A3 (AU/day\u00B2, as JPL prints them)"},
-    {.name = "magnitude", .value = "H,N", .takenBy = kTable,
+    {.name = "magnitude", .value = "H,N|fit", .takenBy = kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
+       if (v == "fit") return g.magnitudeFit = true, true;
        const std::size_t comma = v.find(',');
        const std::optional<float> h = parseNumber(v.substr(0, comma));
        const std::optional<float> n =
@@ -252,8 +303,9 @@ constexpr OptionRow kRows[] = {
        g.magnitude = MagnitudeParameters{*h, *n};
        return true;
      },
-     .takes = "H,N (absolute magnitude and slope, each within \u00B150)",
-     .help = "m1 from these H and n instead of the file's"},
+     .takes = "H,N (absolute magnitude and slope, each within \u00B150) or fit",
+     .help = "m1 from these H and n instead of the file's; fit: fitted\n"
+             "to --observations (the lists: 10 estimates in 90 days)"},
     {.name = "chart", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.chartFile = v, true; },
      .empty = "a file name",
@@ -284,19 +336,25 @@ constexpr OptionRow kRows[] = {
      .takes = "a magnitude from -2 to 15",
      .help = "its faintest deep-sky objects (by the field) and those of\n"
              "--approaches (12)"},
-    {.name = "fov", .value = "ARCMIN|WxH", .takenBy = kTable,
+    {.name = "fov", .value = "ARCMIN|WxH[@PA]", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::size_t by = v.find_first_of("xX");
+       const std::size_t at = v.find('@');
+       if (at != std::string_view::npos && (by == std::string_view::npos || at < by)) return false;
        const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
        const std::optional<double> height =
-           by == std::string_view::npos ? width
-                                        : decimalWithin(v.substr(by + 1), chart::kMinFovArcmin, chart::kMaxFovArcmin);
-       if (!width || !height) return false;
-       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos};
+           by == std::string_view::npos
+               ? width
+               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), chart::kMinFovArcmin,
+                               chart::kMaxFovArcmin);
+       const std::optional<double> angle =
+           at == std::string_view::npos ? std::optional<double>(0.0) : decimalWithin(v.substr(at + 1), -360.0, 360.0);
+       if (!width || !height || !angle) return false;
+       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos, *angle};
        return true;
      },
-     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle)",
-     .help = "an eyepiece's field at its centre: a circle, or W by H"},
+     .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees)",
+     .help = "an eyepiece's field at its centre; W by H turned by PA"},
     {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
@@ -315,7 +373,7 @@ constexpr OptionRow kRows[] = {
      .low = 0.1, .high = 600.0,
      .takes = "arc-minutes from 0.1 to 600",
      .help = "the approaches within ARCMIN (default 60)"},
-    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight,
+    {.name = "plot", .value = "FILE.svg", .completes = ValueCompletion::FileName, .takenBy = kTable | kNight | kFit,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a picture of the table, the night or the nights"},
@@ -337,6 +395,7 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(isWordInAnyCase(v, "tonight") ? "today" : v, clock);
        if (date) g.nightDate = std::floor(*date);
+       g.nightText = v;
        return date.has_value();
      },
      .takes = kDateValue,
@@ -354,7 +413,11 @@ constexpr OptionRow kRows[] = {
      .takes = "degrees from -90 to 90",
      .help = "the Sun at DEG or lower (default -12)"},
     {.name = "local-time", .takenBy = kNight | kTable,
-     .help = "the times of --night and of a site's table in TZ's zone"},
+     .help = "local times: the zone of --tz, else $COMETPOS_TZ, else TZ"},
+    {.name = "tz", .value = "ZONE", .takenBy = kNight | kTable,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.timeZone = v, true; },
+     .empty = "a zone: an IANA name (Australia/Sydney) or a POSIX rule (AEST-10AEDT,M10.1.0,M4.1.0/3)",
+     .help = "--local-time in ZONE: Australia/Sydney or a POSIX rule"},
     {.name = "brightest", .value = "MAG", .takenBy = kNight, .without = "comet",
      .number = [](Given& g) -> double& { return g.list.brightestMagnitude; },
      .low = -30.0, .high = 40.0,
@@ -365,6 +428,48 @@ constexpr OptionRow kRows[] = {
      .low = 0.0, .high = 1440.0,
      .takes = "minutes from 0 to 1440",
      .help = "the night's list: windows MIN minutes or longer (15)"},
+    {.name = "observations", .value = "FILE", .completes = ValueCompletion::FileName, .takenBy = kFit | kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.observationsFile = v, true; },
+     .empty = "a file name",
+     .help = "observers' estimates: ICQ records (COBS's too), for --fit"},
+    {.name = "fit", .asks = kFit, .takenBy = kFit,
+     .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
+             "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
+             "median |residual| rejected, refitted (20 rounds at most)"},
+    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit | kTable | kNight,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       g.fit.methods = v == "ccd" ? brightness::Methods::ccd
+                       : v == "all" ? brightness::Methods::all
+                                    : brightness::Methods::visual;
+       return true;
+     },
+     .takes = "visual, ccd or all",
+     .help = "visual (S B M I E, default), ccd (C) or all"},
+    {.name = "fit-split", .choices = "perihelion", .takenBy = kFit,
+     .read = [](std::string_view, Given& g, LazyClock&) { return g.fit.splitAtPerihelion = true, true; },
+     .takes = "perihelion",
+     .help = "two laws: before and after the least r"},
+    {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.fromUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue,
+     .help = "only records from DATE (UT); --fit-to DATE: to it"},
+    {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
+     .read = [](std::string_view v, Given& g, LazyClock& clock) {
+       const std::optional<double> date = dateOf(v, clock, true);
+       if (date) g.fit.toUtDays = *date;
+       return date.has_value();
+     },
+     .takes = kDateValue},
+    {.name = "observer-offsets", .takenBy = kFit,
+     .help = "an offset of each observer of 5 or more records, mean 0"},
+    {.name = "residuals", .takenBy = kFit,
+     .help = "a CSV row a record instead of the report"},
+    {.name = "plot-time", .takenBy = kFit,
+     .help = "--plot of --fit against the date, not log r"},
     {.name = "export", .value = "FORMAT", .choices = kExportFormatChoices, .asks = kExport,
      .takenBy = kExport | kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
@@ -388,9 +493,8 @@ constexpr OptionRow kRows[] = {
      .empty = "a file name",
      .help = "the export replaces FILE instead of standard output"},
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
-     .help = "download CometEls.txt and ObsCodes.html from\n"
-             "www.minorplanetcenter.net/iau/ into the data folder,\n"
-             "$XDG_DATA_HOME/cometpos (~/.local/share/cometpos)"},
+     .help = "--update [stars]\tthe MPC's CometEls.txt and ObsCodes.html, or Tycho-2's\n"
+             "stars for charts (160 MB), to $XDG_DATA_HOME/cometpos"},
     {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Digits only: a whole number of seconds.
@@ -417,6 +521,16 @@ constexpr OptionRow kRows[] = {
      },
      .takes = "an http:// or https:// address",
      .help = "with --update: the list of observatory codes from one"},
+    {.name = "stars-url", .value = "URL", .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       return isWebAddress(v) && (g.update.starsUrl = v, true);
+     },
+     .takes = "an http:// or https:// address",
+     .help = ""},
+    {.name = "stars", .value = "FILE|DIR", .completes = ValueCompletion::FileName, .takenBy = kUpdate,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.update.starsPath = v, true; },
+     .empty = "a file or folder name",
+     .help = "with --update stars: a copy; --stars-url URL: a mirror"},
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
@@ -462,18 +576,30 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {kExport, ~rowsOf({"export", "comet", "elements", "at", "output", "two-body", "nongrav"}),
      "--export takes --comet, --elements, --at, --output, --two-body and --nongrav (with --from, a table's options)"},
-    {kDialogue | kTable | kNight, rowsOf({"timeout"}), {}},
-    {kDialogue | kTable | kNight, rowsOf({"elements-url", "obscodes-url"}), {}},
+    {kFit, rowsOf({"equinox", "hyperbolic", "from", "to", "for", "step", "columns", "classic", "magnitude", "chart",
+                   "field", "chart-mag", "dso-mag", "fov", "view", "approaches", "within", "site", "obscodes",
+                   "visible", "night", "min-alt", "sun-below", "local-time", "brightest", "min-window", "export",
+                   "at", "output"}),
+     "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+     "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+    {kDialogue | kTable | kNight, rowsOf({"fit-split", "fit-from", "fit-to", "observer-offsets", "residuals",
+                                          "plot-time"}),
+     " goes with --fit (with --comet and --observations)"},
+    {kDialogue, rowsOf({"observations", "methods"}), " goes with --fit or --magnitude fit"},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"timeout"}), {}},
+    {kDialogue | kTable | kNight | kFit, rowsOf({"elements-url", "obscodes-url", "stars-url", "stars"}), {}},
     {kNight, rowsOf({"from", "step"}),
      "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
     {kNight, rowsOf({"visible"}), "--visible goes with a table: the night has its windows already"},
-    {kNight, rowsOf({"equinox", "classic", "magnitude", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
+    {kNight, rowsOf({"equinox", "classic", "hyperbolic", "chart", "field", "chart-mag", "dso-mag", "fov",
                      "view", "approaches", "within", "columns"}),
-     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-     "--brightest, --min-window, --two-body and --nongrav"},
+     "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
+     "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
     {kNight, rowsOf({"brightest", "min-window"}), " goes with the night's list (--night without --comet)"},
     {kDialogue | kTable, rowsOf({"min-alt", "sun-below"}), " goes with --night or with --visible"},
-    {kDialogue, rowsOf({"local-time"}), {}},
+    {kNight, rowsOf({"ut", "tt"}), "--ut and --tt go with a table: the night's times are UT, or local with --local-time"},
+    {kDialogue, rowsOf({"local-time", "tz"}), {}},
+    {kDialogue, rowsOf({"ut", "tt"}), "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT"},
     {kDialogue | kTable, rowsOf({"brightest", "min-window"}), {}},
     {kDialogue | kTable, rowsOf({"equinox"}), "--equinox and --comet do not go together (--comet is J2000.0)"},
     {kDialogue | kTable, rowsOf({"elements"}), "--elements goes with --comet"},
@@ -484,7 +610,7 @@ constexpr Refusal kRefusals[] = {
      "--chart and --approaches, with their options, go with a table (--from and --to)"},
     {kDialogue, rowsOf({"plot"}), {}},
     {kDialogue, rowsOf({"classic"}), "--classic goes with a table (--from and --to): the dialogue is classic"},
-    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to)"},
+    {kDialogue, rowsOf({"magnitude"}), "--magnitude goes with a table (--from, --to) or --night"},
 };
 
 // An argument as a message may quote it: on one line, nothing a terminal
@@ -510,18 +636,10 @@ std::vector<std::string_view> itemsOf(std::string_view text, char separator) {
   }
 }
 
-// The first item of the value that is none of the option's choices (the
-// value itself, or with `list` an item of its comma-separated list);
-// nothing when each is one.
-std::optional<std::string_view> notChosen(const OptionRow& row, std::string_view value) {
+// Whether the value is none of the option's choices.
+bool notChosen(const OptionRow& row, std::string_view value) {
   const std::vector<std::string_view> choices = itemsOf(row.choices, '|');
-  const auto chosen = [&choices](std::string_view item) {
-    return std::find(choices.begin(), choices.end(), item) != choices.end();
-  };
-  for (const std::string_view item : row.list ? itemsOf(value, ',') : std::vector{value}) {
-    if (!chosen(item)) return item;
-  }
-  return std::nullopt;
+  return std::find(choices.begin(), choices.end(), value) == choices.end();
 }
 
 // "a, b and c" (or "a, b or c").
@@ -532,6 +650,41 @@ std::string listed(const std::vector<std::string>& items, std::string_view last)
     text += items[i];
   }
   return text;
+}
+
+// What is wrong, in one line.
+struct Problem {
+  std::string message;
+};
+
+// The comma-separated list of an option's choices with each item written
+// whole: an item is a choice, or a beginning only one choice has; the
+// message names an item that is neither (and what the items may be) or
+// one that several choices begin with (and which).
+std::variant<std::string, Problem> wholeItems(std::size_t row, std::string_view value) {
+  const OptionRow& option = kRows[row];
+  const std::vector<std::string_view> choices = itemsOf(option.choices, '|');
+  std::string whole;
+  for (const std::string_view item : itemsOf(value, ',')) {
+    std::vector<std::string> candidates;
+    for (const std::string_view choice : choices) {
+      if (choice == item) {
+        candidates = {std::string(choice)};
+        break;
+      }
+      if (!item.empty() && choice.substr(0, item.size()) == item) candidates.emplace_back(choice);
+    }
+    if (candidates.size() > 1) {
+      return Problem{optionName(row) + ": '" + shown(item) + "' is ambiguous: it could be " + listed(candidates, " or ")};
+    }
+    if (candidates.empty()) {
+      std::vector<std::string> all(choices.begin(), choices.end());
+      return Problem{optionName(row) + ": '" + shown(item) + "' is not one of " + listed(all, " or ")};
+    }
+    if (!whole.empty()) whole += ',';
+    whole += candidates.front();
+  }
+  return whole;
 }
 
 // The message on a bad value of an option.
@@ -621,6 +774,11 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     const OptionRow& option = kRows[row];
     if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
+      // --update's optional word.
+      if (option.name == "update" && i + 1 < argc && std::string_view(argv[i + 1]) == "stars") {
+        given.update.stars = true;
+        ++i;
+      }
     } else {
       std::string_view value;
       if (equals != std::string_view::npos) {
@@ -637,12 +795,15 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
       }
       if (!scan.has(row)) scan.firstValue[row] = value;
       if (value.empty() && !option.empty.empty()) return optionName(row) + " needs " + std::string(option.empty);
-      if (const std::optional<std::string_view> item = option.choices.empty() ? std::nullopt : notChosen(option, value)) {
-        if (!option.list) return badValue(row, value);
-        // A list names the item that is wrong, and what the items may be.
-        std::vector<std::string> choices;
-        for (const std::string_view choice : itemsOf(option.choices, '|')) choices.emplace_back(choice);
-        return optionName(row) + ": '" + shown(*item) + "' is not one of " + listed(choices, " or ");
+      // A list's items may be shortened as long options are: each is read whole.
+      std::string whole;
+      if (option.list) {
+        auto items = wholeItems(row, value);
+        if (const auto* error = std::get_if<Problem>(&items)) return error->message;
+        whole = std::get<std::string>(std::move(items));
+        value = whole;
+      } else if (!option.choices.empty() && notChosen(option, value)) {
+        return badValue(row, value);
       }
       if (option.number) {
         const std::optional<double> number = decimalWithin(value, option.low, option.high);
@@ -782,6 +943,20 @@ sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
   return motion;
 }
 
+// --magnitude fit needs --observations, which needs it (or, with `plot`, a
+// table's brightness graph to show them); --methods goes with them. `also`
+// ends the message: what else the command takes them with.
+std::optional<std::string> magnitudeFitProblem(const Scan& scan, const Given& given, bool plot = false,
+                                               std::string_view also = {}) {
+  if (given.magnitudeFit && !scan.has(rowOf("observations"))) return "--magnitude fit needs --observations FILE";
+  if (!given.magnitudeFit && !(plot && scan.has(rowOf("observations"))) &&
+      (scan.has(rowOf("observations")) || scan.has(rowOf("methods")))) {
+    return std::string(scan.has(rowOf("observations")) ? "--observations" : "--methods") +
+           " goes with --fit or --magnitude fit" + std::string(also);
+  }
+  return std::nullopt;
+}
+
 CometQuery cometQuery(const Scan& scan, const Given& given) {
   return CometQuery{given.comet, given.elementsFile, scan.has(rowOf("elements"))};
 }
@@ -811,7 +986,28 @@ std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, cons
   return last;
 }
 
-Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault) {
+// The zone of --local-time: --tz, else the environment's COMETPOS_TZ; an empty name for TZ's.
+TimeZoneName timeZoneOf(const Scan& scan, const Given& given, const char* zoneDefault) {
+  if (scan.has(rowOf("tz"))) return {given.timeZone, "--tz"};
+  if (zoneDefault && *zoneDefault != '\0') return {zoneDefault, "COMETPOS_TZ"};
+  return {};
+}
+
+Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char* siteDefault,
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local && !zone.name.empty()) {
+    // The night of "today" in the zone named, rather than the system's.
+    clock.useZone(zone, localTime);
+    const std::string_view asGiven = given.nightText;
+    const std::string_view text = isWordInAnyCase(asGiven, "tonight") ? std::string_view("today") : asGiven;
+    if (isWordInAnyCase(text, "today") || isWordInAnyCase(text, "tomorrow")) {
+      const std::optional<double> date = dateOf(text, clock);
+      if (!date) return UsageError{"--night '" + shown(given.nightText) + "': " + clock.problem()};
+      given.nightDate = std::floor(*date);
+    }
+  }
   const bool siteGiven = scan.has(rowOf("site")) || (siteDefault && *siteDefault != '\0');
   if (!siteGiven) return UsageError{"--night needs a site (--site or COMETPOS_SITE)"};
   auto last = lastNight(scan, given, clock);
@@ -825,7 +1021,8 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
-  night.localTime = scan.has(rowOf("local-time"));
+  night.localTime = local;
+  night.timeZone = zone;
   night.lastDateDays = std::get<std::optional<double>>(last);
   night.plotFile = given.pictures.plotFile;
   if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
@@ -833,11 +1030,16 @@ Command nightCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return UsageError{"--nongrav goes with one comet (--comet): the night's list has no outgassing of each"};
   }
   night.motion = motionOf(scan, given);
+  if (given.magnitude) return UsageError{"--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"};
+  if (auto error = magnitudeFitProblem(scan, given)) return UsageError{std::move(*error)};
+  night.observationsFile = given.observationsFile;
+  night.methods = given.fit.methods;
+  night.magnitudeFit = given.magnitudeFit;
   return night;
 }
 
 Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, const char* siteDefault,
-                     const LocalTimeSource& localTime) {
+                     const LocalTimeSource& localTime, const char* zoneDefault) {
   const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
   if (!scan.has(rowOf("comet"))) return usage("a table (--from, --to) needs --comet");
   const bool forGiven = scan.has(rowOf("for"));
@@ -849,11 +1051,20 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   const bool siteGiven = scan.has(rowOf("site"));
   // With a site the dates are UT, "now" too; a Z says so.
   const bool withSite = !classic && (siteGiven || (siteDefault && *siteDefault != '\0'));
-  const bool local = scan.has(rowOf("local-time"));
-  if (local && classic) return usage("--local-time does not go with --classic (its dates are TT)");
+  const bool local = scan.has(rowOf("local-time")) || scan.has(rowOf("tz"));
+  const std::string localName = scan.has(rowOf("local-time")) ? "--local-time" : "--tz";
+  if (local && classic) return usage(localName + " does not go with --classic (its dates are TT)");
   if (local && !withSite) {
-    return usage("--local-time needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
+    return usage(localName + " needs a site (--site or COMETPOS_SITE): without one the table's dates are TT");
   }
+  // The dates' scale: UT with a site, TT without, unless --ut or --tt says.
+  const bool ut = scan.has(rowOf("ut")), tt = scan.has(rowOf("tt"));
+  if (ut && tt) return usage("--ut and --tt do not go together");
+  if (ut && classic) return usage("--ut does not go with --classic (its dates are TT)");
+  if (tt && local) return usage("--tt does not go with " + localName + " (local dates follow UT)");
+  const bool universalScale = ut || (withSite && !tt);
+  const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
+  if (local) clock.useZone(zone, localTime);
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
@@ -869,12 +1080,12 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       written.remove_suffix(1);
       universalDate = true;
     }
-    std::optional<double> days = dateOf(written, clock, withSite);
+    std::optional<double> days = dateOf(written, clock, universalScale);
     if (!days) return usage(badDate(clock, optionName(row), *text, badValue(row, *text)));
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      days = localTime ? localTime(*days, problem) : std::nullopt;
+      days = localTime ? localTime(*days, zone, problem) : std::nullopt;
       if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
     }
     *date = *days;
@@ -930,7 +1141,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                  " rows (a longer --step gives fewer: the approaches are refined to the minute)");
   }
   if (scan.has(rowOf("visible"))) {
-    if (approaches) return usage("--approaches does not go with --visible (an approach is where it is, seen or not)");
     if (!table.site) return usage("--visible needs a site (--site or COMETPOS_SITE)");
     table.visible = VisibleRows{given.night.minAltitudeDeg, given.night.sunBelowDeg};
   }
@@ -941,6 +1151,16 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     table.columns = std::get<ColumnChoice>(std::move(columns));
   }
   table.localTime = local;
+  if (auto error = magnitudeFitProblem(scan, given, !pictures.plotFile.empty(), " (or a table's --plot)")) {
+    return usage(std::move(*error));
+  }
+  if (given.magnitudeFit && classic) return usage("--magnitude fit does not go with --classic (its m1 is the file's law)");
+  table.observationsFile = given.observationsFile;
+  table.methods = given.fit.methods;
+  table.magnitudeFit = given.magnitudeFit;
+  table.timeZone = zone;
+  if (ut) table.timeScale = TimeScale::ut1;
+  if (tt) table.timeScale = TimeScale::tt;
   if (scan.has(rowOf("export"))) {
     if (!scan.has(rowOf("output"))) {
       return usage("--export with a table needs --output FILE (standard output has the table)");
@@ -951,10 +1171,37 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
                                    table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
-  if (universalDate && !table.site) {
-    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE): without one the dates are TT");
+  if (universalDate && tt) return usage("a date ending in Z (UT) does not go with --tt (the dates are TT)");
+  if (universalDate && !universalScale) {
+    return usage("a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT");
   }
   return table;
+}
+
+Command fitCommand(const Scan& scan, const Given& given) {
+  if (!scan.has(rowOf("comet"))) return UsageError{"--fit needs --comet"};
+  if (!scan.has(rowOf("observations"))) return UsageError{"--fit needs --observations FILE (ICQ records)"};
+  if (given.fit.fromUtDays && given.fit.toUtDays && *given.fit.toUtDays < *given.fit.fromUtDays) {
+    return UsageError{"--fit-to is before --fit-from"};
+  }
+  if (scan.has(rowOf("plot-time")) && given.pictures.plotFile.empty()) {
+    return UsageError{"--plot-time goes with --plot"};
+  }
+  if (scan.has(rowOf("residuals")) && !given.pictures.plotFile.empty()) {
+    return UsageError{"--residuals and --plot do not go together (the rows are the picture's marks)"};
+  }
+  if (auto error = motionProblem(scan, false)) return UsageError{std::move(*error)};
+  FitCommand fit;
+  fit.comet = cometQuery(scan, given);
+  fit.observationsFile = given.observationsFile;
+  fit.fit = given.fit;
+  fit.fit.observerOffsets = scan.has(rowOf("observer-offsets"));
+  fit.csv = scan.has(rowOf("csv"));
+  fit.residuals = scan.has(rowOf("residuals"));
+  fit.plotFile = given.pictures.plotFile;
+  fit.plotTime = scan.has(rowOf("plot-time"));
+  fit.motion = motionOf(scan, given);
+  return fit;
 }
 
 Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
@@ -987,7 +1234,7 @@ Command dialogueCommand(const Scan& scan, const Given& given) {
 }  // namespace
 
 Command parseArguments(int argc, char** argv, const ClockSource& readClock, const char* siteDefault,
-                       const LocalTimeSource& localTime) {
+                       const LocalTimeSource& localTime, const char* zoneDefault) {
   LazyClock clock(readClock);
   Scan scan;
   Given given;
@@ -1003,10 +1250,19 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
   if (command == kVersion) return VersionCommand{};
   if (auto error = refusal(command, scan)) return UsageError{std::move(*error)};
   switch (command) {
-    case kUpdate: return given.update;
-    case kNight: return nightCommand(scan, given, clock, siteDefault);
+    case kUpdate:
+      if (!given.update.stars && (scan.has(rowOf("stars")) || scan.has(rowOf("stars-url"))))
+        return UsageError{std::string(scan.has(rowOf("stars")) ? "--stars" : "--stars-url") +
+                          " goes with --update stars"};
+      if (given.update.stars && (scan.has(rowOf("elements-url")) || scan.has(rowOf("obscodes-url"))))
+        return UsageError{"--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"};
+      if (scan.has(rowOf("stars")) && scan.has(rowOf("stars-url")))
+        return UsageError{"--stars and --stars-url do not go together (--stars reads a local copy)"};
+      return given.update;
+    case kNight: return nightCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
+    case kFit: return fitCommand(scan, given);
     case kExport: return exportCommand(scan, given, clock);
-    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime);
+    case kTable: return tableCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     default: return dialogueCommand(scan, given);
   }
 }
@@ -1017,20 +1273,26 @@ std::string helpText() {
       "       cometpos --comet NAME [--elements FILE]\n"
       "       cometpos --comet NAME [--elements FILE] --from DATE\n"
       "                --to DATE|--for DURATION [--step STEP] [--csv] [--classic]\n"
-      "                [--columns LIST] [--magnitude H,N]\n"
-      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE] [--local-time]]\n"
+      "                [--ut|--tt] [--columns LIST]\n"
+      "                [--magnitude H,N|fit [--observations FILE]]\n"
+      "                [--site LAT,LON[,HEIGHT]|CODE [--obscodes FILE]\n"
+      "                [--local-time] [--tz ZONE]]\n"
       "                [--visible [--min-alt DEG] [--sun-below DEG]]\n"
       "                [--plot FILE.svg] [--chart FILE.svg [--field DEG]\n"
-      "                [--chart-mag MAG] [--fov ARCMIN|WxH] [--view VIEW]]\n"
+      "                [--chart-mag MAG] [--fov ARCMIN|WxH[@PA]] [--view VIEW]]\n"
       "                [--approaches [--within ARCMIN]] [--dso-mag MAG]\n"
       "                [--two-body | --nongrav A1,A2[,A3]] [--export F --output FILE]\n"
       "       cometpos --night DATE [--to DATE|--for DAYS] [--comet NAME]\n"
-      "                [--min-alt DEG] [--sun-below DEG] [--local-time]\n"
+      "                [--min-alt DEG] [--sun-below DEG] [--local-time] [--tz ZONE]\n"
       "                [--brightest MAG] [--min-window MIN] [--csv] [--plot FILE.svg]\n"
+      "                [--magnitude fit --observations FILE [--methods M]]\n"
       "                [--two-body | --nongrav A1,A2[,A3]]\n"
+      "       cometpos --comet NAME --observations FILE --fit [--methods M] [--csv]\n"
+      "                [--fit-split perihelion] [--fit-from DATE] [--fit-to DATE]\n"
+      "                [--observer-offsets] [--residuals] [--plot F [--plot-time]]\n"
       "       cometpos --export FORMAT [--comet NAME] [--at DATE] [--output FILE]\n"
-      "       cometpos --update [--timeout SECONDS] [--elements-url URL]\n"
-      "                [--obscodes-url URL]\n"
+      "       cometpos --update [stars] [--timeout SECONDS] [--elements-url URL]\n"
+      "                [--obscodes-url URL] [--stars-url URL|--stars FILE|DIR]\n"
       "       cometpos --help | --version\n"
       "\n"
       "Where a comet stands in the sky. Asks on standard input for the perihelion\n"

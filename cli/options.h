@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "brightness/fit_request.h"
 #include "calendar/date_text.h"
+#include "chart/brightness_graph.h"
 #include "export/export_formats.h"
 #include "chart/chart_request.h"
 #include "night/night_settings.h"
@@ -43,6 +45,9 @@ struct PictureSettings {
   std::optional<double> dsoMag;    // --dso-mag MAG, -2 to 15: the faintest deep-sky objects; by the field when absent
   std::optional<chart::FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
   chart::ChartView view = chart::ChartView::normal;  // --view normal|mirrored|inverted
+  // The estimates of --observations the brightness graph shows (filled in
+  // by the program once the file is read and fitted).
+  std::vector<chart::GraphObservation> observations = {};
 };
 
 // The close approaches a table lists instead of its rows (--approaches):
@@ -96,8 +101,13 @@ struct TableCommand {
   std::optional<SiteRequest> site;               // the place seen from the site, alt/az
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
-  bool localTime = false;                        // --local-time (with a site): dates in the zone of TZ
+  bool localTime = false;                        // --local-time or --tz (with a site): dates in the local zone
   sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
+  bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
+  std::string observationsFile = {};             // --observations FILE (ICQ records)
+  brightness::Methods methods = brightness::Methods::visual;  // --methods
+  TimeZoneName timeZone = {};                    // --tz, else COMETPOS_TZ; an empty name: TZ's
+  std::optional<TimeScale> timeScale = {};       // --ut, --tt; none: tableTimeScale's (TT, UT with a site)
   std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
@@ -107,6 +117,11 @@ struct UpdateCommand {
   long transferTimeoutSeconds = 120;  // --timeout SECONDS, for each file's whole transfer
   std::string elementsUrl;            // --elements-url URL (a mirror); empty: the MPC's
   std::string observatoryCodesUrl;    // --obscodes-url URL; empty: the MPC's
+  // --update stars: instead of those two, the Tycho-2 main catalogue,
+  // downloaded (or read from starsPath) and reduced into the data folder.
+  bool stars = false;
+  std::string starsUrl;   // --stars-url URL: the folder of tyc2.dat.00.gz ...; empty: the CDS's
+  std::string starsPath;  // --stars FILE|DIR: a local copy instead of a download; empty: none
 };
 
 // The night of a comet at a site, or with no comet the comets of the night
@@ -118,12 +133,33 @@ struct NightCommand {
   night::NightSettings night;  // --min-alt, --sun-below
   night::TonightSettings list; // --brightest, --min-window
   bool csv = false;
-  bool localTime = false;      // --local-time: times in the zone of TZ
+  bool localTime = false;      // --local-time or --tz: times in the local zone
+  TimeZoneName timeZone;       // --tz, else COMETPOS_TZ; an empty name: TZ's
   // --to DATE, or --for DAYS: a record a night for the nights of the dates
   // from dateDays to this one (both included, at most night::kMaxNights).
   std::optional<double> lastDateDays;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
   sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
+  // --magnitude fit: m1 from the law fitted to observationsFile (the
+  // comet's records; in the list each comet's of the 90 days before the
+  // night, when at least 10).
+  bool magnitudeFit = false;
+  std::string observationsFile;
+  brightness::Methods methods = brightness::Methods::visual;
+};
+
+// A comet's magnitude law fitted to observers' estimates (--fit, with
+// --comet and --observations): a report, a CSV row a segment, or one a
+// record (--residuals); the light curve with --plot.
+struct FitCommand {
+  CometQuery comet;
+  std::string observationsFile;  // --observations FILE: ICQ records
+  brightness::FitRequest fit;    // --methods, --fit-split, --fit-from, --fit-to, --observer-offsets
+  bool csv = false;
+  bool residuals = false;        // --residuals: one CSV row a record instead
+  std::string plotFile;          // --plot FILE.svg: the light curve; empty for none
+  bool plotTime = false;         // --plot-time: against the date, not log10 r
+  sky::MotionSettings motion;    // --two-body, --nongrav
 };
 
 struct HelpCommand {};
@@ -137,7 +173,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand, ExportCommand>;
+                 UpdateCommand, NightCommand, FitCommand, ExportCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that
@@ -152,15 +188,17 @@ using Command =
 // --local-time those of the local zone, turned to UT by `localTime`, which
 // is asked only for them (none, or one that gives no answer, makes such a
 // date a usage error with its reason); "now" and a date ending in Z are UT
-// all the same.
+// all the same. --ut and --tt choose the table's scale. The local zone is
+// --tz, else zoneDefault, the environment's COMETPOS_TZ (nullptr when
+// unset), else TZ's; --tz alone asks for local times as --local-time does.
 Command parseArguments(int argc, char** argv, const ClockSource& clock, const char* siteDefault = nullptr,
-                       const LocalTimeSource& localTime = {});
+                       const LocalTimeSource& localTime = {}, const char* zoneDefault = nullptr);
 
 // The same with a clock read beforehand (tests).
 inline Command parseArguments(int argc, char** argv, const ClockReading& clock, const char* siteDefault = nullptr,
-                              const LocalTimeSource& localTime = {}) {
+                              const LocalTimeSource& localTime = {}, const char* zoneDefault = nullptr) {
   return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
-                        siteDefault, localTime);
+                        siteDefault, localTime, zoneDefault);
 }
 
 // The text of --help: the usage, each option of the table with its lines,

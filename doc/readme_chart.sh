@@ -6,8 +6,9 @@
 # chart of README's first screen, from the tests' element file),
 # doc/chart_2019Y4A.png (a telescopic chart of C/2019 Y4-A (ATLAS) at m1 14
 # in April 2020, with an eyepiece's field and its close approach to NGC 2366)
-# and doc/night_A3.png and doc/nights_A3.png (the night and the month of nights
-# of C/2023 A3 at Albuquerque).
+# doc/night_A3.png and doc/nights_A3.png (the night and the month of nights
+# of C/2023 A3 at Albuquerque), and doc/light_curve_hale_bopp.png (the light
+# curve of Hale-Bopp's fit to its ICQ records, tests/data/observations).
 set -euo pipefail
 program=$(realpath "${1:-build/app/cometpos}")
 work=$(mktemp -d)
@@ -21,6 +22,9 @@ trap 'rm -rf "$work"' EXIT
 night=(--comet "C/2023 A3" --elements tests/data/CometEls_sample.txt --site 35.0844,-106.6504,1500)
 "$program" "${night[@]}" --night 2024-10-14 --plot "$work/night_A3.svg" > /dev/null
 "$program" "${night[@]}" --night 2024-10-01 --for 31 --plot "$work/nights_A3.svg" > /dev/null
+observations=tests/data/observations
+"$program" --comet Hale-Bopp --elements "$observations/hale-bopp-elements.txt" \
+  --observations "$observations/hale-bopp-icq.txt" --fit --plot "$work/light_curve_hale_bopp.svg" > /dev/null
 sandbox=()
 if [ "$(id -u)" = 0 ]; then sandbox=(--no-sandbox); fi
 for name in chart_12P graph_12P chart_tonight chart_2019Y4A night_A3 nights_A3; do
@@ -28,4 +32,8 @@ for name in chart_12P graph_12P chart_tonight chart_2019Y4A night_A3 nights_A3; 
     --disable-component-update --disable-sync --user-data-dir="$work/profile" \
     --screenshot="$PWD/doc/$name.png" --window-size=1123,794 "file://$work/$name.svg" > /dev/null 2>&1
 done
-ls -l doc/chart_12P.png doc/graph_12P.png doc/chart_tonight.png doc/chart_2019Y4A.png doc/night_A3.png doc/nights_A3.png
+chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/profile" \
+  --screenshot="$PWD/doc/light_curve_hale_bopp.png" --window-size=1000,640 \
+  "file://$work/light_curve_hale_bopp.svg" > /dev/null 2>&1
+ls -l doc/chart_12P.png doc/graph_12P.png doc/chart_tonight.png doc/chart_2019Y4A.png doc/night_A3.png doc/nights_A3.png doc/light_curve_hale_bopp.png

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes README.md's examples from the program: the output after each line
+# Writes the examples of README.md and doc/*.md from the program: the output after each line
 # "$ cometpos ..." of its blocks, each block a session run in a fresh folder
 # with the tests' files, --update served by a local server and 2024-10-14 for
 # "today" (tests/readme_examples_test.cpp, which the suite runs to check
@@ -11,4 +11,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target cometpos readme_examples_test
 COMETPOS_README_WRITE=1 "$build/tests/readme_examples_test" --gtest_brief=1
-git diff --stat -- README.md 2>/dev/null || true
+git diff --stat -- README.md doc 2>/dev/null || true

@@ -192,17 +192,18 @@ std::string transferFailure(CURL* handle, CURLcode code, const Transfer& transfe
 
 }  // namespace
 
-FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
-                        std::ostream* progress) {
+namespace {
+
+// The transfer of request.url into `body` (at most request.maxBytes): Updated
+// with the body and the server's time (-1 when it sends none), NotModified,
+// or Failed. Nothing is written anywhere.
+FetchResult transferBody(const FetchRequest& request, std::ostream* progress, std::string& body,
+                         curl_off_t& serverTime) {
+  serverTime = -1;
   if (const std::string error = initialiseCurl(); !error.empty()) return failed(request.url, error);
   CurlHandle curl;
   if (curl.handle == nullptr) return failed(request.url, "cannot initialise libcurl");
   CURL* const handle = curl.handle;
-
-  // Created first: a folder that cannot be written fails before any transfer.
-  TemporaryFile file;
-  std::string fileError;
-  if (!file.create(request.destination, fileError)) return failed(request.url, fileError);
 
   Transfer transfer;
   transfer.handle = handle;
@@ -269,20 +270,41 @@ FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
     return result;
   }
   if (status != 200) return failed(request.url, "HTTP status " + std::to_string(status));
-
-  if (const auto rejection = check(transfer.body)) return failed(request.url, *rejection);
-
-  curl_off_t serverTime = -1;
   curlLibrary().easyGetinfo(handle, CURLINFO_FILETIME_T, &serverTime);
-  if (!file.append(transfer.body, fileError) ||
+  body = std::move(transfer.body);
+  FetchResult result;
+  result.status = FetchResult::Updated;
+  result.bytes = body.size();
+  return result;
+}
+
+}  // namespace
+
+FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
+                        std::ostream* progress) {
+  // Created first: a folder that cannot be written fails before any transfer.
+  TemporaryFile file;
+  std::string fileError;
+  if (!file.create(request.destination, fileError)) return failed(request.url, fileError);
+
+  std::string body;
+  curl_off_t serverTime = -1;
+  FetchResult result = transferBody(request, progress, body, serverTime);
+  if (result.status != FetchResult::Updated) return result;
+  if (const auto rejection = check(body)) return failed(request.url, *rejection);
+  if (!file.append(body, fileError) ||
       (serverTime >= 0 && !file.setModificationTime(serverTime, fileError)) ||
       !file.commit(fileError))
     return failed(request.url, fileError);
-
-  FetchResult result;
-  result.status = FetchResult::Updated;
-  result.bytes = transfer.body.size();
   return result;
+}
+
+FetchResult fetchToMemory(const FetchRequest& request, std::string& body, std::ostream* progress) {
+  FetchRequest unconditional = request;
+  unconditional.conditional = false;
+  curl_off_t serverTime = -1;
+  body.clear();
+  return transferBody(unconditional, progress, body, serverTime);
 }
 
 }  // namespace cometpos

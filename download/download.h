@@ -59,4 +59,10 @@ struct FetchResult {
 FetchResult fetchToFile(const FetchRequest& request, const ContentCheck& check,
                         std::ostream* progress);
 
+// The body of `request.url` in memory, with the transfer's limits and
+// checks of fetchToFile (request.destination and request.conditional are
+// not used): Updated and the body (result.bytes its length), or Failed and
+// an empty body.
+FetchResult fetchToMemory(const FetchRequest& request, std::string& body, std::ostream* progress);
+
 }  // namespace cometpos

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -124,6 +125,43 @@ bool stillNamed(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+bool MappedFile::open(const std::string& path, std::size_t maxBytes, std::string& error) {
+  if (data_ != nullptr) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  bool ok = ::fstat(fd, &status) == 0;
+  if (!ok) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ok = false;
+  } else if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+    error = "too large (more than " + std::to_string(maxBytes) + " bytes)";
+    ok = false;
+  } else if (status.st_size > 0) {
+    void* const data = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) {
+      error = std::strerror(errno);
+      ok = false;
+    } else {
+      data_ = data;
+      size_ = static_cast<std::size_t>(status.st_size);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& content,
                      std::string& error) {

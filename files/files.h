@@ -26,6 +26,27 @@ namespace cometpos {
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& content,
                      std::string& error);
 
+// A regular file mapped into memory read-only (mmap), so that a large file
+// of which a few pages are read costs only those pages. Opened as
+// readRegularFile opens (O_NONBLOCK, regular files only); an empty file maps
+// to no bytes. A file changed by another process while mapped may show
+// either content (a file of the data folder is replaced by a rename, which
+// leaves the mapped one whole).
+class MappedFile {
+public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  // Maps `path`, at most maxBytes long; false and `error` as readRegularFile.
+  bool open(const std::string& path, std::size_t maxBytes, std::string& error);
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The modification time of `path` (following a symbolic link), in whole
 // seconds since 1970-01-01 00:00:00 UTC; nothing when it cannot be read
 // (most often: no such file).

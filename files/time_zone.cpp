@@ -158,10 +158,10 @@ std::optional<std::string> timeZoneFile(const char* tz, const char* tzdir) {
   return std::string(tzdir != nullptr && tzdir[0] != '\0' ? tzdir : kZoneDatabase) + "/" + std::string(name);
 }
 
-std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir) {
+std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir, std::string_view variable) {
   if (tz == nullptr || tz[0] == '\0') return std::nullopt;
   std::string_view name = tz;
-  const std::string shown = "TZ " + quoted(name);
+  const std::string shown = std::string(variable) + " " + quoted(name);
   const bool fileOnly = name.front() == ':';
   if (fileOnly) name.remove_prefix(1);
   if (name.empty()) return std::nullopt;  // ":" alone: UT, as an empty TZ

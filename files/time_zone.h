@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cometpos {
 
@@ -32,7 +33,8 @@ namespace cometpos {
 // a device, a folder) or lacks the magic, an absolute path or a ':' name that
 // names no file, and any other text. Only regular files are opened (with
 // O_NONBLOCK, to read the four bytes of the magic).
-std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir);
+// `variable` is what the message calls the value: "TZ", "--tz", "COMETPOS_TZ".
+std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir, std::string_view variable = "TZ");
 
 // The file of the zone database that the value `tz` of TZ names, as the C
 // library would open it (TZDIR's folder, else /usr/share/zoneinfo, joined

@@ -109,6 +109,12 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
           entry.bestDateDays = date;
           entry.best = {listed.name, *window.best.figures.m1, window, static_cast<std::size_t>(&listed - comets.data())};
         }
+        const double m1 = *window.best.figures.m1;
+        const double moonless =
+            minutesWithoutMoon(sky, {daysOn(window.start, TimeScale::ut1), daysOn(window.end, TimeScale::ut1)});
+        const ListedNight night{date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless};
+        if (entry.nightCount == 0 || m1 < entry.brightest.m1) entry.brightest = night;
+        entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);
         entry.lastDateDays = date;
         ++entry.nightCount;
         if (work.keepNights) {
@@ -116,7 +122,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
             range.tooManyNights = true;
             return range;
           }
-          entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg});
+          entry.nights.push_back(night);
         }
       }
     }
@@ -133,7 +139,8 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   for (const std::size_t k : order) entries.push_back(std::move(range.entries[k]));
   range.entries = std::move(entries);
   std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
-    return a.best.m1 != b.best.m1 ? a.best.m1 < b.best.m1 : a.best.name < b.best.name;
+    const double am1 = a.brightest.m1, bm1 = b.brightest.m1;
+    return am1 != bm1 ? am1 < bm1 : a.best.name < b.best.name;
   });
   return range;
 }

@@ -45,12 +45,14 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
                                        const NightSettings& settings, const sky::CometBody& comet,
                                        const Progress& progress = {});
 
-// A night of a comet of the range's list: its qualifying window's length
-// and best altitude.
+// A night of a comet of the range's list: its qualifying window's length,
+// best altitude, m1 at its best moment and minutes without the Moon.
 struct ListedNight {
   double dateDays = 0.0;
   double windowMinutes = 0.0;
   double bestAltitudeDeg = 0.0;
+  double m1 = 0.0;
+  double moonlessMinutes = 0.0;  // of the window: the Moon's centre below the horizon (minutesWithoutMoon)
 };
 
 // A comet seen on at least one night of the range.
@@ -61,10 +63,12 @@ struct RangeEntry {
   int nightCount = 0;               // the nights it qualifies
   double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
   TonightEntry best;                // that night's window, m1 at its best moment; the comet's name
+  ListedNight brightest;            // the night with the lowest m1 (the first of equals)
+  double longestMoonlessMinutes = 0.0;  // the most minutes without the Moon of any of its nights' windows
 };
 
-// The most nights of comets (ListedNight, 24 bytes each) a range's list
-// keeps in its entries: 8,000,000, 192 MB.
+// The most nights of comets (ListedNight, 40 bytes each) a range's list
+// keeps in its entries: 8,000,000, 320 MB.
 inline constexpr std::size_t kMostKeptNights = 8000000;
 
 // The most nights whose skies (about 80 kB each: the frames of the search's
@@ -83,7 +87,7 @@ struct RangeWork {
 };
 
 struct RangeList {
-  std::vector<RangeEntry> entries;   // by m1 on the best night, brightest first (then by name)
+  std::vector<RangeEntry> entries;   // by m1 on its brightest night, brightest first (then by name)
   int withoutMagnitude = 0;          // comets left out: the file gives no H or n
   std::vector<double> dates;         // the nights of the range
   std::vector<double> moonFractions; // each night's moonFractionOfNight
@@ -97,7 +101,8 @@ struct RangeList {
 
 // The comets of the file seen on any night of the dates fromDays to toDays
 // (as nightsOfComet): each night as cometsTonight judges it (judgeWindows,
-// brightEnoughToSearch), every comet moving as `motion` asks (listedBody
+// brightEnoughToSearch), each qualifying window's minutes without the Moon
+// (minutesWithoutMoon), every comet moving as `motion` asks (listedBody
 // over the range's nights, one table of the planets). The nights' skies
 // are prepared once a stretch (kNightsHeld), each from a copy of `view`,
 // and each comet goes through them with its motion made for the stretch and

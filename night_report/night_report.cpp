@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "calendar/civil_date.h"
@@ -63,6 +64,20 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   // The zone's abbreviation comes from TZ: shown as text, whatever its length.
   if (std::strftime(zone, sizeof zone, "%Z", &local) == 0) return date;
   return std::string(date) + " " + quotedText(zone, 40);
+}
+
+std::string timesText(const NightTimes& times, double utDays, std::string_view when) {
+  if (!times.local) return "UT";
+  std::string text =
+      "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
+  const std::time_t t = unixMinute(utDays);
+  std::tm local{};
+  char zone[256];
+  if (std::isfinite(utDays) && localtime_r(&t, &local) != nullptr &&
+      std::strftime(zone, sizeof zone, "%Z", &local) != 0) {
+    text += " (" + quotedText(zone, 40) + ", UT" + formatUtOffset(local.tm_gmtoff) + " at " + std::string(when) + ")";
+  }
+  return text;
 }
 
 std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones) {
@@ -220,10 +235,11 @@ std::string observableText(const night::NightSettings& settings) {
 }
 
 void writeNightText(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                    std::string_view dateText, const NightTimes& times) {
+                    std::string_view dateText, const NightTimes& times, std::string_view note) {
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   line(out, std::string("night of ") + std::string(dateText) + " at " + siteText(site) + "; times " +
-                (times.local ? "local" : "UT"));
+                timesText(times, report.night.start, "the night's start"));
   line(out, observableText(report.settings));
   endLine(out);
   for (const night::NightEvent& e : report.events) {
@@ -248,14 +264,18 @@ void writeNightText(Channel& out, const night::NightReport& report, std::string_
 }
 
 // The fields joined into one CSV record.
-std::string csvRecord(std::initializer_list<std::string> fields) {
+std::string csvRecord(std::span<const std::string> fields) {
   std::string record;
-  for (const std::string& field : fields) {
-    if (&field != fields.begin()) record.push_back(',');
-    record.append(field);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) record.push_back(',');
+    record.append(fields[i]);
   }
   return record;
 }
+std::string csvRecord(std::initializer_list<std::string> fields) {
+  return csvRecord(std::span<const std::string>(fields.begin(), fields.size()));
+}
+std::string csvRecord(const std::vector<std::string>& fields) { return csvRecord(std::span<const std::string>(fields)); }
 
 std::string csvEvent(const night::NightEvent& e) {
   const night::MomentFigures& f = e.figures;
@@ -269,12 +289,12 @@ std::string csvEvent(const night::NightEvent& e) {
 }  // namespace
 
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv) {
+                      std::string_view dateText, const NightTimes& times, bool csv, std::string_view note) {
   if (csv) {
     csvLine(out, "event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg");
     for (const night::NightEvent& e : report.events) csvLine(out, csvEvent(e));
   } else {
-    writeNightText(out, report, cometName, site, dateText, times);
+    writeNightText(out, report, cometName, site, dateText, times, note);
   }
   return out.error == 0 && flushChannel(out);
 }
@@ -383,25 +403,33 @@ void summaryLines(Channel& out, const night::NightSummary& summary, const night:
   line(out, moon);
 }
 
+// Whether the comet of the list searched has a fitted m1.
+bool fittedM1(const FittedMarks* marks, std::size_t comet) {
+  return marks && comet < marks->fitted.size() && marks->fitted[comet];
+}
+
 }  // namespace
 
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
                       const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
-                      std::string_view dateText, const NightTimes& times, bool csv) {
+                      std::string_view dateText, const NightTimes& times, bool csv, const FittedMarks* marks) {
   if (csv) {
-    csvLine(out, "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,"
-                 "moon_sep_deg");
+    csvLine(out, std::string("name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,"
+                             "constellation,moon_sep_deg") +
+                     (marks ? ",m1_source" : ""));
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      csvLine(out, csvRecord({csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
-                              nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
-                              fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
-                              std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)}));
+      std::vector<std::string> cells = {csvTextCell(e.name), fixed(e.m1, 2), nightTimeCsv(e.window.start),
+                                        nightTimeCsv(e.window.end), nightTimeCsv(e.window.best.at),
+                                        fixed(f.altitudeDeg, 5), azimuth(f.azimuthDeg, 5), fixed(f.elongationDeg, 5),
+                                        std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 5)};
+      if (marks) cells.push_back(fittedM1(marks, e.comet) ? "fit" : "file");
+      csvLine(out, csvRecord(cells));
     }
     return out.error == 0 && flushChannel(out);
   }
   line(out, std::string("comets to be seen in the night of ") + std::string(dateText) + " at " + siteText(site) +
-                "; times " + (times.local ? "local" : "UT"));
+                "; times " + timesText(times, summary.night.start, "the night's start"));
   line(out, listLimits(night, settings));
   summaryLines(out, summary, night, times);
   endLine(out);
@@ -430,7 +458,8 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
     std::vector<TableRow> rows;
     for (const night::TonightEntry& e : list.entries) {
       const night::MomentFigures& f = e.window.best.figures;
-      rows.push_back({{e.name, fixed(e.m1, 1), nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
+      rows.push_back({{e.name, fixed(e.m1, 1) + (fittedM1(marks, e.comet) ? "*" : ""),
+                       nightTimeText(e.window.start, times), nightTimeText(e.window.end, times),
                        nightTimeText(e.window.best.at, times), fixed(f.altitudeDeg, 1), azimuth(f.azimuthDeg, 1),
                        fixed(f.elongationDeg, 1), std::string(constellationAtBest(e)), fixed(f.moonSeparationDeg, 1)},
                       {}});
@@ -441,6 +470,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
                  rows);
   }
   leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the night");
+  if (marks) line(out, marks->note);
   return out.error == 0 && flushChannel(out);
 }
 
@@ -509,7 +539,8 @@ std::string nightsText(double first, double last) {
 }  // namespace
 
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       std::string_view note) {
   if (csv) {
     csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
                  "elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg,moonless_min");
@@ -517,9 +548,10 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
     return out.error == 0 && flushChannel(out);
   }
   line(out, cometName);
+  if (!note.empty()) line(out, note);
   if (!records.empty()) {
     line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
-                  "; times " + (times.local ? "local" : "UT"));
+                  "; times " + timesText(times, records.front().night.start, "the first night's start"));
   }
   line(out, observableText(settings));
   endLine(out);
@@ -561,26 +593,36 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 }
 
 bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv) {
+                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                    const FittedMarks* marks) {
   const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
   if (csv) {
-    csvLine(out, "name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,best_ut,"
-                 "alt_deg,constellation");
+    csvLine(out, std::string("name,brightest_m1,brightest_night,first_night,last_night,nights,best_night,"
+                             "window_start_ut,window_end_ut,window_min,best_ut,best_m1,alt_deg,moonless_min,"
+                             "constellation") +
+                     (marks ? ",m1_source" : ""));
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      csvLine(out, csvRecord({csvTextCell(e.best.name), fixed(e.best.m1, 2), formatIsoDate(e.firstDateDays),
-                              formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
-                              formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
-                              fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
-                              fixed(w.best.figures.altitudeDeg, 5), constellation(e)}));
+      const night::ListedNight& brightest = e.brightest;
+      std::vector<std::string> cells = {csvTextCell(e.best.name), fixed(brightest.m1, 2),
+                                        formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
+                                        formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
+                                        formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
+                                        fixed(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
+                                        fixed(e.best.m1, 2), fixed(w.best.figures.altitudeDeg, 5),
+                                        fixed(e.longestMoonlessMinutes, 1), constellation(e)};
+      if (marks) cells.push_back(fittedM1(marks, e.best.comet) ? "fit" : "file");
+      csvLine(out, csvRecord(cells));
     }
     return out.error == 0 && flushChannel(out);
   }
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                (times.local ? "local" : "UT"));
+                timesText(times, list.dates.empty() ? 0.0 : list.dates.front() + 0.5, "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
+  line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
+            "moment and altitude; moonless: the most minutes without the Moon of a window");
   endLine(out);
   if (list.entries.empty()) {
     line(out, "no comet of the file can be seen on these nights" +
@@ -589,18 +631,22 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      rows.push_back({{e.best.name, fixed(e.best.m1, 1), formatIsoDate(e.firstDateDays),
+      const night::ListedNight& brightest = e.brightest;
+      rows.push_back({{e.best.name, fixed(brightest.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
+                       formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
                        formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
-                       fixed(w.best.figures.altitudeDeg, 1), constellation(e)},
+                       fixed(w.best.figures.altitudeDeg, 1), fixed(e.longestMoonlessMinutes, 0), constellation(e)},
                       {}});
     }
     writeColumns(out,
-                 {{"name"}, {"m1", true}, {"first night"}, {"last night"}, {"nights", true}, {"best night"},
-                  {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"con"}},
+                 {{"name"}, {"m1", true}, {"brightest"}, {"first night"}, {"last night"}, {"nights", true},
+                  {"best night"}, {"min", true}, {"best moment"}, {"alt (\u00B0)", true}, {"moonless", true},
+                  {"con"}},
                  rows);
   }
   leftOutLines(out, list.withoutMagnitude, list.twoBodyFarFromEpoch, list.withoutPlace, "the nights");
+  if (marks) line(out, marks->note);
   return out.error == 0 && flushChannel(out);
 }
 

@@ -1,6 +1,8 @@
 #include "precise/file_elements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 
@@ -64,6 +66,21 @@ std::optional<TwoPartJd> osculationEpochTt(const CometRecord& comet) {
 
 PreciseComet preciseComet(const CometRecord& comet) {
   return {preciseElements(comet), widened(comet.absoluteMagnitude), widened(comet.slope), osculationEpochTt(comet)};
+}
+
+std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, double firstTt, double lastTt) {
+  if (!epochTt) return std::nullopt;
+  const double epoch = epochTt->jd1 + epochTt->jd2;
+  const double gap = std::max(std::fabs(firstTt - epoch), std::fabs(lastTt - epoch));
+  if (!(gap > kFarFromEpochDays)) return std::nullopt;
+  return gap;
+}
+
+std::string farFromEpochText(double days, std::string_view epoch) {
+  char years[32];
+  std::snprintf(years, sizeof years, "%.1f", days / 365.25);
+  return "dates up to " + std::string(years) + " years from the elements' epoch " + std::string(epoch) +
+         ": the place's error grows with the gap";
 }
 
 }  // namespace cometpos::precise

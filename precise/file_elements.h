@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "catalog/mpc_line.h"
 #include "precise/orbit.h"
@@ -24,6 +26,22 @@ EclipticJ2000Elements preciseElements(const CometRecord& comet);
 // as a TT Julian date at 0h; none when the field is blank or is not eight
 // digits of a calendar date (proleptic Gregorian).
 std::optional<TwoPartJd> osculationEpochTt(const CometRecord& comet);
+
+// How far dates may lie from the elements' epoch before the program says
+// so: a year. Two-body motion drifts from the real path as the gap grows,
+// and an integration under the planets from the file's elements is only as
+// good as their fit, which holds near the epoch.
+inline constexpr double kFarFromEpochDays = 365.25;
+
+// The farthest the TT Julian dates firstTt to lastTt lie from the epoch,
+// days, when that is more than kFarFromEpochDays; none when they are nearer
+// or there is no epoch.
+std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, double firstTt, double lastTt);
+
+// The words on it, for a header and standard error: "dates up to 3.2 years
+// from the elements' epoch 20240907: the place's error grows with the gap"
+// (`epoch` as the line writes it, shown as it is given).
+std::string farFromEpochText(double days, std::string_view epoch);
 
 // The comet: its elements, its H and n, the file's floats widened to
 // double exactly (the one place they are), and the elements' epoch.

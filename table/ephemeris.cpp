@@ -120,7 +120,7 @@ std::string siteCoordinates(const Site& site) {
 
 // The header's lines about a site: where it is, the time scale, and what
 // the columns are (`notes`, none when empty).
-void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow, bool localTime, std::string_view notes) {
+void writeSiteHeader(Channel& out, const Site& site, const std::string& scaleText, std::string_view notes) {
   printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
                  " equinox J2000.0)");
   endLine(out);
@@ -134,14 +134,7 @@ void writeSiteHeader(Channel& out, const Site& site, const Instant& firstRow, bo
   printString(out, siteCoordinates(site));
   printText(out, " (WGS84)");
   endLine(out);
-  char a[kFixedTextSize];
-  if (localTime) {
-    printText(out, "dates and times local, in the time zone of TZ; TT = UT + \u0394T, \u0394T = ");
-  } else {
-    printText(out, "dates and times UT; TT = UT + \u0394T, \u0394T = ");
-  }
-  printString(out, fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a));
-  printText(out, " s at the first row");
+  printString(out, scaleText);
   endLine(out);
   if (!notes.empty()) {
     printString(out, notes);
@@ -171,6 +164,12 @@ void writeGivenMagnitude(Channel& out, const std::optional<MagnitudeParameters>&
   if (!given) return;
   char a[kFixedTextSize];
   Line line;
+  if (!given->fitted.empty()) {
+    line << "m1 from the law fitted to observations (--magnitude fit): ";
+    line.addAscii(given->fitted) << "; not the file's";
+    printLine(out, line);
+    return;
+  }
   line << "m1 from H ";
   line.addAscii(number(given->absolute, a)) << ", n ";
   line.addAscii(number(given->slope, a)) << " as given (--magnitude), not the file's";
@@ -447,27 +446,39 @@ void addLocalCsvDate(Line& line, double utDays, bool seconds, const LocalZone& z
   const std::optional<ZoneOffset> offset = zoneAt(zone, shown);
   if (!offset) return;
   const double days = shown + static_cast<double>(offset->offsetSeconds) / kSecondsPerDay;
-  char when[48];
-  std::size_t n = seconds ? formatIsoSecond(days, 'T', when) : formatIsoMinute(days, 'T', when);
-  const std::int64_t magnitude = std::llabs(offset->offsetSeconds);
-  when[n++] = offset->offsetSeconds < 0 ? '-' : '+';
-  char* at = twoDigits(when + n, static_cast<int>(magnitude / 3600));
-  *at++ = ':';
-  at = twoDigits(at, static_cast<int>(magnitude / 60 % 60));
-  if (magnitude % 60 != 0) {
-    *at++ = ':';
-    at = twoDigits(at, static_cast<int>(magnitude % 60));
+  char when[32];
+  line.addAscii({when, seconds ? formatIsoSecond(days, 'T', when) : formatIsoMinute(days, 'T', when)});
+  line.addAscii(formatUtOffset(offset->offsetSeconds));
+}
+
+// The header's words on the dates' scale: "dates and times TT", or with UT
+// or with TT beside it "dates and times UT; TT = UT + ΔT, ΔT = 69.0 s at the
+// first row", or local ones "dates and times local, Australia/Sydney (AEDT,
+// UT+11:00 at the first row); TT = UT + ΔT, ...".
+std::string scaleLine(TimeScale scale, bool withDeltaT, const Instant& firstRow, const LocalZone* zone,
+                      const std::string& zoneName) {
+  std::string text = "dates and times ";
+  if (zone) {
+    text += "local, " + (zoneName.empty() ? std::string("the time zone of TZ") : quotedText(zoneName, 80));
+    if (const std::optional<ZoneOffset> offset = zoneAt(*zone, daysOn(firstRow, TimeScale::ut1))) {
+      text += " (" + shownAbbreviation(*offset) + ", UT" + formatUtOffset(offset->offsetSeconds) + " at the first row)";
+    }
+  } else {
+    text += scale == TimeScale::ut1 ? "UT" : "TT";
   }
-  line.addAscii({when, static_cast<std::size_t>(at - when)});
+  if (!withDeltaT) return text;
+  char a[kFixedTextSize];
+  return text + "; TT = UT + \u0394T, \u0394T = " +
+         std::string(fixed(deltaTSeconds(firstRow.ut1.jd1 + firstRow.ut1.jd2), 1, a)) + " s at the first row";
 }
 
 // The header of a precise table: the text's lines and headings, or the CSV's row of names.
 void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile,
                         const TableSettings& settings, const ColumnPlan& plan, const Site* site,
-                        const LocalDates& local, const Instant& firstRow, const Instant& lastRow) {
+                        const LocalDates& local, TimeScale scale, const Instant& firstRow, const Instant& lastRow) {
   if (settings.csv) {
     Line names;
-    if (site) {
+    if (scale == TimeScale::ut1) {
       names << "date_ut";
     } else {
       names << "date";
@@ -485,17 +496,24 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   writeTitle(out, comet, elementsFile);
   printString(out, motionHeaderLine(comet, settings.motion, firstRow, lastRow));
   endLine(out);
+  if (const std::string far = farFromEpochNote(comet, firstRow, lastRow); !far.empty()) {
+    printString(out, far);
+    endLine(out);
+  }
   std::string notes;
   if (plan.chosen) {
     notes = columnNotes(plan.columns);
   } else if (site) {
     notes = kDefaultSiteNotes;
   }
+  // A site's table and one in UT say how TT follows from UT.
+  const std::string scaleText = scaleLine(scale, site || scale == TimeScale::ut1, firstRow, local.zone,
+                                          settings.localZoneName);
   if (site) {
-    writeSiteHeader(out, *site, firstRow, local.zone != nullptr, notes);
+    writeSiteHeader(out, *site, scaleText, notes);
   } else {
-    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
-                   " dates and times TT");
+    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0); ");
+    printString(out, scaleText);
     endLine(out);
     if (!notes.empty()) {
       printString(out, notes);
@@ -509,7 +527,7 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
     heading << "local date  time";
     heading.blanks(1 + local.abbreviationWidth);
   } else {
-    if (site) {
+    if (scale == TimeScale::ut1) {
       heading << "date (UT)  time ";
     } else {
       heading << "date (TT)  time ";
@@ -613,7 +631,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     if (!place && notes && !sky::noPlaceReason(body).empty() && unreached++ == 0) {
       Line date;
       addRowDate(date, instant, scale, false, false);
-      firstUnreached = std::string(date.bytes, date.size) + (site ? " UT: " : " TT: ");
+      firstUnreached = std::string(date.bytes, date.size) + (scale == TimeScale::ut1 ? " UT: " : " TT: ");
       firstUnreached += sky::noPlaceReason(body);
     }
     SiteSky siteSky;
@@ -645,7 +663,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
     const double utDays = local.zone ? daysOn(instant, TimeScale::ut1) : 0.0;
     if (csv) {
       addRowDate(line, instant, scale, true, seconds);
-      if (site) line << "Z";
+      if (scale == TimeScale::ut1) line << "Z";
       if (local.zone) {
         line << ",";
         addLocalCsvDate(line, utDays, seconds, *local.zone);
@@ -690,9 +708,9 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
     local.zone = &settings.localZone;
     if (!settings.csv) local.abbreviationWidth = abbreviationWidth(settings.localZone, range);
   }
-  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr);
+  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr, settings.scale);
   if (settings.text) {
-    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, ephemerisInstant(range, 0, scale),
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, scale, ephemerisInstant(range, 0, scale),
                        ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
   }
   return writePreciseRows(out, comet, range, settings, plan, scale, seconds, magnitudes, site, local, kept, notes) &&
@@ -714,6 +732,12 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     comet.slope = magnitude->slope;
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
+  if (notes) {
+    const TimeScale scale = tableTimeScale(engine, settings.site.has_value(), settings.scale);
+    const std::int64_t last = std::max<std::int64_t>(ephemerisRows(range) - 1, 0);
+    notes->farFromEpoch =
+        farFromEpochNote(comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, last, scale));
+  }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
   if (engine == TableEngine::Precise) {
@@ -776,6 +800,12 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 }
 
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
+
+std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last) {
+  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet),
+                                                              first.tt.jd1 + first.tt.jd2, last.tt.jd1 + last.tt.jd2);
+  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
+}
 
 std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
                              const Instant& last) {

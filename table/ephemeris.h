@@ -61,15 +61,23 @@ struct TableSettings {
   // their order; none: the default ones. A site's column in a table without
   // a site is left out.
   std::optional<ColumnChoice> columns;
-  // With a site: the dates written in this zone's local time besides UT.
+  // With a site: the dates written in this zone's local time besides UT,
+  // and the zone's name as the header gives it ("Australia/Sydney").
   LocalZone localZone;
+  std::string localZoneName;
+  // The scale of the dates (--ut, --tt); none: tableTimeScale's.
+  std::optional<TimeScale> scale;
   Progress progress;  // hears of the rows computed, every 1,024th
 };
 
-// The time scale of a table's dates: UT for the precise engine seen from a
-// site, TT otherwise (the classic engine ignores a site).
-constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite) {
-  return engine == TableEngine::Precise && seenFromSite ? TimeScale::ut1 : TimeScale::tt;
+// The time scale of a table's dates: the one chosen, else UT for the
+// precise engine seen from a site, TT otherwise (the classic engine ignores
+// a site and is TT).
+constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite,
+                                   std::optional<TimeScale> chosen = std::nullopt) {
+  if (engine == TableEngine::Classic) return TimeScale::tt;
+  if (chosen) return *chosen;
+  return seenFromSite ? TimeScale::ut1 : TimeScale::tt;
 }
 
 // A table's settings: its form and engine, the rest as by default.
@@ -99,7 +107,14 @@ struct TableNotes {
   // path passes inside Jupiter"); empty when every row the motion can give
   // has its place.
   std::string noPlace;
+  // The dates' gap from the elements' epoch when more than a year
+  // (precise::farFromEpochText); empty when nearer.
+  std::string farFromEpoch;
 };
+
+// precise::farFromEpochText for the rows first to last of the comet's
+// table, or empty when they lie within a year of its epoch (or it has none).
+std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last);
 
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and

@@ -2,6 +2,8 @@
 // magnitudes and the rows kept. Plain data, for the command line too.
 #pragma once
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +48,9 @@ enum class TableEngine {
 struct MagnitudeParameters {
   float absolute;  // H, magnitudes
   float slope;     // n
+  // Empty: typed (--magnitude H,N); else the words of the law fitted to
+  // observations (--magnitude fit), as the header names it.
+  std::string fitted = {};
 };
 
 // Which rows a table seen from a site keeps with --visible: those where the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include <limits>
 
 #include <cstdint>
@@ -125,6 +128,16 @@ TEST(IsoDate, ReadsDatesOfTheCalendar) {
 // Dates as people write them, read against a fixed clock: short and full
 // forms, seconds, a blank for the T, the clock's words; a bad calendar date,
 // time or form gives nothing.
+// A zone's offset as ISO 8601 writes it after a time: hours and minutes,
+// seconds only when it has them (the old local mean times).
+TEST(UtOffset, AsIso8601WritesIt) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {11 * 3600, "+11:00"}, {-(3 * 3600 + 30 * 60), "-03:30"}, {5 * 3600 + 45 * 60, "+05:45"},
+      {0, "+00:00"},         {19 * 60 + 32, "+00:19:32"},       {-(14 * 3600), "-14:00"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(formatUtOffset(seconds), text) << seconds;
+}
+
 TEST(DateText, FormsPeopleWrite) {
   // 2026-12-31T20:20:25 TT, 20:19:16 UT; local 2026-12-30.
   const ClockReading clock{{{kDayZeroJd, 9861.0 + 73225.0 / 86400}, {kDayZeroJd, 9861.0 + 73156.0 / 86400}}, 9860};

@@ -62,6 +62,12 @@ Command parse(std::vector<std::string> words, const ClockReading& clock = {}, co
   return parseCounting(std::move(words), clock, siteDefault).command;
 }
 
+// The words with more after them.
+std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
+  words.insert(words.end(), more.begin(), more.end());
+  return words;
+}
+
 // The one line of a refused command line; empty for one that is taken.
 std::string refusalOf(const Command& command) {
   const auto* usage = std::get_if<UsageError>(&command);
@@ -114,6 +120,59 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
 
+// --ut and --tt choose the scale a table's dates are read (and written) in,
+// with or without a site; "now" follows the scale, a date ending in Z is UT
+// and needs it.
+TEST(Options, TheTablesTimeScaleChosen) {
+  const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);  // TT, local date, UT
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<TimeScale> scale;
+    double from, to;
+  };
+  const Case cases[] = {
+      {{"--ut", "--from", "now", "--to", "2026-12-30T18:00Z"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--ut", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--tt", "--site", "1,2", "--from", "now", "--for", "1d"}, TimeScale::tt, 9860.5 + 69.184 / 86400,
+       9861.5 + 69.184 / 86400},
+      {{"--tt", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
+      {{"--site", "1,2", "--from", "now", "--for", "6h"}, std::nullopt, 9860.5, 9860.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const Command command = parse(words, clock);
+    ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
+    const TableCommand& table = std::get<TableCommand>(command);
+    EXPECT_EQ(table.timeScale, c.scale);
+    EXPECT_NEAR(table.range.from, c.from, 1e-9);
+    EXPECT_NEAR(table.range.to, c.to, 1e-9);
+  }
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+  } refused[] = {
+      {{"--ut", "--tt"}, "--ut and --tt do not go together"},
+      {{"--ut", "--classic"}, "--ut does not go with --classic (its dates are TT)"},
+      {{"--tt", "--site", "1,2", "--local-time"}, "--tt does not go with --local-time (local dates follow UT)"},
+      {{"--tt", "--site", "1,2", "--to", "2026-12-31T00:00Z"}, "a date ending in Z (UT) does not go with --tt (the dates are TT)"},
+      {{"--to", "2026-12-31T00:00Z"},
+       "a date ending in Z (UT) needs a site (--site or COMETPOS_SITE) or --ut: without one the dates are TT"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    std::vector<std::string> words = {"--comet", "12P", "--from", "2026-12-30"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    if (std::find(words.begin(), words.end(), "--to") == words.end()) words.insert(words.end(), {"--for", "1d"});
+    EXPECT_EQ(refusalOf(parse(words, clock)), c.message);
+  }
+  EXPECT_EQ(refusalOf(parse({"--night", "2026-12-30", "--site", "1,2", "--ut"})),
+            "--ut and --tt go with a table: the night's times are UT, or local with --local-time");
+  EXPECT_EQ(refusalOf(parse({"--tt"})),
+            "--ut and --tt go with a table (--from and --to): the dialogue's dates are TT");
+}
+
 // The chart's and the approaches' settings as read, their defaults, and
 // each bad value's message.
 TEST(Options, ChartAndApproachSettings) {
@@ -154,6 +213,15 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_EQ(fov.widthArcmin, 60.0);
   EXPECT_EQ(fov.heightArcmin, 40.0);
   EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  EXPECT_EQ(fov.positionAngleDeg, 0.0);
+  const Command turned = with({"--chart", "c.svg", "--fov", "60x40@-32.5"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->positionAngleDeg, -32.5);
+  EXPECT_EQ(std::get<TableCommand>(turned).pictures.fov->heightArcmin, 40.0);
+  // The approaches seen from a site take --visible and its settings.
+  const Command seen = with({"--approaches", "--site", "1N,2E", "--visible", "--min-alt", "20"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(seen)) << refusalOf(seen);
+  EXPECT_EQ(std::get<TableCommand>(seen).visible->minAltitudeDeg, 20.0);
   const Command approaches = with({"--approaches"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(approaches));
   EXPECT_EQ(std::get<TableCommand>(approaches).approaches->withinArcmin, 60.0);
@@ -168,14 +236,19 @@ TEST(Options, ChartAndApproachSettings) {
        "--chart-mag takes a magnitude from -2 to 12 (the catalogue's faintest), not '12.5'"},
       {{"--chart", "c.svg", "--dso-mag", "16"}, "--dso-mag takes a magnitude from -2 to 15, not '16'"},
       {{"--chart", "c.svg", "--fov", "0.5"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '0.5'"},
-      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '0.5'"},
+      {{"--chart", "c.svg", "--fov", "60x"}, "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x'"},
       {{"--chart", "c.svg", "--fov", "60x40x2"},
-       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), not '60x40x2'"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40x2'"},
+      {{"--chart", "c.svg", "--fov", "60@30"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60@30'"},
+      {{"--chart", "c.svg", "--fov", "60x40@361"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@361'"},
+      {{"--chart", "c.svg", "--fov", "60x40@"},
+       "--fov takes arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees), not '60x40@'"},
       {{"--chart", "c.svg", "--view", "Mirrored"}, "--view takes normal, mirrored or inverted, not 'Mirrored'"},
       {{"--approaches", "--within", "0"}, "--within takes arc-minutes from 0.1 to 600, not '0'"},
-      {{"--approaches", "--site", "1N,2E", "--visible"},
-       "--approaches does not go with --visible (an approach is where it is, seen or not)"},
+      {{"--approaches", "--visible"}, "--visible needs a site (--site or COMETPOS_SITE)"},
       {{"--approaches", "--step", "0.3s"},
        "a table with --approaches may have at most 200000 rows (a longer --step gives fewer: the approaches are"
        " refined to the minute)"},
@@ -272,10 +345,10 @@ TEST(Options, TheNight) {
       {{"--night", "2024-10-14", "--site", "568", "--for", "99999999999999999999"},
        "--for with --night takes whole days from 1 to 3660 (31 or 31d), not '99999999999999999999'"},
       {{"--night", "2024-10-14", "--site", "568", "--chart", "c.svg"},
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--plot", "p.svg"}, "--plot goes with a table (--from and --to) or with --night"},
-      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--night", "2024-10-14"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--night", "2024-10-14", "--comet", "12P"}, "--night needs a site (--site or COMETPOS_SITE)"},
       {{"--update", "--elements-url", "file:///etc/passwd"},
        "--elements-url takes an http:// or https:// address, not 'file:///etc/passwd'"},
@@ -302,12 +375,12 @@ TEST(Options, NamesAndAbbreviations) {
   } cases[] = {
       {{"--com", "12P", "--ele", "f.txt", "--hyp"}, ""},
       {{"--comet", "12P", "-h", "--ele", "f.txt"}, ""},  // the rule holds after a one-letter option too
-      {{"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
+      {{"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1", "--to", "2024-1-1",
         "--site", "568"}, ""},
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
-      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--two-body' or '--timeout'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--tt', '--two-body', '--tz' or '--timeout'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
@@ -330,7 +403,7 @@ TEST(Options, NamesAndAbbreviations) {
   }
   const Command elements = parse({"--comet", "12P", "-h", "--ele", "f.txt"});
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(elements));
-  const Command table = parse({"--ob", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
+  const Command table = parse({"--obsc", "c.html", "--ch=c.svg", "--chart-=5", "--comet", "x", "--from", "2024-1-1",
                                "--to", "2024-1-1", "--site", "568"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table));
   EXPECT_EQ(std::get<TableCommand>(table).pictures.chartFile, "c.svg");
@@ -343,18 +416,14 @@ TEST(Options, NamesAndAbbreviations) {
 TEST(Options, WhatGoesWithWhichCommand) {
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const struct {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
-      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
-      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+      {{"--update", "--comet", "12P"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
+      {{"--update", "--site", "568"}, "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {{"--update", "--obsc=https://example.org/o"},
-       "--update takes no other option but --timeout, --elements-url and --obscodes-url"},
+       "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {with(night, {"--elements-url", "http://a/", "--obscodes-url", "http://b/", "--timeout", "5"}),
        "--timeout goes with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
@@ -362,8 +431,8 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
       {with(night, {"--equinox", "2000", "--visible"}), "--visible goes with a table: the night has its windows already"},
       {with(night, {"--comet", "12P", "--brightest", "9", "--hyperbolic"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {with(night, {"--min-window", "5", "--brightest", "9", "--comet", "12P"}),
        "--brightest goes with the night's list (--night without --comet)"},
       {with(table, {"--brightest", "9", "--local-time", "--sun-below", "5", "--min-alt", "5"}),
@@ -385,10 +454,10 @@ TEST(Options, WhatGoesWithWhichCommand) {
        "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {{"--within", "5"}, "--chart and --approaches, with their options, go with a table (--from and --to)"},
       {with(night, {"--approaches"}),
-       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-       "--brightest, --min-window, --two-body and --nongrav"},
+       "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
+       "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav"},
       {{"--magnitude", "5,4", "--classic"}, "--classic goes with a table (--from and --to): the dialogue is classic"},
-      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to)"},
+      {{"--magnitude", "5,4"}, "--magnitude goes with a table (--from, --to) or --night"},
       {with(table, {"--field", "20"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--view", "mirrored", "--plot", "p.svg"}), "--field, --chart-mag, --fov and --view go with --chart"},
       {with(table, {"--dso-mag", "9", "--plot", "p.svg"}), "--dso-mag goes with --chart or --approaches"},
@@ -422,15 +491,112 @@ TEST(Options, WhatGoesWithWhichCommand) {
   EXPECT_FALSE(std::get<DialogueCommand>(typed).comet);
 }
 
+// --fit: the comet, the observations, the selection and the outputs; what
+// goes with it and what does not.
+TEST(Options, TheFit) {
+  const Command fit = parse({"--comet", "C/1995 O1", "--observations", "hb.txt", "--fit", "--methods", "all",
+                             "--fit-split", "perihelion", "--fit-from", "1996-01-01", "--fit-to=1998-06-30T12:00",
+                             "--observer-offsets", "--plot", "lc.svg", "--plot-t", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(fit)) << refusalOf(fit);
+  const FitCommand& command = std::get<FitCommand>(fit);
+  EXPECT_EQ(command.comet.name, "C/1995 O1");
+  EXPECT_EQ(command.observationsFile, "hb.txt");
+  EXPECT_EQ(command.fit.methods, brightness::Methods::all);
+  EXPECT_TRUE(command.fit.splitAtPerihelion);
+  EXPECT_EQ(command.fit.fromUtDays, -1461.0);
+  EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
+  EXPECT_TRUE(command.fit.observerOffsets);
+  EXPECT_EQ(command.plotFile, "lc.svg");
+  EXPECT_TRUE(command.plotTime);
+  EXPECT_FALSE(command.motion.perturbed);
+  const Command plain = parse({"--comet", "x", "--observations", "o.txt", "--fit", "--residuals"});
+  ASSERT_TRUE(std::holds_alternative<FitCommand>(plain));
+  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, brightness::Methods::visual);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.splitAtPerihelion);
+  EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
+  EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
+  const std::vector<std::string> base = {"--comet", "x", "--observations", "o.txt", "--fit"};
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--observations", "o.txt", "--fit"}, "--fit needs --comet"},
+      {{"--comet", "x", "--fit"}, "--fit needs --observations FILE (ICQ records)"},
+      {with(base, {"--fit-from", "2000-01-02", "--fit-to", "2000-01-01"}), "--fit-to is before --fit-from"},
+      {with(base, {"--plot-time"}), "--plot-time goes with --plot"},
+      {with(base, {"--residuals", "--plot", "p.svg"}),
+       "--residuals and --plot do not go together (the rows are the picture's marks)"},
+      {with(base, {"--methods", "radio"}), "--methods takes visual, ccd or all, not 'radio'"},
+      {with(base, {"--fit-split", "aphelion"}), "--fit-split takes perihelion, not 'aphelion'"},
+      {with(base, {"--two-body", "--nongrav", "1e-8,0"}),
+       "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
+      {with(base, {"--from", "2024-1-1"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {with(base, {"--night", "today"}),
+       "--fit takes --comet, --elements, --observations, --methods, --fit-split, --fit-from, --fit-to, "
+       "--observer-offsets, --csv, --residuals, --plot, --plot-time, --two-body and --nongrav"},
+      {{"--comet", "x", "--observations", "o.txt"}, "--observations goes with --fit or --magnitude fit"},
+      {{"--comet", "x", "--from", "2024-1-1", "--to", "2024-1-2", "--observer-offsets"},
+       "--observer-offsets goes with --fit (with --comet and --observations)"},
+      {{"--ob", "x"},
+       "option '--ob' is ambiguous: it could be '--obscodes', '--observations', '--observer-offsets' or "
+       "'--obscodes-url'"},
+      {{"--fi", "x"},
+       "option '--fi' is ambiguous: it could be '--field', '--fit', '--fit-split', '--fit-from' or '--fit-to'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
+// --magnitude fit with --observations: a table's and a night's m1 from the
+// fitted law; each needs the other.
+TEST(Options, MagnitudeFit) {
+  const Command table = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit",
+                               "--observations", "o.txt", "--methods", "ccd"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_TRUE(std::get<TableCommand>(table).magnitudeFit);
+  EXPECT_FALSE(std::get<TableCommand>(table).magnitude);
+  EXPECT_EQ(std::get<TableCommand>(table).observationsFile, "o.txt");
+  EXPECT_EQ(std::get<TableCommand>(table).methods, brightness::Methods::ccd);
+  const Command night = parse({"--night", "2024-10-14", "--site", "568", "--magnitude=fit", "--observations", "o.txt"});
+  ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
+  EXPECT_TRUE(std::get<NightCommand>(night).magnitudeFit);
+  EXPECT_EQ(std::get<NightCommand>(night).observationsFile, "o.txt");
+  const Command typed = parse({"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "5,4"});
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(typed));
+  EXPECT_FALSE(std::get<TableCommand>(typed).magnitudeFit);
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fit"},
+       "--magnitude fit needs --observations FILE"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--methods", "all"},
+       "--methods goes with --fit or --magnitude fit (or a table's --plot)"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--classic", "--magnitude", "fit",
+        "--observations", "o.txt"},
+       "--magnitude fit does not go with --classic (its m1 is the file's law)"},
+      {{"--night", "2024-10-14", "--site", "568", "--magnitude", "5,4"},
+       "--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"},
+      {{"--night", "2024-10-14", "--site", "568", "--observations", "o.txt"},
+       "--observations goes with --fit or --magnitude fit"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--magnitude", "fits"},
+       "--magnitude takes H,N (absolute magnitude and slope, each within \u00B150) or fit, not 'fits'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
 // The comet's motion: perturbed unless --two-body; --nongrav's two or three
 // accelerations, AU/day^2, for one comet's table or night.
 TEST(Options, TheMotion) {
   const std::vector<std::string> table = {"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2"};
   const std::vector<std::string> night = {"--night", "2024-10-14", "--site", "568"};
-  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-  };
   const Command perturbed = parse(table);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(perturbed));
   EXPECT_TRUE(std::get<TableCommand>(perturbed).motion.perturbed);
@@ -563,6 +729,12 @@ TEST(Options, ChosenColumns) {
   EXPECT_EQ(columnsOf({"--columns", "hour_angle_h,moon_illum", "--site", "1,2"}),
             (ColumnChoice{*tableColumnNamed("hour_angle_h"), *tableColumnNamed("moon_illum")}));
   EXPECT_GT(tableColumns(true, true).size(), tableColumns(false, true).size());
+  // Names shortened as options are: a beginning only one name has.
+  EXPECT_EQ(columnsOf({"--columns", "ra_app,moon_sep,ph,m1", "--site", "1,2"}),
+            (ColumnChoice{*tableColumnNamed("ra_app_deg"), *tableColumnNamed("moon_sep_deg"),
+                          *tableColumnNamed("phase_deg"), *tableColumnNamed("m1")}));
+  EXPECT_EQ(columnsOf({"--col=dec_d,const"}),
+            (ColumnChoice{*tableColumnNamed("dec_deg"), *tableColumnNamed("constellation")}));
 
   std::string names;
   for (const TableColumn& column : kTableColumns) names.append(column.name).append(", ");
@@ -577,6 +749,12 @@ TEST(Options, ChosenColumns) {
       {{"--columns", "all,ra_deg"}, "--columns all stands alone, not in a list of columns"},
       {{"--columns="}, "--columns: '' is not one of " + names},
       {{"--columns", "dec_deg,ra_deg,dec_deg"}, "--columns names dec_deg twice"},
+      {{"--columns", "dec_deg,dec_d"}, "--columns names dec_deg twice"},
+      // A beginning several names have lists them, in the table's order.
+      {{"--columns", "ra,dec"}, "--columns: 'ra' is ambiguous: it could be ra_deg or ra_app_deg"},
+      {{"--columns", "ra_deg,dec"}, "--columns: 'dec' is ambiguous: it could be dec_deg or dec_app_deg"},
+      {{"--columns", "moon"}, "--columns: 'moon' is ambiguous: it could be moon_alt_deg, moon_sep_deg or moon_illum"},
+      {{"--columns", "al"}, "--columns: 'al' is ambiguous: it could be alt_deg or all"},
       {{"--columns", "ra_deg,alt_deg"}, "--columns: alt_deg needs a site (--site or COMETPOS_SITE)"},
       {{"--columns", "ra_deg", "--classic"},
        "--columns does not go with --classic (its table has the dialogue's columns)"},
@@ -590,8 +768,8 @@ TEST(Options, ChosenColumns) {
   }
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--columns", "ra_deg"})), "--columns goes with a table (--from and --to)");
   EXPECT_EQ(refusalOf(parse({"--night", "2024-10-14", "--site", "1,2", "--columns", "ra_deg"})),
-            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --plot, --min-alt, --sun-below, "
-            "--brightest, --min-window, --two-body and --nongrav");
+            "--night takes --comet, --elements, --to, --for, --csv, --local-time, --tz, --plot, --min-alt, --sun-below, "
+            "--brightest, --min-window, --magnitude fit, --observations, --methods, --two-body and --nongrav");
 }
 
 // --for DURATION takes the place of --to; --local-time gives a site's table
@@ -618,7 +796,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
 
   // A zone two hours east of UT, which counts its answers.
   int asked = 0;
-  const LocalTimeSource eastOfUt = [&asked](double localDays, std::string&) -> std::optional<double> {
+  const LocalTimeSource eastOfUt = [&asked](double localDays, const TimeZoneName&, std::string&) -> std::optional<double> {
     ++asked;
     return localDays - 2.0 / 24;
   };
@@ -652,7 +830,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
     EXPECT_NEAR(range->to, c.to, 1e-9);
     EXPECT_EQ(asked, c.asked);
   }
-  const LocalTimeSource noZone = [](double, std::string& problem) -> std::optional<double> {
+  const LocalTimeSource noZone = [](double, const TimeZoneName&, std::string& problem) -> std::optional<double> {
     problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
     return std::nullopt;
   };
@@ -690,6 +868,63 @@ TEST(Options, DurationsLocalDatesAndSites) {
   EXPECT_EQ(std::get<NightCommand>(night).site.observatoryCodesFile, "c.html");
 }
 
+// A zone named (--tz, else COMETPOS_TZ) is the local time's, "today" and
+// "tonight" its calendar's: at 19:12 UT on 2024-10-14 it is already the 15th
+// eleven hours east, whatever the system's zone says.
+TEST(Options, TheZoneNamedAndItsToday) {
+  std::vector<std::string> zones;  // the zones the source was asked for
+  const LocalTimeSource elevenEast = [&zones](double localDays, const TimeZoneName& zone,
+                                              std::string&) -> std::optional<double> {
+    zones.push_back(zone.name + " of " + zone.source);
+    return localDays - 11.0 / 24;
+  };
+  const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);
+  const auto nightOf = [&](std::vector<std::string> words, const char* zoneDefault) -> std::optional<NightCommand> {
+    words.insert(words.begin(), "cometpos");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const Command command =
+        parseArguments(static_cast<int>(words.size()), argv.data(), clock, "1,2", elevenEast, zoneDefault);
+    EXPECT_TRUE(std::holds_alternative<NightCommand>(command)) << refusalOf(command);
+    if (!std::holds_alternative<NightCommand>(command)) return std::nullopt;
+    return std::get<NightCommand>(command);
+  };
+  struct Case {
+    std::vector<std::string> words;
+    const char* zoneDefault;
+    double date;
+    bool local;
+    std::string zone;  // as the command holds it, "NAME of SOURCE"
+  };
+  const Case cases[] = {
+      {{"--night", "tonight", "--tz", "Australia/Sydney"}, nullptr, 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, "Australia/Sydney", 9054.0, true, "Australia/Sydney of COMETPOS_TZ"},
+      {{"--night", "today", "--tz", "Australia/Sydney"}, "Asia/Tokyo", 9054.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "tomorrow", "--tz", "Australia/Sydney"}, nullptr, 9055.0, true, "Australia/Sydney of --tz"},
+      {{"--night", "today", "--local-time"}, nullptr, 9053.0, true, " of "},  // the system's zone and date
+      {{"--night", "today"}, "Australia/Sydney", 9053.0, false, " of "},      // UT times: the default is not read
+      {{"--night", "2024-10-14", "--tz", "Australia/Sydney"}, nullptr, 9053.0, true, "Australia/Sydney of --tz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const std::optional<NightCommand> night = nightOf(c.words, c.zoneDefault);
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->dateDays, c.date);
+    EXPECT_EQ(night->localTime, c.local);
+    EXPECT_EQ(night->timeZone.name + " of " + night->timeZone.source, c.zone);
+  }
+  // A table's "today" is 0h of the zone's date, in UT.
+  zones.clear();
+  const Command table = parseLocal({"--comet", "12P", "--site", "1,2", "--tz", "Australia/Sydney", "--from", "today",
+                                    "--for", "1d"},
+                                   elevenEast, clock);
+  ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
+  EXPECT_NEAR(std::get<TableCommand>(table).range.from, 9054.0 - 11.0 / 24, 1e-9);
+  ASSERT_FALSE(zones.empty());
+  EXPECT_EQ(zones.back(), "Australia/Sydney of --tz");
+}
+
 // --timeout takes digits only: a whole number of seconds from 1 to 86400.
 TEST(Options, TimeoutInWholeSeconds) {
   const struct {
@@ -710,6 +945,43 @@ TEST(Options, TimeoutInWholeSeconds) {
       ASSERT_TRUE(std::holds_alternative<UpdateCommand>(command)) << refusalOf(command);
       EXPECT_EQ(std::get<UpdateCommand>(command).transferTimeoutSeconds, c.seconds);
     }
+  }
+}
+
+// --update's optional word: the stars alone, from a mirror or a local copy;
+// their options refused without it, and with the other files' mirrors.
+TEST(Options, UpdateStars) {
+  const Command plain = parse({"--update"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(plain));
+  EXPECT_FALSE(std::get<UpdateCommand>(plain).stars);
+  const Command mirror = parse({"--update", "stars", "--stars-url", "http://127.0.0.1:8/t/", "--timeout", "9"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(mirror)) << refusalOf(mirror);
+  EXPECT_TRUE(std::get<UpdateCommand>(mirror).stars);
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).starsUrl, "http://127.0.0.1:8/t/");
+  EXPECT_EQ(std::get<UpdateCommand>(mirror).transferTimeoutSeconds, 9);
+  const Command local = parse({"--sta=cat/", "--update", "stars"});
+  ASSERT_TRUE(std::holds_alternative<UpdateCommand>(local)) << refusalOf(local);
+  EXPECT_EQ(std::get<UpdateCommand>(local).starsPath, "cat/");
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--update", "--stars", "d"}, "--stars goes with --update stars"},
+      {{"--update", "--stars-url", "http://a/"}, "--stars-url goes with --update stars"},
+      {{"--update", "stars", "--stars", "d", "--stars-url", "http://a/"},
+       "--stars and --stars-url do not go together (--stars reads a local copy)"},
+      {{"--update", "stars", "--elements-url", "http://a/"},
+       "--update stars fetches the stars alone: --elements-url and --obscodes-url go with --update"},
+      {{"--update", "stars", "--stars-url", "ftp://a/"},
+       "--stars-url takes an http:// or https:// address, not 'ftp://a/'"},
+      {{"--update", "stars", "--stars", ""}, "--stars needs a file or folder name"},
+      {{"--update", "planets"}, "unexpected argument 'planets'"},
+      {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--stars", "d"}, "--stars goes with --update"},
+      {{"--st", "1"}, "option '--st' is ambiguous: it could be '--step', '--stars-url' or '--stars'"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
   }
 }
 
@@ -780,8 +1052,12 @@ TEST(Options, HelpListsTheOptions) {
     }
     lineStart = end + 1;
   }
+  // The dates' scale is said where they are read, and chosen (--ut, --tt);
+  // the local zone is named (--tz).
   for (const char* described : {"--field", "--chart-mag", "--dso-mag", "--fov ARCMIN|WxH", "--view VIEW",
-                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400"}) {
+                                "mirrored", "--approaches", "--within ARCMIN", "--timeout SECONDS", "1 to 86400",
+                                "from DATE (TT; UT\n", "with a site; --ut, --tt choose)", "  --ut  ", "  --tt  ",
+                                "--tz ZONE", "Australia/Sydney", "$COMETPOS_TZ", "(ra_app, moon_sep)"}) {
     EXPECT_NE(help.find(described), std::string::npos) << described;
   }
   for (const TableColumn& column : kTableColumns) {

@@ -231,9 +231,55 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   ASSERT_TRUE(std::holds_alternative<NightCommand>(range));
   Channel ranged;
   ASSERT_TRUE(writeNightList(ranged, std::get<NightCommand>(range), site, readMpcFile(text)));
-  EXPECT_NE(ranged.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)  4.8  2024-10-14   2024-10-15       2  2024-10-15"),
+  // Its brightest night (4.66 on the 14th) is not its longest window's (4.83 on the 15th).
+  EXPECT_NE(ranged.pending.find("\nC/2023 A3 (Tsuchinshan-ATLAS)  4.7  2024-10-14  2024-10-14   2024-10-15       2  "
+                                "2024-10-15   36"),
             std::string::npos)
       << ranged.pending;
+
+  // The month's list against the comet's own nightly records of the same
+  // nights: its brightest m1 and that night, the longest window's night and
+  // m1, the most minutes without the Moon.
+  const auto cells = [](const std::string& line) {
+    std::vector<std::string> split;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) split.push_back(cell);
+    return split;
+  };
+  std::vector<std::vector<std::string>> nightly;
+  std::istringstream recordLines(records.pending);
+  for (std::string l; std::getline(recordLines, l);) {
+    const std::vector<std::string> c = cells(l.substr(0, l.size() - 1));
+    if (c.size() == 15 && c[0] != "night" && !c[10].empty()) nightly.push_back(c);
+  }
+  ASSERT_EQ(nightly.size(), 2u) << records.pending;
+  const auto brightest = std::min_element(nightly.begin(), nightly.end(), [](const auto& a, const auto& b) {
+    return std::stod(a[10]) < std::stod(b[10]);
+  });
+  const auto longest = std::max_element(nightly.begin(), nightly.end(), [](const auto& a, const auto& b) {
+    return std::stod(a[5]) < std::stod(b[5]);
+  });
+  ASSERT_NE(brightest, longest);  // the case the list used to get wrong
+  double moonless = 0.0;
+  for (const auto& c : nightly) moonless = std::max(moonless, std::stod(c[14]));
+  const Command rangeCsv =
+      parse({"--night", "2024-10-13", "--for", "3", "--elements", file, "--site", "35,-106.6,1600", "--csv"});
+  Channel csv;
+  ASSERT_TRUE(writeNightList(csv, std::get<NightCommand>(rangeCsv), site, readMpcFile(text)));
+  std::istringstream csvLines(csv.pending);
+  std::string heading, row;
+  ASSERT_TRUE(std::getline(csvLines, heading) && std::getline(csvLines, row));
+  EXPECT_EQ(heading, "name,brightest_m1,brightest_night,first_night,last_night,nights,best_night,window_start_ut,"
+                     "window_end_ut,window_min,best_ut,best_m1,alt_deg,moonless_min,constellation\r");
+  const std::vector<std::string> entry = cells(row.substr(0, row.size() - 1));
+  ASSERT_EQ(entry.size(), 15u) << row;
+  EXPECT_EQ(entry[0], "C/2023 A3 (Tsuchinshan-ATLAS)");
+  EXPECT_EQ(entry[1], (*brightest)[10]);
+  EXPECT_EQ(entry[2], (*brightest)[0]);
+  EXPECT_EQ(entry[6], (*longest)[0]);
+  EXPECT_EQ(entry[9], (*longest)[5]);
+  EXPECT_EQ(entry[11], (*longest)[10]);
+  EXPECT_NEAR(std::stod(entry[13]), moonless, 0.05);
 }
 
 // The progress line: nothing before its quiet time nor without a terminal;

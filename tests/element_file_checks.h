@@ -72,7 +72,9 @@ inline std::string elementFileFault(const std::string& fileText) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);
-      const std::size_t header = csv ? 1 : engine == TableEngine::Precise ? 5 : 4;  // the precise one says its motion
+      // The precise one says its motion, and the gap from the elements' epoch when the rows lie more than a year from it.
+      const bool far = epoch && std::max(std::fabs(range.from - epochDays), std::fabs(range.to - epochDays)) > 365.25;
+      const std::size_t header = csv ? 1 : engine == TableEngine::Precise ? 5 + (far ? 1 : 0) : 4;
       if (lines.size() != header + 7 || !lines.back().empty()) {
         return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
       }

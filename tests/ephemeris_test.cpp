@@ -2,9 +2,12 @@
 // ones asked for, its geometry and magnitude what their formulas give.
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -98,9 +101,14 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
   }
 }
 
-// The example of README.md after "$ " and the command (tests/readme_examples.h).
+// The example of README.md or doc/*.md after "$ " and the command (tests/readme_examples.h).
 std::string readmeExample(const std::string& command) {
-  return testing::readmeExample(testing::readFile(COMETPOS_TEST_DATA "/../../README.md"), command);
+  std::string shown = "not in README: " + command;
+  for (const auto& path : testing::exampleDocuments(COMETPOS_TEST_DATA "/../..")) {
+    shown = testing::readmeExample(testing::readFile(path), command);
+    if (shown.rfind("not in README: ", 0) != 0) break;
+  }
+  return shown;
 }
 
 // The text table's layout and header, and the CSV, byte for byte as the
@@ -189,7 +197,13 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
     ASSERT_TRUE(writeEphemeris(out, *c.comet, "f", {from, to, to - from}, settings));
     const std::vector<std::string> lines = testing::linesOf(out.pending);
     EXPECT_EQ(lines[2], c.line);
-    EXPECT_EQ(lines.size(), 5u + 2u + 1u);  // the header, two rows, after the last line end
+    // The header (with a line on the gap when a row lies more than a year from the epoch), two rows, after the last line end.
+    const std::string& e = c.comet->epoch;
+    const std::optional<double> epoch =
+        e.empty() ? std::nullopt : parseIsoDate(e.substr(0, 4) + "-" + e.substr(4, 2) + "-" + e.substr(6, 2));
+    const bool far = epoch && std::max(std::fabs(from - *epoch), std::fabs(to - *epoch)) > 365.25;
+    EXPECT_EQ(lines.size(), 5u + (far ? 1u : 0u) + 2u + 1u);
+    EXPECT_EQ(lines[3].rfind("dates up to ", 0) == 0, far) << lines[3];
   }
   for (const bool csv : {false, true}) {
     const std::string classic = table(pons, "2024-04-01", "2024-04-01", 1, csv, TableEngine::Classic);
@@ -197,6 +211,53 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
   }
   EXPECT_EQ(table(pons, "2024-04-01", "2024-04-01", 1, true, TableEngine::Precise).find("perturbed"),
             std::string::npos);
+}
+
+// --ut and --tt: a geocentric table in UT and a site's in TT. Each row's
+// jd_tt is its date on the chosen scale, the other from TT - UTC of ERFA's
+// leap seconds (eraDat + 32.184 s; UT1 - UTC, under 0.9 s, within the
+// tolerance); the header and the headings say the scale.
+TEST(Ephemeris, TheTimeScaleChosen) {
+  const CometRecord comet = sampleComet("12P");
+  const double from = *parseIsoDate("2024-04-01");
+  double leapSeconds = 0.0;
+  ASSERT_EQ(eraDat(2024, 4, 1, 0.0, &leapSeconds), 0);
+  const double ttLessUtcDays = (leapSeconds + 32.184) / 86400.0;
+  struct Case {
+    std::optional<TimeScale> scale;
+    bool site;
+    double jdTtOfFirstRow;
+    const char *scaleWords, *heading, *csvDate;
+  };
+  const Case cases[] = {
+      {TimeScale::ut1, false, kDayZeroJd + from + ttLessUtcDays, "; dates and times UT; TT = UT + \u0394T, \u0394T = ",
+       "date (UT)  time ", "date_ut,"},
+      {TimeScale::tt, true, kDayZeroJd + from, "\ndates and times TT; TT = UT + \u0394T, \u0394T = ", "date (TT)  time ",
+       "date,"},
+      {std::nullopt, true, kDayZeroJd + from + ttLessUtcDays, "\ndates and times UT; TT = UT + ", "date (UT)  time ",
+       "date_ut,"},
+      {std::nullopt, false, kDayZeroJd + from, "); dates and times TT\n", "date (TT)  time ", "date,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.heading) + (c.site ? " with a site" : ""));
+    TableSettings settings = tableSettings(false);
+    settings.scale = c.scale;
+    if (c.site) settings.site = Site{0.9, 0.3, 200.0, "", ""};
+    Channel text, csv;
+    ASSERT_TRUE(writeEphemeris(text, comet, "f", {from, from + 1.0, 1.0}, settings));
+    settings.csv = true;
+    ASSERT_TRUE(writeEphemeris(csv, comet, "f", {from, from + 1.0, 1.0}, settings));
+    EXPECT_NE(text.pending.find(c.scaleWords), std::string::npos) << text.pending;
+    EXPECT_NE(text.pending.find("\n" + std::string(c.heading)), std::string::npos) << text.pending;
+    EXPECT_NE(text.pending.find("\n2024-04-01 00:00 "), std::string::npos) << text.pending;
+    const std::vector<std::string> records = testing::linesOf(csv.pending);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0].rfind(c.csvDate, 0), 0u) << records[0];
+    const bool ut = c.scale ? *c.scale == TimeScale::ut1 : c.site;
+    EXPECT_EQ(records[1].rfind(ut ? "2024-04-01T00:00Z," : "2024-04-01T00:00,", 0), 0u) << records[1];
+    const std::size_t jd = records[1].find(',') + 1;
+    EXPECT_NEAR(std::stod(records[1].substr(jd)), c.jdTtOfFirstRow, 1.5 / 86400.0) << records[1];
+  }
 }
 
 // A comet on its way into the Sun: rows up to the plunge, then rows without a

@@ -10,11 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/dialogue.h"
 #include "tests/transcript_checks.h"
@@ -239,7 +243,7 @@ TEST_F(ProcessTest, HelpAndVersion) {
                              "--two-body", "--nongrav"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 98);  // a page
+  EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 120);  // two screens at most
   EXPECT_EQ(run("", "-h").out, help.out);
   // The version and the licence; run from the build folder, where nothing
   // is installed, the licence is the sources'.
@@ -364,7 +368,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
   struct Case {
     const char* arguments;
     int status;
-    const char* err;  // the whole of standard error
+    std::string err;  // the whole of standard error
   };
   const Case cases[] = {
       {"--c 12P", 2, "cometpos: option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic',"
@@ -373,7 +377,7 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
                  " (cometpos --help lists the options)\n"},
       {"--e=2000", 2, "cometpos: option '--e' is ambiguous: it could be '--equinox', '--elements', '--export'"
                       " or '--elements-url' (cometpos --help lists the options)\n"},
-      {"--obs x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
+      {"--obsc x.html --obscodes-url=https://example.org/ObsCodes.html", 2,
        "cometpos: --obscodes-url goes with --update (cometpos --help lists the options)\n"},
       {"--hyp --ele CometEls.txt --com 12P", 0, ""},
       {"--comet 12P --comet 1P", 2, "cometpos: --comet is given twice, as '12P' and as '1P'"
@@ -623,7 +627,9 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
                               " echo $? > status.txt) | head -3 > head.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(readFile((dir / "status.txt").string()), "0\n");
-  EXPECT_EQ(readFile((dir / "err.txt").string()), "");
+  // A century from the elements' epoch of 2024-09-07: 2100-01-01 is 75.3 years from it.
+  EXPECT_EQ(readFile((dir / "err.txt").string()),
+            "cometpos: dates up to 75.3 years from the elements' epoch 20240907: the place's error grows with the gap\n");
   EXPECT_EQ(readFile((dir / "head.txt").string()).rfind("date,jd_tt,", 0), 0u);
 
   fs::remove(dir / "full.txt");
@@ -647,6 +653,22 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
 // not in the list, a full standard output.
 TEST_F(ProcessTest, NightOnStandardOutput) {
   const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  // The sample's comets with a magnitude whose elements' epoch (columns
+  // 82-89, YYYYMMDD) lies more than a year from the night of 2024-10-14:
+  // the list says how many in one line.
+  int far = 0;
+  std::istringstream sampleLines(sample);
+  for (std::string l; std::getline(sampleLines, l);) {
+    if (l.size() < 95 || l.substr(91, 4) == "    ") continue;
+    const int year = std::stoi(l.substr(81, 4)), month = std::stoi(l.substr(85, 2)), day = std::stoi(l.substr(87, 2));
+    const double epochYears = year + (month - 1) / 12.0 + (day - 1) / 365.25;
+    far += std::fabs(2024.0 + (288.0 - 1.0) / 366.0 - epochYears) > 1.0 + 2.0 / 365.25 ? 1 : 0;
+  }
+  ASSERT_GT(far, 1);
+  const std::string farLine = "cometpos: " + std::to_string(far) +
+                              " comets' elements have their epoch more than a year from the night: their places' "
+                              "errors grow with the gap\n";
   const Result comet = run("", elements + "--night 2024-10-14 --comet 12P --site 35,-106.6 --csv");
   EXPECT_EQ(comet.status, 0);
   EXPECT_EQ(comet.err, "");
@@ -654,20 +676,29 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   const Result list = run("", elements + "--night 2024-10-14", "> out.txt", "TZ=UTC COMETPOS_SITE=35,-106.6");
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("\nC/2023 A3 (Tsuchinshan-ATLAS) "), std::string::npos) << list.out;
+  // A comet's night two years before its elements' epoch: 2022-10-14 is 694
+  // days, 1.9 years, before 2024-09-07.
+  const Result early = run("", elements + "--night 2022-10-14 --comet 12P --site 35,-106.6", "> out.txt");
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.err,
+            "cometpos: dates up to 1.9 years from the elements' epoch 20240907: the place's error grows with the gap\n");
+  EXPECT_EQ(early.out.rfind("12P/Pons-Brooks\ndates up to 1.9 years from the elements' epoch 20240907: the place's "
+                            "error grows with the gap\nnight of 2022-10-14 at ", 0),
+            0u)
+      << early.out;
   const Result unknown =
       run("", elements + "--night 2024-10-14 --site Z99 --obscodes '" + kData + "/../observer/data/ObsCodes-head.html'");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
   const Result full = run("", elements + "--night 2024-10-14 --site 35,-106.6", "> /dev/full");
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "cometpos: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(full.err, farLine + "cometpos: cannot write standard output: No space left on device\n");
   const Result noSite = run("", elements + "--night 2024-10-14");
   EXPECT_EQ(noSite.status, 2);
   EXPECT_EQ(noSite.err.rfind("cometpos: --night needs a site", 0), 0u) << noSite.err;
   // A file that is not an element file gives no list, but says so; one
   // with a few lines that are not comets gives the list of the others and
   // counts them. A byte-order mark is no part of the first line.
-  const std::string sample = readFile(kData + "/CometEls_sample.txt");
   std::string oneBad = sample;
   oneBad.replace(oneBad.find("0.780788"), 8, "0.78o788");
   std::ofstream(dir / "words.txt") << "root:x:0:0:root:/root:/bin/bash\nanother line\n";
@@ -676,7 +707,7 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   struct Case {
     const char* file;
     int status;
-    const char* err;  // the whole of standard error
+    std::string err;  // the whole of standard error
   };
   const Case files[] = {
       {"words.txt", 1,
@@ -684,8 +715,8 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
        "year is not a number)\n"},
       {"onebad.txt", 0,
        "cometpos: onebad.txt: 1 of 13 lines are not a comet's elements and are left out (line 6: perihelion "
-       "distance is not a number)\n"},
-      {"bom.txt", 0, ""},
+       "distance is not a number)\n" + farLine},  // the line left out is of 2024
+      {"bom.txt", 0, farLine},
   };
   for (const Case& c : files) {
     SCOPED_TRACE(c.file);
@@ -815,6 +846,38 @@ TEST_F(ProcessTest, ElementFileOfTheWorkingDirectoryOrTheDataFolder) {
                    "absolute path)\n");
 }
 
+// --update stars from a local copy as a whole process: a copy of the
+// catalogue's first records only is refused for its count, and nothing is
+// written into the data folder; a chart then says it has the Hipparcos
+// stars only.
+TEST_F(ProcessTest, UpdateStarsFromALocalCopy) {
+  const std::string records =
+      "0001 00008 1| |  2.31750494|  2.23184345|  -16.3|   -9.0| 68| 73| 1.7| 1.8|1958.89|1951.94| 4|1.0|1.0|0.9|1.0|"
+      "12.146|0.158|12.146|0.223|999| |         |  2.31754222|  2.23186444|1.67|1.54| 88.0|100.8| |-0.2\n"
+      "0001 00033 1|X|            |            |       |       |   |   |    |    |       |       |  |   |   |   |   |"
+      "12.512|0.228|      |     |  5|T|         |  1.58432611|  0.94286667|1.69|1.58|115.5|125.1| | 0.0\n";
+  std::ofstream(dir / "tyc2.dat") << records;
+  const std::string data = "XDG_DATA_HOME='" + (dir / "data").string() + "'";
+  const Result short_ = run("", "--update stars --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(short_.status, 1);
+  EXPECT_EQ(short_.out, "");
+  EXPECT_EQ(short_.err, "cometpos: cannot update the stars: tyc2.dat: 2 records, not the catalogue's 2539913\n");
+  EXPECT_FALSE(fs::exists(dir / "data" / "cometpos" / "tycho2.stars"));
+  std::ofstream(dir / "tyc2.dat", std::ios::app) << "0001 00041 1|X|\n";
+  const Result bad = run("", "--update stars --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "cometpos: cannot update the stars: tyc2.dat: line 3: 15 bytes, not 206\n");
+  const Result usage = run("", "--update --stars tyc2.dat", "> out.txt", data);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err, "cometpos: --stars goes with --update stars (cometpos --help lists the options)\n");
+  const Result chart = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-02-01 "
+                               "--to 2024-02-05 --chart c.svg --field 2", "> out.txt", data);
+  EXPECT_EQ(chart.status, 0);
+  EXPECT_EQ(chart.err, "cometpos: --chart: Hipparcos stars only (no reduced Tycho-2 file): cometpos --update stars "
+                       "adds Tycho-2 to V 12\n");
+  EXPECT_NE(readFile((dir / "c.svg").string()).find("Hipparcos stars only"), std::string::npos);
+}
+
 // Pictures beside a table: the table unchanged on standard output, each
 // picture written whole and renamed into place (no temporary file left); a
 // folder that cannot be written leaves no picture and says so on one line.
@@ -824,9 +887,14 @@ TEST_F(ProcessTest, TableWithPictures) {
   const Result plain = run("", table);
   ASSERT_EQ(plain.status, 0);
   std::ofstream(dir / "chart.svg") << "old";
-  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60");
+  // A data folder without the reduced Tycho-2 file: the chart says so, on standard error too.
+  const std::string noStars = "XDG_DATA_HOME=/nonexistent";
+  const std::string hipparcosOnly =
+      "cometpos: --chart: Hipparcos stars only (no reduced Tycho-2 file): cometpos --update stars adds Tycho-2 to "
+      "V 12\n";
+  const Result pictures = run("", table + "--chart chart.svg --plot=graph.svg --field 60", "> out.txt", noStars);
   EXPECT_EQ(pictures.status, 0);
-  EXPECT_EQ(pictures.err, "");
+  EXPECT_EQ(pictures.err, hipparcosOnly);
   EXPECT_EQ(pictures.out, plain.out);
   for (const char* name : {"chart.svg", "graph.svg"}) {
     const std::string svg = readFile((dir / name).string());
@@ -841,7 +909,7 @@ TEST_F(ProcessTest, TableWithPictures) {
   ::chmod((dir / "locked").c_str(), 0555);
   // A picture that cannot be created is refused before the table, as a
   // usage error.
-  const Result refused = run("", table + "--chart locked/chart.svg");
+  const Result refused = run("", table + "--chart locked/chart.svg", "> out.txt", noStars);
   if (::geteuid() != 0) {  // root writes anywhere
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
@@ -849,7 +917,7 @@ TEST_F(ProcessTest, TableWithPictures) {
                            "written\n");
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
-  const Result missing = run("", table + "--chart none/chart.svg");
+  const Result missing = run("", table + "--chart none/chart.svg", "> out.txt", noStars);
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "cometpos: --chart 'none/chart.svg' cannot be created: none: No such file or directory: "
@@ -999,7 +1067,7 @@ TEST_F(ProcessTest, NightWithItsPicture) {
       std::ofstream(dir / "night.svg") << "old";
       const Result drawn = run("", command + "--plot night.svg");
       EXPECT_EQ(drawn.status, 0);
-      EXPECT_EQ(drawn.err, "");
+      EXPECT_EQ(drawn.err, plain.err);  // the picture adds nothing to say
       EXPECT_EQ(drawn.out, plain.out);
       const std::string svg = readFile(dir / "night.svg");
       EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
@@ -1042,7 +1110,10 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
     SCOPED_TRACE(arguments);
     const Result untouched = run("", arguments, "> out.txt", zone(fifo));
     EXPECT_EQ(untouched.status, 0);
-    EXPECT_EQ(untouched.err, "");
+    // Nothing but, for a table up to today, its gap from the elements' epoch of 2024.
+    EXPECT_TRUE(untouched.err.empty() || (untouched.err.rfind("cometpos: dates up to ", 0) == 0 &&
+                                          std::count(untouched.err.begin(), untouched.err.end(), '\n') == 1))
+        << untouched.err;
   }
   const std::string none = "names no time zone: neither a zone of '/usr/share/zoneinfo' nor a rule such as"
                            " CET-1CEST,M3.5.0,M10.5.0/3";
@@ -1085,6 +1156,50 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
   const Result rule = run("", night + "2024-10-14 --local-time", "> out.txt", zone("CET-1CEST,M3.5.0,M10.5.0/3"));
   EXPECT_EQ(rule.status, 0) << rule.err;
   EXPECT_NE(rule.out.find("2024-10-14 21:51 CEST  the comet culminates"), std::string::npos) << rule.out;
+  // Planning for Sydney from Vienna: --tz, else COMETPOS_TZ, over TZ; the
+  // header names the zone and its offset; --tz alone asks for local times.
+  const std::string sydney = "--elements '" + kData + "/CometEls_sample.txt' --night 2024-10-14 --site -33.87,151.21";
+  const std::string aedt = "; times local, Australia/Sydney (AEDT, UT+11:00 at the night's start)\n";
+  for (const auto& [arguments, environment] :
+       {std::pair{sydney + " --tz Australia/Sydney", zone("Europe/Vienna")},
+        std::pair{sydney + " --local-time", "COMETPOS_TZ=Australia/Sydney " + zone("Europe/Vienna")},
+        std::pair{sydney + " --local-time --tz Australia/Sydney", "COMETPOS_TZ=Asia/Tokyo " + zone("UTC")}}) {
+    SCOPED_TRACE(arguments + " " + environment);
+    const Result planned = run("", arguments, "> out.txt", environment);
+    EXPECT_EQ(planned.status, 0) << planned.err;
+    EXPECT_NE(planned.out.find(aedt), std::string::npos) << planned.out;
+    EXPECT_NE(planned.out.find("\ndark from 2024-10-14 20:04 AEDT to 2024-10-15 05:18 AEDT\n"), std::string::npos)
+        << planned.out;
+  }
+  const Result tableInSydney = run("", elements + "--site -33.87,151.21 --tz Australia/Sydney --from 2024-10-14T21:00 "
+                                                  "--for 1h --columns alt",
+                                   "> out.txt", zone("Europe/Vienna"));
+  EXPECT_EQ(tableInSydney.status, 0) << tableInSydney.err;
+  EXPECT_NE(tableInSydney.out.find("\ndates and times local, Australia/Sydney (AEDT, UT+11:00 at the first row); "),
+            std::string::npos)
+      << tableInSydney.out;
+  EXPECT_NE(tableInSydney.out.find("\n2024-10-14 21:00 AEDT "), std::string::npos) << tableInSydney.out;
+  // Without a zone named the header says whose it is.
+  const Result system = run("", sydney + " --local-time", "> out.txt", "env -u TZ TZDIR= timeout 10");
+  EXPECT_EQ(system.status, 0) << system.err;
+  EXPECT_NE(system.out.find("; times local, the system's time zone ("), std::string::npos) << system.out;
+  // A zone refused: status 2, nothing read or written, the forms a zone takes.
+  for (const auto& [arguments, environment, err] :
+       {std::tuple{sydney + " --tz Australia/Sidney", zone("UTC"), "cometpos: --tz 'Australia/Sidney' " + none + "\n"},
+        std::tuple{sydney + " --local-time", "COMETPOS_TZ=Mars/Olympus " + zone("UTC"),
+                   "cometpos: COMETPOS_TZ 'Mars/Olympus' " + none + "\n"},
+        std::tuple{elements + "--site 1,2 --tz Nowhere --from 2024-10-14 --for 1h", zone("UTC"),
+                   "cometpos: --from '2024-10-14': the local time needs the time zone, but --tz 'Nowhere' " + none +
+                       " (cometpos --help lists the options)\n"},
+        std::tuple{sydney + " --tz=", zone("UTC"),
+                   std::string("cometpos: --tz needs a zone: an IANA name (Australia/Sydney) or a POSIX rule "
+                               "(AEST-10AEDT,M10.1.0,M4.1.0/3) (cometpos --help lists the options)\n")}}) {
+    SCOPED_TRACE(arguments + " " + environment);
+    const Result refused = run("", arguments, "> out.txt", environment);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, err);
+  }
   // The night summer time ends: dates typed and written in the zone, the
   // CSV's in UT and local with the offset.
   const std::string autumn = elements + "--site 48.21N,16.37E,200 --local-time --from 2024-10-27T01:30 --for 2h --step 30m"
@@ -1097,12 +1212,14 @@ TEST_F(ProcessTest, TimeZoneReadOnlyWhereUsedAndRefusedWhenNotLoadable) {
             "2024-10-27T00:00Z,2024-10-27T02:00+02:00,2460610.50080,-82.81171")
       << csv.out;
   EXPECT_NE(csv.out.find("\r\n2024-10-27T01:00Z,2024-10-27T02:00+01:00,"), std::string::npos) << csv.out;
-  // README's example, run as it is written there.
-  const std::string readme = readFile(kData + "/../../README.md");
+  // doc/sources.md's example, run as it is written there with TZ in place of --tz.
+  const std::string readme = readFile(kData + "/../../doc/sources.md");
   const std::string example = "--comet 12P --elements tests/data/CometEls_sample.txt --site 48.21N,16.37E,200"
                               " --local-time --from 2024-04-21T20:00 --for 2h --step 30m"
                               " --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg";
-  const std::size_t at = readme.find("$ TZ=CET-1CEST,M3.5.0,M10.5.0/3 cometpos " + example + "\n");
+  const std::size_t at = readme.find("$ cometpos --comet 12P --elements tests/data/CometEls_sample.txt --site "
+                                     "48.21N,16.37E,200 --tz CET-1CEST,M3.5.0,M10.5.0/3 --from 2024-04-21T20:00 --for 2h "
+                                     "--step 30m --columns alt_deg,az_deg,hour_angle_h,sun_alt_deg\n");
   ASSERT_NE(at, std::string::npos);
   const std::size_t begin = readme.find('\n', at) + 1;
   fs::create_directories(dir / "tests/data");
@@ -1136,7 +1253,7 @@ TEST_F(ProcessTest, FileSizeLimitIsAWriteFailure) {
   const Result picture = run("", "--comet 12P --elements '" + kData + "/CometEls_sample.txt' --from 2024-01-01"
                                  " --to 2024-06-01 --chart c.svg", "> /dev/null", "ulimit -f 8;");
   EXPECT_EQ(picture.status, 1);
-  EXPECT_EQ(picture.err.rfind("cometpos: cannot write ./.c.svg.", 0), 0u) << picture.err;
+  EXPECT_NE(picture.err.find("cometpos: cannot write ./.c.svg."), std::string::npos) << picture.err;
   EXPECT_NE(picture.err.find(".tmp: File too large\n"), std::string::npos) << picture.err;
   EXPECT_EQ(testing::namesIn(dir), (std::set<std::string>{"in.txt", "err.txt"}));
 #ifdef COMETPOS_FAULT_SERVER
@@ -1203,6 +1320,70 @@ TEST_F(ProcessTest, UpdateEndedBySignalLeavesNoTemporaryFile) {
 // A hyperbola far from perihelion: the classic program writes OUT OF RANGE
 // and says once on standard error that --hyperbolic solves it; with the
 // option the date has a position.
+// --fit of the sample of observations: the report, and a file without a
+// record of the comet, which is one line and exit 1.
+TEST_F(ProcessTest, FitOfObservations) {
+  const std::string data = COMETPOS_TEST_DATA "/observations/";
+  const Result fit = run("", "--comet Hale-Bopp --elements " + data + "hale-bopp-elements.txt --observations " + data +
+                                 "hale-bopp-icq.txt --fit --csv");
+  EXPECT_EQ(fit.status, 0) << fit.err;
+  EXPECT_EQ(fit.out.rfind("segment,from_ut,to_ut,n_used,n_rejected,n_excluded,H,n,H_sigma,n_sigma,rms_mag\r\nall,", 0),
+            0u);
+  const Result none = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations " + data +
+                                  "hale-bopp-icq.txt --fit");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "cometpos: " + data + "hale-bopp-icq.txt: no record of C/2020 F3 (NEOWISE)\n");
+  EXPECT_EQ(none.out, "");
+  const Result missing = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations nowhere.txt --fit");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "cometpos: cannot read nowhere.txt: No such file or directory\n");
+  // The fitted law as m1: a table's header names it; the night's list marks it.
+  const std::string neowise = "--elements " + data + "neowise-elements.txt --observations " + data + "neowise-cobs.txt";
+  const Result table = run("", "--comet NEOWISE " + neowise + " --magnitude fit --from 2020-07-15 --to 2020-07-15");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("\nm1 from the law fitted to observations (--magnitude fit): H 7.20, n 4.50 from 152 "
+                           "estimates of 38 observers, 2020-04-11 to 2020-07-10; not the file's\n"),
+            std::string::npos)
+      << table.out;
+  const Result list = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, list.out.find("\r\n")),
+            "name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,constellation,moon_sep_deg,"
+            "m1_source");
+  EXPECT_NE(list.out.find("C/2020 F3 (NEOWISE),"), std::string::npos);
+  EXPECT_NE(list.out.find(",fit\r\n"), std::string::npos);
+  const Result text = run("", neowise + " --magnitude fit --night 2020-07-15 --site 48.21N,16.37E,200");
+  EXPECT_NE(text.out.find("* m1 from the law fitted to observations (--magnitude fit): 1 comet with 10 or more"),
+            std::string::npos)
+      << text.out;
+  const Result nights = run("", neowise + " --magnitude fit --night 2020-07-15 --for 3 --site 48.21N,16.37E,200 --csv");
+  EXPECT_EQ(nights.status, 0) << nights.err;
+  EXPECT_EQ(nights.out.substr(0, nights.out.find("\r\n")).substr(nights.out.find("constellation")),
+            "constellation,m1_source");
+  // A file of two comets' records, as a COBS export of many: the other's are
+  // counted; the list fits only the comet with records in the 90 days.
+  std::ofstream(dir / "both.txt") << testing::readFile(data + "hale-bopp-icq.txt") << "\r\n"
+                                  << testing::readFile(data + "neowise-cobs.txt");
+  std::ofstream(dir / "both-elements.txt") << testing::readFile(data + "hale-bopp-elements.txt")
+                                           << testing::readFile(data + "neowise-elements.txt");
+  const Result mixed = run("", "--comet NEOWISE --elements both-elements.txt --observations both.txt --fit");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_NE(mixed.out.find(": 203 of the comet, 2240 of other comets, 0 malformed lines\n"), std::string::npos)
+      << mixed.out;
+  const Result both = run("", "--elements both-elements.txt --observations both.txt --magnitude fit --night 2020-07-15 "
+                              "--site 48.21N,16.37E,200 --brightest 30 --min-window 0 --min-alt -90 --csv");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("\r\nC/2020 F3 (NEOWISE),"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",fit\r\n"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find(",file\r\n"), std::string::npos) << both.out;  // Hale-Bopp: the file's law
+  // A picture over the observation file is refused before anything is written.
+  std::ofstream(dir / "obs.txt") << testing::readFile(data + "neowise-cobs.txt");
+  const Result over = run("", "--comet NEOWISE --elements " + data + "neowise-elements.txt --observations obs.txt --fit "
+                              "--plot ./obs.txt");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "cometpos: --plot './obs.txt' is the observation file: nothing written\n");
+}
+
 TEST_F(ProcessTest, HyperbolaFarFromPerihelion) {
   const std::string typed = "2019\n12\n8.5548\n2.006548\n3.356633\n209.1251\n308.148\n44.0527\n"
                             "2020\n9\n1\nY\n2020\n10\n1\nN\n";

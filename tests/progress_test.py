@@ -58,22 +58,24 @@ def main():
                 problems.append(f"status {status}, {plain.returncode} without a terminal")
             if out != plain.stdout:
                 problems.append("standard output differs from the run without a terminal")
-            if plain.stderr != b"":
-                problems.append(f"without a terminal standard error has {plain.stderr[:200]!r}")
             drawn = re.findall(r"\r(cometpos: \d+% done[^\r\n]*)", terminal)
             pattern = r"cometpos: \d+% done \(\d+ of \d+ " + units + r"\) *" if units else r"cometpos: \d+% done *"
             if not drawn or any(not re.fullmatch(pattern, line) for line in drawn):
                 problems.append(f"no progress line drawn as expected: {drawn[:3]!r}")
-            if "\n" in terminal:
-                problems.append("the progress wrote a line end")
-            if not re.fullmatch(r".*\r +\r", terminal, re.S):
-                problems.append("the line is not wiped at the end")
+            # Without the drawings and their wipes, what standard error says
+            # (its warnings) is what it says without a terminal.
+            said = re.sub(r"\r +\r", "", re.sub(r"\rcometpos: \d+% done[^\r\n]*", "", terminal)).replace("\r\n", "\n")
+            if said != plain.stderr.decode():
+                problems.append(f"standard error besides the progress is {said!r}, not {plain.stderr!r}")
+            last = max(m.end() for m in re.finditer(r"\rcometpos: \d+% done[^\r\n]*", terminal)) if drawn else 0
+            if not re.match(r"\r +\r", terminal[last:]):
+                problems.append("the line is not wiped after its last drawing")
             # Standard output on the same terminal: what it writes begins on
             # a wiped line, never after the progress.
             both, status = run_on_terminal(argv, None)
             if status != 0 or re.search(r"% done(?: \(\d+ of \d+ \w+\))? *[^ \r(]", both):
                 problems.append(f"standard output wrote after the progress on its line: {both[-300:]!r}")
-            if both.replace("\r\n", "\n").count("\n") != out.count(b"\n"):
+            if both.replace("\r\n", "\n").count("\n") != out.count(b"\n") + plain.stderr.count(b"\n"):
                 problems.append("standard output on the terminal is not the same lines")
             for p in problems:
                 print(f"FAIL: {what}: {p}\n  the terminal showed: {terminal[-300:]!r}")

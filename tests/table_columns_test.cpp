@@ -302,10 +302,10 @@ TEST(TableColumns, LocalDatesOfASite) {
   EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
 }
 
-// Every column's name is in README's and the manual page's lists (README's
+// Every column's name is in doc/tables.md's and the manual page's lists (the
 // examples are checked as a whole by readme_examples_test).
 TEST(TableColumns, EveryColumnIsDocumented) {
-  const std::string readme = testing::readFile(COMETPOS_TEST_DATA "/../../README.md");
+  const std::string readme = testing::readFile(COMETPOS_TEST_DATA "/../../doc/tables.md");
   const std::string manual = testing::readFile(COMETPOS_TEST_DATA "/../../doc/cometpos.1");
   for (const TableColumn& column : kTableColumns) {
     const std::string name(column.name);

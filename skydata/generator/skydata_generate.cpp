@@ -764,10 +764,27 @@ bool isDesignation(std::string_view s) {
 // 120 degrees): they are left out; any other bad place stops the build.
 constexpr std::string_view kDsosWithoutPlace[] = {"SNR G 263.9-03.0", "SNR G 266.2-01.2"};
 
+// Whether a galaxy's magnitude cannot be its own: brighter than 8 yet in
+// neither the Messier, the NGC nor the IC lists (by designation or
+// identifier), where every galaxy that bright is; the Large Magellanic
+// Cloud, written by its name, is the one such galaxy of the sky. SAC gives
+// PGC 2831485 magnitude 6.6, LDN 528 3.0.
+bool implausibleGalaxy(const Dso& d) {
+  const bool galaxy = d.type <= 5;  // g, s, s0, e, i, sd (tables::kDsoTypeCodes)
+  const auto listed = [](const std::string& name) {
+    return name.rfind("M ", 0) == 0 || name.rfind("NGC ", 0) == 0 || name.rfind("IC ", 0) == 0;
+  };
+  return galaxy && d.hasMagnitude && d.magnitude < 8 && !listed(d.designation) && !listed(d.id) &&
+         d.designation != "LMC";
+}
+
 // d3-celestial's dsos.14.json (SAC 8.1): id, properties.desig, type, mag as
-// text ("999" for none), dim "MAJxMIN" in arc-minutes.
+// text ("999" for none), dim "MAJxMIN" in arc-minutes. Galaxies whose
+// magnitude cannot be (implausibleGalaxy) are left out, and named on
+// standard output as the build's report.
 std::vector<Dso> readDsos(const std::string& path) {
   std::vector<Dso> dsos;
+  std::vector<std::string> leftOut;
   readFeatures(path, kMaxFileBytes, [&](const Json& feature, const std::string& where) {
     const std::string& id = member(feature, "id", Json::Kind::String, where).string;
     const Json& properties = member(feature, "properties", Json::Kind::Object, where);
@@ -793,11 +810,20 @@ std::vector<Dso> readDsos(const std::string& path) {
     }
     const auto [ra, dec] = pointPlace(feature, where);
     const auto [raE6, decE6] = scaledPlace(ra, dec, 1e6);
-    dsos.push_back({designation, id == designation ? std::string() : id,
-                    static_cast<int>(type - std::begin(tables::kDsoTypeCodes)), *mag != 999,
-                    *mag != 999 ? static_cast<float>(*mag) : 0.0f, size->first, size->second, raE6, decE6});
+    Dso dso{designation, id == designation ? std::string() : id,
+            static_cast<int>(type - std::begin(tables::kDsoTypeCodes)), *mag != 999,
+            *mag != 999 ? static_cast<float>(*mag) : 0.0f, size->first, size->second, raE6, decE6};
+    if (implausibleGalaxy(dso)) {
+      leftOut.push_back(designation);
+      return;
+    }
+    dsos.push_back(std::move(dso));
   });
   if (dsos.size() < 100) throw InputError(path + ": too few objects");
+  std::printf("skydata_generate: %zu galaxies left out, brighter than 8 yet in neither the Messier, NGC nor IC lists:",
+              leftOut.size());
+  for (const std::string& name : leftOut) std::printf(" %s;", name.c_str());
+  std::printf("\n");
   return dsos;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "approach/approach_report.h"
 #include "approach/close_approaches.h"
 #include "skydata/telescopic_catalogue.h"
 
@@ -106,6 +107,30 @@ TEST(CloseApproaches, EndsOfTheRangeAndGaps) {
   ASSERT_TRUE(early);
   EXPECT_NEAR(early->at.tt.jd1 + early->at.tt.jd2, kPassTt - 0.5, 1e-9);
   EXPECT_NEAR(early->separationArcmin, pass.separationArcmin(kPassTt - 0.5), 1e-6);
+  EXPECT_EQ(early->end, RangeEnd::end) << "the separation still falls beyond the range";
+  const std::vector<CloseApproach> after = closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), placeAt, {60, 12, 6});
+  const CloseApproach* late = findM81(after);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->end, RangeEnd::start);
+  EXPECT_NEAR(late->at.tt.jd1 + late->at.tt.jd2, kPassTt + 0.5, 1e-9);
+  // The pass itself on the range's first and last rows is a true minimum.
+  for (const auto& [from, to] : {std::pair{kPassTt, kPassTt + 3}, std::pair{kPassTt - 3, kPassTt}}) {
+    const std::vector<CloseApproach> on = closeApproaches(samples(pass, from, to, 0.5), placeAt, {60, 12, 6});
+    const CloseApproach* exact = findM81(on);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->end, RangeEnd::none);
+    EXPECT_NEAR(exact->separationArcmin, 12.0, 0.01);
+  }
+  // Nothing known beyond the range: not a minimum either.
+  const PlaceAt withinOnly = [&pass](const Instant& at) -> std::optional<SkyPlace> {
+    const double jd = at.tt.jd1 + at.tt.jd2;
+    return jd < kPassTt + 0.5 - 1e-6 ? std::nullopt : std::optional(pass.at(jd));
+  };
+  const std::vector<CloseApproach> unknownBeyond =
+      closeApproaches(samples(pass, kPassTt + 0.5, kPassTt + 5, 0.5), withinOnly, {60, 12, 6});
+  const CloseApproach* unknown = findM81(unknownBeyond);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->end, RangeEnd::start);
   // The samples within 1.5 days of the pass have no place: the pass is not
   // seen, the stretches' ends 1.5 days before and after it are (91′ away).
   const std::vector<CloseApproach> gapped =
@@ -120,6 +145,36 @@ TEST(CloseApproaches, EndsOfTheRangeAndGaps) {
   EXPECT_NEAR(times[0], -1.5, 1e-9);
   EXPECT_NEAR(times[1], 1.5, 1e-9);
   EXPECT_TRUE(closeApproaches({}, placeAt, {60, 12, 6}).empty());
+}
+
+// The list seen from a site: a visible column; the closest at the range's
+// start or end is no approach: a line of its own after the table, not in
+// the CSV.
+TEST(ApproachReport, VisibleColumnAndTheRangesEnds) {
+  const ApproachObject star{true, "29 Com", "star", 4.7, {0, 0}};
+  std::vector<CloseApproach> list = {
+      {star, instant(kPassTt), 18.6, 123.4, RangeEnd::start, false},
+      {star, instant(kPassTt + 1), 12.25, 200, RangeEnd::none, true},
+  };
+  ApproachReport report;
+  report.scale = TimeScale::ut1;
+  report.visibility = true;
+  Channel csv;
+  ASSERT_TRUE(writeApproaches(csv, list, report, true));
+  EXPECT_EQ(csv.pending, "object,type,mag,time_ut,separation_arcmin,pa_deg,visible\r\n"
+                         "29 Com,star,4.70,2024-03-31T23:59Z,12.25,200.0,yes\r\n");
+  Channel text;
+  ASSERT_TRUE(writeApproaches(text, list, report, false));
+  EXPECT_NE(text.pending.find("visible\n"), std::string::npos) << text.pending;
+  EXPECT_NE(text.pending.find("      yes\n"), std::string::npos) << text.pending;
+  EXPECT_NE(text.pending.find("\nclosest at the start of the range: 29 Com (star, 4.7) 2024-03-30 23:59, 18.6\u2032, "
+                              "PA 123\u00B0, not visible\n"),
+            std::string::npos)
+      << text.pending;
+  list.pop_back();
+  Channel none;
+  ASSERT_TRUE(writeApproaches(none, list, report, false));
+  EXPECT_NE(none.pending.find("\nnone\n"), std::string::npos) << none.pending;
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ std::vector<Target> targets() {
 struct Least {
   std::string name;
   double minutes, separationArcmin, positionAngleDeg;
+  bool atEnd = false;  // the first or last row: an approach only if the separation grows beyond the range too
 };
 
 // The least separations of each target from the table's places, the first
@@ -125,7 +126,8 @@ std::vector<Least> bruteForce(const std::vector<std::vector<std::string>>& rows,
       const bool before = i == 0 || sep[i] <= sep[i - 1];
       const bool after = i + 1 == sep.size() || sep[i] < sep[i + 1];
       if (before && after && sep[i] <= withinArcmin + 2) {
-        found.push_back({t.name, minutes[i], sep[i], eraAnp(eraPas(ra[i], dec[i], t.ra, t.dec)) / ERFA_DD2R});
+        found.push_back({t.name, minutes[i], sep[i], eraAnp(eraPas(ra[i], dec[i], t.ra, t.dec)) / ERFA_DD2R,
+                         i == 0 || i + 1 == sep.size()});
       }
     }
   }
@@ -153,9 +155,10 @@ TEST(TableApproaches, AgainstABruteForceScanOfTheTable) {
     for (const char* w : {"--csv", "--step", "5m"}) scanWords.push_back(w);
     const std::string list = run(listWords);
     EXPECT_EQ(list.substr(0, list.find('\n')), c.site.empty() ? "object,type,mag,time_tt,separation_arcmin,pa_deg\r"
-                                                              : "object,type,mag,time_ut,separation_arcmin,pa_deg\r");
+                                                              : "object,type,mag,time_ut,separation_arcmin,pa_deg,visible\r");
     const auto listed = csvRecords(list);
-    const std::vector<Least> scanned = bruteForce(csvRecords(run(scanWords)), 60);
+    const auto scanRows = csvRecords(run(scanWords));
+    const std::vector<Least> scanned = bruteForce(scanRows, 60);
     ASSERT_GE(listed.size(), 4u);
     const auto matches = [](const Least& least, const std::string& name, double minutes, double separation) {
       return least.name == name && std::fabs(least.minutes - minutes) <= 15 &&
@@ -163,8 +166,19 @@ TEST(TableApproaches, AgainstABruteForceScanOfTheTable) {
     };
     double previous = -1e300;
     for (const auto& r : listed) {
-      ASSERT_EQ(r.size(), 6u);
+      ASSERT_EQ(r.size(), c.site.empty() ? 6u : 7u);
       const double minutes = minutesOf(r[3]), separation = std::stod(r[4]);
+      if (!c.site.empty()) {
+        // Seen or not as the scan's nearest row has the comet's altitude
+        // (alt_deg) and the Sun's (sun_alt_deg), away from the thresholds.
+        const auto nearest = std::min_element(scanRows.begin(), scanRows.end(), [&](const auto& a, const auto& b) {
+          return std::fabs(minutesOf(a[0]) - minutes) < std::fabs(minutesOf(b[0]) - minutes);
+        });
+        const double alt = std::stod((*nearest)[10]), sun = std::stod((*nearest)[13]);
+        if (std::fabs(alt - 10) > 1.5 && std::fabs(sun + 12) > 1.5) {
+          EXPECT_EQ(r[6], alt >= 10 && sun <= -12 ? "yes" : "no") << r[0] << " at " << r[3];
+        }
+      }
       EXPECT_GE(minutes, previous) << "sorted by time";
       previous = minutes;
       EXPECT_LE(separation, 60.0);
@@ -179,7 +193,7 @@ TEST(TableApproaches, AgainstABruteForceScanOfTheTable) {
       EXPECT_TRUE(found) << r[0] << " at " << r[3] << ", " << r[4] << "′: no such least separation in the scan";
     }
     for (const Least& least : scanned) {
-      if (least.separationArcmin > 60 - tolerance(60)) continue;
+      if (least.separationArcmin > 60 - tolerance(60) || least.atEnd) continue;
       bool found = false;
       for (const auto& r : listed) found = found || matches(least, r[0], minutesOf(r[3]), std::stod(r[4]));
       EXPECT_TRUE(found) << least.name << " " << least.separationArcmin << "′ at minute " << least.minutes

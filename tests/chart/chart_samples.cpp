@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "chart/chart_symbols.h"
 #include "sample_tracks.h"
 
 int main(int argc, char** argv) {
@@ -23,11 +24,35 @@ int main(int argc, char** argv) {
   telescopicOptions.fov = FieldOfView{40, 40, false};
   telescopicOptions.view = ChartView::mirrored;
   const std::string telescopic = finderChartSvg(samples::track(20, 148.5, 68.8, 1.5, 0.6), telescopicOptions);
+  // For the label check: a crowded Milky Way field (Scutum, 5 degrees, to
+  // V 12) and a 50 degree field, each with the radius of a V 9 star's disc.
+  ChartOptions crowdedOptions = samples::chartOptions();
+  crowdedOptions.fieldDeg = 5;
+  crowdedOptions.starMag = 12;
+  const std::string crowded = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
+  crowdedOptions.view = ChartView::mirrored;
+  const std::string crowdedMirrored = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
+  crowdedOptions.view = ChartView::inverted;
+  const std::string crowdedInverted = finderChartSvg(samples::track(48, 279.5, -6.5, 2, 1), crowdedOptions);
+  ChartOptions wideOptions = samples::chartOptions();
+  wideOptions.fieldDeg = 50;
+  const std::string wide = finderChartSvg(samples::track(60, 340, -28, 20, 8), wideOptions);
+  const auto clearRadius = [](const std::string& svg) {
+    const std::size_t at = svg.find("data-star-mag=\"") + 15;
+    return std::to_string(starDiscRadius(9.0, std::stod(svg.substr(at, svg.find('"', at) - at))));
+  };
+  const std::string crowdedRadius = clearRadius(crowded), wideRadius = clearRadius(wide);
   GraphOptions graphOptions;
   graphOptions.titleLines = {"C/2026 A1 (Example)", "Brightness and elongation, 2026"};
   const std::string graph = brightnessGraphSvg(samples::graph(120), graphOptions);
   for (const auto& [name, text] : {std::pair{"chart.svg", &chart}, std::pair{"year.svg", &year}, std::pair{"pole.svg", &pole},
-                                  std::pair{"telescopic.svg", &telescopic}, std::pair{"graph.svg", &graph}}) {
+                                  std::pair{"telescopic.svg", &telescopic}, std::pair{"graph.svg", &graph},
+                                  std::pair{"crowded.svg", &crowded}, std::pair{"crowded.r9", &crowdedRadius},
+                                  std::pair{"crowded_mirrored.svg", &crowdedMirrored},
+                                  std::pair{"crowded_mirrored.r9", &crowdedRadius},
+                                  std::pair{"crowded_inverted.svg", &crowdedInverted},
+                                  std::pair{"crowded_inverted.r9", &crowdedRadius},
+                                  std::pair{"wide.svg", &wide}, std::pair{"wide.r9", &wideRadius}}) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << *text;
     if (!out) {

@@ -86,7 +86,8 @@ TEST(FinderChart, YearlyTrackStarsMarksAndSize) {
   EXPECT_EQ(marks.back().attributes.at("data-date"), track.back().label);
   // m1 at the first and the last mark only.
   int magnitudeLabels = 0;
-  for (const Element& e : doc.withClass("mark-label")) magnitudeLabels += e.text.rfind("m1 ", 0) == 0;
+  // (a mark's label is one text, its lines tspans)
+  for (const Element& e : doc.elements) magnitudeLabels += e.name == "tspan" && e.text.rfind("m1 ", 0) == 0;
   EXPECT_EQ(magnitudeLabels, 2);
   const Hooks h = hooks(doc);
   EXPECT_GE(h.fieldDeg(), 10.0 - 1e-9);
@@ -162,7 +163,7 @@ TEST(FinderChart, TracksAcrossRaZeroNearThePoleShortAndEmpty) {
     }
     EXPECT_FALSE(doc.withClass("track-mark").empty());
     bool anyM1 = false;
-    for (const Element& e : doc.withClass("mark-label")) anyM1 |= e.text.rfind("m1 ", 0) == 0;
+    for (const Element& e : doc.elements) anyM1 |= e.name == "tspan" && e.text.rfind("m1 ", 0) == 0;
     EXPECT_EQ(anyM1, c.track.front().m1.has_value());
   }
   // A point that cannot be placed breaks the polyline.
@@ -346,6 +347,62 @@ TEST(FinderChart, FieldOfViewCircleAndRectangle) {
   }
   const Document none = parse(finderChartSvg(track, samples::chartOptions()));
   EXPECT_TRUE(none.withClass("fov").empty());
+}
+
+// The field holds the whole field of view with a margin, however narrow the
+// field asked; a rectangle turned by its position angle points its height
+// toward that angle from north through east in every view.
+TEST(FinderChart, FieldOfViewHeldWholeAndTurnedByItsAngle) {
+  const auto track = samples::track(10, 186, 12.5, 0.05, 0.02);
+  for (const ChartView view : {ChartView::normal, ChartView::mirrored, ChartView::inverted}) {
+    SCOPED_TRACE(chartViewName(view));
+    ChartOptions options = samples::chartOptions();
+    options.view = view;
+    options.fieldDeg = 1;
+    options.fov = FieldOfView{40, 40, false};
+    const Document circle = parse(finderChartSvg(track, options));
+    const Hooks h = hooks(circle);
+    const auto fov = circle.withClass("fov");
+    ASSERT_EQ(fov.size(), 1u);
+    const double r = fov[0].number("r");
+    EXPECT_LE(fov[0].number("cy") + r * 1.05, h.bottom);
+    EXPECT_GE(fov[0].number("cy") - r * 1.05, h.top);
+    EXPECT_GT(h.fieldDeg(), 1.0);
+
+    options.fov = FieldOfView{60, 20, true, 30};
+    const Document turned = parse(finderChartSvg(track, options));
+    const Hooks t = hooks(turned);
+    const auto rect = turned.withClass("fov");
+    ASSERT_EQ(rect.size(), 1u);
+    const std::string transform = rect[0].attributes.at("transform");
+    double angle = 0, cx = 0, cy = 0;
+    ASSERT_EQ(std::sscanf(transform.c_str(), "rotate(%lf %lf %lf)", &angle, &cx, &cy), 3) << transform;
+    const double ry = rect[0].number("height") / 2;
+    // The middle of the rectangle's northern side (the upper one but in the
+    // inverted view), turned as SVG turns it.
+    const double a = angle * kDeg;
+    const double north = view == ChartView::inverted ? 1.0 : -1.0;
+    const double x = cx - north * ry * std::sin(a), y = cy + north * ry * std::cos(a);
+    // The sky's point 10' from the centre at position angle 30 deg.
+    const double rho = 10.0 / 60 * kDeg, theta = 30 * kDeg;
+    const double dec = std::asin(std::sin(t.dec0) * std::cos(rho) + std::cos(t.dec0) * std::sin(rho) * std::cos(theta));
+    const double ra = t.ra0 + std::atan2(std::sin(theta) * std::sin(rho) * std::cos(t.dec0),
+                                         std::cos(rho) - std::sin(t.dec0) * std::sin(dec));
+    double px, py;
+    ASSERT_TRUE(t.place(ra, dec, px, py));
+    EXPECT_NEAR(x, px, 0.6);
+    EXPECT_NEAR(y, py, 0.6);
+    // Its corners inside the frame.
+    for (const double sx : {-1.0, 1.0}) {
+      for (const double sy : {-1.0, 1.0}) {
+        const double dx = sx * rect[0].number("width") / 2, dy = sy * ry;
+        EXPECT_TRUE(t.inside(cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a)));
+      }
+    }
+    bool labelled = false;
+    for (const Element& e : turned.elements) labelled = labelled || e.text == "fov 1\u00b0 \u00d7 20\u2032 PA 30\u00b0";
+    EXPECT_TRUE(labelled);
+  }
 }
 
 // "+69°30′", "−5°15′", "+70°": degrees; "9h58m", "10h": RA in degrees.

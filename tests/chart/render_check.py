@@ -31,6 +31,18 @@ def find_chromium():
     return None
 
 
+def samples_for_chromium(samples, out_dir):
+    """Chromium's path, with the samples written into out_dir; None (and a
+    line saying so) when Chromium is not installed."""
+    chromium = find_chromium()
+    if chromium is None:
+        print("chromium not found: skipped")
+        return None
+    os.makedirs(out_dir, exist_ok=True)
+    subprocess.run([samples, out_dir], check=True)
+    return chromium
+
+
 def read_png(path):
     """Decodes an 8-bit RGB or RGBA, non-interlaced PNG: (width, height, rows)."""
     with open(path, "rb") as f:
@@ -108,12 +120,9 @@ def main():
         print(__doc__)
         return 2
     samples, out_dir = sys.argv[1], sys.argv[2]
-    chromium = find_chromium()
+    chromium = samples_for_chromium(samples, out_dir)
     if chromium is None:
-        print("chromium not found: skipped")
         return SKIP
-    os.makedirs(out_dir, exist_ok=True)
-    subprocess.run([samples, out_dir], check=True)
     names = ["chart", "year", "pole", "telescopic", "graph"]
     if len(sys.argv) == 5:
         program, elements = sys.argv[3], sys.argv[4]

@@ -255,6 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (motion.perturbed && outgassing > 0) motion.nongrav = kOutgassing[outgassing - 1];
     return motion;
   };
+  // The times as the command writes them: its zone named as the header names it.
+  const NightTimes commandTimes{command.localTime, command.localTime ? localZoneName(command.timeZone) : std::string()};
   if (!records.empty()) {
     const CometRecord& comet = records[cometIndex % records.size()];
     NightCommand cometCommand = command;
@@ -271,7 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Channel command_out, writer_out;
     if (!writeCometNight(command_out, cometCommand, site, comet) ||
-        !writeNightReport(writer_out, report, comet.name, site, dateText, NightTimes{command.localTime}, command.csv)) {
+        !writeNightReport(writer_out, report, comet.name, site, dateText, commandTimes, command.csv,
+                          nightsFarFromEpoch(cometCommand, comet))) {
       fault("the night's report failed");
     }
     if (command_out.pending != writer_out.pending) fault("the command's night differs from the writer's");
@@ -291,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Channel command_out, writer_out;
   if (!writeNightList(command_out, command, site, elementFile) ||
       !writeTonightList(writer_out, list, summary, command.night, command.list, site, dateText,
-                        NightTimes{command.localTime}, command.csv)) {
+                        commandTimes, command.csv)) {
     fault("the night's list failed");
   }
   if (command_out.pending != writer_out.pending) fault("the command's list differs from the writer's");

@@ -219,6 +219,7 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
   for (const RangeEntry& entry : range.entries) {
     SCOPED_TRACE(entry.best.name);
     double longestMinutes = 0.0, longestDate = 0.0, longestM1 = 0.0;
+    double brightestM1 = 99.0, brightestDate = 0.0, moonless = 0.0;
     for (std::size_t n = 0; n < range.dates.size(); ++n) {
       NightSky sky = prepareNightSky(view, nightOf(range.dates[n], site), NightSettings{});
       EXPECT_EQ(range.moonFractions[n], moonFractionOfNight(sky));
@@ -231,6 +232,17 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
       if (listed == night.entries.end()) continue;
       EXPECT_EQ(recorded->windowMinutes, windowDays(listed->window) * 1440.0);
       EXPECT_EQ(recorded->bestAltitudeDeg, listed->window.best.figures.altitudeDeg);
+      EXPECT_EQ(recorded->m1, listed->m1);
+      // The night's own record (nightRecord) of that window: its minutes without the Moon.
+      const NightRecord own = nightRecord(sky, range.dates[n], searchedBody(sky, comets[listed->comet], {}));
+      if (own.window && windowDays(*own.window) == windowDays(listed->window)) {
+        EXPECT_NEAR(recorded->moonlessMinutes, own.moonlessMinutes, 1e-9);
+      }
+      moonless = std::max(moonless, recorded->moonlessMinutes);
+      if (listed->m1 < brightestM1) {
+        brightestM1 = listed->m1;
+        brightestDate = range.dates[n];
+      }
       if (recorded->windowMinutes > longestMinutes) {
         longestMinutes = recorded->windowMinutes;
         longestDate = range.dates[n];
@@ -239,6 +251,13 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
     }
     EXPECT_EQ(entry.bestDateDays, longestDate);
     EXPECT_EQ(entry.best.m1, longestM1);
+    EXPECT_EQ(entry.brightest.m1, brightestM1);
+    EXPECT_EQ(entry.brightest.dateDays, brightestDate);
+    ASSERT_FALSE(entry.nights.empty());
+    EXPECT_EQ(entry.firstDateDays, entry.nights.front().dateDays);
+    EXPECT_EQ(entry.lastDateDays, entry.nights.back().dateDays);
+    EXPECT_EQ(entry.nightCount, static_cast<int>(entry.nights.size()));
+    EXPECT_EQ(entry.longestMoonlessMinutes, moonless);
     EXPECT_EQ(comets[entry.best.comet].name, entry.best.name);
   }
 }

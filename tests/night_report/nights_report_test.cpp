@@ -280,25 +280,36 @@ TEST(RangeList, TheCometsOfTheNightsAsTextAndCsv) {
   f.decIcrsRad = -0.05;
   const double d = list.dates[1];
   const night::ObservingWindow w{ut(d + 1.05), ut(d + 1.15), {night::EventKind::best, ut(d + 1.05), f}};
-  list.entries.push_back({{{list.dates[1], 144.0, 40.8}, {list.dates[2], 100.0, 30.0}},
-                          list.dates[1], list.dates[2], 2, d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.7, w, 0}});
+  // The first comet's longest window (its best night, the 2nd) is not its
+  // brightest night (the 3rd, m1 7.5); the second comet is 7.7 on its one
+  // night: the first is listed first, by its brightest m1.
+  const night::ListedNight second1{list.dates[1], 144.0, 40.8, 7.9, 60.0}, third{list.dates[2], 100.0, 30.0, 7.5, 90.0};
+  const night::ListedNight only{list.dates[1], 144.0, 40.8, 7.7, 20.0};
+  night::RangeEntry first{{second1, third}, list.dates[1], list.dates[2], 2, d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.9, w, 0},
+                          third, 90.0};
+  night::RangeEntry second{{only}, list.dates[1], list.dates[1], 1, d, {"C/2024 B1 (Test)", 7.7, w, 1}, only, 20.0};
+  list.entries = {first, second};
   list.withoutMagnitude = 2;
   Channel text, csv;
   ASSERT_TRUE(writeRangeList(text, list, {}, {}, siteAt(35.0, -106.6), {}, false));
   ASSERT_TRUE(writeRangeList(csv, list, {}, {}, siteAt(35.0, -106.6), {}, true));
   const std::vector<std::string> lines = linesOf(text.pending);
-  ASSERT_EQ(lines.size(), 7u) << text.pending;
+  ASSERT_EQ(lines.size(), 9u) << text.pending;
   EXPECT_EQ(lines[0].rfind("comets to be seen in the nights of 2024-10-01 to 2024-10-03 at ", 0), 0u);
-  EXPECT_EQ(lines[4], "C/2023 A3 (Tsuchinshan-ATLAS)  7.7  2024-10-02   2024-10-03       2  2024-10-02  144  "
-                      "10-03 01:12     40.8  Oph")
+  EXPECT_EQ(lines[4], "name                            m1  brightest   first night  last night  nights  best night  min  "
+                      "best moment  alt (\u00B0)  moonless  con")
       << text.pending;
-  EXPECT_EQ(lines[6], "2 comets of the file left out: no magnitude given");
+  EXPECT_EQ(lines[5], "C/2023 A3 (Tsuchinshan-ATLAS)  7.5  2024-10-03  2024-10-02   2024-10-03       2  2024-10-02  144  "
+                      "10-03 01:12     40.8        90  Oph")
+      << text.pending;
+  EXPECT_EQ(lines[6].rfind("C/2024 B1 (Test)               7.7  2024-10-02", 0), 0u) << text.pending;
+  EXPECT_EQ(lines[8], "2 comets of the file left out: no magnitude given");
   const std::vector<std::string> records = linesOf(csv.pending);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0], "name,m1,first_night,last_night,nights,best_night,window_start_ut,window_end_ut,window_min,"
-                        "best_ut,alt_deg,constellation\r");
-  EXPECT_EQ(records[1], "C/2023 A3 (Tsuchinshan-ATLAS),7.70,2024-10-02,2024-10-03,2,2024-10-02,2024-10-03T01:12Z,"
-                        "2024-10-03T03:36Z,144.0,2024-10-03T01:12Z,40.80000,Oph\r");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], "name,brightest_m1,brightest_night,first_night,last_night,nights,best_night,window_start_ut,"
+                        "window_end_ut,window_min,best_ut,best_m1,alt_deg,moonless_min,constellation\r");
+  EXPECT_EQ(records[1], "C/2023 A3 (Tsuchinshan-ATLAS),7.50,2024-10-03,2024-10-02,2024-10-03,2,2024-10-02,"
+                        "2024-10-03T01:12Z,2024-10-03T03:36Z,144.0,2024-10-03T01:12Z,7.90,40.80000,90.0,Oph\r");
   list.entries.clear();
   list.darkNights = 0;
   Channel none;

@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include <boost/numeric/odeint/integrate/integrate_adaptive.hpp>
-#include <boost/numeric/odeint/stepper/generation.hpp>
-#include <boost/numeric/odeint/stepper/runge_kutta_fehlberg78.hpp>
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +13,7 @@
 #include "perturbed/motion.h"
 #include "perturbed/planets.h"
 #include "precise/orbit.h"
+#include "tests/perturbed/reference_motion.h"
 
 namespace cometpos::perturbed {
 namespace {
@@ -32,55 +30,12 @@ precise::StateVector twoBodyAt(const precise::EclipticJ2000Elements& elements, d
   return *precise::heliocentricJ2000Equatorial(orbit, TwoPartJd{jd, 0.0});
 }
 
-// The planets' masses as the reference takes them, written out here rather
-// than read from the engine: the Sun's mass over each planet's (with its
-// moons; the Earth and the Moon together), IAU 2009 (Luzum et al. 2011).
-std::array<double, kPlanets> referenceGm() {
-  const double ratios[kPlanets] = {6023600.0, 408523.719, 328900.56, 3098703.59,
-                                   1047.348644, 3497.9018, 22902.98, 19412.26};
-  std::array<double, kPlanets> gm{};
-  for (std::size_t i = 0; i < kPlanets; ++i) gm[i] = 0.01720209895 * 0.01720209895 / ratios[i];
-  return gm;
-}
+using reference::referenceGm;
 
-// The reference: Runge-Kutta-Fehlberg 7(8) in long double, the forces
-// written again here in long double, from the same planets' positions.
-using LongState = std::array<long double, 6>;
-LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm, const precise::StateVector& start,
-                      double days) {
-  LongState x = {start.position[0], start.position[1], start.position[2],
-                 start.velocity[0], start.velocity[1], start.velocity[2]};
-  auto system = [&](const LongState& s, LongState& d, long double t) {
-    PlanetPositions p;
-    planetPositions(planets, TwoPartJd{kEpochJd, static_cast<double>(t)}, p);
-    const long double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-    const long double k2 = 0.01720209895L * 0.01720209895L;
-    long double a[3];
-    for (std::size_t c = 0; c < 3; ++c) a[c] = -k2 * s[c] / (r * r * r);
-    for (std::size_t i = 0; i < kPlanets; ++i) {
-      long double pl[3];
-      long double dv[3];
-      for (std::size_t c = 0; c < 3; ++c) {
-        pl[c] = p[i][c];
-        dv[c] = pl[c] - s[c];
-      }
-      const long double pr = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
-      const long double dr = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
-      for (std::size_t c = 0; c < 3; ++c) a[c] += gm[i] * (dv[c] / (dr * dr * dr) - pl[c] / (pr * pr * pr));
-    }
-    d = {s[3], s[4], s[5], a[0], a[1], a[2]};
-  };
-  namespace ode = boost::numeric::odeint;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // inside odeint's stepper copies
-#endif
-  auto stepper = ode::make_controlled(1e-17L, 1e-17L, ode::runge_kutta_fehlberg78<LongState, long double>());
-  ode::integrate_adaptive(stepper, system, x, 0.0L, static_cast<long double>(days), days > 0 ? 0.1L : -0.1L);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-  return x;
+// The reference integration from this file's epoch.
+reference::LongState referenceAt(PlanetTable& planets, const std::array<double, kPlanets>& gm,
+                                 const precise::StateVector& start, double days) {
+  return reference::stateAfter(planets, gm, kEpochJd, start, days);
 }
 
 // A Jupiter-family comet whose aphelion, 500 days after the epoch, lies
@@ -135,7 +90,7 @@ TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {
     for (double days : {-1000.0, -300.0, -1.5, 0.0, 17.25, 100.0, 499.0, 500.0, 650.0, 1000.0}) {
       const MotionState state = motionAt(motion, TwoPartJd{kEpochJd, days});
       ASSERT_TRUE(state.state) << days << ": " << state.reason;
-      const LongState reference = referenceAt(planets, referenceGm(), start, days);
+      const reference::LongState reference = referenceAt(planets, referenceGm(), start, days);
       const double referencePosition[3] = {(double)reference[0], (double)reference[1], (double)reference[2]};
       // 1e-8 AU is 0.002" seen from 1 AU, 0.05" from 0.04 AU.
       EXPECT_LT(distance(state.state->position, referencePosition), 1e-8) << days;

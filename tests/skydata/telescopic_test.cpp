@@ -334,19 +334,30 @@ TEST(DeepSkyTable, HoldsEveryObjectOfTheDataWithItsDesignation) {
   ASSERT_EQ(rawDsos().size(), 15809u);
   std::multiset<std::pair<std::string, std::string>> raw, table;
   std::size_t beyondPole = 0;
+  std::set<std::string> implausible;
   for (const RawDso& d : rawDsos()) {
     if (std::abs(d.dec) > 90) {
       ++beyondPole;  // the data's two supernova remnants at Dec 255 and 120
       continue;
     }
+    // A galaxy brighter than 8 outside the Messier, NGC and IC lists has a
+    // magnitude it cannot have (the Large Magellanic Cloud aside): left out.
+    const bool galaxy = d.type == "g" || d.type == "s" || d.type == "s0" || d.type == "e" || d.type == "i" ||
+                        d.type == "sd";
+    const auto listed = [](const std::string& n) { return n.starts_with("M ") || n.starts_with("NGC ") || n.starts_with("IC "); };
+    if (galaxy && std::stod(d.mag) < 8 && !listed(d.designation) && !listed(d.id) && d.designation != "LMC") {
+      implausible.insert(d.designation);
+      continue;
+    }
     raw.insert({d.designation, d.id});
   }
   EXPECT_EQ(beyondPole, 2u);
+  EXPECT_EQ(implausible, (std::set<std::string>{"LDN 528", "PGC 10074", "PGC 2831485", "PGC 4689212", "PK 353-04.1"}));
   for (std::size_t i = 0; i < sky::deepSkyObjectCount(); ++i) {
     const auto d = sky::deepSkyObject(i);
     table.insert({std::string(d.designation), std::string(d.catalogueId)});
   }
-  EXPECT_EQ(sky::deepSkyObjectCount(), 15807u);
+  EXPECT_EQ(sky::deepSkyObjectCount(), 15807u - 5u);
   EXPECT_EQ(table, raw);
 }
 
@@ -418,7 +429,7 @@ TEST(DeepSkyTable, KnownObjects) {
   EXPECT_EQ(types.size(), static_cast<std::size_t>(sky::kDsoTypeCount));
   EXPECT_EQ(types[sky::DsoType::globularCluster], 142);
   EXPECT_EQ(withoutMagnitude, 1969 - 2);
-  EXPECT_EQ(withoutSize, 5812);
+  EXPECT_EQ(withoutSize, 5812 - 3);  // three of the galaxies left out give no size
 }
 
 TEST(DeepSkyRegions, CapQueriesFindWhatAScanOfTheTableFinds) {

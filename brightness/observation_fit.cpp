@@ -1,0 +1,198 @@
+#include "brightness/observation_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "timescale/delta_t.h"
+
+namespace cometpos::brightness {
+
+std::string_view statusName(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::used: return "used";
+    case RecordStatus::rejected: return "rejected";
+    case RecordStatus::noMagnitude: return "no-magnitude";
+    case RecordStatus::notSeen: return "not-seen";
+    case RecordStatus::method: return "method";
+    case RecordStatus::duplicate: return "duplicate";
+    case RecordStatus::outsideDates: return "outside-dates";
+    case RecordStatus::noPlace: return "no-place";
+    case RecordStatus::unfitted: return "unfitted";
+  }
+  return "used";
+}
+
+std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint& view, double utDays) {
+  const sky::SkyFrame frame = sky::skyFrameAt(view, instantOfDays(utDays, TimeScale::ut1));
+  const std::optional<sky::CometPlace> place = sky::cometAt(frame, comet);
+  if (!place || !(place->place.deltaAu > 0.0) || !(place->place.rAu > 0.0)) return std::nullopt;
+  return Distances{place->place.deltaAu, place->place.rAu};
+}
+
+namespace {
+
+bool methodChosen(char method, Methods methods) {
+  switch (methods) {
+    case Methods::visual: return icq::isVisualMethod(method);
+    case Methods::ccd: return icq::isCcdMethod(method);
+    case Methods::all: return true;
+  }
+  return false;
+}
+
+// The status a selection rule gives a record before its place is known, or
+// `used` when it passes them all. `seen` holds the earlier selected
+// records' observer, time, method and magnitude.
+using Repeat = std::tuple<std::string, double, char, double>;
+RecordStatus selectionStatus(const icq::Record& record, Methods methods, std::optional<double> from,
+                             std::optional<double> to, std::set<Repeat>& seen) {
+  if (!record.magnitude) return RecordStatus::noMagnitude;
+  if (record.notSeen) return RecordStatus::notSeen;
+  if (!methodChosen(record.method, methods)) return RecordStatus::method;
+  if (!seen.emplace(record.observer, record.dateUtDays, record.method, *record.magnitude).second) {
+    return RecordStatus::duplicate;
+  }
+  if ((from && record.dateUtDays < *from) || (to && record.dateUtDays > *to)) return RecordStatus::outsideDates;
+  return RecordStatus::used;
+}
+
+// The most samples of r the search of a perihelion takes before refining.
+constexpr double kMostPerihelionSamples = 4000.0;
+
+// The time of least r in [first, last] (UT days): samples a day apart (or
+// kMostPerihelionSamples over a longer span), then a golden-section search
+// around the least of them, to 1e-4 day.
+double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double first, double last) {
+  const auto r = [&](double t) {
+    const std::optional<Distances> at = distancesAt(body, view, t);
+    return at ? at->rAu : HUGE_VAL;
+  };
+  const double step = std::max(1.0, (last - first) / kMostPerihelionSamples);
+  double best = first, bestR = r(first);
+  for (double k = 1.0; first + (k - 1.0) * step < last; k += 1.0) {
+    const double sample = std::min(first + k * step, last), value = r(sample);
+    if (value < bestR) best = sample, bestR = value;
+  }
+  double low = std::max(first, best - step), high = std::min(last, best + step);
+  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = high - ratio * (high - low), b = low + ratio * (high - low);
+  double ra = r(a), rb = r(b);
+  while (high - low > 1e-4) {
+    if (ra < rb) {
+      high = b, b = a, rb = ra;
+      a = high - ratio * (high - low), ra = r(a);
+    } else {
+      low = a, a = b, ra = rb;
+      b = low + ratio * (high - low), rb = r(b);
+    }
+  }
+  return (low + high) / 2.0;
+}
+
+}  // namespace
+
+std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, Methods methods,
+                          double fromUtDays, double toUtDays) {
+  std::set<Repeat> seen;
+  std::size_t count = 0;
+  for (const icq::Record& record : file.records) {
+    if (!icq::namesComet(record.comet, comet)) continue;
+    if (selectionStatus(record, methods, fromUtDays, toUtDays, seen) == RecordStatus::used) ++count;
+  }
+  return count;
+}
+
+ObservationFit fitObservations(const icq::File& file, const icq::CometDesignation& comet,
+                               const sky::CometBody& body, const FitRequest& request) {
+  ObservationFit result;
+  sky::Viewpoint view = sky::geocentricViewpoint();
+  std::set<Repeat> seen;
+  for (std::size_t i = 0; i < file.records.size(); ++i) {
+    const icq::Record& record = file.records[i];
+    if (!icq::namesComet(record.comet, comet)) {
+      ++result.otherComets;
+      continue;
+    }
+    FittedRecord fitted;
+    fitted.index = i;
+    fitted.status = selectionStatus(record, request.methods, request.fromUtDays, request.toUtDays, seen);
+    result.records.push_back(std::move(fitted));
+  }
+  // The distances in the order of the dates, so that the Earth's evaluator
+  // interpolates between records close in time (precise/earth.h).
+  std::vector<FittedRecord*> byDate;
+  for (FittedRecord& fitted : result.records) byDate.push_back(&fitted);
+  std::stable_sort(byDate.begin(), byDate.end(), [&file](const FittedRecord* a, const FittedRecord* b) {
+    return file.records[a->index].dateUtDays < file.records[b->index].dateUtDays;
+  });
+  for (FittedRecord* fitted : byDate) {
+    if (const std::optional<Distances> at = distancesAt(body, view, file.records[fitted->index].dateUtDays)) {
+      fitted->deltaAu = at->deltaAu;
+      fitted->rAu = at->rAu;
+    } else if (fitted->status == RecordStatus::used) {
+      fitted->status = RecordStatus::noPlace;
+    }
+  }
+  // The selected records' span, and the segments.
+  double first = HUGE_VAL, last = -HUGE_VAL;
+  for (const FittedRecord& fitted : result.records) {
+    if (fitted.status != RecordStatus::used) continue;
+    first = std::min(first, file.records[fitted.index].dateUtDays);
+    last = std::max(last, file.records[fitted.index].dateUtDays);
+  }
+  if (request.splitAtPerihelion) {
+    result.segments.resize(2);
+    result.segments[0].name = "before-perihelion";
+    result.segments[1].name = "after-perihelion";
+    if (first <= last) result.perihelionUtDays = perihelionIn(body, view, first, last);
+  } else {
+    result.segments.resize(1);
+    result.segments[0].name = "all";
+  }
+  for (FittedRecord& fitted : result.records) {
+    const double date = file.records[fitted.index].dateUtDays;
+    fitted.segment = result.perihelionUtDays && date >= *result.perihelionUtDays ? 1 : 0;
+  }
+  std::set<std::string> usedObservers;
+  for (std::size_t s = 0; s < result.segments.size(); ++s) {
+    FitSegment& segment = result.segments[s];
+    std::vector<LawPoint> points;
+    std::vector<FittedRecord*> members;
+    std::map<std::string, int> observerIndex;
+    segment.fromUtDays = HUGE_VAL;
+    segment.toUtDays = -HUGE_VAL;
+    for (FittedRecord& fitted : result.records) {
+      if (fitted.segment != static_cast<int>(s)) continue;
+      if (fitted.status != RecordStatus::used) {
+        ++segment.excluded;
+        continue;
+      }
+      const icq::Record& record = file.records[fitted.index];
+      const auto [entry, added] = observerIndex.emplace(record.observer, static_cast<int>(observerIndex.size()));
+      if (added) segment.offsetObservers.push_back(record.observer);
+      points.push_back({*record.magnitude, std::log10(*fitted.deltaAu), std::log10(*fitted.rAu), entry->second});
+      members.push_back(&fitted);
+      segment.fromUtDays = std::min(segment.fromUtDays, record.dateUtDays);
+      segment.toUtDays = std::max(segment.toUtDays, record.dateUtDays);
+    }
+    segment.law = fitLaw(points, request.observerOffsets);
+    for (std::size_t p = 0; p < members.size(); ++p) {
+      FittedRecord& fitted = *members[p];
+      if (!segment.law.solved) {
+        fitted.status = RecordStatus::unfitted;
+        continue;
+      }
+      fitted.residualMag = segment.law.residuals[p];
+      fitted.modelMag = points[p].magnitude - fitted.residualMag;
+      fitted.status = segment.law.usedFlags[p] ? RecordStatus::used : RecordStatus::rejected;
+      if (fitted.status == RecordStatus::used) usedObservers.insert(file.records[fitted.index].observer);
+    }
+  }
+  result.observers = usedObservers.size();
+  return result;
+}
+
+}  // namespace cometpos::brightness
