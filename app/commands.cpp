@@ -480,6 +480,7 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
     read.push_back({name, what});
     if (folder) read.push_back({*folder + "/" + name, what});
   }
+  if (folder) read.push_back({*folder + "/" + tycho::kReducedFileName, "the charts' stars of Tycho-2"});
   if (const std::optional<std::string> zone = timeZoneFile(std::getenv("TZ"), std::getenv("TZDIR"))) {
     read.push_back({*zone, "the time zone's file"});
   }

@@ -147,7 +147,8 @@ struct Picture {
 // codes that the site's --obscodes names, the observation file
 // `observations` when one is named, the data files wherever the
 // program looks for them (CometEls.txt and ObsCodes.html of the working
-// directory and of the data folder, read by this run or not), the file of
+// directory and of the data folder, the data folder's Tycho-2 stars, read
+// by this run or not), the file of
 // the time zone TZ names, and the file standard output writes to; and are
 // files of their own, whatever the names' spelling. Else false and one line
 // on `diagnostics` ("cometpos: --plot 'x' is ...: nothing written"), to be

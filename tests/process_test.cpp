@@ -1006,7 +1006,9 @@ TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
   fs::create_directories(data);
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html"}) std::ofstream(read, std::ios::binary) << codes;
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html", data / "tycho2.stars"}) {
+    std::ofstream(read, std::ios::binary) << codes;
+  }
   std::ofstream(dir / "myzone", std::ios::binary) << zone;
   const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
   const std::string table = elements + "--comet 12P --from 2024-04-01 --to 2024-04-03 ";
@@ -1022,6 +1024,8 @@ TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
       {list + "--plot ObsCodes.html", "", "cometpos: --plot 'ObsCodes.html' " + codesFile},
       {list + "--for 3 --plot ./ObsCodes.html", "", "cometpos: --plot './ObsCodes.html' " + codesFile},
       {table + "--chart data/cometpos/ObsCodes.html", inData, "cometpos: --chart 'data/cometpos/ObsCodes.html' " + codesFile},
+      {table + "--plot data/cometpos/tycho2.stars", inData,
+       "cometpos: --plot 'data/cometpos/tycho2.stars' is the charts' stars of Tycho-2: nothing written\n"},
       {table + "--site 35,-106 --local-time --chart myzone", "TZ=\"$PWD/myzone\"",
        "cometpos: --chart 'myzone' is the time zone's file: nothing written\n"},
       {list + "--local-time --plot ./myzone", "TZDIR=\"$PWD\" TZ=:myzone",
@@ -1044,7 +1048,9 @@ TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
     EXPECT_EQ(refused.err, c.err);
     EXPECT_FALSE(fs::exists(dir / "x.svg"));
   }
-  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html"}) EXPECT_EQ(readFile(read), codes);
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html", data / "tycho2.stars"}) {
+    EXPECT_EQ(readFile(read), codes);
+  }
   EXPECT_EQ(readFile(dir / "myzone"), zone);
   EXPECT_TRUE(fs::is_directory(dir / "folder") && fs::is_fifo(dir / "fifo"));
 }
