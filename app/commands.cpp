@@ -451,7 +451,6 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
   return std::nullopt;
 }
 
-
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics, const std::string& observations) {
   const auto refuse = [&diagnostics](const Picture& picture, const std::string& why) {

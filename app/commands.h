@@ -142,17 +142,17 @@ struct Picture {
   const std::string* file;
 };
 
-// Whether the files can be written and leave alone every file the run
-// reads or may read: the element file `elements`, a list of observatory
-// codes that the site's --obscodes names, the observation file
-// `observations` when one is named, the data files wherever the
-// program looks for them (CometEls.txt and ObsCodes.html of the working
-// directory and of the data folder, the data folder's Tycho-2 stars, read
-// by this run or not), the file of
-// the time zone TZ names, and the file standard output writes to; and are
-// files of their own, whatever the names' spelling. Else false and one line
-// on `diagnostics` ("cometpos: --plot 'x' is ...: nothing written"), to be
-// said before anything is computed or written (exit status 2).
+// Whether the files can be written (replacementProblem) and leave alone
+// every file the run reads or may read: the element file `elements`, a
+// list of observatory codes that the site's --obscodes names, the
+// observation file `observations` when one is named, the data files
+// wherever the program looks for them (CometEls.txt and ObsCodes.html of
+// the working directory and of the data folder, the data folder's Tycho-2
+// stars, read by this run or not), the time zone's file (timeZoneFile of
+// TZ), and the file standard output writes to; and are files of their own,
+// whatever the names' spelling. Else false and one line on `diagnostics`
+// ("cometpos: --plot 'x' is ...: nothing written"), to be said before
+// anything is computed or written (exit status 2).
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
                             const std::string& elements, std::ostream& diagnostics,
                             const std::string& observations = {});
