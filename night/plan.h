@@ -68,8 +68,9 @@ struct RangeEntry {
 };
 
 // The most nights of comets (ListedNight, 40 bytes each) a range's list
-// keeps in its entries: 8,000,000, 320 MB.
-inline constexpr std::size_t kMostKeptNights = 8000000;
+// keeps in its entries: 4,000,000, 160 MB (a thousand comets seen on every
+// night of the longest range need 3,660,000).
+inline constexpr std::size_t kMostKeptNights = 4000000;
 
 // The most nights whose skies (about 80 kB each: the frames of the search's
 // grid and the night's viewpoint) the range's list holds at once: 366, a
