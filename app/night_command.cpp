@@ -138,7 +138,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
                               listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
   if (list.tooManyNights) {
     run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
-                   " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) >> 20) +
+                   " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) / 1000000) +
                    " MB), the most the list keeps: ask for fewer nights, or leave out --plot";
     return true;
   }
