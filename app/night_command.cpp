@@ -137,8 +137,9 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
       night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
                               listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
   if (list.tooManyNights) {
+    const std::size_t megabytes = night::kMostKeptNights * sizeof(night::ListedNight) / 1000000;
     run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
-                   " nights of comets (" + std::to_string(night::kMostKeptNights * sizeof(night::ListedNight) / 1000000) +
+                   " nights of comets (" + std::to_string(megabytes) +
                    " MB), the most the list keeps: ask for fewer nights, or leave out --plot";
     return true;
   }
