@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "night/screen.h"
 #include "night/sun_and_moon.h"
 
 namespace cometpos::night {
@@ -52,6 +53,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
                            const RangeWork& work) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
   const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
   const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
@@ -65,6 +67,8 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   }
   std::vector<std::optional<std::size_t>> entryOf(searched.size());  // its place in range.entries once it qualifies
   std::vector<char> withoutPlace(searched.size(), 0);  // at the start of the first night or the end of the last
+  std::vector<PathBound> bounds(searched.size());      // over the range (night/screen.h), from the first stretch
+  const double latitude = site.latitudeRad;
   std::size_t keptNights = 0;
   const double stretches = std::ceil((lastDays - fromDays + 1.0) / kNightsHeld);
   for (double first = fromDays; first <= lastDays; first += kNightsHeld) {
@@ -88,13 +92,21 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
       const ListedComet& listed = *searched[c];
       int farFromEpoch = 0;
       const sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, farFromEpoch);
-      if (firstStretch) range.twoBodyFarFromEpoch += farFromEpoch;
+      if (firstStretch) {
+        range.twoBodyFarFromEpoch += farFromEpoch;
+        bounds[c] = pathBound(body, firstTt, lastTt, samples);
+      }
+      const PathBound& bound = bounds[c];
       // An integration stops for good, so the range's two ends tell whether
-      // a comet has a place on every night.
-      if (firstStretch && !placedAtTheNightsEnds(skies.front(), body)) withoutPlace[c] = 1;
-      if (lastStretch && !placedAtTheNightsEnds(skies.back(), body)) withoutPlace[c] = 1;
+      // a comet has a place on every night. A comet whose path is bounded
+      // and clear over the range is placed on every night: it is not
+      // integrated for this.
+      if (firstStretch && !bound.clear && !placedAtTheNightsEnds(skies.front(), body)) withoutPlace[c] = 1;
+      if (lastStretch && !bound.clear && !placedAtTheNightsEnds(skies.back(), body)) withoutPlace[c] = 1;
       for (NightSky& sky : skies) {
-        if (sky.dark.empty() || !brightEnoughToSearch(sky, body, list.brightestMagnitude)) continue;
+        if (sky.dark.empty()) continue;
+        const NightScreen screen = screenNight(sky, body, bound, latitude, list.brightestMagnitude);
+        if (screen.tooFaint || screen.neverHigh || !brightEnoughToSearch(sky, body, list.brightestMagnitude)) continue;
         const WindowVerdict verdict = judgeWindows(observingWindows(sky, body), list);
         if (!verdict.qualifying) continue;
         const ObservingWindow& window = *verdict.qualifying;

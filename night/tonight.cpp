@@ -1,5 +1,7 @@
 #include "night/tonight.h"
 
+#include "night/screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -63,14 +65,20 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  const double lastTt = sky.frames.empty() ? 0.0 : sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+  const double latitude = sky.view && sky.view->site ? sky.view->site->site.latitudeRad : 0.0;
   // The comets not searched for the list count (and are listed) only when
-  // no comet searched qualifies: until one does, each is judged as it goes
-  // by, and afterwards none, so that no comet's motion is kept or made twice.
+  // no comet searched qualifies. Until one does, each that is integrated
+  // already is judged as it goes by, and one the screen ruled out (not
+  // integrated) is kept by name, to be made and judged only if none does;
+  // so no comet's integration is kept, nor made twice.
   struct Judged {
     std::vector<TonightEntry> entries;
     int fainter = 0, tooShort = 0;
   } searched, unsearched;
+  std::vector<const ListedComet*> ruledOut;
   const auto search = [&](const ListedComet& listed, const sky::CometBody& comet, Judged& judged) {
     const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
     if (verdict.qualifying) {
@@ -92,12 +100,30 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     if (!list.dark) continue;
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
-    if (!placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
-    if (brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
+    // The bounds first (night/screen.h): a comet they rule out is not integrated.
+    const PathBound bound = pathBound(comet, nightTt, lastTt, samples);
+    const NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
+    const bool integrated = !(bound.clear && (screen.tooFaint || screen.neverHigh));
+    if (integrated && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
+    if (screen.neverHigh) continue;  // searched or not, it has no window
+    if (!screen.tooFaint && brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
       search(listed, comet, searched);
-      if (!searched.entries.empty()) unsearched = {};
+      if (!searched.entries.empty()) {
+        unsearched = {};
+        ruledOut = {};
+      }
     } else if (searched.entries.empty()) {
-      search(listed, comet, unsearched);
+      if (integrated) {
+        search(listed, comet, unsearched);
+      } else {
+        ruledOut.push_back(&listed);
+      }
+    }
+  }
+  if (searched.entries.empty()) {
+    int counted = 0;  // counted once already
+    for (const ListedComet* listed : ruledOut) {
+      search(*listed, listedBody(*listed, nightTt, nightTt, motion, planets, counted), unsearched);
     }
   }
   const bool noneSearchedQualifies = searched.entries.empty();

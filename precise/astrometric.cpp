@@ -35,8 +35,8 @@ namespace {
 // t - tau and hears of each Newton step (`moved`) before the next state is
 // asked for.
 template <class Comet>
-std::optional<AstrometricPlace> lightTimePlace(Comet& comet, const ObserverState& obs) {
-  double tau = 0.0;
+std::optional<AstrometricPlace> lightTimePlace(Comet& comet, const ObserverState& obs, double startTau = 0.0) {
+  double tau = startTau;
   for (int iteration = 0; iteration < 10; ++iteration) {
     const std::optional<StateVector> state = comet.at(tau);
     if (!state) return std::nullopt;
@@ -88,11 +88,37 @@ struct TwoBodyComet {
   }
 };
 
-// A source's states at t - tau.
+// A source's states at t - tau: read at one t - tau0 and carried to the
+// others within kLightTimeReadDays of it by the Taylor series of the Sun's
+// pull; read again beyond.
 struct SourcedComet {
   const HeliocentricSource& source;
   TwoPartJd tt;
-  std::optional<StateVector> at(double tau) const { return source.stateAt(source.motion, TwoPartJd{tt.jd1, tt.jd2 - tau}); }
+  bool haveRead = false;
+  double readTau = 0.0;
+  StateVector read;
+  double acceleration[3] = {};  // -k^2 r / r^3 at the state read, AU/day^2
+  std::optional<StateVector> at(double tau) {
+    if (!haveRead || std::fabs(tau - readTau) > kLightTimeReadDays) {
+      const std::optional<StateVector> state = source.stateAt(source.motion, TwoPartJd{tt.jd1, tt.jd2 - tau});
+      if (!state) return std::nullopt;
+      read = *state;
+      readTau = tau;
+      haveRead = true;
+      const double* r = read.position;
+      const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+      const double scale = -kGaussianConstant * kGaussianConstant / (r2 * std::sqrt(r2));
+      for (int i = 0; i < 3; ++i) acceleration[i] = scale * r[i];
+      return read;
+    }
+    const double d = readTau - tau;  // days later than the state read
+    StateVector s;
+    for (int i = 0; i < 3; ++i) {
+      s.position[i] = read.position[i] + d * read.velocity[i] + 0.5 * d * d * acceleration[i];
+      s.velocity[i] = read.velocity[i] + d * acceleration[i];
+    }
+    return s;
+  }
   void moved(double, const StateVector&) const {}
 };
 
@@ -105,10 +131,10 @@ std::optional<AstrometricPlace> astrometricPlace(const PreparedOrbit& orbit, Two
 }
 
 std::optional<AstrometricPlace> astrometricPlace(const HeliocentricSource& source, TwoPartJd tt,
-                                                 const ObserverState& obs) {
+                                                 const ObserverState& obs, double guessTauDays) {
   if (!source.stateAt) return std::nullopt;
-  SourcedComet comet{source, tt};
-  return lightTimePlace(comet, obs);
+  SourcedComet comet{source, tt, false, 0.0, StateVector{}, {}};
+  return lightTimePlace(comet, obs, std::isfinite(guessTauDays) ? std::fmax(guessTauDays, 0.0) : 0.0);
 }
 
 double elongationDeg(const AstrometricPlace& place, const ObserverState& obs) {

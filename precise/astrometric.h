@@ -70,12 +70,23 @@ struct HeliocentricSource {
   void* motion = nullptr;
 };
 
-// The same place with the comet's states from the source, each taken at
-// t - tau as the light-time iteration asks (the same iteration, the same
-// tolerances). Two-body motion through the orbit above gives its places
-// alone; this serves every other motion.
+// The same place with the comet's states from the source (the same
+// iteration, the same tolerances), the iteration started at the light time
+// guessTauDays (days, >= 0; a sweep of dates passes its last light time
+// carried forward by its rate, lightTimeRate). The source is read once at
+// t - tau0, tau0 the first light time tried, and the states at the other
+// t - tau taken from it by its second-order Taylor series, the acceleration
+// the Sun's alone (-k^2 r / r^3); when the iteration moves more than
+// kLightTimeReadDays from the state read, the source is read again there.
+// The states so taken are within |j| d^3 / 6 + |a_p| d^2 / 2 of the source's
+// (d <= kLightTimeReadDays the distance in time, j the jerk, a_p the
+// acceleration other than the Sun's; |j| <= 2 k^2 v / r^3): under 3e-13 AU
+// for a comet 0.005 AU from the Sun, under 1e-14 AU beyond 0.05 AU with
+// perturbations below 2e-4 AU/day^2 (Jupiter's pull 0.04 AU from it). Two-body motion through
+// the orbit above gives its places alone; this serves every other motion.
+inline constexpr double kLightTimeReadDays = 1e-5;
 std::optional<AstrometricPlace> astrometricPlace(const HeliocentricSource& comet, TwoPartJd tt,
-                                                 const ObserverState& observer);
+                                                 const ObserverState& observer, double guessTauDays = 0.0);
 
 // The elongation: the angle at the observer between the Sun (geometric, at t;
 // its motion during the 8 minutes of its light time moves it by under 0.01")

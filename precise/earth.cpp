@@ -1,5 +1,7 @@
 #include "precise/earth.h"
 
+#include "precise/earth_table.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -22,107 +24,70 @@ EarthState fromPv(const double pvh[2][3], const double pvb[2][3]) {
   return s;
 }
 
-// Fits the segment [startJd, startJd + kSpanDays]: at the Chebyshev points
-// x_k = cos(pi (k + 1/2) / kNodes) the series of each position takes
-// eraEpv00's value and its derivative eraEpv00's velocity, 2 kNodes
-// conditions for 2 kNodes coefficients, solved by Gaussian elimination with
-// partial pivoting; the velocities' series are the derivatives of the
-// positions' series.
-void buildSegment(E& eph, double startJd) {
+// The Chebyshev series of a derivative, terms' count n, of a position
+// series p (column m of p, days per unit of x given): d_{j-1} = d_{j+1} +
+// 2 j c_j, d_0 halved.
+void derivative(const double (*p)[6], int m, int n, double daysPerUnit, double (*out)[6], int column) {
+  double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
+  out[n - 1][column] = 0.0;
+  for (int j = n - 1; j >= 1; --j) {
+    const double d = next2 + 2.0 * static_cast<double>(j) * p[j][m];  // d_{j-1}
+    out[j - 1][column] = d / daysPerUnit;
+    next2 = next1;
+    next1 = d;
+  }
+  out[0][column] *= 0.5;
+}
+
+// Makes segment index the evaluator's: the heliocentric position series from
+// the table or the fit, and the Sun's barycentric ones (the barycentric less
+// the heliocentric) to kSunTerms terms, then the series of their
+// derivatives.
+void loadSegment(E& eph, long index) {
   const double daysPerUnit = 0.5 * E::kSpanDays;  // dt/dx
-  double a[kN][kN];
-  double b[kN][6];  // helio x, y, z, bary x, y, z
-  for (int k = 0; k < E::kNodes; ++k) {
-    const double x = std::cos(ERFA_DPI * (static_cast<double>(k) + 0.5) / static_cast<double>(E::kNodes));
-    double pvh[2][3], pvb[2][3];
-    (void)eraEpv00(startJd, daysPerUnit * (1.0 + x), pvh, pvb);
-    // T_j(x) and T_j'(x) by their recurrences.
-    double t0 = 1.0, t1 = x, d0 = 0.0, d1 = 1.0;
-    for (int j = 0; j < kN; ++j) {
-      double t, d;
-      if (j == 0) {
-        t = 1.0;
-        d = 0.0;
-      } else if (j == 1) {
-        t = x;
-        d = 1.0;
-      } else {
-        t = 2.0 * x * t1 - t0;
-        d = 2.0 * t1 + 2.0 * x * d1 - d0;
-        t0 = t1;
-        t1 = t;
-        d0 = d1;
-        d1 = d;
-      }
-      a[2 * k][j] = t;
-      a[2 * k + 1][j] = d / daysPerUnit;
-    }
-    for (int i = 0; i < 3; ++i) {
-      b[2 * k][i] = pvh[0][i];
-      b[2 * k][3 + i] = pvb[0][i];
-      b[2 * k + 1][i] = pvh[1][i];
-      b[2 * k + 1][3 + i] = pvb[1][i];
-    }
+  double fitted[kN][6];
+  const long s = index - kEarthTableFirstIndex;
+  const bool compiledIn = s >= 0 && s < kEarthTableSegments;
+  if (!compiledIn) fitEarthSegment(index, fitted);
+  const double(*b)[6] = compiledIn ? kEarthTable[s] : fitted;
+  double sun[E::kSunTerms][6];
+  for (int j = 0; j < E::kSunTerms; ++j) {
+    for (int i = 0; i < 3; ++i) sun[j][i] = b[j][3 + i] - b[j][i];
   }
-  for (int col = 0; col < kN; ++col) {
-    int pivot = col;
-    for (int row = col + 1; row < kN; ++row) {
-      if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
-    }
-    if (pivot != col) {
-      for (int j = 0; j < kN; ++j) std::swap(a[col][j], a[pivot][j]);
-      for (int j = 0; j < 6; ++j) std::swap(b[col][j], b[pivot][j]);
-    }
-    for (int row = col + 1; row < kN; ++row) {
-      const double f = a[row][col] / a[col][col];
-      for (int j = col; j < kN; ++j) a[row][j] -= f * a[col][j];
-      for (int j = 0; j < 6; ++j) b[row][j] -= f * b[col][j];
-    }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < kN; ++j) eph.heliocentric[j][i] = b[j][i];
+    derivative(b, i, kN, daysPerUnit, eph.heliocentric, 3 + i);
+    for (int j = 0; j < E::kSunTerms; ++j) eph.sun[j][i] = sun[j][i];
+    derivative(sun, i, E::kSunTerms, daysPerUnit, eph.sun, 3 + i);
   }
-  for (int row = kN - 1; row >= 0; --row) {
-    for (int j = 0; j < 6; ++j) {
-      double s = b[row][j];
-      for (int i = row + 1; i < kN; ++i) s -= a[row][i] * b[i][j];
-      b[row][j] = s / a[row][row];
-    }
-  }
-  // Positions, then the derivative series: d_{j-1} = d_{j+1} + 2 j c_j, d_0 halved.
-  const int component[6] = {0, 1, 2, 6, 7, 8};  // where each position goes; its velocity at +3
-  for (int m = 0; m < 6; ++m) {
-    const int c = component[m];
-    for (int j = 0; j < kN; ++j) eph.coefficients[j][c] = b[j][m];
-    double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
-    eph.coefficients[kN - 1][c + 3] = 0.0;
-    for (int j = kN - 1; j >= 1; --j) {
-      const double d = next2 + 2.0 * static_cast<double>(j) * b[j][m];  // d_{j-1}
-      eph.coefficients[j - 1][c + 3] = d / daysPerUnit;
-      next2 = next1;
-      next1 = d;
-    }
-    eph.coefficients[0][c + 3] *= 0.5;
-  }
-  eph.segmentStartJd = startJd;
+  eph.segmentIndex = index;
+  eph.segmentStartJd = ERFA_DJ00 + static_cast<double>(index) * E::kSpanDays;
   eph.haveSegment = true;
 }
 
-// Clenshaw's sum of the twelve series at x in [-1, 1], side by side.
-EarthState evaluate(const E& eph, double x) {
-  double b1[12] = {}, b2[12] = {};
-  for (int j = kN - 1; j >= 1; --j) {
-    for (int c = 0; c < 12; ++c) {
-      const double t = 2.0 * x * b1[c] - b2[c] + eph.coefficients[j][c];
-      b2[c] = b1[c];
-      b1[c] = t;
+// Clenshaw's sum of n terms of six series at x in [-1, 1], side by side.
+void clenshaw(const double (*c)[6], int n, double x, double out[6]) {
+  double b1[6] = {}, b2[6] = {};
+  for (int j = n - 1; j >= 1; --j) {
+    for (int k = 0; k < 6; ++k) {
+      const double t = 2.0 * x * b1[k] - b2[k] + c[j][k];
+      b2[k] = b1[k];
+      b1[k] = t;
     }
   }
-  double out[12];
-  for (int c = 0; c < 12; ++c) out[c] = x * b1[c] - b2[c] + eph.coefficients[0][c];
+  for (int k = 0; k < 6; ++k) out[k] = x * b1[k] - b2[k] + c[0][k];
+}
+
+EarthState evaluate(const E& eph, double x) {
+  double h[6], sun[6];
+  clenshaw(eph.heliocentric, kN, x, h);
+  clenshaw(eph.sun, E::kSunTerms, x, sun);
   EarthState s;
   for (int i = 0; i < 3; ++i) {
-    s.heliocentricPosition[i] = out[i];
-    s.heliocentricVelocity[i] = out[3 + i];
-    s.barycentricPosition[i] = out[6 + i];
-    s.barycentricVelocity[i] = out[9 + i];
+    s.heliocentricPosition[i] = h[i];
+    s.heliocentricVelocity[i] = h[3 + i];
+    s.barycentricPosition[i] = h[i] + sun[i];
+    s.barycentricVelocity[i] = h[3 + i] + sun[3 + i];
   }
   return s;
 }
@@ -137,24 +102,17 @@ EarthState earthAt(TwoPartJd tt) {
 
 EarthState earthAt(EarthEphemeris& eph, TwoPartJd tt) {
   const double jd = tt.jd1 + tt.jd2;
-  if (!std::isfinite(jd)) return earthAt(tt);
-  const double previous = eph.lastRequestJd;
-  const bool hadPrevious = eph.haveLastRequest;
-  eph.lastRequestJd = jd;
-  eph.haveLastRequest = true;
-
+  if (!std::isfinite(jd) || std::fabs(jd) > 1e9) return earthAt(tt);
+  // Well inside the segment in hand (a millionth of a day from its ends, far
+  // beyond the rounding of either sum), the date's segment is that one.
   if (eph.haveSegment) {
-    // Days into the segment, each part of the date taken separately.
     const double u = (tt.jd1 - eph.segmentStartJd) + tt.jd2;
-    if (u >= 0.0 && u <= E::kSpanDays) return evaluate(eph, 2.0 * u / E::kSpanDays - 1.0);
+    if (u > 1e-6 && u < E::kSpanDays - 1e-6) return evaluate(eph, 2.0 * u / E::kSpanDays - 1.0);
   }
-  const double step = hadPrevious ? std::fabs(jd - previous) : E::kSpanDays;
-  if (!(step * static_cast<double>(E::kNodes) < E::kSpanDays) || std::fabs(jd) > 1e9) {
-    return earthAt(tt);
-  }
-  const double index = std::floor(((tt.jd1 - ERFA_DJ00) + tt.jd2) / E::kSpanDays);
-  buildSegment(eph, ERFA_DJ00 + index * E::kSpanDays);
-  const double u = (tt.jd1 - eph.segmentStartJd) + tt.jd2;
+  // The segment by the date alone, so that what was asked before never matters.
+  const long index = static_cast<long>(std::floor(((tt.jd1 - ERFA_DJ00) + tt.jd2) / E::kSpanDays));
+  if (!eph.haveSegment || eph.segmentIndex != index) loadSegment(eph, index);
+  const double u = (tt.jd1 - eph.segmentStartJd) + tt.jd2;  // days into it, each part of the date apart
   return evaluate(eph, std::fmin(1.0, std::fmax(-1.0, 2.0 * u / E::kSpanDays - 1.0)));
 }
 

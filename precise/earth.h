@@ -1,7 +1,8 @@
 // The Earth's position and velocity from ERFA's eraEpv00, directly or
-// interpolated for tables of many dates.
+// through its series on 32-day segments (precise/earth_fit.h).
 #pragma once
 
+#include "precise/earth_fit.h"
 #include "timescale/instant.h"
 
 namespace cometpos::precise {
@@ -20,34 +21,35 @@ struct EarthState {
 // heliocentric position between 1900 and 2100 and growing slowly outside.
 EarthState earthAt(TwoPartJd tt);
 
-// The state of an interpolating evaluator of eraEpv00: one segment of
-// kSpanDays days, on a grid aligned to J2000.0, with Chebyshev series of
-// degree 2 kNodes - 1 for the heliocentric and barycentric positions, fitted to
-// eraEpv00's positions and velocities at kNodes Chebyshev points (Hermite
-// interpolation), and their derivatives for the velocities. Plain data, owned
-// by the caller (one per table being computed); default-constructed is empty.
+// The state of the Earth's evaluator: the segment last asked for, one of
+// kSpanDays days on a grid aligned to J2000.0 (precise/earth_fit.h), its
+// series of the heliocentric positions and of the Sun's barycentric ones
+// (the barycentric less the heliocentric: their terms beyond kSunTerms are
+// below 4e-16 AU, the fit's rounding), and of their derivatives for the
+// velocities. Plain data, owned by the caller (one per table being
+// computed); default-constructed is empty.
 struct EarthEphemeris {
-  static constexpr int kNodes = 15;
-  static constexpr int kCoefficients = 2 * kNodes;
-  static constexpr double kSpanDays = 32.0;
+  static constexpr int kCoefficients = kEarthTerms;
+  static constexpr int kSunTerms = 15;
+  static constexpr double kSpanDays = kEarthSpanDays;
 
   bool haveSegment = false;
+  long segmentIndex = 0;        // the segment starts at J2000.0 + segmentIndex kSpanDays (TT)
   double segmentStartJd = 0.0;  // TT Julian date of the segment's start
-  bool haveLastRequest = false;
-  double lastRequestJd = 0.0;   // the last date asked for (jd1 + jd2), for the choice below
-  // coefficients[j][c]: term j of component c (heliocentric position x, y, z,
-  // velocity x, y, z, then the same barycentric), the argument x in [-1, 1].
-  double coefficients[kCoefficients][12] = {};
+  // [j][c]: term j of component c (position x, y, z, velocity x, y, z), the
+  // argument x in [-1, 1]; AU and AU/day, BCRS (ICRS axes).
+  double heliocentric[kCoefficients][6] = {};  // the Earth from the Sun
+  double sun[kSunTerms][6] = {};               // the Sun from the barycentre
 };
 
-// The Earth at the TT date tt, through the evaluator: inside its current
-// segment by the Chebyshev series (within 1e-12 AU and 1e-11 AU/day of
-// eraEpv00 as measured between 1900 and 2100); outside it, either a new
-// segment is built (kNodes calls of eraEpv00) when the step from the last
-// date asked for promises more than kNodes dates in the new segment, or
-// eraEpv00 is called directly, so that a sparse table (dates more than about
-// two days apart, or jumping about) costs no more than direct calls. Tables at
-// a fixed step of up to two days are interpolated: 15 calls per 32 days.
+// The Earth at the TT date tt, through the evaluator: the series of the
+// date's segment, from the table compiled in for 1900-2100
+// (precise/earth_table.h) or, outside those years, fitted on first use
+// (kEarthFitNodes calls of eraEpv00 a segment). A date's figures depend on the
+// date alone, never on the dates asked before it. Accuracy: within 1e-12 AU
+// and 1e-11 AU/day of eraEpv00 as measured between 1900 and 2100 (the Sun's
+// series cut at kSunTerms adds under 5e-15 AU). Dates
+// beyond a billion days, or not finite, are eraEpv00's own.
 EarthState earthAt(EarthEphemeris& ephemeris, TwoPartJd tt);
 
 }  // namespace cometpos::precise

@@ -163,8 +163,18 @@ std::optional<CometPlace> cometAt(const SkyFrame& sky, const CometBody& comet) {
   if (integrated && perturbed::planetsKnownAt(sky.at.tt)) {
     integrated->fault.clear();
     IntegratedSource source{integrated, &comet.motion.orbit};
+    const double jd = sky.at.tt.jd1 + sky.at.tt.jd2;
+    const double guess = integrated->haveLightTime
+                             ? integrated->lightTimeDays + integrated->lightTimeRate * (jd - integrated->lightTimeJd)
+                             : 0.0;
     place = precise::astrometricPlace(precise::HeliocentricSource{perturbedStateAt, &source}, sky.at.tt,
-                                      sky.observer);
+                                      sky.observer, guess);
+    integrated->haveLightTime = place.has_value();
+    if (place) {
+      integrated->lightTimeDays = place->lightTimeDays;
+      integrated->lightTimeRate = precise::lightTimeRate(*place, sky.observer);
+      integrated->lightTimeJd = jd;
+    }
   } else {
     place = precise::astrometricPlace(comet.motion.orbit, sky.at.tt, sky.observer);
   }

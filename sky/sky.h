@@ -27,6 +27,10 @@ struct PerturbedComet {
   std::shared_ptr<perturbed::PlanetTable> planets;
   perturbed::PerturbedMotion motion;
   std::string fault;  // the integration's reason at the last date it could not reach; empty while none
+  // The light time of the last place, its rate and date (TT Julian date),
+  // where the next place's light-time iteration starts.
+  bool haveLightTime = false;
+  double lightTimeDays = 0.0, lightTimeRate = 0.0, lightTimeJd = 0.0;
 };
 
 // The comet's heliocentric motion as the room takes it: the two-body orbit of
@@ -119,8 +123,8 @@ struct SkyFrame {
   std::optional<ObserverFrame> site;        // the site's frame (observer/observed_place.h); none at the centre
 };
 
-// The frame at the instant: the Earth from eraEpv00 through the viewpoint's
-// evaluator (within 1e-12 AU of direct calls); with a site, the site's GCRS
+// The frame at the instant: the Earth from the viewpoint's evaluator (its
+// series compiled in for 1900-2100, within 1e-12 AU of eraEpv00); with a site, the site's GCRS
 // place and velocity added and its frame from eraApco with the pole of the
 // cache (3 mas).
 SkyFrame skyFrameAt(Viewpoint& view, const Instant& at);
@@ -163,7 +167,11 @@ struct CometPlace {
 // topocentric from the site: precise/astrometric.h), its elongation
 // (precise::elongationDeg), its m1 (precise::totalMagnitude) and, from a
 // site, its observed place (observer/observed_place.h, the Sun's light
-// deflection applied). None when the motion gives no place.
+// deflection applied). None when the motion gives no place. An integrated
+// comet is read once a place: its light-time iteration starts at the last
+// place's light time carried by its rate (precise/astrometric.h), so that a
+// place may differ in its last bits, within 1e-12 AU, with the places asked
+// before it.
 std::optional<CometPlace> cometAt(const SkyFrame& frame, const CometBody& comet);
 
 // The comet's heliocentric state (AU, AU/day, mean equator and equinox

@@ -71,4 +71,30 @@ std::string_view constellationName(std::string_view abbreviation);
 // Returns the IAU three-letter abbreviation, e.g. "UMi".
 std::string_view constellationOf(double raJ2000Rad, double decJ2000Rad);
 
+// The last answer of constellationOf below and the part of its boundary zone
+// around the place that gives it: a box in the B1875.0 place (RA in hours,
+// raLow <= RA < raHigh, decLow <= Dec < decHigh, degrees) that no zone
+// earlier in the search's order meets; and the same box less 1e-8 radian on
+// each side as tests on the B1875.0 unit vector (z against the sines of its
+// Dec edges; x, y turned to the RA's middle against the cosine of its half
+// width), for places given with their vector.
+struct ConstellationCache {
+  bool valid = false;
+  double raLowHours = 0.0, raHighHours = 0.0;
+  double decLowDeg = 0.0, decHighDeg = 0.0;
+  std::string_view abbreviation;
+  bool inner = false;                       // the tests below are set (the box is wider than its margins)
+  double zLow = 0.0, zHigh = 0.0;           // sin(decLow + m), sin(decHigh - m)
+  double cosMiddle = 0.0, sinMiddle = 0.0;  // the RA's middle
+  double cosHalf = 0.0;                     // cos(half width - m); the whole circle: below -1
+};
+
+std::string_view constellationOf(ConstellationCache& cache, double raJ2000Rad, double decJ2000Rad);
+
+// The same with the place's unit vector too (ICRS taken as J2000.0, from the
+// same place within 1e-12 radian): inside the cache's box by more than its
+// margins the answer is kept without turning the place to angles.
+std::string_view constellationOf(ConstellationCache& cache, double raJ2000Rad, double decJ2000Rad,
+                                 const double directionJ2000[3]);
+
 }  // namespace cometpos::sky

@@ -345,6 +345,25 @@ struct PlannedCell {
   return {};
 }
 
+// A cell of a text row as putFigure puts cellText's: a fixed figure written
+// in place, right-aligned in its width after at least one blank.
+void putCell(Line& line, const PlannedCell& cell, const ColumnFigures& figures, char* buffer) {
+  if ((cell.form == CellForm::Fixed || cell.form == CellForm::DegreesOfRadians) &&
+      Line::kCapacity - line.size >= kFixedTextSize + static_cast<std::size_t>(std::max(cell.width, 1))) {
+    const std::optional<double>& value = figures.*(cell.figure);
+    if (value) {
+      const double figure = cell.form == CellForm::Fixed ? *value : *value * ERFA_DR2D;
+      const std::size_t n = formatFixedAligned(figure, cell.decimals, cell.width, 1, line.bytes + line.size);
+      if (n > 0) {
+        line.size += n;
+        line.columns += static_cast<int>(n);
+        return;
+      }
+    }
+  }
+  putFigure(line, cellText(cell, figures, buffer), cell.width);
+}
+
 // The columns of a precise table, settled once: those it shows (in text,
 // m1 is left out of the default set of a comet without H and n), how their
 // cells are written, and what their figures need.
@@ -545,9 +564,10 @@ struct SiteSky {
   std::optional<sky::MoonPlace> moon;
 };
 
-// The figures of a row with a place that its columns need (ColumnPlan::needs).
+// The figures of a row with a place that its columns need (ColumnPlan::needs);
+// the pole and the constellation's zone kept from row to row.
 void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const SiteSky& sky, CelestialPoleCache& pole) {
+                  const SiteSky& sky, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
   const precise::AstrometricPlace& p = comet.place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -596,7 +616,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.deldotKmS = rates.deldotKmPerS;
   }
   if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
-  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(p.raRad, p.decRad);
+  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad, p.direction);
   if (comet.horizontal) {
     f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
@@ -620,6 +640,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   std::string firstUnreached;
   sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
   CelestialPoleCache pole;  // the geocentric apparent place's
+  sky::ConstellationCache zone;
   const bool needsSun = (plan.needs & kNeedsSun) || visible != nullptr;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
@@ -646,7 +667,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
       continue;
     }
     ColumnFigures figures;
-    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole);
+    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole, zone);
     if (siteSky.sun) figures.sunAltitudeDeg = siteSky.sun->apparentAltitudeRad * ERFA_DR2D;
     if (siteSky.moon) {
       figures.moonAltitudeDeg = siteSky.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
@@ -682,7 +703,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
         addRowDate(line, instant, scale, false, seconds);
       }
       if (place) {
-        for (const PlannedCell& cell : plan.cells) putFigure(line, cellText(cell, figures, a), cell.width);
+        for (const PlannedCell& cell : plan.cells) putCell(line, cell, figures, a);
       } else {
         line << "    OUT OF RANGE";
       }

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The progress of long commands on standard error when it is a terminal: a
-table of 1.6 million rows (--visible, a site) and ten years of nights of the
-element file, run with standard error on a pseudo-terminal and standard
-output in a file. Each draws one line rewritten in place ("\\r" before each
-drawing, no line end) and wipes it at the end; standard output is the same
-as without a terminal, and with standard error in a file nothing of the
-progress is written.
+table of 2.1 million rows (--visible, a site) and ten years of nights of the
+element file's comets eight times over, run with standard error on a
+pseudo-terminal and standard output in a file. Each draws one line rewritten
+in place ("\\r" before each drawing, no line end) and wipes it at the end;
+standard output is the same as without a terminal (and, on the same
+terminal, begins each writing on a wiped line), standard error's other lines
+are the same, and with standard error in a file nothing of the progress is
+written.
 
     progress_test.py COMETPOS ELEMENTS
 """
@@ -40,13 +42,17 @@ def run_on_terminal(argv, out_path):
 
 def main():
     program, elements = sys.argv[1], sys.argv[2]
-    commands = [
-        ("rows", [program, "--elements", elements, "--comet", "12P", "--from", "2024-01-01", "--to", "2027-01-01",
-                  "--step", "1m", "--visible", "--min-alt", "89.9", "--site", "35,-106"]),
-        ("", [program, "--elements", elements, "--night", "2024-01-01", "--for", "3660", "--site", "35,-106"]),
-    ]
     failures = 0
     with tempfile.TemporaryDirectory() as work:
+        # The sample's comets eight times over, for a list that takes seconds.
+        many = os.path.join(work, "many.txt")
+        with open(elements, "rb") as f, open(many, "wb") as out:
+            out.write(f.read() * 8)
+        commands = [
+            ("rows", [program, "--elements", elements, "--comet", "12P", "--from", "2024-01-01", "--to", "2028-01-01",
+                      "--step", "1m", "--visible", "--min-alt", "89.9", "--site", "35,-106"]),
+            ("", [program, "--elements", many, "--night", "2024-01-01", "--for", "3660", "--site", "35,-106"]),
+        ]
         for units, argv in commands:
             what = " ".join(argv[1:])
             plain = subprocess.run(argv, capture_output=True, timeout=600)

@@ -120,7 +120,8 @@ TEST(FormatNumber, SameTextAsPrintfOverTheFloats) {
 }
 
 // The table's numbers: fixed decimals exactly as "%.*f" writes them (ties to
-// even on the exact binary value, "-0.0" kept), and seven significant digits
+// even on the exact binary value, "-0.0" kept), also right-aligned after
+// blanks, and seven significant digits
 // in plain decimal as "%.*f" with the decimals that leaves.
 TEST(FormatNumber, FixedDecimalsAsPrintf) {
   std::mt19937_64 random(17);
@@ -138,6 +139,13 @@ TEST(FormatNumber, FixedDecimalsAsPrintf) {
     mine[formatFixed(value, decimals, mine)] = '\0';
     std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
     ASSERT_STREQ(mine, theirs) << std::hexfloat << value << " " << decimals;
+    // The same after blanks to a width, at least `least` of them, in one pass.
+    const int width = static_cast<int>(random() % 24), least = static_cast<int>(random() % 3);
+    const int length = static_cast<int>(std::strlen(theirs));
+    const std::string aligned = std::string(static_cast<std::size_t>(std::max(width - length, least)), ' ') + theirs;
+    char field[kFixedTextSize + 32];
+    ASSERT_EQ(std::string(field, formatFixedAligned(value, decimals, width, least, field)), aligned)
+        << std::hexfloat << value << " " << decimals << " " << width;
   }
   for (float value : {43.2665f, 0.99999996f, 9.9999996f, 0.0001234567f, 123456.78f, 1.0f,
                       -0.5f, 2.9541054f, 1234567.5f}) {

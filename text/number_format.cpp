@@ -152,17 +152,34 @@ std::size_t formatNumber(float value, char* text) {
   return static_cast<std::size_t>(out - text);
 }
 
-std::size_t formatFixed(double value, int decimals, char* text) {
+namespace {
+
+// The magnitude of the value times 10^decimals rounded to a whole number, a
+// tie to even, from its exact value m * 2^e; false for a value formatFixed
+// does not write.
+bool scaledFixed(double value, int decimals, Wide& scaled) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FFu);
   const double magnitude = std::fabs(value);
   if (biased == 0x7FF || magnitude >= 9.2e18 || decimals < 0 || decimals > kFixedDecimals) {
-    return 0;  // not a figure of this form: nothing written
+    return false;  // not a figure of this form: nothing written
   }
-  // magnitude * 10^decimals rounded to a whole number, a tie to even, from
-  // the exact value m * 2^e.
-  Wide scaled = 0;
+  // Most figures: the product in double, y, is within half its unit in the
+  // last place (at most y 2^-53) of the exact one, so where y is farther than
+  // y 2^-52 from a half the two round to the same whole number.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};  // exact
+  static_assert(sizeof kPowers / sizeof kPowers[0] == kFixedDecimals + 1);
+  const double y = magnitude * kPowers[decimals];
+  if (y < 0x1p52) {
+    const auto whole = static_cast<std::uint64_t>(y);  // y >= 0: its floor
+    const double part = y - static_cast<double>(whole);  // exact
+    if (std::fabs(part - 0.5) > y * 0x1p-52) {
+      scaled = whole + (part > 0.5 ? 1u : 0u);
+      return true;
+    }
+  }
+  scaled = 0;
   if (biased != 0 || (bits & 0xFFFFFFFFFFFFFu) != 0) {
     const Wide m = (bits & 0xFFFFFFFFFFFFFu) | (biased != 0 ? std::uint64_t{1} << 52 : 0);
     const int e = (biased != 0 ? biased : 1) - 1075;
@@ -177,29 +194,69 @@ std::size_t formatFixed(double value, int decimals, char* text) {
       if (twice > unit || (twice == unit && (scaled & 1u) != 0)) ++scaled;
     }  // else below half a unit of the last decimal: zero
   }
-  char digitsBuffer[48];
-  char* end = digitsBuffer + sizeof digitsBuffer;
+  return true;
+}
+
+// Writes n's digits, at least `count`, zeros before them as needed, ending
+// just before `end`; gives where they start.
+char* digitsBefore(std::uint64_t n, int count, char* end) {
+  char* first = end;
+  while (n >= 100) {  // two digits at a time: a table's rows write many figures
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * n, 2);
+  } else {
+    *--first = static_cast<char>('0' + static_cast<int>(n));
+  }
+  while (end - first < count) *--first = '0';
+  return first;
+}
+
+}  // namespace
+
+std::size_t formatFixedAligned(double value, int decimals, int width, int leastBlanks, char* text) {
+  Wide scaled = 0;
+  if (!scaledFixed(value, decimals, scaled)) return 0;
+  const bool negative = std::signbit(value);  // "-0.0" for a small negative value, as printf
+  char digits[48];
+  char* end = digits + sizeof digits;
   char* first = end;
   while (scaled > ~std::uint64_t{0}) {  // the digits beyond 64 bits, rarely met
     *--first = static_cast<char>('0' + static_cast<int>(scaled % 10));
     scaled /= 10;
   }
-  // Two digits at a time: a table's rows write many figures.
-  auto low = static_cast<std::uint64_t>(scaled);
-  while (low >= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * (low % 100), 2);
-    low /= 100;
+  const auto low = static_cast<std::uint64_t>(scaled);
+  if (first == end && decimals > 0) {
+    // The usual figure: its whole part and its decimals written in place.
+    const auto unit = static_cast<std::uint64_t>(powerOfTen(decimals));
+    const std::uint64_t whole = low / unit;
+    int wholeDigits = 1;
+    for (std::uint64_t w = whole; w >= 10; w /= 10) ++wholeDigits;
+    const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
+    const int blanks = width - length > leastBlanks ? width - length : leastBlanks;
+    if (blanks <= 16) {
+      std::memcpy(text, "                ", 16);  // one store; the figure's digits follow over the rest
+    } else {
+      std::memset(text, ' ', static_cast<std::size_t>(blanks));
+    }
+    char* last = text + blanks + length;
+    digitsBefore(low - whole * unit, decimals, last);
+    last[-decimals - 1] = '.';
+    char* start = digitsBefore(whole, 1, last - decimals - 1);
+    if (negative) start[-1] = '-';
+    return static_cast<std::size_t>(blanks + length);
   }
-  if (low >= 10) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * low, 2);
-  } else {
-    *--first = static_cast<char>('0' + static_cast<int>(low));
-  }
-  while (end - first < decimals + 1) *--first = '0';
-  char* out = text;
-  if (std::signbit(value)) *out++ = '-';  // "-0.0" for a small negative value, as printf
+  first = digitsBefore(low, decimals + 1 - static_cast<int>(end - first), first);
+  const auto size = static_cast<int>(end - first);
+  const int length = (negative ? 1 : 0) + size + (decimals > 0 ? 1 : 0);
+  const int blanks = width - length > leastBlanks ? width - length : leastBlanks;
+  std::memset(text, ' ', static_cast<std::size_t>(blanks));
+  char* out = text + blanks;
+  if (negative) *out++ = '-';
   const char* point = end - decimals;
   const auto whole = static_cast<std::size_t>(point - first);
   std::memcpy(out, first, whole);
@@ -210,6 +267,10 @@ std::size_t formatFixed(double value, int decimals, char* text) {
     out += decimals;
   }
   return static_cast<std::size_t>(out - text);
+}
+
+std::size_t formatFixed(double value, int decimals, char* text) {
+  return formatFixedAligned(value, decimals, 0, 0, text);
 }
 
 std::size_t formatAzimuth(double degrees, int decimals, char* text) {

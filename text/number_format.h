@@ -25,6 +25,12 @@ inline constexpr std::size_t kFixedTextSize = 40;
 // decimals outside 0..kFixedDecimals.
 std::size_t formatFixed(double value, int decimals, char* text);
 
+// The same figure after blanks, at least leastBlanks of them and as many
+// more as bring the whole to `width` characters, written in one pass into
+// `text` (at least kFixedTextSize + the blanks); gives the whole length, 0
+// (nothing written) where formatFixed writes nothing.
+std::size_t formatFixedAligned(double value, int decimals, int width, int leastBlanks, char* text);
+
 // Writes an azimuth, degrees from 0 up to 360, as formatFixed writes it with
 // the decimals, except that one rounding to 360 is written as 0 ("0.0" for
 // 359.97 with one decimal, "0.00000" for 359.999996 with five): the text is

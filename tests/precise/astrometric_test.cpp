@@ -225,6 +225,59 @@ TEST(AstrometricPlace, FromASourceOfStates) {
   EXPECT_FALSE(astrometricPlace(HeliocentricSource{}, tt, obs));
 }
 
+// A sweep of dates a minute, an hour and a day apart, each started at the
+// last light time carried by its rate: one state read a place once under
+// way, and the places those of the two-body orbit's own iteration (exact
+// states) within 2e-12 AU and 1e-12 radian, a sungrazer 0.005 AU from the
+// Sun at perihelion included.
+TEST(AstrometricPlace, ASweepReadsItsSourceOnceAPlace) {
+  struct TwoBody {
+    PreparedOrbit orbit;
+    int reads = 0;
+    static std::optional<StateVector> at(void* motion, TwoPartJd tt) {
+      TwoBody& self = *static_cast<TwoBody*>(motion);
+      ++self.reads;
+      return heliocentricJ2000Equatorial(self.orbit, tt);
+    }
+  };
+  const Comet comets[] = {
+      {"Halley", {{2446470.5, 0.959}, 0.587104, 0.967277, 111.8466, 58.1440, 162.2421}},
+      {"sungrazer", {calendarTt(2024, 3, 20.25), 0.005, 0.9999, 80.0, 10.0, 144.0}},
+      {"near the Earth", {calendarTt(2024, 3, 20.25), 0.99, 0.95, 10.0, 0.0, 1.0}},
+  };
+  for (const Comet& c : comets) {
+    for (const double step : {1.0 / 1440.0, 1.0 / 24.0, 1.0}) {
+      TwoBody motion{prepareOrbit(c.el)};
+      double tau = 0.0, rate = 0.0;
+      int firstReads = 0;
+      double worstDelta = 0.0, worstAngle = 0.0;
+      const int rows = 200;
+      for (int k = 0; k < rows; ++k) {
+        const TwoPartJd tt{c.el.perihelionTt.jd1, c.el.perihelionTt.jd2 - 100.0 * step + k * step};
+        const ObserverState obs = geocentricObserver(earthAt(tt));
+        const auto got = astrometricPlace(HeliocentricSource{TwoBody::at, &motion}, tt, obs, tau + rate * step);
+        const auto exact = astrometricPlace(motion.orbit, tt, obs);
+        ASSERT_TRUE(got && exact) << c.name;
+        worstDelta = std::fmax(worstDelta, std::fabs(got->deltaAu - exact->deltaAu));
+        double a[3] = {got->direction[0], got->direction[1], got->direction[2]};
+        double b[3] = {exact->direction[0], exact->direction[1], exact->direction[2]};
+        worstAngle = std::fmax(worstAngle, eraSepp(a, b));
+        tau = got->lightTimeDays;
+        rate = lightTimeRate(*got, obs);
+        if (k == 0) firstReads = motion.reads;
+      }
+      const std::string what = std::string(c.name) + " step " + std::to_string(step);
+      EXPECT_LE(firstReads, 3) << what;
+      // Once under way, one read a place for minutes; hours and days may need
+      // a second near perihelion.
+      EXPECT_LE(motion.reads - firstReads, step < 0.01 ? rows - 1 : 2 * (rows - 1)) << what;
+      // The exact iteration stops within 1e-12 day: 0.35e-12 AU at the sungrazer's speed.
+      EXPECT_LT(worstDelta, 2e-12) << what;
+      EXPECT_LT(worstAngle, 1e-12) << what;
+    }
+  }
+}
+
 TEST(AstrometricPlace, NoPlaceForAnInvalidOrbit) {
   const TwoPartJd tt{2451545.0, 0.0};
   const ObserverState obs = geocentricObserver(earthAt(tt));

@@ -1,10 +1,12 @@
-// The interpolating Earth evaluator against eraEpv00 called directly.
+// The Earth's evaluator and its compiled table against eraEpv00 called directly.
 #include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "precise/earth.h"
+#include "precise/earth_table.h"
 
 namespace cometpos::precise {
 namespace {
@@ -50,21 +52,44 @@ TEST(EarthEphemeris, InterpolatedTablesMatchEraEpv00) {
   EXPECT_LT(worst.velocity, 1e-11);
 }
 
-TEST(EarthEphemeris, SparseDatesAreDirectCalls) {
-  // Dates three or more days apart, or jumping about, build no segment: each is eraEpv00's
-  // own value (and costs one call).
-  EarthEphemeris eph;
-  const double offsets[] = {0.0, 5.0, 10.0, -3000.0, 17000.0, 17003.0, 17006.0, -20000.0};
+TEST(EarthEphemeris, ADatesFiguresDependOnTheDateAlone) {
+  // The same dates asked one by one from fresh evaluators, in order, and
+  // jumping about (sparse steps, back and forth, segment ends, years outside
+  // the table): the same bits each way, each within the tolerance of eraEpv00.
+  const double offsets[] = {0.0,     5.0,     10.0,    -3000.0, 17000.0, 17003.0, 17006.0, -20000.0, 31.999999,
+                            32.0,    -32.0,   -0.5,    -36890.0, 36890.0, 40000.0, -40000.0, 36523.7, -36524.9};
+  EarthEphemeris jumping;
+  Errors worst;
   for (double d : offsets) {
     const TwoPartJd tt{2451545.0, d};
-    const EarthState got = earthAt(eph, tt);
-    const EarthState direct = earthAt(tt);
+    EarthEphemeris fresh;
+    const EarthState alone = earthAt(fresh, tt);
+    const EarthState got = earthAt(jumping, tt);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(got.heliocentricPosition[i], direct.heliocentricPosition[i]) << d;
-      EXPECT_EQ(got.barycentricVelocity[i], direct.barycentricVelocity[i]) << d;
+      EXPECT_EQ(got.heliocentricPosition[i], alone.heliocentricPosition[i]) << d;
+      EXPECT_EQ(got.heliocentricVelocity[i], alone.heliocentricVelocity[i]) << d;
+      EXPECT_EQ(got.barycentricPosition[i], alone.barycentricPosition[i]) << d;
+      EXPECT_EQ(got.barycentricVelocity[i], alone.barycentricVelocity[i]) << d;
+    }
+    compare(got, tt, worst);
+  }
+  EXPECT_LT(worst.position, 1e-10);
+  EXPECT_LT(worst.velocity, 1e-11);
+}
+
+TEST(EarthEphemeris, TheCompiledTableIsTheFitItself) {
+  // Segments at both ends of the table and through it against the fit made
+  // here: exact, so that the years inside and outside it join seamlessly.
+  for (long s : {0L, 1L, 700L, 1142L, kEarthTableSegments - 1}) {
+    double fitted[kEarthTerms][6];
+    fitEarthSegment(kEarthTableFirstIndex + s, fitted);
+    for (int j = 0; j < kEarthTerms; ++j) {
+      for (int c = 0; c < 6; ++c) ASSERT_EQ(kEarthTable[s][j][c], fitted[j][c]) << s << " " << j << " " << c;
     }
   }
-  EXPECT_FALSE(eph.haveSegment);
+  // The table covers 1900 to 2100.
+  EXPECT_LE(ERFA_DJ00 + kEarthTableFirstIndex * kEarthSpanDays, 2415020.5);
+  EXPECT_GE(ERFA_DJ00 + (kEarthTableFirstIndex + kEarthTableSegments) * kEarthSpanDays, 2488434.5);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 using cometpos::sky::constellationOf;
+using cometpos::sky::ConstellationCache;
 
 constexpr double kDeg = ERFA_DPI / 180.0;
 const std::string kDataDir = COMETPOS_SKYDATA_DIR;
@@ -242,6 +243,44 @@ TEST(ConstellationOf, AgreesWithinAnArcminuteOfTheBoundaries) {
   }
   EXPECT_GT(checked, 2000);
   EXPECT_GT(changesAcross, 300);  // the places straddle real boundaries
+}
+
+// The kept zone along tracks: slow ones (0.5' a step) and fast ones (1 degree
+// a step) in random directions, across boundaries and over the poles, and
+// jumps about the sky: the answer at every step is the reference's, with
+// the place's angles alone and with its vector too.
+TEST(ConstellationOf, AKeptZoneGivesTheSearchsAnswerAlongTracks) {
+  const auto zones = rawZones();
+  std::mt19937_64 random(20270104);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  int changes = 0;
+  for (double stepDeg : {0.5 / 60.0, 1.0, 90.0}) {
+    for (int track = 0; track < 40; ++track) {
+      ConstellationCache cache, withVector;
+      double ra = 2 * ERFA_DPI * uniform(random), dec = std::asin(2 * uniform(random) - 1);
+      const double heading = 2 * ERFA_DPI * uniform(random);
+      std::string_view last;
+      for (int k = 0; k < 150; ++k) {
+        double direction[3];
+        eraS2c(ra, dec, direction);
+        const std::string_view got = constellationOf(cache, ra, dec);
+        ASSERT_EQ(got, referenceConstellation(zones, ra, dec)) << "RA " << ra / kDeg << " Dec " << dec / kDeg;
+        ASSERT_EQ(constellationOf(withVector, ra, dec, direction), got) << "RA " << ra / kDeg << " Dec " << dec / kDeg;
+        if (k > 0 && got != last) ++changes;
+        last = got;
+        // One step along a great circle from (ra, dec), bearing `heading`.
+        const double d = stepDeg * kDeg * (stepDeg > 10 ? uniform(random) : 1.0);
+        const double sinDec = std::sin(dec) * std::cos(d) + std::cos(dec) * std::sin(d) * std::cos(heading);
+        const double nextDec = std::asin(std::clamp(sinDec, -1.0, 1.0));
+        ra += std::atan2(std::sin(heading) * std::sin(d) * std::cos(dec), std::cos(d) - std::sin(dec) * sinDec);
+        dec = nextDec;
+      }
+    }
+  }
+  EXPECT_GT(changes, 200);  // the tracks cross many boundaries
+  ConstellationCache cache;
+  EXPECT_EQ(constellationOf(cache, std::nan(""), 0.0), "");
+  EXPECT_EQ(constellationOf(cache, 0.0, 5.0 * kDeg), "Psc");
 }
 
 TEST(ConstellationOf, PolesWrapAndBadInput) {

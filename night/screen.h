@@ -1,0 +1,89 @@
+// Which comets of a list can qualify on a night, told from cheap bounds
+// before any integration: a lower bound of m1 from the two-body orbit with a
+// margin that covers the planets' perturbation over the time from the
+// elements' epoch, and an upper bound of the altitude from the declination
+// and the site's latitude.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "night/night.h"
+#include "perturbed/planets.h"
+#include "sky/sky.h"
+
+namespace cometpos::night {
+
+// How far the comet's perturbed path can stray from its two-body orbit over
+// a span of dates, and whether that keeps it clear of the Sun and the
+// planets. Plain data, one per comet of a list.
+struct PathBound {
+  bool bounded = false;       // the bound holds (else nothing is known: the comet is searched)
+  double strayAu = 0.0;       // |perturbed - two-body| heliocentric position at most this, at every date of the span
+  bool clear = false;         // the perturbed path stays 0.3 AU from the Sun and 0.001 AU from each planet
+};
+
+// The bound over the TT Julian dates firstTt to lastTt (widened by a day for
+// the light time) of the comet's motion (sky::cometMotion):
+//   - two-body motion (no integration): exact, strayAu 0;
+//   - an integration without outgassing from the epoch E, over the dates
+//     from E to the span's farthest ends (within the planets' years): the
+//     two-body path sampled at steps of a power of two of days, up to
+//     kPathSampleDays, in which the comet moves at most a fifth of its
+//     perihelion distance, with the planets of the table, gives over each step its least distance rMin from the Sun and
+//     dMin_p from each planet (the least at its two ends, less what the
+//     comet and the planet can move in half a step at their greatest
+//     speeds); within D of the path the planets' pull on the comet is then
+//     at most A = sum_p GM_p (1 / (dMin_p - D)^2 + 1 / Rmin_p^2) (direct and
+//     indirect pulls, Rmin_p the planet's least distance from the Sun), and
+//     the Sun's pull differs between two places D apart by at most
+//     k2 = 2 GM_sun / (rMin - D)^3 times D. The difference delta of the two
+//     paths starts at 0 with 0 velocity at E, so |delta(t)| <= u(t) with
+//     u'' = k2 u + A, u(E) = u'(E) = 0, k2 and A those of each step in turn
+//     (Gronwall's comparison), valid while u < D; D is tried at 1e-7 AU,
+//     at twice the u that gives, then at 0.3 AU, and strayAu is u at the
+//     span's ends at the first D that holds.
+// Otherwise (outgassing, dates beyond the planets' years, a path within
+// 0.3 AU of the Sun, a bound over 0.3 AU) it is not bounded. A path bounded
+// and clear has no impact, so its integration gives it a place at every
+// date of the span but for a failure of its error control or its limit of
+// segments, which orbits of periods of days meet (perturbed/motion.h);
+// the lists take it as placed.
+//
+// The planets are read at whole days from J2000.0, kept in `planets` for
+// every comet of the list.
+struct PlanetSamples {
+  perturbed::PlanetTable* table = nullptr;
+  std::map<long, perturbed::PlanetPositions> at;  // by the date's days from J2000.0
+};
+inline constexpr double kPathSampleDays = 32.0;
+PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets);
+
+// What the bounds tell of a comet on the night of the sky.
+struct NightScreen {
+  bool tooFaint = false;   // brightEnoughToSearch is false for certain
+  bool neverHigh = false;  // its apparent altitude stays below settings.minAltitudeDeg all night, for certain
+};
+
+// The screen of the comet (its H and n known) on the night, with its path's
+// bound over a span holding the night:
+//   tooFaint: at each of brightEnoughToSearch's three moments the two-body
+//   place (precise::astrometricPlace with the moment's observer) gives
+//   delta and r; the perturbed ones are within 1.01 strayAu of them (the
+//   light time moves by at most strayAu / (c - v)), so that m1 is at least
+//   H + 5 log10(delta - s) + 2.5 n log10(r -+ s), s = 1.01 strayAu; every one
+//   above limit + 1.
+//   neverHigh: the two-body declination at the night's first, middle and
+//   last moments and at its quarters, each widened by what the comet can
+//   move in between (its greatest speed and the observer's over the least
+//   delta they allow; not screened where that is under half of delta), by
+//   the perturbation (s / delta), and by the turn of the ICRS to the true
+//   equator of date (20.1" a year from J2000.0 with 1' more for nutation,
+//   aberration and light deflection); the comet culminates at most at
+//   90 - |latitude - declination| geometric, 0.75 degree more with
+//   refraction; that is below the minimum altitude (minimum altitudes of 0
+//   degrees and above only).
+NightScreen screenNight(const NightSky& sky, const sky::CometBody& comet, const PathBound& bound, double latitudeRad,
+                        double limit);
+
+}  // namespace cometpos::night

@@ -1,0 +1,127 @@
+// The lists' screen against what it stands in for: the bound of a path
+// against its integration, and a comet ruled out against its full places
+// (brightEnoughToSearch, the night's windows), over comets spread as the
+// MPC's file spreads them, on nights at an epoch and a year from it.
+#include <gtest/gtest.h>
+
+#include <erfam.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "night/screen.h"
+#include "night/tonight.h"
+#include "perturbed/motion.h"
+#include "tests/night/night_cases.h"
+
+namespace cometpos::night {
+namespace {
+
+using namespace cases;
+
+// Comets as bench/night/synthetic_comets.py makes them, osculating at the
+// epoch 2025 January 1: two thirds short period, the rest near-parabolic.
+std::vector<ListedComet> syntheticComets(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::lognormal_distribution<double> far(1.0, 0.7);
+  std::normal_distribution<double> hs(11.5, 2.8), ns(3.5, 1.0);
+  std::vector<ListedComet> comets;
+  for (int k = 0; k < count; ++k) {
+    const bool periodic = u(random) < 0.65;
+    const double q = periodic ? 0.8 + 4.2 * u(random) : (u(random) < 0.8 ? far(random) : 0.3 + 0.7 * u(random));
+    const double e = periodic ? 0.2 + 0.5 * u(random) : 0.98 + 0.025 * u(random);
+    const int year = periodic ? 2021 + static_cast<int>(10 * u(random)) : 2022 + static_cast<int>(7 * u(random));
+    const double i = periodic ? 35.0 * u(random) : 180.0 * u(random);
+    ListedComet c;
+    c.name = "synthetic " + std::to_string(k);
+    c.elements = elementsOf(year, 1 + static_cast<int>(12 * u(random)), 1.0 + 27.9 * u(random), q, e,
+                            360.0 * u(random), 360.0 * u(random), i);
+    c.absoluteMagnitude = std::clamp(hs(random), 3.0, 18.0);
+    c.slope = std::clamp(ns(random), 1.0, 6.0);
+    c.epochTt = TwoPartJd{2460676.5, 0.0};  // 2025 January 1, 0h TT
+    comets.push_back(c);
+  }
+  return comets;
+}
+
+TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
+  const std::vector<ListedComet> comets = syntheticComets(60, 39);
+  const double epoch = 2460676.5;
+  int bounded = 0, checked = 0;
+  double closest = HUGE_VAL;  // the least ratio of bound to stray met
+  for (const double days : {1.0, 30.0, 365.0}) {
+    for (const ListedComet& listed : comets) {
+      int far = 0;
+      const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, sky::MotionSettings{}, planets, far);
+      const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, samples);
+      if (!bound.bounded) continue;
+      ++bounded;
+      // The integration and the orbit at dates through the whole stretch from the epoch.
+      for (int k = 0; k <= 40; ++k) {
+        const TwoPartJd tt{epoch, (days + 0.5) * k / 40.0};
+        const perturbed::MotionState state = perturbed::motionAt(body.motion.perturbed->motion, tt);
+        ASSERT_TRUE(state.state) << listed.name;
+        const auto twoBody = precise::heliocentricJ2000Equatorial(body.motion.orbit, tt);
+        ASSERT_TRUE(twoBody);
+        double d2 = 0.0;
+        for (int i = 0; i < 3; ++i) d2 += std::pow(state.state->position[i] - twoBody->position[i], 2);
+        const double stray = std::sqrt(d2);
+        EXPECT_LE(stray, bound.strayAu) << listed.name << " day " << k * days / 40.0;
+        if (stray > 1e-8) closest = std::min(closest, bound.strayAu / stray);
+        ++checked;
+      }
+    }
+  }
+  std::printf("paths bounded: %d of %zu, %d dates; the bound at least %.1f times the stray\n", bounded,
+              3 * comets.size(), checked, closest);
+  EXPECT_GT(bounded, static_cast<int>(comets.size()));  // most, not a corner
+}
+
+// A comet the screen rules out is one the lists would not keep: too faint
+// for brightEnoughToSearch at each of its moments, or without a window.
+TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
+  const std::vector<ListedComet> comets = syntheticComets(150, 1);
+  const double limit = 12.0;
+  int faint = 0, low = 0, searched = 0;
+  for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
+    for (const double date : {daysOfDate(2025, 1, 1), daysOfDate(2026, 1, 1)}) {
+      sky::Viewpoint view = sky::siteViewpoint(site);
+      NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
+      const double first = sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+      const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+      for (const ListedComet& listed : comets) {
+        int far = 0;
+        const sky::CometBody body = listedBody(listed, first, last, sky::MotionSettings{}, planets, far);
+        const PathBound bound = pathBound(body, first, last, samples);
+        const NightScreen screen = screenNight(sky, body, bound, site.latitudeRad, limit);
+        ++searched;
+        if (screen.tooFaint) {
+          ++faint;
+          EXPECT_FALSE(brightEnoughToSearch(sky, body, limit)) << listed.name;
+        }
+        if (screen.neverHigh) {
+          ++low;
+          const CometWindows found = cometWindows(sky, body);
+          EXPECT_TRUE(found.windows.empty()) << listed.name;
+          EXPECT_FALSE(found.reachesMinAltitude) << listed.name;
+        }
+        if (bound.clear && (screen.tooFaint || screen.neverHigh)) {
+          EXPECT_TRUE(placedAtTheNightsEnds(sky, body)) << listed.name;
+        }
+      }
+    }
+  }
+  std::printf("of %d comets' nights: %d ruled too faint, %d never high enough\n", searched, faint, low);
+  EXPECT_GT(faint, searched / 2);  // the file's faint majority
+  EXPECT_GT(low, 0);
+}
+
+}  // namespace
+}  // namespace cometpos::night
