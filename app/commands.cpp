@@ -653,11 +653,6 @@ std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& c
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
-namespace {
-
-// The line on standard error when the nights lie more than a year from the
-// comet's epoch; for the list one line of how many comets' epochs are that
-// far. Empty when none is.
 std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
                              const std::vector<MpcEntry>& elementFile) {
   const double firstTt = kDayZeroJd + command.dateDays;
@@ -676,8 +671,6 @@ std::string farFromEpochNote(const NightCommand& command, const CometRecord* com
          " their epoch more than a year from " + (command.lastDateDays ? "the nights" : "the night") +
          ": their places' errors grow with the gap\n";
 }
-
-}  // namespace
 
 int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   if (command.localTime) {

@@ -175,6 +175,13 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 // last); empty when they are nearer.
 std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet);
 
+// The line on standard error ("cometpos: ...\n") when the nights lie more
+// than a year from the comet's epoch (nightsFarFromEpoch); for the list
+// (no comet) one line of how many of the file's comets with H and n have
+// their epochs that far. Empty when none is.
+std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
+                             const std::vector<MpcEntry>& elementFile);
+
 // What the night command writes on `out`, in memory for a test: the night
 // of the comet at the site (--night with --comet), or with no comet the
 // comets of the element file, read whole (readMpcFile; its malformed lines

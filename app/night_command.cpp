@@ -14,15 +14,29 @@
 #include "night/tonight.h"
 #include "night_report/night_report.h"
 #include "precise/file_elements.h"
+#include "text/number_format.h"
 
 namespace cometpos {
 
 namespace {
 
-// The law's line above a comet's night (text only).
-void writeFittedLaw(Channel& out, const FittedMagnitudes& fitted) {
-  printString(out, "m1 from the law fitted to observations (--magnitude fit): " + fitted.law + "; not the file's");
-  endLine(out);
+// The lines under a comet's name in its night and its nights: which law its
+// m1 comes from (fitted, or the element file's), then how far the nights lie
+// from the elements' epoch when that is more than a year.
+std::string cometNightNotes(const NightCommand& command, const CometRecord& comet, const FittedMagnitudes* fitted) {
+  std::string notes;
+  if (fitted) {
+    notes = "m1 from the law fitted to observations (--magnitude fit): " + fitted->law + "; not the file's";
+  } else if (comet.absoluteMagnitude && comet.slope) {
+    // To the file's tenth, as its columns give them.
+    char h[kFixedTextSize], n[kFixedTextSize];
+    notes = "m1 from the element file's law: H " +
+            std::string(h, formatFixed(static_cast<double>(*comet.absoluteMagnitude), 1, h)) + ", n " +
+            std::string(n, formatFixed(static_cast<double>(*comet.slope), 1, n));
+  }
+  const std::string gap = nightsFarFromEpoch(command, comet);
+  if (!gap.empty()) notes += (notes.empty() ? "" : "\n") + gap;
+  return notes;
 }
 
 // The list's marks of the comets of the element file whose m1 is fitted,
@@ -56,13 +70,12 @@ std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elemen
 // The one night of a comet, and its picture when asked.
 bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
                    std::string* picture, const FittedMagnitudes* fitted) {
-  if (fitted && !command.csv) writeFittedLaw(out, *fitted);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
   if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
-                        command.csv, nightsFarFromEpoch(command, comet))) {
+                        command.csv, cometNightNotes(command, comet, fitted))) {
     return false;
   }
   if (picture) *picture = nightPlotSvg(command, site, nightSky, {{comet.name, body, report.windows}}, comet.name);
@@ -122,12 +135,11 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
-    if (fitted && !command.csv) writeFittedLaw(out, *fitted);
-    const std::vector<night::NightRecord> records =
+      const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
                              nightBody(*comet, command.motion), run->progress);
     if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
-                           nightsFarFromEpoch(command, *comet))) {
+                           cometNightNotes(command, *comet, fitted))) {
       return false;
     }
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);

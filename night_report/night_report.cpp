@@ -133,6 +133,14 @@ void line(Channel& out, std::string_view text) {
   endLine(out);
 }
 
+// Each line of a text of lines between newlines.
+void lines(Channel& out, std::string_view text) {
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+    line(out, text.substr(0, end));
+  }
+  line(out, text);
+}
+
 void csvLine(Channel& out, const std::string& text) {
   printString(out, text);
   printText(out, "\r");
@@ -237,7 +245,7 @@ std::string observableText(const night::NightSettings& settings) {
 void writeNightText(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                     std::string_view dateText, const NightTimes& times, std::string_view note) {
   line(out, cometName);
-  if (!note.empty()) line(out, note);
+  if (!note.empty()) lines(out, note);
   line(out, std::string("night of ") + std::string(dateText) + " at " + siteText(site) + "; times " +
                 timesText(times, report.night.start, "the night's start"));
   line(out, observableText(report.settings));
@@ -548,7 +556,7 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
     return out.error == 0 && flushChannel(out);
   }
   line(out, cometName);
-  if (!note.empty()) line(out, note);
+  if (!note.empty()) lines(out, note);
   if (!records.empty()) {
     line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
                   "; times " + timesText(times, records.front().night.start, "the first night's start"));

@@ -58,9 +58,10 @@ std::string siteText(const Site& site);
 // (text); or the CSV header
 //   event,time_ut,alt_deg,az_deg,elongation_deg,m1,moon_alt_deg,moon_illum,moon_sep_deg
 // and one record an event that happens, in time order (RFC 4180, CR LF).
-// dateText names the night ("2024-10-14"); `note`, when not empty, is a
-// line of the text's header after the comet's name (the dates' gap from the
-// elements' epoch). False when the channel fails.
+// dateText names the night ("2024-10-14"); `note`, when not empty, is the
+// text header's lines after the comet's name, newlines between them (the
+// law of m1, the dates' gap from the elements' epoch). False when the
+// channel fails.
 bool writeNightReport(Channel& out, const night::NightReport& report, std::string_view cometName, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv, std::string_view note = {});
 

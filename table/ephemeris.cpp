@@ -159,11 +159,23 @@ void writeTitle(Channel& out, const CometRecord& comet, std::string_view element
   endLine(out);
 }
 
-// The line saying that m1 comes from the magnitude parameters given.
-void writeGivenMagnitude(Channel& out, const std::optional<MagnitudeParameters>& given) {
-  if (!given) return;
+// The line saying which law m1 comes from: the magnitude parameters given
+// (typed or fitted), else the element file's H and n; none when the table
+// shows no m1.
+void writeMagnitudeLaw(Channel& out, const std::optional<MagnitudeParameters>& given, const CometRecord& comet,
+                       bool shown) {
+  if (!shown) return;
   char a[kFixedTextSize];
   Line line;
+  if (!given) {
+    if (!comet.absoluteMagnitude || !comet.slope) return;
+    // To the file's tenth, as its columns give them.
+    line << "m1 from the element file's law: H ";
+    line.addAscii(fixed(static_cast<double>(*comet.absoluteMagnitude), 1, a)) << ", n ";
+    line.addAscii(fixed(static_cast<double>(*comet.slope), 1, a));
+    printLine(out, line);
+    return;
+  }
   if (!given->fitted.empty()) {
     line << "m1 from the law fitted to observations (--magnitude fit): ";
     line.addAscii(given->fitted) << "; not the file's";
@@ -183,7 +195,7 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
                  " dates and times TT");
   endLine(out);
-  writeGivenMagnitude(out, given);
+  writeMagnitudeLaw(out, given, comet, magnitudes);
   // Each title at the right of its column, as the figures stand.
   Line heading;
   heading << "date (TT)  time ";
@@ -539,7 +551,9 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
       endLine(out);
     }
   }
-  writeGivenMagnitude(out, settings.magnitude);
+  const bool m1Shown = std::any_of(plan.columns.begin(), plan.columns.end(),
+                                   [](const TableColumn* column) { return column->figure == &ColumnFigures::m1; });
+  writeMagnitudeLaw(out, settings.magnitude, comet, m1Shown);
   // Each title at the right of its column, as the figures stand.
   Line heading;
   if (local.zone) {
@@ -556,18 +570,10 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   printLine(out, heading);
 }
 
-// What the sky adds to a row seen from a site, computed before --visible
-// looks at it: the Moon's evaluator is then asked at every row, as the
-// columns of every row need it.
-struct SiteSky {
-  std::optional<HorizontalPlace> sun;
-  std::optional<sky::MoonPlace> moon;
-};
-
 // The figures of a row with a place that its columns need (ColumnPlan::needs);
 // the pole and the constellation's zone kept from row to row.
 void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const SiteSky& sky, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
+                  const std::optional<sky::MoonPlace>& moon, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
   const precise::AstrometricPlace& p = comet.place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -622,7 +628,7 @@ void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, 
     f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
     f.airmass = comet.horizontal->airmass;
   }
-  if (sky.moon) f.moonSeparationDeg = sky::separationDeg(p.direction, sky.moon->directionIcrs);
+  if (moon) f.moonSeparationDeg = sky::separationDeg(p.direction, moon->directionIcrs);
 }
 
 // The rows of a precise table: each instant on the table's scale (TT, or UT
@@ -633,46 +639,25 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                       TableNotes* notes) {
   const bool csv = settings.csv;
   const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
-  precise::PreciseComet file = precise::preciseComet(comet);
-  if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
-  const sky::CometBody body = sky::cometBody(file, settings.motion);
+  EphemerisSweep sweep = ephemerisSweep(comet, settings.motion, site, plan.needs, magnitudes, visible != nullptr);
   std::int64_t unreached = 0;  // rows the integration could not reach
   std::string firstUnreached;
-  sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
-  CelestialPoleCache pole;  // the geocentric apparent place's
-  sky::ConstellationCache zone;
-  const bool needsSun = (plan.needs & kNeedsSun) || visible != nullptr;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
+  EphemerisPoint point;
   for (std::int64_t k = 0; k < rows; ++k) {
     if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
-    const sky::SkyFrame frame = sky::skyFrameAt(view, instant);
-    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
-    if (!place && notes && !sky::noPlaceReason(body).empty() && unreached++ == 0) {
+    const bool shown = ephemerisPointAt(sweep, instant, point, visible);
+    const std::optional<sky::CometPlace>& place = point.place;
+    if (!place && notes && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
       Line date;
       addRowDate(date, instant, scale, false, false);
       firstUnreached = std::string(date.bytes, date.size) + (scale == TimeScale::ut1 ? " UT: " : " TT: ");
-      firstUnreached += sky::noPlaceReason(body);
+      firstUnreached += sky::noPlaceReason(sweep.body);
     }
-    SiteSky siteSky;
-    if (frame.site) {
-      if (needsSun) siteSky.sun = sky::sunAt(frame);
-      if (plan.needs & kNeedsMoon) siteSky.moon = sky::moonAt(frame, view.moon);
-    }
-    // --visible: the comet high enough in a dark enough sky, or no row.
-    if (visible && frame.site &&
-        !(place && place->horizontal && place->horizontal->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
-          siteSky.sun->geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
-      continue;
-    }
-    ColumnFigures figures;
-    if (place) placeFigures(figures, plan.needs, frame, *place, siteSky, pole, zone);
-    if (siteSky.sun) figures.sunAltitudeDeg = siteSky.sun->apparentAltitudeRad * ERFA_DR2D;
-    if (siteSky.moon) {
-      figures.moonAltitudeDeg = siteSky.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
-      figures.moonIlluminated = siteSky.moon->illuminatedFraction;
-    }
+    if (!shown) continue;
+    const ColumnFigures& figures = point.figures;
     if (kept) {
       kept->push_back(place ? EphemerisRow{instant, true, place->place.raRad, place->place.decRad,
                                            place->elongationDeg, place->m1}
@@ -717,6 +702,62 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   }
   return true;
 }
+
+}  // namespace
+
+unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite) {
+  unsigned needs = kNeedsNothing;
+  for (const std::size_t i : columns) {
+    if (i < kTableColumnCount && (seenFromSite || !kTableColumns[i].siteOnly)) needs |= kTableColumns[i].needs;
+  }
+  return needs;
+}
+
+EphemerisSweep ephemerisSweep(const CometRecord& comet, const sky::MotionSettings& motion, const Site* site,
+                              unsigned needs, bool magnitudes, bool needsSun) {
+  precise::PreciseComet file = precise::preciseComet(comet);
+  if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
+  return EphemerisSweep{sky::cometBody(file, motion), site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint(),
+                        CelestialPoleCache{}, sky::ConstellationCache{}, needs, needsSun};
+}
+
+bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& point, const VisibleRows* visible) {
+  const sky::SkyFrame frame = sky::skyFrameAt(sweep.view, at);
+  point.place = sky::cometAt(frame, sweep.body);
+  point.sun.reset();
+  point.moon.reset();
+  // The Sun and the Moon before --visible looks at the row: the Moon's
+  // evaluator is asked at every row, as the columns of every row need it.
+  if (frame.site) {
+    if ((sweep.needs & kNeedsSun) || sweep.needsSun) point.sun = sky::sunAt(frame);
+    if (sweep.needs & kNeedsMoon) point.moon = sky::moonAt(frame, sweep.view.moon);
+  }
+  // --visible: the comet high enough in a dark enough sky, or no row.
+  const std::optional<sky::CometPlace>& place = point.place;
+  if (visible && frame.site &&
+      !(place && place->horizontal && place->horizontal->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
+        point.sun->geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
+    return false;
+  }
+  ColumnFigures& figures = point.figures;
+  figures = {};
+  if (place) placeFigures(figures, sweep.needs, frame, *place, point.moon, sweep.pole, sweep.zone);
+  if (point.sun) figures.sunAltitudeDeg = point.sun->apparentAltitudeRad * ERFA_DR2D;
+  if (point.moon) {
+    figures.moonAltitudeDeg = point.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
+    figures.moonIlluminated = point.moon->illuminatedFraction;
+  }
+  return true;
+}
+
+double csvFigure(const TableColumn& column, const ColumnFigures& figures) {
+  if (column.csvForm == CellForm::Word || column.figure == nullptr) return std::numeric_limits<double>::quiet_NaN();
+  const std::optional<double>& value = figures.*(column.figure);
+  if (!value) return std::numeric_limits<double>::quiet_NaN();
+  return column.csvForm == CellForm::DegreesOfRadians ? *value * ERFA_DR2D : *value;
+}
+
+namespace {
 
 // The precise table: its header, then its rows.
 bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view elementsFile,

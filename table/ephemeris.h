@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "catalog/mpc_line.h"
+#include "observer/observed_place.h"
 #include "observer/site.h"
+#include "observer/site_state.h"
+#include "sky/sky.h"
 #include "sky/motion_settings.h"
+#include "skydata/sky_catalogue.h"
 #include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
@@ -111,6 +115,51 @@ struct TableNotes {
   // (precise::farFromEpochText); empty when nearer.
   std::string farFromEpoch;
 };
+
+// What stays the same over a table's rows: the comet, where it is seen from
+// and what its columns need (FigureNeed bits, and the Sun's place for
+// --visible). Plain data, owned by the caller; not shared between threads.
+struct EphemerisSweep {
+  sky::CometBody body;
+  sky::Viewpoint view;           // sky::geocentricViewpoint, or sky::siteViewpoint
+  CelestialPoleCache pole;       // the geocentric apparent place's
+  sky::ConstellationCache zone;  // the constellation of the last row's place
+  unsigned needs = kNeedsNothing;
+  bool needsSun = false;         // the Sun's place even when no column shows it
+};
+
+// What the columns need (FigureNeed bits) in a table with or without a site
+// (a site's column is left out of a table without one).
+unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite);
+
+// The sweep of a comet's table, seen from the site or the Earth's centre
+// (null), for columns that need `needs`; m1 from the comet's H and n only
+// when `magnitudes`.
+EphemerisSweep ephemerisSweep(const CometRecord& comet, const sky::MotionSettings& motion, const Site* site,
+                              unsigned needs, bool magnitudes, bool needsSun = false);
+
+// One row of a precise table: the comet's place (none when its motion gives
+// none), the Sun's and the Moon's from a site when the columns need them,
+// and the figures its columns write.
+struct EphemerisPoint {
+  std::optional<sky::CometPlace> place;
+  std::optional<HorizontalPlace> sun;
+  std::optional<sky::MoonPlace> moon;
+  ColumnFigures figures;
+};
+
+// The row at an instant: the very figures writeEphemeris writes its precise
+// rows from (the sky at the instant, sky/sky.h, then each figure the sweep
+// needs). With `visible` (a site's sweep, which then needs the Sun), false
+// and only the place, the Sun and the Moon filled when the row is not
+// visible; else true.
+bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& point,
+                      const VisibleRows* visible = nullptr);
+
+// The unrounded figure a column's CSV cell writes, in the CSV's unit
+// (degrees for the places); NaN when the row lacks it, and for the
+// constellation.
+double csvFigure(const TableColumn& column, const ColumnFigures& figures);
 
 // precise::farFromEpochText for the rows first to last of the comet's
 // table, or empty when they lie within a year of its epoch (or it has none).

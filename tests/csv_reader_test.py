@@ -59,7 +59,7 @@ def check(*engine):
 
     # A row of the text table for the same date: the same distances, elongation
     # and motion.
-    header = 4 if engine else 5  # the precise table's header says its motion too
+    header = 5 if engine else 6  # the precise table's header says its motion too; both the law of m1
     first = table("--comet", "12P", "--from", "2024-03-01", "--to", "2024-03-01", *engine).splitlines()[header].split()
     record = dict(zip(rows[0], rows[1]))
     tolerance = 0 if engine else 5e-10

@@ -74,7 +74,9 @@ inline std::string elementFileFault(const std::string& fileText) {
       const std::vector<std::string> lines = linesOf(out.pending);
       // The precise one says its motion, and the gap from the elements' epoch when the rows lie more than a year from it.
       const bool far = epoch && std::max(std::fabs(range.from - epochDays), std::fabs(range.to - epochDays)) > 365.25;
-      const std::size_t header = csv ? 1 : engine == TableEngine::Precise ? 5 + (far ? 1 : 0) : 4;
+      // The text says which law m1 comes from when the comet has one.
+      const bool law = found.comet.absoluteMagnitude && found.comet.slope;
+      const std::size_t header = csv ? 1 : (engine == TableEngine::Precise ? 5 + (far ? 1 : 0) : 4) + (law ? 1 : 0);
       if (lines.size() != header + 7 || !lines.back().empty()) {
         return std::string(query) + ": the table has " + std::to_string(lines.size()) + " lines";
       }

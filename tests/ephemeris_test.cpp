@@ -60,7 +60,7 @@ TEST(Ephemeris, RowsAreTheDialoguesReports) {
     const CometRecord comet = sampleComet(name);
     const double from = *parseIsoDate("2020-03-01T06:30"), step = 97.3;
     std::vector<std::string> lines = testing::linesOf(table(comet, "2020-03-01T06:30", "2024-06-01", step, false));
-    lines.erase(lines.begin(), lines.begin() + 4);  // the header
+    lines.erase(lines.begin(), lines.begin() + 5);  // the header, its law of m1 the last line
     lines.pop_back();                               // after the last line end
     ASSERT_EQ(lines.size(), 16u);  // 1553 days of 97.3
 
@@ -202,7 +202,8 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
     const std::optional<double> epoch =
         e.empty() ? std::nullopt : parseIsoDate(e.substr(0, 4) + "-" + e.substr(4, 2) + "-" + e.substr(6, 2));
     const bool far = epoch && std::max(std::fabs(from - *epoch), std::fabs(to - *epoch)) > 365.25;
-    EXPECT_EQ(lines.size(), 5u + (far ? 1u : 0u) + 2u + 1u);
+    const bool law = c.comet->absoluteMagnitude && c.comet->slope;  // the line of m1's law
+    EXPECT_EQ(lines.size(), 5u + (far ? 1u : 0u) + (law ? 1u : 0u) + 2u + 1u);
     EXPECT_EQ(lines[3].rfind("dates up to ", 0) == 0, far) << lines[3];
   }
   for (const bool csv : {false, true}) {
@@ -275,7 +276,7 @@ TEST(Ephemeris, RowsTheIntegrationCannotReach) {
     TableNotes notes;
     ASSERT_TRUE(writeEphemeris(out, diver, "f", range, settings, nullptr, &notes));
     const std::vector<std::string> lines = testing::linesOf(out.pending);
-    const std::size_t header = csv ? 1 : 5;
+    const std::size_t header = csv ? 1 : 6;  // the text's with the law of m1
     ASSERT_EQ(lines.size(), header + 6 + 1);
     for (std::size_t k = 0; k < 6; ++k) {
       const std::string& row = lines[header + k];
@@ -301,7 +302,7 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
     const double from = *parseIsoDate("2023-06-01"), step = 37.25;
     const std::vector<std::string> csv = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, true));
     const std::vector<std::string> text = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, false));
-    ASSERT_EQ(csv.size() + 3, text.size());
+    ASSERT_EQ(csv.size() + 4, text.size());  // the text's header: four lines and the law of m1 more
     for (std::size_t k = 1; k + 1 < csv.size(); ++k) {
       SCOPED_TRACE(csv[k]);
       const CalendarDate date = calendarDateOf(from + static_cast<double>(k - 1) * step);
@@ -319,7 +320,7 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
       const float magnitude = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
                                              g->place.earthDistance, g->place.sunDistance);
       EXPECT_NEAR(m1, static_cast<double>(magnitude), 0.0051);
-      const std::vector<std::string> row = words(text[k + 3]);
+      const std::vector<std::string> row = words(text[k + 4]);
       EXPECT_NEAR(std::stod(row[row.size() - 2]), static_cast<double>(magnitude), 0.051);  // before the constellation
     }
   }
@@ -482,9 +483,9 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     // m1, before the constellation, empty in CSV and "-" in text.
     EXPECT_EQ(rows[1].substr(rows[1].rfind(',') - 1, 2), ",,") << rows[1];
     const std::vector<std::string> text = testing::linesOf(table(comet, from.c_str(), from.c_str(), 1, false));
-    const std::vector<std::string> columns = words(text[4]);
-    EXPECT_EQ(columns[columns.size() - 2], "-") << text[4];
-    for (const std::string& out : {csv, text[4]}) {
+    const std::vector<std::string> columns = words(text[5]);  // after the header and its law of m1
+    EXPECT_EQ(columns[columns.size() - 2], "-") << text[5];
+    for (const std::string& out : {csv, text[5]}) {
       for (const char* bad : {"inf", "nan"}) EXPECT_EQ(out.find(bad), std::string::npos) << out;
     }
   }
@@ -494,7 +495,7 @@ TEST(Ephemeris, FiguresBeyondTheirFormAreLeftOut) {
     CometRecord comet = pons;
     comet.orbit.perihelionDistance = q;
     comet.orbit.eccentricity = "1.5";
-    const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[4];
+    const std::string row = testing::linesOf(table(comet, "2024-04-21", "2024-04-21", 1, false))[5];
     if (row.find("OUT OF RANGE") != std::string::npos) continue;
     const std::vector<std::string> fields = words(row);
     EXPECT_EQ(fields.size(), 11u) << row;  // date, time, h, m, deg, min, delta, r, elong, m1, con

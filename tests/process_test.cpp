@@ -617,7 +617,7 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result text = run("", comet + "--from 2024-04-01 --to 2024-04-30");
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.err, "");
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 5 + 30);  // the header says the motion too
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 6 + 30);  // the header says the motion and the law of m1 too
   EXPECT_EQ(text.out.rfind("12P/Pons-Brooks\n", 0), 0u);
   EXPECT_FALSE(fs::exists(dir / "printer.txt"));
 
@@ -644,7 +644,7 @@ TEST_F(ProcessTest, TableOnStandardOutput) {
   const Result diver = run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --step 10");
   EXPECT_EQ(diver.status, 0);
   EXPECT_EQ(diver.err, "cometpos: 4 rows have no place, from 2024-09-27 00:00 TT: the path passes inside the Sun\n");
-  EXPECT_EQ(std::count(diver.out.begin(), diver.out.end(), '\n'), 5 + 6);
+  EXPECT_EQ(std::count(diver.out.begin(), diver.out.end(), '\n'), 6 + 6);
   EXPECT_NE(diver.out.find("2024-09-27 00:00    OUT OF RANGE\n"), std::string::npos) << diver.out;
   EXPECT_EQ(run("", "--comet C/2024S1 --elements diver.txt --from 2024-09-07 --to 2024-10-27 --two-body").err, "");
 }
@@ -682,7 +682,7 @@ TEST_F(ProcessTest, NightOnStandardOutput) {
   EXPECT_EQ(early.status, 0);
   EXPECT_EQ(early.err,
             "cometpos: dates up to 1.9 years from the elements' epoch 20240907: the place's error grows with the gap\n");
-  EXPECT_EQ(early.out.rfind("12P/Pons-Brooks\ndates up to 1.9 years from the elements' epoch 20240907: the place's "
+  EXPECT_EQ(early.out.rfind("12P/Pons-Brooks\nm1 from the element file's law: H 5.0, n 6.0\ndates up to 1.9 years from the elements' epoch 20240907: the place's "
                             "error grows with the gap\nnight of 2022-10-14 at ", 0),
             0u)
       << early.out;
