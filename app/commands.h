@@ -157,6 +157,13 @@ bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteR
                             const std::string& elements, std::ostream& diagnostics,
                             const std::string& observations = {});
 
+// Points the mount of an INDI server at the comet (--goto), and follows it
+// (--track): mount/pointing_session.h on the INDI client (mount/indi_link.h),
+// the server of --indi, else of COMETPOS_INDI, else localhost:7624; with
+// --track SIGINT and SIGTERM end the tracking. 1 with one line on
+// `diagnostics` when the program was built without INDI.
+int runMountCommand(const MountCommand& command, std::ostream& diagnostics);
+
 // A whole text on standard output (--help, --version).
 int runTextCommand(std::string_view text, std::ostream& diagnostics);
 

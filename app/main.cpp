@@ -110,6 +110,9 @@ int run(int argc, char** argv) {
   if (const auto* table = std::get_if<cometpos::TableCommand>(&command)) {
     return cometpos::runTableCommand(*table, diagnostics);
   }
+  if (const auto* mount = std::get_if<cometpos::MountCommand>(&command)) {
+    return cometpos::runMountCommand(*mount, diagnostics);
+  }
   if (const auto* exported = std::get_if<cometpos::ExportCommand>(&command)) {
     return cometpos::runExportCommand(*exported, diagnostics);
   }

@@ -19,17 +19,18 @@ namespace {
 
 // The commands of the command line, as bits of a set. When several are
 // asked for, the highest bit wins: --help over --version over --update
-// over --fit over --export over --night over a table; none asked for is the
-// dialogue.
+// over --goto over --fit over --export over --night over a table; none
+// asked for is the dialogue.
 enum CommandBit : unsigned {
   kDialogue = 1u << 0,  // the classic dialogue, of typed elements or of --comet
   kTable = 1u << 1,     // --from and --to
   kNight = 1u << 2,     // --night
   kExport = 1u << 3,    // --export
   kFit = 1u << 4,       // --fit
-  kUpdate = 1u << 5,    // --update
-  kVersion = 1u << 6,   // --version
-  kHelp = 1u << 7,      // --help
+  kMount = 1u << 5,     // --goto
+  kUpdate = 1u << 6,    // --update
+  kVersion = 1u << 7,   // --version
+  kHelp = 1u << 8,      // --help
 };
 
 // The longest whole transfer --timeout allows: a day.
@@ -68,6 +69,7 @@ struct Given {
   ExportFormat exportFormat = ExportFormat::mpc;
   double atDays = 0.0;     // --at: 0h TT of its date, days from 2000 January 1
   std::string outputFile;  // --output FILE
+  MountCommand mount;  // --indi, --mount, --sun-keepout, --recenter, --recenter-every
 };
 
 // The clock, asked the first time a date names it and then kept: a
@@ -215,7 +217,7 @@ constexpr OptionRow kRows[] = {
              "of 1950.0 (the default) or of J2000.0"},
     {.name = "hyperbolic", .takenBy = kDialogue | kTable, .help = "solve hyperbolic orbits far from perihelion too"},
     {.name = "comet", .value = "NAME", .completes = ValueCompletion::CometName,
-     .takenBy = kDialogue | kTable | kNight | kExport | kFit,
+     .takenBy = kDialogue | kTable | kNight | kExport | kFit | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.comet = v, true; },
      .empty = "a name",
      .help = "elements of NAME from the Minor Planet Center's one-line\n"
@@ -241,7 +243,7 @@ constexpr OptionRow kRows[] = {
      .help = "to DATE, included when a step ends on it, or its night"},
     // One row whatever command takes it, read as a step is; a table takes
     // its length, --night whole days of nights (lastNight below).
-    {.name = "for", .value = "DURATION", .asks = kTable, .takenBy = kTable | kNight,
+    {.name = "for", .value = "DURATION", .asks = kTable, .takenBy = kTable | kNight | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        const std::optional<double> days = parseStepText(v);
        if (days) g.forDays = *days;
@@ -269,9 +271,9 @@ constexpr OptionRow kRows[] = {
      .help = "the columns after the date, in order: names below or\n"
              "beginnings only one has (ra_app, moon_sep), or all"},
     {.name = "classic", .takenBy = kTable, .help = "the dialogue's figures (no light time) in the table"},
-    {.name = "two-body", .takenBy = kTable | kNight | kExport | kFit,
+    {.name = "two-body", .takenBy = kTable | kNight | kExport | kFit | kMount,
      .help = "two-body motion, not integrated under the planets"},
-    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport | kFit,
+    {.name = "nongrav", .value = "A1,A2[,A3]", .takenBy = kTable | kNight | kExport | kFit | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Two or three numbers between commas.
        double a[3] = {0.0, 0.0, 0.0};
@@ -377,14 +379,16 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.pictures.plotFile = v, true; },
      .empty = "a file name",
      .help = "also a picture of the table, the night or the nights"},
-    {.name = "site", .value = "LAT,LON[,H]", .completes = ValueCompletion::ObservatoryCode, .takenBy = kTable | kNight,
+    {.name = "site", .value = "LAT,LON[,H]", .completes = ValueCompletion::ObservatoryCode,
+     .takenBy = kTable | kNight | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.siteText = v, true; },
      .help = "the table seen from a site: degrees north and east (or\n"
              "N/S/E/W after them), metres high: 48.21N,16.37E,200;\n"
              "--site CODE\tor an MPC observatory code (568); default $COMETPOS_SITE.\n"
              "Topocentric, dates UT (may end in Z); altitude, azimuth,\n"
              "airmass, the Sun's altitude, the Moon's"},
-    {.name = "obscodes", .value = "FILE", .completes = ValueCompletion::CodesFile, .takenBy = kTable | kNight,
+    {.name = "obscodes", .value = "FILE", .completes = ValueCompletion::CodesFile,
+     .takenBy = kTable | kNight | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.obscodesFile = v, true; },
      .empty = "a file name",
      .help = "the list of observatory codes (default ObsCodes.html)"},
@@ -402,7 +406,7 @@ constexpr OptionRow kRows[] = {
      .help = "the site's night from DATE's evening (tonight: today's):\n"
              "Sun, twilights, the comet's rise, culmination, set,\n"
              "windows, Moon; without --comet the file's comets then"},
-    {.name = "min-alt", .value = "DEG", .takenBy = kNight, .with = "visible",
+    {.name = "min-alt", .value = "DEG", .takenBy = kNight | kMount, .with = "visible",
      .number = [](Given& g) -> double& { return g.night.minAltitudeDeg; },
      .low = -90.0, .high = 90.0,
      .takes = "degrees from -90 to 90",
@@ -495,7 +499,7 @@ constexpr OptionRow kRows[] = {
     {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
      .help = "--update [stars]\tthe MPC's CometEls.txt and ObsCodes.html, or Tycho-2's\n"
              "stars for charts (160 MB), to $XDG_DATA_HOME/cometpos"},
-    {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate,
+    {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate | kMount,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        // Digits only: a whole number of seconds.
        long seconds = 0;
@@ -508,7 +512,7 @@ constexpr OptionRow kRows[] = {
        return true;
      },
      .takes = "a whole number of seconds from 1 to 86400",
-     .help = "each download's limit: whole seconds, 1 to 86400 (120)"},
+     .help = "each download's limit, or the slew's: 1 to 86400 (120)"},
     {.name = "elements-url", .value = "URL", .takenBy = kUpdate,
      .read = [](std::string_view v, Given& g, LazyClock&) {
        return isWebAddress(v) && (g.update.elementsUrl = v, true);
@@ -531,6 +535,39 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.update.starsPath = v, true; },
      .empty = "a file or folder name",
      .help = "with --update stars: a copy; --stars-url URL: a mirror"},
+    {.name = "goto", .asks = kMount, .takenBy = kMount,
+     .help = "slew an INDI mount to --comet's apparent place now"},
+    {.name = "track", .takenBy = kMount,
+     .help = "then follow it to --for, its setting or SIGINT/SIGTERM"},
+    {.name = "dry-run", .takenBy = kMount, .help = "with --goto: the properties it would set, none sent"},
+    {.name = "indi", .value = "HOST[:PORT]", .takenBy = kMount,
+     .read = [](std::string_view v, Given& g, LazyClock&) {
+       const std::optional<IndiServer> server = parseIndiServer(v);
+       if (server) g.mount.server = *server;
+       return server.has_value();
+     },
+     .takes = "a host name or address, with :PORT (1 to 65535) or not",
+     .help = "the server (default $COMETPOS_INDI, else localhost:7624)"},
+    {.name = "mount", .value = "NAME", .takenBy = kMount,
+     .read = [](std::string_view v, Given& g, LazyClock&) { return g.mount.device = v, true; },
+     .empty = "a device name",
+     .help = "the telescope device (default the first one)"},
+    {.name = "unpark", .takenBy = kMount, .help = "unpark a parked mount (without it: refused)"},
+    {.name = "sun-keepout", .value = "DEG", .takenBy = kMount,
+     .number = [](Given& g) -> double& { return g.mount.sunKeepoutDeg; },
+     .low = 0.0, .high = 90.0,
+     .takes = "degrees from 0 to 90",
+     .help = "never within DEG of the Sun, up or not (default 15)"},
+    {.name = "recenter", .value = "ARCSEC", .takenBy = kMount,
+     .number = [](Given& g) -> double& { return g.mount.recenterArcsec; },
+     .low = 1.0, .high = 3600.0,
+     .takes = "arc-seconds from 1 to 3600",
+     .help = "--track: a new goto when the error would pass ARCSEC (20)"},
+    {.name = "recenter-every", .value = "MINUTES", .takenBy = kMount,
+     .number = [](Given& g) -> double& { return g.mount.recenterEveryMinutes; },
+     .low = 0.05, .high = 1440.0,
+     .takes = "minutes from 0.05 to 1440",
+     .help = "--track: a new goto every MINUTES even so (10)"},
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
@@ -836,6 +873,7 @@ std::string goesWith(std::size_t row) {
   if (takenBy & kTable) commands.push_back("a table (--from and --to)");
   if (takenBy & kNight) commands.push_back("--night");
   if (takenBy & kExport) commands.push_back("--export");
+  if (takenBy & kMount) commands.push_back("--goto");
   if (takenBy & kUpdate) commands.push_back("--update");
   return optionName(row) + " goes with " + listed(commands, " or with ");
 }
@@ -1224,6 +1262,41 @@ Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
   return command;
 }
 
+Command mountCommand(const Scan& scan, const Given& given) {
+  const auto usage = [](std::string error) -> Command { return UsageError{std::move(error)}; };
+  if (!scan.has(rowOf("comet"))) return usage("--goto needs --comet");
+  const bool track = scan.has(rowOf("track"));
+  for (const std::string_view name : {"for", "recenter", "recenter-every"}) {
+    if (scan.has(name) && !track) return usage("--" + std::string(name) + " goes with --track");
+  }
+  MountCommand mount = given.mount;
+  mount.comet = cometQuery(scan, given);
+  mount.serverGiven = scan.has(rowOf("indi"));
+  mount.track = track;
+  mount.dryRun = scan.has(rowOf("dry-run"));
+  mount.unpark = scan.has(rowOf("unpark"));
+  mount.minAltitudeDeg = given.night.minAltitudeDeg;
+  mount.slewTimeoutSeconds = given.update.transferTimeoutSeconds;
+  if (scan.has(rowOf("for"))) {
+    if (!(given.forDays > 0.0 && given.forDays <= 31.0)) {
+      return usage("--for with --track takes a duration up to 31 days, not '" + shown(given.forText) + "'");
+    }
+    mount.forSeconds = given.forDays * 86400.0;
+  }
+  // The site of --site alone: without one the mount's own.
+  if (scan.has(rowOf("site"))) {
+    auto site = siteRequest(given.siteText, "--site");
+    if (auto* error = std::get_if<UsageError>(&site)) return *error;
+    mount.site = std::get<SiteRequest>(std::move(site));
+    mount.site->observatoryCodesFile = given.obscodesFile;
+  } else if (scan.has(rowOf("obscodes"))) {
+    return usage("--obscodes goes with --site CODE");
+  }
+  if (auto error = motionProblem(scan, false)) return usage(std::move(*error));
+  mount.motion = motionOf(scan, given);
+  return mount;
+}
+
 Command dialogueCommand(const Scan& scan, const Given& given) {
   if (scan.has(rowOf("comet"))) return DialogueCommand{Equinox::J2000, HyperbolaPolicy::Solve, cometQuery(scan, given)};
   const HyperbolaPolicy hyperbolas =
@@ -1262,9 +1335,34 @@ Command parseArguments(int argc, char** argv, const ClockSource& readClock, cons
     case kNight: return nightCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     case kFit: return fitCommand(scan, given);
     case kExport: return exportCommand(scan, given, clock);
+    case kMount: return mountCommand(scan, given);
     case kTable: return tableCommand(scan, given, clock, siteDefault, localTime, zoneDefault);
     default: return dialogueCommand(scan, given);
   }
+}
+
+std::optional<IndiServer> parseIndiServer(std::string_view text) {
+  IndiServer server;
+  const std::size_t colon = text.rfind(':');
+  std::string_view host = text.substr(0, colon);
+  if (colon != std::string_view::npos) {
+    const std::string_view port = text.substr(colon + 1);
+    long number = 0;
+    for (const char c : port) {
+      if (c < '0' || c > '9') return std::nullopt;
+      number = std::min(number * 10 + (c - '0'), 65536L);
+    }
+    if (port.empty() || number < 1 || number > 65535) return std::nullopt;
+    server.port = static_cast<int>(number);
+  }
+  // A host name or an IPv4 address: letters, digits, dots and hyphens.
+  if (host.empty() || host.size() > 253) return std::nullopt;
+  for (const char c : host) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!allowed) return std::nullopt;
+  }
+  server.host = host;
+  return server;
 }
 
 std::string helpText() {
@@ -1291,6 +1389,10 @@ std::string helpText() {
       "                [--fit-split perihelion] [--fit-from DATE] [--fit-to DATE]\n"
       "                [--observer-offsets] [--residuals] [--plot F [--plot-time]]\n"
       "       cometpos --export FORMAT [--comet NAME] [--at DATE] [--output FILE]\n"
+      "       cometpos --goto --comet NAME [--site ...] [--indi HOST[:PORT]]\n"
+      "                [--mount NAME] [--unpark] [--dry-run] [--min-alt DEG]\n"
+      "                [--sun-keepout DEG] [--timeout S] [--track [--for DURATION]\n"
+      "                [--recenter ARCSEC] [--recenter-every MIN]]\n"
       "       cometpos --update [stars] [--timeout SECONDS] [--elements-url URL]\n"
       "                [--obscodes-url URL] [--stars-url URL|--stars FILE|DIR]\n"
       "       cometpos --help | --version\n"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -162,6 +163,32 @@ struct FitCommand {
   sky::MotionSettings motion;    // --two-body, --nongrav
 };
 
+// An INDI server's address (--indi HOST[:PORT], or COMETPOS_INDI).
+struct IndiServer {
+  std::string host = "localhost";
+  int port = 7624;
+};
+
+// Points a telescope at a comet through an INDI server (--goto), and
+// follows it (--track). Defaults are the options'.
+struct MountCommand {
+  CometQuery comet;
+  std::optional<SiteRequest> site;  // --site; none: the mount's own
+  IndiServer server;                // --indi
+  bool serverGiven = false;         // --indi given: else COMETPOS_INDI, else the default
+  std::string device;               // --mount NAME; empty: the first telescope of the server
+  bool unpark = false;              // --unpark
+  bool dryRun = false;              // --dry-run: nothing sent
+  bool track = false;               // --track
+  double minAltitudeDeg = 10.0;     // --min-alt
+  double sunKeepoutDeg = 15.0;      // --sun-keepout
+  long slewTimeoutSeconds = 120;    // --timeout: the slew's limit
+  double recenterArcsec = 20.0;     // --recenter
+  double recenterEveryMinutes = 10.0;  // --recenter-every
+  std::optional<double> forSeconds;    // --for with --track; none: until the comet sets or a signal
+  sky::MotionSettings motion;          // --two-body, --nongrav
+};
+
 struct HelpCommand {};
 struct VersionCommand {};
 
@@ -173,7 +200,7 @@ struct UsageError {
 
 using Command =
     std::variant<DialogueCommand, TableCommand, HelpCommand, VersionCommand, UsageError,
-                 UpdateCommand, NightCommand, FitCommand, ExportCommand>;
+                 UpdateCommand, NightCommand, FitCommand, ExportCommand, MountCommand>;
 
 // Reads the command line in the Unix way: "--opt value" and "--opt=value",
 // a long option shortened to a beginning no other option shares (or that
@@ -200,6 +227,11 @@ inline Command parseArguments(int argc, char** argv, const ClockReading& clock, 
   return parseArguments(argc, argv, ClockSource([clock](bool, std::string&) { return std::optional(clock); }),
                         siteDefault, localTime, zoneDefault);
 }
+
+// An INDI server's address: HOST, or HOST:PORT with PORT 1 to 65535 (7624
+// when absent); the host a name or an IPv4 address (letters, digits, dots,
+// hyphens, at most 253). Nothing for anything else.
+std::optional<IndiServer> parseIndiServer(std::string_view text);
 
 // The text of --help: the usage, each option of the table with its lines,
 // the abbreviations and the exit status.

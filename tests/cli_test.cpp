@@ -380,7 +380,7 @@ TEST(Options, NamesAndAbbreviations) {
       {{"--c", "12P"},
        "option '--c' is ambiguous: it could be '--comet', '--csv', '--columns', '--classic', '--chart' or '--chart-mag'"},
       {{"--min=5"}, "option '--min' is ambiguous: it could be '--min-alt' or '--min-window'"},
-      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--tt', '--two-body', '--tz' or '--timeout'"},
+      {{"--t"}, "option '--t' is ambiguous: it could be '--to', '--tt', '--two-body', '--tz', '--timeout' or '--track'"},
       {{"--n=x"}, "option '--n' is ambiguous: it could be '--nongrav' or '--night'"},
       {{"--v"}, "option '--v' is ambiguous: it could be '--version', '--view' or '--visible'"},
       {{"--com"}, "option '--comet' needs a value"},
@@ -425,7 +425,7 @@ TEST(Options, WhatGoesWithWhichCommand) {
       {{"--update", "--obsc=https://example.org/o"},
        "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
       {with(night, {"--elements-url", "http://a/", "--obscodes-url", "http://b/", "--timeout", "5"}),
-       "--timeout goes with --update"},
+       "--timeout goes with --goto or with --update"},
       {with(night, {"--obscodes-url", "http://b/", "--elements-url", "http://a/"}), "--elements-url goes with --update"},
       {with(night, {"--equinox", "2000", "--visible", "--step", "1"}),
        "--night and a table (--from, --step) do not go together (--night DATE --to DATE: a record a night)"},
@@ -645,8 +645,8 @@ TEST(Options, TheMotion) {
        "--nongrav and --two-body do not go together (outgassing is integrated with the planets)"},
       {with(night, {"--nongrav", "1e-8,0"}),
        "--nongrav goes with one comet (--comet): the night's list has no outgassing of each"},
-      {{"--comet", "12P", "--two-body"}, "--two-body goes with a table (--from and --to), --night or with --export"},
-      {{"--nongrav", "1e-8,0"}, "--nongrav goes with a table (--from and --to), --night or with --export"},
+      {{"--comet", "12P", "--two-body"}, "--two-body goes with a table (--from and --to), --night, --export or with --goto"},
+      {{"--nongrav", "1e-8,0"}, "--nongrav goes with a table (--from and --to), --night, --export or with --goto"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -978,6 +978,86 @@ TEST(Options, UpdateStars) {
       {{"--update", "planets"}, "unexpected argument 'planets'"},
       {{"--comet", "12P", "--from", "2024-1-1", "--to", "2024-1-2", "--stars", "d"}, "--stars goes with --update"},
       {{"--st", "1"}, "option '--st' is ambiguous: it could be '--step', '--stars-url' or '--stars'"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(refusalOf(parse(c.words)), c.message);
+  }
+}
+
+// --goto and --track: what they take, their defaults, the server's address,
+// and what goes with them; the short forms the new names took.
+TEST(Options, TheMount) {
+  const Command plain = parse({"--goto", "--comet", "12P"});
+  ASSERT_TRUE(std::holds_alternative<MountCommand>(plain)) << refusalOf(plain);
+  const MountCommand& defaults = std::get<MountCommand>(plain);
+  EXPECT_EQ(defaults.server.host, "localhost");
+  EXPECT_EQ(defaults.server.port, 7624);
+  EXPECT_FALSE(defaults.serverGiven || defaults.site || defaults.track || defaults.dryRun || defaults.unpark);
+  EXPECT_EQ(defaults.minAltitudeDeg, 10.0);
+  EXPECT_EQ(defaults.sunKeepoutDeg, 15.0);
+  EXPECT_EQ(defaults.slewTimeoutSeconds, 120);
+  EXPECT_EQ(defaults.recenterArcsec, 20.0);
+  EXPECT_EQ(defaults.recenterEveryMinutes, 10.0);
+  const Command all = parse({"--goto", "--comet", "12P", "--site", "40,-105,1600", "--indi", "scope.local:7700",
+                             "--mount", "EQMod Mount", "--unpark", "--dry-run", "--min-alt", "20", "--sun-keepout",
+                             "30", "--timeout", "60", "--track", "--for", "2h", "--recenter", "5",
+                             "--recenter-every", "0.5", "--two-body"});
+  ASSERT_TRUE(std::holds_alternative<MountCommand>(all)) << refusalOf(all);
+  const MountCommand& given = std::get<MountCommand>(all);
+  EXPECT_EQ(given.server.host, "scope.local");
+  EXPECT_EQ(given.server.port, 7700);
+  EXPECT_TRUE(given.serverGiven && given.site && given.track && given.dryRun && given.unpark);
+  EXPECT_EQ(given.device, "EQMod Mount");
+  EXPECT_EQ(given.minAltitudeDeg, 20.0);
+  EXPECT_EQ(given.sunKeepoutDeg, 30.0);
+  EXPECT_EQ(given.slewTimeoutSeconds, 60);
+  EXPECT_EQ(given.forSeconds, 7200.0);
+  EXPECT_EQ(given.recenterArcsec, 5.0);
+  EXPECT_EQ(given.recenterEveryMinutes, 0.5);
+  EXPECT_FALSE(given.motion.perturbed);
+
+  const std::pair<const char*, std::optional<std::pair<const char*, int>>> servers[] = {
+      {"localhost", std::pair{"localhost", 7624}}, {"10.0.0.2:1", std::pair{"10.0.0.2", 1}},
+      {"a-b.example.org:65535", std::pair{"a-b.example.org", 65535}}, {"", std::nullopt}, {":7624", std::nullopt},
+      {"host:", std::nullopt}, {"host:0", std::nullopt}, {"host:65536", std::nullopt}, {"host:+1", std::nullopt},
+      {"host:99999999999999999999", std::nullopt}, {"ho st", std::nullopt}, {"host\n", std::nullopt},
+      {"user@host", std::nullopt}, {"host;rm", std::nullopt}};
+  for (const auto& [text, expected] : servers) {
+    SCOPED_TRACE(text);
+    const std::optional<IndiServer> server = parseIndiServer(text);
+    ASSERT_EQ(server.has_value(), expected.has_value());
+    if (server) {
+      EXPECT_EQ(server->host, expected->first);
+      EXPECT_EQ(server->port, expected->second);
+    }
+  }
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } refused[] = {
+      {{"--goto"}, "--goto needs --comet"},
+      {{"--goto", "--comet", "12P", "--for", "1h"}, "--for goes with --track"},
+      {{"--goto", "--comet", "12P", "--recenter", "5"}, "--recenter goes with --track"},
+      {{"--goto", "--comet", "12P", "--recenter-every", "5"}, "--recenter-every goes with --track"},
+      {{"--goto", "--comet", "12P", "--track", "--for", "32d"},
+       "--for with --track takes a duration up to 31 days, not '32d'"},
+      {{"--goto", "--comet", "12P", "--indi", "host:0"},
+       "--indi takes a host name or address, with :PORT (1 to 65535) or not, not 'host:0'"},
+      {{"--goto", "--comet", "12P", "--sun-keepout", "91"}, "--sun-keepout takes degrees from 0 to 90, not '91'"},
+      {{"--goto", "--comet", "12P", "--recenter", "0.5"}, "--recenter takes arc-seconds from 1 to 3600, not '0.5'"},
+      {{"--goto", "--comet", "12P", "--mount="}, "--mount needs a device name"},
+      {{"--goto", "--comet", "12P", "--obscodes", "c.html"}, "--obscodes goes with --site CODE"},
+      {{"--goto", "--comet", "12P", "--csv"}, "--csv goes with a table (--from and --to) or with --night"},
+      {{"--goto", "--comet", "12P", "--sun-below", "-6"}, "--sun-below goes with --night"},
+      {{"--comet", "12P", "--track"}, "--track goes with --goto"},
+      {{"--night", "today", "--site", "568", "--dry-run"}, "--dry-run goes with --goto"},
+      {{"--update", "--goto", "--comet", "12P"},
+       "--update takes no other option but --timeout, --elements-url, --obscodes-url, --stars-url and --stars"},
+      // The short forms the new names took from others.
+      {{"--d", "5"}, "option '--d' is ambiguous: it could be '--dso-mag' or '--dry-run'"},
+      {{"--sun", "5"}, "option '--sun' is ambiguous: it could be '--sun-below' or '--sun-keepout'"},
+      {{"--re"}, "option '--re' is ambiguous: it could be '--residuals', '--recenter' or '--recenter-every'"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.words));
