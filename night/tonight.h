@@ -105,9 +105,9 @@ sky::CometBody listedBody(const ListedComet& listed, double firstTt, double last
 // from its epoch, but in two-body motion when the epoch lies more than
 // kListIntegrationDays from the night), the perturbed ones all reading one
 // table of the planets. Each comet's motion (its integration) is made,
-// judged and freed in turn, so that the list holds only its entries; the
-// comets that are not searched are made again when no comet qualifies.
-// `progress` hears of the comets judged.
+// judged and freed in turn, so that the list holds only its entries; a
+// comet the screen rules out (never integrated) is made and judged only
+// when no comet qualifies. `progress` hears of the comets judged.
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
                           const sky::MotionSettings& motion = {}, const Progress& progress = {});
 
