@@ -21,6 +21,7 @@
 #include "files/time_zone.h"
 #include "app/star_catalogues.h"
 #include "app/table_approaches.h"
+#include "app/progress_line.h"
 #include "app/table_pictures.h"
 #include "observer/observatory_codes.h"
 #include "precise/file_elements.h"
@@ -301,7 +302,7 @@ namespace {
 
 // What the command asks of its table, with the site it resolved to; local
 // dates from the C library's zone of TZ.
-TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site) {
+TableSettings tableSettings(const TableCommand& command, const std::optional<Site>& site, const Progress& progress) {
   TableSettings settings;
   settings.csv = command.csv;
   settings.engine = command.engine;
@@ -315,15 +316,17 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
     settings.localZoneName = localZoneName(command.timeZone);
   }
   settings.scale = command.timeScale;
+  settings.progress = progress;
   return settings;
 }
 
 }  // namespace
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
-                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes) {
-  return writeEphemeris(out, comet, printableText(elementsFile), command.range, tableSettings(command, site),
-                        nullptr, notes);
+                std::string_view elementsFile, const std::optional<Site>& site, TableNotes* notes,
+                const Progress& progress) {
+  return writeEphemeris(out, comet, printableText(elementsFile), command.range,
+                        tableSettings(command, site, progress), nullptr, notes);
 }
 
 int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, std::ostream& out,
@@ -387,16 +390,16 @@ int runUpdateCommand(const UpdateCommand& command, std::ostream& diagnostics) {
 
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes, const ChartStarSource& stars) {
+                TableNotes* notes, const ChartStarSource& stars, const Progress& progress) {
   pictures = {};
   const PictureSettings& asked = command.pictures;
   if (asked.chartFile.empty() && asked.plotFile.empty() && !command.approaches) {
-    return writeTable(out, command, comet, elementsFile, site, notes);
+    return writeTable(out, command, comet, elementsFile, site, notes, progress);
   }
   std::vector<EphemerisRow> rows;
   rows.reserve(static_cast<std::size_t>(ephemerisRows(command.range)));
   // --approaches lists them in place of the table.
-  TableSettings settings = tableSettings(command, site);
+  TableSettings settings = tableSettings(command, site, progress);
   settings.text = !command.approaches;
   if (!writeEphemeris(out, comet, printableText(elementsFile), command.range, settings, &rows, notes)) return false;
   const std::vector<approach::CloseApproach> approaches = tableApproaches(command, comet, site, rows);
@@ -448,58 +451,55 @@ std::optional<Site> resolveSite(const SiteRequest& request, std::ostream& diagno
   return std::nullopt;
 }
 
-namespace {
-
-// A picture a command is asked for: its option and its file (empty: not asked).
-struct Picture {
-  const char* option;
-  const std::string* file;
-};
-
-// Whether the pictures leave every file the run reads or is named to read
-// alone (the element file `elements`, the list of observatory codes when the
-// site is a code or --obscodes names one, the observation file when one is
-// named) and the file standard output writes to, and are files of their
-// own, whatever the names' spelling; else false and one line on
-// `diagnostics`.
 bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
-                            const std::string& elements, std::ostream& diagnostics,
-                            const std::string& observations = {}) {
+                            const std::string& elements, std::ostream& diagnostics, const std::string& observations) {
+  const auto refuse = [&diagnostics](const Picture& picture, const std::string& why) {
+    diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' " << why
+                << ": nothing written\n";
+    return false;
+  };
+  for (const Picture& picture : pictures) {
+    if (picture.file->empty()) continue;
+    if (const std::optional<std::string> problem = replacementProblem(*picture.file)) {
+      return refuse(picture, printableText(*problem));
+    }
+  }
   struct Read {
     std::string path;
     const char* what;
   };
   std::vector<Read> read = {{elements, "the element file"}};
   if (!observations.empty()) read.push_back({observations, "the observation file"});
-  if (site && (std::holds_alternative<ObservatoryCode>(site->given) || !site->observatoryCodesFile.empty())) {
-    read.push_back({observatoryCodesPath(*site), "the list of observatory codes"});
+  if (site && !site->observatoryCodesFile.empty()) {
+    read.push_back({site->observatoryCodesFile, "the list of observatory codes"});
+  }
+  const std::optional<std::string> folder = environmentDataFolder();
+  for (const auto& [name, what] : {std::pair{kObservatoryCodesFileName, "the list of observatory codes"},
+                                   std::pair{kElementFileName, "the element file"}}) {
+    read.push_back({name, what});
+    if (folder) read.push_back({*folder + "/" + name, what});
+  }
+  if (folder) read.push_back({*folder + "/" + tycho::kReducedFileName, "the charts' stars of Tycho-2"});
+  if (const std::optional<std::string> zone = timeZoneFile(std::getenv("TZ"), std::getenv("TZDIR"))) {
+    read.push_back({*zone, "the time zone's file"});
   }
   for (const Picture& picture : pictures) {
     if (picture.file->empty()) continue;
     for (const Read& file : read) {
-      if (sameFile(*picture.file, file.path)) {
-        diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file) << "' is " << file.what
-                    << ": nothing written\n";
-        return false;
-      }
+      if (sameFile(*picture.file, file.path)) return refuse(picture, std::string("is ") + file.what);
     }
-  }
-  for (const Picture& picture : pictures) {
-    if (picture.file->empty() || !isRegularFileOnDescriptor(*picture.file, STDOUT_FILENO)) continue;
-    diagnostics << "cometpos: " << picture.option << " '" << printableText(*picture.file)
-                << "' is standard output: nothing written\n";
-    return false;
+    if (isRegularFileOnDescriptor(*picture.file, STDOUT_FILENO)) return refuse(picture, "is standard output");
   }
   for (const Picture* a = pictures.begin(); a != pictures.end(); ++a) {
     for (const Picture* b = a + 1; b != pictures.end(); ++b) {
       if (a->file->empty() || b->file->empty() || !sameFile(*a->file, *b->file)) continue;
-      diagnostics << "cometpos: " << a->option << " '" << printableText(*a->file) << "' and " << b->option << " '"
-                  << printableText(*b->file) << "' are the same file: nothing written\n";
-      return false;
+      return refuse(*a, "and " + std::string(b->option) + " '" + printableText(*b->file) + "' are the same file");
     }
   }
   return true;
 }
+
+namespace {
 
 // Each asked-for picture written whole (replaceFileAtomically); false, and
 // the reason on `diagnostics`, at the first that fails.
@@ -616,7 +616,14 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
     loadChartStars(environmentDataFolder(), stars);
     if (!stars.source.note.empty()) diagnostics << "cometpos: --chart: " << stars.source.note << '\n';
   }
-  const bool written = writeTable(out, table, *comet, used, site, pictures, &notes, stars.source);
+  bool written = false;
+  {
+    ProgressLine progress(progressTerminal(), "rows");
+    if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
+    written = writeTable(out, table, *comet, used, site, pictures, &notes, stars.source, progress.progress());
+    if (written) written = flushChannel(out);
+    out.flushedFirst = nullptr;
+  }
   if (!notes.farFromEpoch.empty()) diagnostics << "cometpos: " << notes.farFromEpoch << '\n';
   if (!notes.noPlace.empty()) diagnostics << "cometpos: " << notes.noPlace << '\n';
   if (!written) {
@@ -682,9 +689,10 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
     comet = lookUpComet(command.comet, diagnostics, status, used);
     if (!comet) return status;
   } else {
-    const std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
+    std::optional<std::string> elements = readElementFile(command.comet, diagnostics, status, used);
     if (!elements) return status;
     elementFile = readMpcFile(*elements);
+    elements.reset();  // the lines are read: up to 64 MiB less while the list is made
     // The list is only as good as the file: one that is not an element file
     // says so; a few lines that are not comets are left out, and counted.
     const ElementFileCheck check = checkElementLines(elementFile, kLeastValidListPercent);
@@ -722,8 +730,23 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   Channel out;
   out.fd = STDOUT_FILENO;
   std::string picture;
-  if (!writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,
-                  command.magnitudeFit ? &fitted : nullptr)) {
+  NightRun run;
+  bool written = false;
+  {
+    // A range's list counts its comets once for each stretch of nights: its share alone.
+    ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
+    if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
+    run.progress = progress.progress();
+    written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,
+                         command.magnitudeFit ? &fitted : nullptr, &run);
+    if (written) written = flushChannel(out);
+    out.flushedFirst = nullptr;
+  }
+  if (!run.stopped.empty()) {
+    diagnostics << "cometpos: " << run.stopped << '\n';
+    return 1;
+  }
+  if (!written) {
     if (out.error != EPIPE) return fail(diagnostics, "cannot write standard output", out.error);
     if (command.plotFile.empty()) return 0;
     // The picture holds the whole night or nothing.

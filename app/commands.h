@@ -3,6 +3,7 @@
 // process's exit status and says on standard error why it failed.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/table_pictures.h"
 #include "table/ephemeris.h"
 #include "text/channel.h"
+#include "text/progress.h"
 
 namespace cometpos {
 
@@ -38,9 +40,10 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics);
 // names it. False when the channel fails.
 // `notes` (when given) gets what the table says besides its rows
 // (table/ephemeris.h), for standard error.
+// `progress` hears of the rows computed.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site = std::nullopt,
-                TableNotes* notes = nullptr);
+                TableNotes* notes = nullptr, const Progress& progress = {});
 // The element file and the list of observatory codes in the data folder,
 // downloaded from the Minor Planet Center (--update): one line a file on
 // standard output, progress on standard error when it is a terminal.
@@ -98,7 +101,7 @@ struct TablePictures {
 // `stars`: the chart's stars (app/table_pictures.h), the built-in ones by default.
 bool writeTable(Channel& out, const TableCommand& command, const CometRecord& comet,
                 std::string_view elementsFile, const std::optional<Site>& site, TablePictures& pictures,
-                TableNotes* notes = nullptr, const ChartStarSource& stars = {});
+                TableNotes* notes = nullptr, const ChartStarSource& stars = {}, const Progress& progress = {});
 
 // Where the list of observatory codes is read from: the request's
 // --obscodes, else ObsCodes.html of the working directory, else the data
@@ -130,6 +133,29 @@ std::optional<MpcSearch> searchElementFile(const std::string& text, const CometQ
 // searchElementFile).
 std::optional<CometRecord> lookUpComet(const CometQuery& query, std::ostream& diagnostics, int& status,
                                        std::string& used);
+
+// A file a command is asked to write whole besides standard output (a
+// picture of --chart or --plot, the export of --output): its option and its
+// name (empty: not asked).
+struct Picture {
+  const char* option;
+  const std::string* file;
+};
+
+// Whether the files can be written (replacementProblem) and leave alone
+// every file the run reads or may read: the element file `elements`, a
+// list of observatory codes that the site's --obscodes names, the
+// observation file `observations` when one is named, the data files
+// wherever the program looks for them (CometEls.txt and ObsCodes.html of
+// the working directory and of the data folder, the data folder's Tycho-2
+// stars, read by this run or not), the time zone's file (timeZoneFile of
+// TZ), and the file standard output writes to; and are files of their own,
+// whatever the names' spelling. Else false and one line on `diagnostics`
+// ("cometpos: --plot 'x' is ...: nothing written"), to be said before
+// anything is computed or written (exit status 2).
+bool picturesReplaceNoInput(std::initializer_list<Picture> pictures, const SiteRequest* site,
+                            const std::string& elements, std::ostream& diagnostics,
+                            const std::string& observations = {});
 
 // Points the mount of an INDI server at the comet (--goto), and follows it
 // (--track): mount/pointing_session.h on the INDI client (mount/indi_link.h),
@@ -172,11 +198,17 @@ std::string farFromEpochNote(const NightCommand& command, const CometRecord* com
 // channel fails). False when the channel fails.
 // With `fitted` (--magnitude fit), the comet's and the list's m1 are those
 // already put in the records, the header names the law and the list marks
-// them (FittedMagnitudes, below).
+// them (FittedMagnitudes, below). `run` (when given) passes the lists their
+// progress and gets why a list stopped before it was written (`stopped`;
+// then nothing is written).
 struct FittedMagnitudes;
+struct NightRun {
+  Progress progress;
+  std::string stopped;
+};
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
                 const std::vector<MpcEntry>& elementFile, std::string* picture,
-                const FittedMagnitudes* fitted = nullptr);
+                const FittedMagnitudes* fitted = nullptr, NightRun* run = nullptr);
 
 // writeNight of a comet, and of the element file, without a picture.
 bool writeCometNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet);

@@ -108,7 +108,8 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
   if (noEpoch > 0) notes.push_back(comets(noEpoch) + " with the file's elements: the line gives no epoch to integrate from");
   if (epochBeyond > 0) {
     notes.push_back(comets(epochBeyond) +
-                    " with the file's elements: the epoch lies outside the years 1000-3000 of the planets' positions");
+                    " with the file's elements: the epoch lies outside the planets' positions, " +
+                    std::string(perturbed::kPlanetsDatesText));
   }
   return out.error == 0;
 }
@@ -116,7 +117,8 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
 bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics) {
   if (!command.motion.perturbed || perturbed::planetsKnownAt(TwoPartJd{kDayZeroJd + command.epochDays, 0.0})) return true;
   diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epochDays)
-              << " lies outside the years 1000-3000 of the planets' positions (--two-body exports the file's elements)\n";
+              << " lies outside the planets' positions, " << perturbed::kPlanetsDatesText
+              << " (--two-body exports the file's elements)\n";
   return false;
 }
 
@@ -142,10 +144,7 @@ int runExportCommand(const ExportCommand& command, std::ostream& diagnostics) {
     diagnostics << skippedLinesNote(check, used);
   }
   const std::string& output = command.outputFile;
-  if (!output.empty() && sameFile(output, used)) {
-    diagnostics << "cometpos: --output '" << printableText(output) << "' is the element file: nothing written\n";
-    return 2;
-  }
+  if (!picturesReplaceNoInput({{"--output", &output}}, nullptr, used, diagnostics)) return 2;
   Channel out;
   out.fd = output.empty() ? STDOUT_FILENO : -1;  // a file is written whole once the export is complete
   std::vector<std::string> notes;

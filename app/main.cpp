@@ -1,7 +1,9 @@
 // cometpos: reads the command line and runs the one command it asks for.
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,9 +47,46 @@ std::string versionText() {
          (copyright ? cometpos::printableText(*copyright) : std::string("LICENSE in the sources")) + "\n";
 }
 
+// The one line of a request for memory that failed: the process ends with
+// status 1 rather than an abort, its temporary files removed.
+[[noreturn]] void outOfMemory() {
+  static const char line[] = "cometpos: out of memory: a request for more memory failed; nothing more is done\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  cometpos::removeTemporaryFiles();
+  std::_Exit(1);
+}
+
+// Where an exception that no one catches ends: a failed request for memory
+// is outOfMemory (also one thrown where nothing may be thrown); anything
+// else the default, an abort.
+void uncaught() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      outOfMemory();
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+int run(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(uncaught);
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
   std::signal(SIGXFSZ, SIG_IGN);  // so is a file over the size limit (EFBIG)
   cometpos::removeTemporaryFilesOnSignals();
@@ -85,3 +124,5 @@ int main(int argc, char** argv) {
   }
   return cometpos::runDialogueCommand(std::get<cometpos::DialogueCommand>(command), diagnostics);
 }
+
+}  // namespace

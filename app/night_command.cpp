@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,19 +85,22 @@ bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, 
 // The comets of one night, and the picture of the ten brightest when asked.
 bool writeOneNightList(Channel& out, const NightCommand& command, const Site& site,
                        const std::vector<night::ListedComet>& comets, std::string* picture,
-                       const FittedMarks* marks) {
+                       const FittedMarks* marks, const Progress& progress) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
-  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion);
+  const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion, progress);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
                         formatIsoDate(command.dateDays), nightTimes(command), command.csv, marks)) {
     return false;
   }
   if (!picture) return true;
+  // The list keeps no comet's motion: those drawn are made again.
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
   std::vector<PlottedComet> plotted;
   for (const night::TonightEntry& e : list.entries) {
     if (plotted.size() == chart::kMostPlottedComets) break;
-    plotted.push_back({comets[e.comet].name, e.body, {e.window}});
+    plotted.push_back({comets[e.comet].name, night::searchedBody(nightSky, comets[e.comet], command.motion, planets),
+                       {e.window}});
   }
   const std::string what = list.entries.empty()
                                ? std::string("no comet of the file to be seen")
@@ -115,20 +119,25 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 }
 
 bool writeNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord* comet,
-                const std::vector<MpcEntry>& elementFile, std::string* picture, const FittedMagnitudes* fitted) {
+                const std::vector<MpcEntry>& elementFile, std::string* picture, const FittedMagnitudes* fitted,
+                NightRun* run) {
   if (picture) picture->clear();
   if (command.plotFile.empty()) picture = nullptr;
+  NightRun none;
+  if (!run) run = &none;
+  run->stopped.clear();
   const NightTimes times = nightTimes(command);
   const std::optional<FittedMarks> marks = comet ? std::nullopt : listMarks(elementFile, fitted);
   if (!command.lastDateDays) {
     return comet ? writeOneNight(out, command, site, *comet, picture, fitted)
-                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, marks ? &*marks : nullptr);
+                 : writeOneNightList(out, command, site, listedComets(elementFile), picture, marks ? &*marks : nullptr,
+                                     run->progress);
   }
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
       const std::vector<night::NightRecord> records =
         night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
-                             nightBody(*comet, command.motion));
+                             nightBody(*comet, command.motion), run->progress);
     if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
                            cometNightNotes(command, *comet, fitted))) {
       return false;
@@ -136,9 +145,16 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
     if (picture) *picture = cometNightsSvg(command, site, comet->name, records);
     return true;
   }
-  const night::RangeList list = night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays,
-                                                        command.night, command.list, listedComets(elementFile),
-                                                        command.motion);
+  const night::RangeList list =
+      night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
+                              listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
+  if (list.tooManyNights) {
+    const std::size_t megabytes = night::kMostKeptNights * sizeof(night::ListedNight) / 1000000;
+    run->stopped = "the picture of the nights would hold more than " + std::to_string(night::kMostKeptNights) +
+                   " nights of comets (" + std::to_string(megabytes) +
+                   " MB), the most the list keeps: ask for fewer nights, or leave out --plot";
+    return true;
+  }
   if (!writeRangeList(out, list, command.night, command.list, site, times, command.csv, marks ? &*marks : nullptr)) {
     return false;
   }

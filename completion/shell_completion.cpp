@@ -218,7 +218,10 @@ _cometpos_codes() {
 
 # Adds each line of standard input to COMPREPLY after $2, quoted as the
 # word being completed, $1, is: within its opening quote as that quote
-# needs, else with backslashes.
+# needs, else with backslashes; never so that the shell expands it (a "!"
+# is history expansion even inside double quotes: there it stands outside
+# them, escaped). The shell closes the quote the word opened; bash does not
+# when the reply ends in that quote: for bash such a reply closes it itself.
 _cometpos_reply() {
   local line quoted
   while IFS= read -r line; do
@@ -229,6 +232,8 @@ _cometpos_reply() {
         quoted=${quoted//\"/\\\"}
         quoted=${quoted//\$/\\\$}
         quoted=${quoted//\`/\\\`}
+        quoted=${quoted//!/\"\\!\"}
+        if [[ -n ${BASH_VERSION:-} && $quoted == *\" ]]; then quoted+=\"; fi
         ;;
       *) printf -v quoted '%q' "$line" ;;
     esac

@@ -107,9 +107,7 @@ void unlistPath(int& slot) {
 }
 
 extern "C" void removeListedFilesAndEnd(int signal) {
-  for (int slot = 0; slot < kListedFiles; ++slot) {
-    if (listed[slot] != 0) ::unlink(listedPath[slot]);
-  }
+  removeTemporaryFiles();
   // The default action once the handler returns: the signal stays blocked
   // until then, and pending.
   struct sigaction fallback {};
@@ -240,6 +238,26 @@ bool isRegularFileOnDescriptor(const std::string& path, int fd) {
   struct stat named {}, open {};
   return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::stat(path.c_str(), &named) == 0 &&
          S_ISREG(named.st_mode) && sameInode(named, open);
+}
+
+std::optional<std::string> replacementProblem(const std::string& target) {
+  struct stat old {};
+  if (::lstat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return "is a folder";
+    if (S_ISFIFO(old.st_mode)) return "is a FIFO";
+    if (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode)) return "is a device";
+    if (S_ISSOCK(old.st_mode)) return "is a socket";
+    if (S_ISLNK(old.st_mode)) return "is a link";
+    if (!S_ISREG(old.st_mode)) return "is not a regular file";
+  } else if (errno != ENOENT) {
+    return std::string("cannot be examined: ") + std::strerror(errno);
+  }
+  const std::string folder = folderOf(target);
+  struct stat place {};
+  if (::stat(folder.c_str(), &place) != 0) return "cannot be created: " + folder + ": " + std::strerror(errno);
+  if (!S_ISDIR(place.st_mode)) return "cannot be created: " + folder + ": " + std::strerror(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "cannot be created: " + folder + ": " + std::strerror(errno);
+  return std::nullopt;
 }
 
 TemporaryFile::~TemporaryFile() { abandon(); }
@@ -385,6 +403,12 @@ void TemporaryFile::abandon() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
+  }
+}
+
+void removeTemporaryFiles() {
+  for (int slot = 0; slot < kListedFiles; ++slot) {
+    if (listed[slot] != 0) ::unlink(listedPath[slot]);
   }
 }
 

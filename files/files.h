@@ -65,6 +65,14 @@ bool sameFile(const std::string& a, const std::string& b);
 // False when either is not a regular file or cannot be examined.
 bool isRegularFileOnDescriptor(const std::string& path, int fd);
 
+// Why a file written whole could not be put at `target` (TemporaryFile,
+// replaceFileAtomically), found before anything is written: it is there but
+// no regular file ("a folder", "a FIFO", "a device", "a socket", "a link":
+// only a regular file is replaced), or its folder cannot be examined or is
+// no folder or cannot be written in (strerror's words). Nothing when it can
+// be tried (the write itself may still fail).
+std::optional<std::string> replacementProblem(const std::string& target);
+
 // A temporary file in the same folder as a target path, that either becomes
 // the target in one rename or disappears. Its name is ".NAME.XXXXXXXX.tmp"
 // beside NAME (eight of 0-9 and a-z), unique (created with O_EXCL, never
@@ -115,6 +123,11 @@ private:
 // ninth file is not removed) and raises the signal again. Call once, at the
 // start of main.
 void removeTemporaryFilesOnSignals();
+
+// Removes every temporary file still open (TemporaryFile) as the signals of
+// removeTemporaryFilesOnSignals do, for a process that ends without
+// unwinding (std::terminate, _Exit); only unlink is called.
+void removeTemporaryFiles();
 
 // Removes what an earlier TemporaryFile beside `target` left behind (a
 // process killed by SIGKILL, a crash, a power cut): the entries of the

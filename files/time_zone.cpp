@@ -149,6 +149,15 @@ ZoneFile zoneFile(const std::string& path, int& error) {
 
 }  // namespace
 
+std::optional<std::string> timeZoneFile(const char* tz, const char* tzdir) {
+  if (tz == nullptr) return std::string("/etc/localtime");  // the system's zone
+  std::string_view name = tz;
+  if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+  if (name.empty() || name.size() > kLongestName || hasParentComponent(name)) return std::nullopt;
+  if (name.front() == '/') return std::string(name);
+  return std::string(tzdir != nullptr && tzdir[0] != '\0' ? tzdir : kZoneDatabase) + "/" + std::string(name);
+}
+
 std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir, std::string_view variable) {
   if (tz == nullptr || tz[0] == '\0') return std::nullopt;
   std::string_view name = tz;

@@ -36,4 +36,12 @@ namespace cometpos {
 // `variable` is what the message calls the value: "TZ", "--tz", "COMETPOS_TZ".
 std::optional<std::string> timeZoneProblem(const char* tz, const char* tzdir, std::string_view variable = "TZ");
 
+// The file of the zone database that the value `tz` of TZ names, as the C
+// library would open it (TZDIR's folder, else /usr/share/zoneinfo, joined
+// with a relative name; an absolute path as it is; a leading ':' dropped),
+// whether or not it exists; /etc/localtime, the system's zone, when TZ is
+// unset; nothing when TZ is empty (UT) or names no file timeZoneProblem
+// would let the C library open ('..', too long).
+std::optional<std::string> timeZoneFile(const char* tz, const char* tzdir);
+
 }  // namespace cometpos

@@ -1,6 +1,7 @@
 #include "night/plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "night/screen.h"
@@ -34,9 +35,12 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
 }
 
 std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
-                                       const NightSettings& settings, const sky::CometBody& comet) {
+                                       const NightSettings& settings, const sky::CometBody& comet,
+                                       const Progress& progress) {
   std::vector<NightRecord> records;
+  const double nights = std::min(toDays - fromDays + 1.0, static_cast<double>(kMaxNights));
   for (double date = fromDays; date <= toDays && records.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+    reportProgress(progress, records.size(), static_cast<std::uint64_t>(std::max(nights, 0.0)));
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     records.push_back(nightRecord(sky, date, comet));
   }
@@ -45,75 +49,109 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
 
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion) {
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion,
+                           const RangeWork& work) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
   const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
   const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
   const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
-  struct Searched {
-    const ListedComet* listed;
-    sky::CometBody body;
-    std::optional<std::size_t> entry;  // its place in range.entries once it qualifies
-    bool withoutPlace = false;         // at the start of the first night or the end of the last
-    PathBound bound;                   // over the range (night/screen.h)
-  };
-  std::vector<Searched> searched;
+  std::vector<const ListedComet*> searched;
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++range.withoutMagnitude;
-      continue;
+    } else if (precise::prepareOrbit(listed.elements).valid) {
+      searched.push_back(&listed);
     }
-    sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, range.twoBodyFarFromEpoch);
-    if (!body.motion.orbit.valid) continue;
-    const PathBound bound = pathBound(body, firstTt, lastTt, samples);
-    searched.push_back({&listed, std::move(body), std::nullopt, false, bound});
   }
+  std::vector<std::optional<std::size_t>> entryOf(searched.size());  // its place in range.entries once it qualifies
+  std::vector<char> withoutPlace(searched.size(), 0);  // at the start of the first night or the end of the last
+  std::vector<PathBound> bounds(searched.size());      // over the range (night/screen.h), from the first stretch
   const double latitude = site.latitudeRad;
-  for (double date = fromDays; date <= lastDays; ++date) {
-    NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
-    range.dates.push_back(date);
-    range.moonFractions.push_back(moonFractionOfNight(sky));
-    // An integration stops for good, so the range's two ends tell whether a
-    // comet has a place on every night.
-    // A comet whose path is bounded and clear over the range is placed on
-    // every night: it is not integrated for this.
-    if (date == fromDays || date + 1.0 > lastDays) {
-      for (Searched& comet : searched) {
-        comet.withoutPlace = comet.withoutPlace || (!comet.bound.clear && !placedAtTheNightsEnds(sky, comet.body));
-      }
+  std::size_t keptNights = 0;
+  const double stretches = std::ceil((lastDays - fromDays + 1.0) / kNightsHeld);
+  for (double first = fromDays; first <= lastDays; first += kNightsHeld) {
+    const double last = std::min(lastDays, first + kNightsHeld - 1);
+    const bool firstStretch = first == fromDays, lastStretch = last == lastDays;
+    // Each night its own viewpoint, so that its evaluators stay with it
+    // while the comets go through the nights one after another.
+    std::vector<sky::Viewpoint> views(static_cast<std::size_t>(last - first) + 1, view);
+    std::vector<NightSky> skies;
+    skies.reserve(views.size());
+    for (double date = first; date <= last; ++date) {
+      skies.push_back(prepareNightSky(views[skies.size()], nightOf(date, site), settings));
+      range.dates.push_back(date);
+      range.moonFractions.push_back(moonFractionOfNight(skies.back()));
+      if (!skies.back().dark.empty()) ++range.darkNights;
     }
-    if (sky.dark.empty()) continue;
-    ++range.darkNights;
-    for (Searched& comet : searched) {
-      const NightScreen screen = screenNight(sky, comet.body, comet.bound, latitude, list.brightestMagnitude);
-      if (screen.tooFaint || screen.neverHigh) continue;
-      if (!brightEnoughToSearch(sky, comet.body, list.brightestMagnitude)) continue;
-      const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet.body), list);
-      if (!verdict.qualifying) continue;
-      const ObservingWindow& window = *verdict.qualifying;
-      if (!comet.entry) {
-        comet.entry = range.entries.size();
-        range.entries.emplace_back().bestDateDays = date;
+    const double stretch = (first - fromDays) / kNightsHeld;
+    for (std::size_t c = 0; c < searched.size(); ++c) {
+      reportProgress(work.progress, static_cast<std::uint64_t>(stretch * static_cast<double>(searched.size())) + c,
+                     static_cast<std::uint64_t>(stretches * static_cast<double>(searched.size())));
+      const ListedComet& listed = *searched[c];
+      int farFromEpoch = 0;
+      const sky::CometBody body = listedBody(listed, firstTt, lastTt, motion, planets, farFromEpoch);
+      if (firstStretch) {
+        range.twoBodyFarFromEpoch += farFromEpoch;
+        bounds[c] = pathBound(body, firstTt, lastTt, samples);
       }
-      RangeEntry& entry = range.entries[*comet.entry];
-      if (entry.nights.empty() || windowDays(window) > windowDays(entry.best.window)) {
-        entry.bestDateDays = date;
-        entry.best = {comet.listed->name, *window.best.figures.m1, window,
-                      static_cast<std::size_t>(comet.listed - comets.data()), comet.body};
+      const PathBound& bound = bounds[c];
+      // An integration stops for good, so the range's two ends tell whether
+      // a comet has a place on every night. A comet whose path is bounded
+      // and clear over the range is placed on every night: it is not
+      // integrated for this.
+      if (firstStretch && !bound.clear && !placedAtTheNightsEnds(skies.front(), body)) withoutPlace[c] = 1;
+      if (lastStretch && !bound.clear && !placedAtTheNightsEnds(skies.back(), body)) withoutPlace[c] = 1;
+      for (NightSky& sky : skies) {
+        if (sky.dark.empty()) continue;
+        const NightScreen screen = screenNight(sky, body, bound, latitude, list.brightestMagnitude);
+        if (screen.tooFaint || screen.neverHigh || !brightEnoughToSearch(sky, body, list.brightestMagnitude)) continue;
+        const WindowVerdict verdict = judgeWindows(observingWindows(sky, body), list);
+        if (!verdict.qualifying) continue;
+        const ObservingWindow& window = *verdict.qualifying;
+        const double date = first + static_cast<double>(&sky - skies.data());
+        if (!entryOf[c]) {
+          entryOf[c] = range.entries.size();
+          range.entries.push_back({});
+          range.entries.back().firstDateDays = date;
+        }
+        RangeEntry& entry = range.entries[*entryOf[c]];
+        if (entry.nightCount == 0 || windowDays(window) > windowDays(entry.best.window)) {
+          entry.bestDateDays = date;
+          entry.best = {listed.name, *window.best.figures.m1, window, static_cast<std::size_t>(&listed - comets.data())};
+        }
+        const double m1 = *window.best.figures.m1;
+        const double moonless =
+            minutesWithoutMoon(sky, {daysOn(window.start, TimeScale::ut1), daysOn(window.end, TimeScale::ut1)});
+        const ListedNight night{date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless};
+        if (entry.nightCount == 0 || m1 < entry.brightest.m1) entry.brightest = night;
+        entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);
+        entry.lastDateDays = date;
+        ++entry.nightCount;
+        if (work.keepNights) {
+          if (++keptNights > kMostKeptNights) {
+            range.tooManyNights = true;
+            return range;
+          }
+          entry.nights.push_back(night);
+        }
       }
-      const double m1 = *window.best.figures.m1;
-      const double moonless =
-          minutesWithoutMoon(sky, {daysOn(window.start, TimeScale::ut1), daysOn(window.end, TimeScale::ut1)});
-      if (!entry.nights.empty() && m1 < entry.nights[entry.brightest].m1) entry.brightest = entry.nights.size();
-      entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);
-      entry.nights.push_back({date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless});
     }
   }
-  for (const Searched& comet : searched) range.withoutPlace += comet.withoutPlace ? 1 : 0;
+  for (const char c : withoutPlace) range.withoutPlace += c;
+  // The entries in the order the comets first qualify, as the nights go.
+  std::vector<std::size_t> order(range.entries.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return range.entries[a].firstDateDays < range.entries[b].firstDateDays;
+  });
+  std::vector<RangeEntry> entries;
+  entries.reserve(order.size());
+  for (const std::size_t k : order) entries.push_back(std::move(range.entries[k]));
+  range.entries = std::move(entries);
   std::stable_sort(range.entries.begin(), range.entries.end(), [](const RangeEntry& a, const RangeEntry& b) {
-    const double am1 = a.nights[a.brightest].m1, bm1 = b.nights[b.brightest].m1;
+    const double am1 = a.brightest.m1, bm1 = b.brightest.m1;
     return am1 != bm1 ? am1 < bm1 : a.best.name < b.best.name;
   });
   return range;

@@ -40,8 +40,10 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
 // The records of the nights of the dates fromDays to toDays (whole day
 // counts from 2000 January 1, both included; at most kMaxNights), one sky a
 // night from the site's viewpoint (which must have a site).
+// `progress` hears of the nights done.
 std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
-                                       const NightSettings& settings, const sky::CometBody& comet);
+                                       const NightSettings& settings, const sky::CometBody& comet,
+                                       const Progress& progress = {});
 
 // A night of a comet of the range's list: its qualifying window's length,
 // best altitude, m1 at its best moment and minutes without the Moon.
@@ -55,11 +57,34 @@ struct ListedNight {
 
 // A comet seen on at least one night of the range.
 struct RangeEntry {
-  std::vector<ListedNight> nights;  // every night it qualifies, in date order
+  std::vector<ListedNight> nights;  // every night it qualifies, in date order (when the list keeps them)
+  double firstDateDays = 0.0;       // the first and the last night it qualifies
+  double lastDateDays = 0.0;
+  int nightCount = 0;               // the nights it qualifies
   double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
   TonightEntry best;                // that night's window, m1 at its best moment; the comet's name
-  std::size_t brightest = 0;        // the night of `nights` with the lowest m1 (the first of equals)
+  ListedNight brightest;            // the night with the lowest m1 (the first of equals)
   double longestMoonlessMinutes = 0.0;  // the most minutes without the Moon of any of its nights' windows
+};
+
+// The most nights of comets (ListedNight, 40 bytes each) a range's list
+// keeps in its entries: 4,000,000, 160 MB (a thousand comets seen on every
+// night of the longest range need 3,660,000).
+inline constexpr std::size_t kMostKeptNights = 4000000;
+
+// The most nights whose skies (about 80 kB each: the frames of the search's
+// grid and the night's viewpoint) the range's list holds at once: 366, a
+// year, 30 MB. A longer range is gone through in stretches of as many
+// nights, every comet's motion made again for each (its integration freed
+// when its stretch is done): the list of ten years of a thousand comets
+// costs 2 % more time than with every night held, and 30 MB rather than 300.
+inline constexpr int kNightsHeld = 366;
+
+// What the range's list keeps besides its entries, and whom it tells how
+// far it has got.
+struct RangeWork {
+  bool keepNights = true;  // each entry's nights (a picture draws them); else only their first, last and count
+  Progress progress;       // hears of the comets done, each stretch of nights counted apart
 };
 
 struct RangeList {
@@ -70,15 +95,24 @@ struct RangeList {
   int darkNights = 0;                // nights in which the Sun gets down to the level
   int twoBodyFarFromEpoch = 0;       // comets taken in two-body motion (listedBody)
   int withoutPlace = 0;              // comets without a place for some or all of the nights (placedAtTheNightsEnds)
+  // Whether the entries would keep more than kMostKeptNights nights: then
+  // the list stops, its entries incomplete, and says so.
+  bool tooManyNights = false;
 };
 
 // The comets of the file seen on any night of the dates fromDays to toDays
 // (as nightsOfComet): each night as cometsTonight judges it (judgeWindows,
 // brightEnoughToSearch), each qualifying window's minutes without the Moon
 // (minutesWithoutMoon), every comet moving as `motion` asks (listedBody
-// over the range's nights, one table of the planets), prepared once.
+// over the range's nights, one table of the planets). The nights' skies
+// are prepared once a stretch (kNightsHeld), each from a copy of `view`,
+// and each comet goes through them with its motion made for the stretch and
+// freed after it, so that the list holds a stretch's skies, one comet's
+// integration and the entries (their nights as `work` asks, at most
+// kMostKeptNights).
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion = {});
+                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion = {},
+                           const RangeWork& work = {});
 
 }  // namespace cometpos::night

@@ -52,8 +52,16 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet) {
          (sky::cometAt(sky.frames.front(), comet).has_value() && sky::cometAt(sky.frames.back(), comet).has_value());
 }
 
+sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const sky::MotionSettings& motion,
+                            const std::shared_ptr<perturbed::PlanetTable>& planets) {
+  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  int farFromEpoch = 0;
+  return listedBody(listed, nightTt, nightTt, motion, planets ? planets : std::make_shared<perturbed::PlanetTable>(),
+                    farFromEpoch);
+}
+
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
-                          const sky::MotionSettings& motion) {
+                          const sky::MotionSettings& motion, const Progress& progress) {
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
@@ -61,19 +69,30 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
   const double lastTt = sky.frames.empty() ? 0.0 : sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
   const double latitude = sky.view && sky.view->site ? sky.view->site->site.latitudeRad : 0.0;
-  std::vector<std::pair<const ListedComet*, sky::CometBody>> notSearched;  // their integrations kept
-  const auto search = [&](const ListedComet& listed, const sky::CometBody& comet) {
+  // The comets not searched for the list count (and are listed) only when
+  // no comet searched qualifies. Until one does, each that is integrated
+  // already is judged as it goes by, and one the screen ruled out (not
+  // integrated) is kept by name, to be made and judged only if none does;
+  // so no comet's integration is kept, nor made twice.
+  struct Judged {
+    std::vector<TonightEntry> entries;
+    int fainter = 0, tooShort = 0;
+  } searched, unsearched;
+  std::vector<const ListedComet*> ruledOut;
+  const auto search = [&](const ListedComet& listed, const sky::CometBody& comet, Judged& judged) {
     const WindowVerdict verdict = judgeWindows(observingWindows(sky, comet), settings);
     if (verdict.qualifying) {
-      list.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
-                              static_cast<std::size_t>(&listed - comets.data()), comet});
+      judged.entries.push_back({listed.name, *verdict.qualifying->best.figures.m1, *verdict.qualifying,
+                                static_cast<std::size_t>(&listed - comets.data())});
     } else if (verdict.longEnough) {
-      ++list.fainter;
+      ++judged.fainter;
     } else if (verdict.any) {
-      ++list.tooShort;
+      ++judged.tooShort;
     }
   };
+  std::uint64_t done = 0;
   for (const ListedComet& listed : comets) {
+    reportProgress(progress, done++, comets.size());
     if (!listed.absoluteMagnitude || !listed.slope) {
       ++list.withoutMagnitude;
       continue;
@@ -84,18 +103,33 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     // The bounds first (night/screen.h): a comet they rule out is not integrated.
     const PathBound bound = pathBound(comet, nightTt, lastTt, samples);
     const NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
-    const bool ruledOut = bound.clear && (screen.tooFaint || screen.neverHigh);
-    if (!ruledOut && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
+    const bool integrated = !(bound.clear && (screen.tooFaint || screen.neverHigh));
+    if (integrated && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
     if (screen.neverHigh) continue;  // searched or not, it has no window
-    if (screen.tooFaint || !brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
-      notSearched.emplace_back(&listed, comet);
-      continue;
+    if (!screen.tooFaint && brightEnoughToSearch(sky, comet, settings.brightestMagnitude)) {
+      search(listed, comet, searched);
+      if (!searched.entries.empty()) {
+        unsearched = {};
+        ruledOut = {};
+      }
+    } else if (searched.entries.empty()) {
+      if (integrated) {
+        search(listed, comet, unsearched);
+      } else {
+        ruledOut.push_back(&listed);
+      }
     }
-    search(listed, comet);
   }
-  if (list.entries.empty()) {
-    for (const auto& [listed, comet] : notSearched) search(*listed, comet);
+  if (searched.entries.empty()) {
+    int counted = 0;  // counted once already
+    for (const ListedComet* listed : ruledOut) {
+      search(*listed, listedBody(*listed, nightTt, nightTt, motion, planets, counted), unsearched);
+    }
   }
+  const bool noneSearchedQualifies = searched.entries.empty();
+  list.entries = std::move(noneSearchedQualifies ? unsearched.entries : searched.entries);
+  list.fainter = searched.fainter + (noneSearchedQualifies ? unsearched.fainter : 0);
+  list.tooShort = searched.tooShort + (noneSearchedQualifies ? unsearched.tooShort : 0);
   std::stable_sort(list.entries.begin(), list.entries.end(), [](const TonightEntry& a, const TonightEntry& b) {
     return a.m1 != b.m1 ? a.m1 < b.m1 : a.name < b.name;
   });

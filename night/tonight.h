@@ -11,6 +11,7 @@
 #include "night/night.h"
 #include "precise/orbit.h"
 #include "sky/motion_settings.h"
+#include "text/progress.h"
 #include "timescale/instant.h"
 
 namespace cometpos::night {
@@ -28,8 +29,7 @@ struct TonightEntry {
   std::string name;
   double m1 = 0.0;                  // at the best moment
   ObservingWindow window;           // the longest of the night that qualifies
-  std::size_t comet = 0;            // its place in the list of comets searched
-  sky::CometBody body = {};         // as it was searched (its integration with it)
+  std::size_t comet = 0;            // its place in the list of comets searched (searchedBody gives its motion again)
 };
 
 // What the windows of one comet's night come to by the list's rules: a
@@ -68,6 +68,12 @@ struct TonightList {
 // placed at both ends is placed all night.
 bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet);
 
+// A comet of the list moves as listedBody makes it move for one night,
+// `sky`'s: a picture draws the comets of the list with it, made again, so
+// that the list keeps no comet's integration once the comet is judged.
+sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const sky::MotionSettings& motion,
+                            const std::shared_ptr<perturbed::PlanetTable>& planets = nullptr);
+
 // How far from its elements' epoch the night's list integrates a comet,
 // days: ten years, 2 ms of integration a comet (2 s for a file of a
 // thousand); a comet whose epoch lies farther from the night is taken in
@@ -76,12 +82,13 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet);
 inline constexpr double kListIntegrationDays = 3652.5;
 
 // The most segments of its integration (perturbed/motion.h) the list keeps
-// of a comet in each direction: 2,000, 1.4 MB and 50 ms. The comets of a
+// of a comet in each direction: 1,000, 0.7 MB and 20 ms. The comets of a
 // real file need at most about 450 over ten years; an orbit of a period of
 // days (a line no comet has) reaches the limit within months and has no
-// place beyond it, so that a file of a thousand such lines costs a minute
-// and a gigabyte rather than an hour and tens of gigabytes.
-inline constexpr std::size_t kListSegments = 2000;
+// place beyond it, so that a file of four thousand such lines costs a
+// minute and a comet's integration at a time (each freed once its comet is
+// judged) rather than an hour and tens of gigabytes.
+inline constexpr std::size_t kListSegments = 1000;
 
 // The comet of the list as `motion` asks it to move (sky::cometMotion from
 // its epoch, reading the run's table of the planets), but in two-body motion
@@ -97,8 +104,11 @@ sky::CometBody listedBody(const ListedComet& listed, double firstTt, double last
 // never gets low enough. Each comet moves as `motion` asks (sky::cometMotion
 // from its epoch, but in two-body motion when the epoch lies more than
 // kListIntegrationDays from the night), the perturbed ones all reading one
-// table of the planets.
+// table of the planets. Each comet's motion (its integration) is made,
+// judged and freed in turn, so that the list holds only its entries; a
+// comet the screen rules out (never integrated) is made and judged only
+// when no comet qualifies. `progress` hears of the comets judged.
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
-                          const sky::MotionSettings& motion = {});
+                          const sky::MotionSettings& motion = {}, const Progress& progress = {});
 
 }  // namespace cometpos::night

@@ -608,10 +608,10 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
                      (marks ? ",m1_source" : ""));
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      const night::ListedNight& brightest = e.nights[e.brightest];
+      const night::ListedNight& brightest = e.brightest;
       std::vector<std::string> cells = {csvTextCell(e.best.name), fixedText(brightest.m1, 2),
-                                        formatIsoDate(brightest.dateDays), formatIsoDate(e.nights.front().dateDays),
-                                        formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                                        formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
+                                        formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
                                         formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
                                         fixedText(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
                                         fixedText(e.best.m1, 2), fixedText(w.best.figures.altitudeDeg, 5),
@@ -636,10 +636,10 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
     std::vector<TableRow> rows;
     for (const night::RangeEntry& e : list.entries) {
       const night::ObservingWindow& w = e.best.window;
-      const night::ListedNight& brightest = e.nights[e.brightest];
+      const night::ListedNight& brightest = e.brightest;
       rows.push_back({{e.best.name, fixedText(brightest.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
-                       formatIsoDate(brightest.dateDays), formatIsoDate(e.nights.front().dateDays),
-                       formatIsoDate(e.nights.back().dateDays), std::to_string(e.nights.size()),
+                       formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
+                       formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
                        formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixedText(w.best.figures.altitudeDeg, 1), fixedText(e.longestMoonlessMinutes, 0), constellation(e)},
                       {}});

@@ -212,7 +212,7 @@ PerturbedMotion startMotion(TwoPartJd epochTt, const precise::StateVector& atEpo
   if (!planetsKnownAt(epochTt)) {
     for (MotionLeg* leg : {&motion.forward, &motion.backward}) {
       leg->fault = MotionFault::BeyondPlanets;
-      leg->reason = "the elements' epoch is outside the years 1000-3000 of the planets' positions";
+      leg->reason = "the elements' epoch lies outside the planets' positions, " + std::string(kPlanetsDatesText);
     }
   }
   return motion;

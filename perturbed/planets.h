@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "timescale/instant.h"
@@ -38,6 +39,10 @@ inline constexpr double kSunRadiusAu = 695700.0 / 149597870.7;
 // two-body orbit.
 inline constexpr double kPlanetsFirstJd = 2086302.5;  // 1000 January 1, 0h
 inline constexpr double kPlanetsLastJd = 2816787.5;   // 3000 January 1, 0h
+
+// The planets' dates, kPlanetsFirstJd to kPlanetsLastJd, in words, for the
+// messages that say an epoch lies outside them.
+inline constexpr std::string_view kPlanetsDatesText = "1000 January 1 to 3000 January 1";
 
 // Heliocentric positions of the planets, AU, on the mean equator and equinox
 // J2000.0 (taken as the ICRS), index as kPlanetNames.

@@ -640,6 +640,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   const std::int64_t rows = ephemerisRows(range);
   EphemerisPoint point;
   for (std::int64_t k = 0; k < rows; ++k) {
+    if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
     const bool shown = ephemerisPointAt(sweep, instant, point, visible);
     const std::optional<sky::CometPlace>& place = point.place;
@@ -811,6 +812,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
   for (std::int64_t k = 0; k < rows; ++k) {
+    if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
     const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
@@ -872,7 +874,7 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
       return "two-body motion: the elements give no epoch to integrate from" + ignored;
     case sky::MotionUsed::twoBodyEpochBeyond:
       return "two-body motion: the elements' epoch " + comet.epoch +
-             " lies outside the years 1000-3000 of the planets' positions" + ignored;
+             " lies outside the planets' positions, " + std::string(perturbed::kPlanetsDatesText) + ignored;
     case sky::MotionUsed::perturbed:
       break;
   }

@@ -19,6 +19,7 @@
 #include "table/table_columns.h"
 #include "table/table_request.h"
 #include "text/channel.h"
+#include "text/progress.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
@@ -70,6 +71,7 @@ struct TableSettings {
   std::string localZoneName;
   // The scale of the dates (--ut, --tt); none: tableTimeScale's.
   std::optional<TimeScale> scale;
+  Progress progress;  // hears of the rows computed, every 1,024th
 };
 
 // The time scale of a table's dates: the one chosen, else UT for the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/progress_line.h"
 #include "catalog/mpc_query.h"
 #include "tests/test_files.h"
 
@@ -279,6 +280,36 @@ TEST(NightCommand, CometAndListFromTheCommandLine) {
   EXPECT_EQ(entry[9], (*longest)[5]);
   EXPECT_EQ(entry[11], (*longest)[10]);
   EXPECT_NEAR(std::stod(entry[13]), moonless, 0.05);
+}
+
+// The progress line: nothing before its quiet time nor without a terminal;
+// then "\r" and the line, a shorter line padded over a longer one, the wipe
+// held for the channel that shares the terminal and written at the end.
+TEST(ProgressLine, DrawnInPlaceAfterItsQuietTimeAndWiped) {
+  std::ostringstream terminal;
+  {
+    ProgressLine quiet(&terminal, "comets", std::chrono::hours(1));
+    quiet.progress()(1, 4);
+    EXPECT_FALSE(ProgressLine(nullptr, "rows").progress());
+    EXPECT_EQ(ProgressLine(nullptr, "rows").wipedFirst(), nullptr);
+  }
+  EXPECT_EQ(terminal.str(), "");
+  const std::string longer = "cometpos: 99% done (999 of 1000 comets)", shorter = "cometpos: 0% done (3 of 4000 comets)";
+  std::string wipe(longer.size() + 2, ' ');
+  wipe.front() = wipe.back() = '\r';
+  {
+    ProgressLine line(&terminal, "comets", std::chrono::seconds(0), std::chrono::seconds(0));
+    const Progress progress = line.progress();
+    progress(999, 1000);
+    progress(3, 4000);
+    ASSERT_NE(line.wipedFirst(), nullptr);
+    EXPECT_EQ(line.wipedFirst()->pending, wipe);
+    const std::string padding(longer.size() - shorter.size(), ' ');
+    EXPECT_EQ(terminal.str(), '\r' + longer + '\r' + shorter + padding + '\r' + shorter);
+    terminal.str("");
+  }
+  EXPECT_EQ(terminal.str(), wipe);
+  EXPECT_EQ(ProgressLine::text(5, 5, ""), "cometpos: 100% done");
 }
 
 }  // namespace

@@ -150,9 +150,10 @@ TEST(Ephemeris, TranscriptsAndReadmeExamples) {
 // epoch; the classic one and the CSV have no such line.
 TEST(Ephemeris, TheHeaderSaysTheMotion) {
   const CometRecord pons = sampleComet("12P");  // epoch 20240907
-  CometRecord noEpoch = pons, oldEpoch = pons, early = pons, late = pons;
+  CometRecord noEpoch = pons, oldEpoch = pons, lastDay = pons, early = pons, late = pons;
   noEpoch.epoch.clear();
   oldEpoch.epoch = "09000101";
+  lastDay.epoch = "30001231";  // in the year 3000, but past the planets' last day
   early.epoch = "10000115";  // epochs near the planets' first and last years, for short integrations
   late.epoch = "29991201";
   const perturbed::Outgassing outgassing{1.5e-8, -2e-9, 0.0};
@@ -171,7 +172,11 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
       {&noEpoch, true, outgassing, "2024-04-01", "2024-04-02",
        "two-body motion: the elements give no epoch to integrate from (--nongrav is not applied)"},
       {&oldEpoch, true, std::nullopt, "2024-04-01", "2024-04-02",
-       "two-body motion: the elements' epoch 09000101 lies outside the years 1000-3000 of the planets' positions"},
+       "two-body motion: the elements' epoch 09000101 lies outside the planets' positions, 1000 January 1 to 3000 "
+       "January 1"},
+      {&lastDay, true, std::nullopt, "2024-04-01", "2024-04-02",
+       "two-body motion: the elements' epoch 30001231 lies outside the planets' positions, 1000 January 1 to 3000 "
+       "January 1"},
       {&pons, true, outgassing, "2024-04-01", "2024-04-02",
        "perturbed by the planets and by outgassing, A1 1.5e-08, A2 -2e-09, A3 0 AU/day\u00B2 times g(r) of Marsden,"
        " Sekanina and Yeomans (1973), from the elements' epoch 20240907"},

@@ -419,6 +419,59 @@ TEST_F(ProcessTest, HostileCommandLinesAndFiles) {
   }
 }
 
+// A request for memory that fails (here under a limit of the address
+// space, reading an element file of 60 MB) ends the program with one line
+// and status 1, not an abort.
+TEST_F(ProcessTest, OutOfMemoryIsOneLineAndStatusOne) {
+#ifdef COMETPOS_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer reserves more address space than any limit here";
+#endif
+  std::ofstream(dir / "big.txt").close();
+  fs::resize_file(dir / "big.txt", 60u << 20);
+  for (const std::string arguments : {"--comet 12P --from 2024-04-01 --to 2024-04-02", "--night 2024-10-14 --site 35,-106"}) {
+    SCOPED_TRACE(arguments);
+    const Result ended = run("", "--elements big.txt " + arguments, "> out.txt", "ulimit -v 49152 &&");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "cometpos: out of memory: a request for more memory failed; nothing more is done\n");
+  }
+}
+
+// The night's lists hold one comet's integration at a time: an element file
+// of 1,950 comets (the sample's, over and over), a night's list and a
+// range's, and 60 orbits of periods of days whose integrations reach their
+// limit of segments, each within 64 MB of address space, where keeping
+// every comet's integration runs out of memory.
+TEST_F(ProcessTest, NightListsKeepOneCometsIntegrationAtATime) {
+#ifdef COMETPOS_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer reserves more address space than any limit here";
+#endif
+  const std::string sample = readFile(kData + "/CometEls_sample.txt");
+  std::string repeated;
+  for (int k = 0; k < 150; ++k) repeated += sample;
+  std::ofstream(dir / "many.txt", std::ios::binary) << repeated;
+  std::ofstream shortPeriods(dir / "short.txt", std::ios::binary);
+  for (int k = 0; k < 60; ++k) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%-14s2015 03 %7.4f %9.6f %9.6f %9.4f %9.4f %9.4f  20150310   5.0  4.0  %-56s\n",
+                  (std::to_string(k + 1) + "P").c_str(), 1.0 + 0.4 * k, 0.03 + 0.0008 * k, 0.1 + 0.006 * k,
+                  6.0 * k, 3.0 * k, 0.5 * k, (std::to_string(k + 1) + "P/Short").c_str());
+    shortPeriods << line;
+  }
+  shortPeriods.close();
+  const std::pair<std::string, std::string> cases[] = {
+      {"--elements many.txt --night 2024-10-14 --site 35,-106", "\nC/2023 A3 (Tsuchinshan-ATLAS) "},
+      {"--elements many.txt --night 2024-10-14 --for 2 --site 35,-106", "\nC/2023 A3 (Tsuchinshan-ATLAS) "},
+      {"--elements short.txt --night 2025-03-01 --site 48.21,16.37,200", "\n60 comets of the file without a place"},
+  };
+  for (const auto& [arguments, listed] : cases) {
+    SCOPED_TRACE(arguments);
+    const Result night = run("", arguments, "> out.txt", "ulimit -v 65536 &&");
+    EXPECT_EQ(night.status, 0) << night.err;
+    EXPECT_NE(night.out.find(listed), std::string::npos) << night.out;
+  }
+}
+
 // Typed lines of any length: an endless line (no line end ever) is read
 // without being kept, memory stays small, and the line is refused as text.
 TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
@@ -854,17 +907,21 @@ TEST_F(ProcessTest, TableWithPictures) {
 
   fs::create_directories(dir / "locked");
   ::chmod((dir / "locked").c_str(), 0555);
+  // A picture that cannot be created is refused before the table, as a
+  // usage error.
   const Result refused = run("", table + "--chart locked/chart.svg", "> out.txt", noStars);
   if (::geteuid() != 0) {  // root writes anywhere
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 2) << refused.err;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "cometpos: --chart 'locked/chart.svg' cannot be created: locked: Permission denied: nothing "
+                           "written\n");
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
   const Result missing = run("", table + "--chart none/chart.svg", "> out.txt", noStars);
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind(hipparcosOnly + "cometpos: cannot create a file beside none/chart.svg: ", 0), 0u)
-      << missing.err;
-  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 2);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "cometpos: --chart 'none/chart.svg' cannot be created: none: No such file or directory: "
+                         "nothing written\n");
   EXPECT_FALSE(fs::exists(dir / "none"));
   ::chmod((dir / "locked").c_str(), 0755);
 
@@ -933,6 +990,69 @@ TEST_F(ProcessTest, PicturesReplaceNoFileTheRunReads) {
   const Result both = run("", table + "--site 000 --chart x.svg --plot sub/x.svg", "> out.txt", inData);
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(fs::exists(dir / "x.svg") && fs::exists(dir / "sub" / "x.svg"));
+}
+
+// Every file the run may read is kept from the pictures however it would be
+// found (the lists of observatory codes of the working directory and of the
+// data folder whether this run reads them or not, the time zone's file of
+// TZ), and a picture (or --output's export) that is no regular file (a
+// folder, a FIFO, a device, standard output through /dev or /proc) is
+// refused before anything is computed or written: status 2, one line.
+TEST_F(ProcessTest, PicturesKeepOffEveryFileTheRunMayReadAndNeedARegularFile) {
+  const std::string codes = readFile(kData + "/../observer/data/ObsCodes-head.html");
+  const std::string zone = readFile("/usr/share/zoneinfo/UTC");
+  ASSERT_EQ(zone.rfind("TZif", 0), 0u);
+  const fs::path data = dir / "data" / "cometpos";
+  fs::create_directories(data);
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html", data / "tycho2.stars"}) {
+    std::ofstream(read, std::ios::binary) << codes;
+  }
+  std::ofstream(dir / "myzone", std::ios::binary) << zone;
+  const std::string elements = "--elements '" + kData + "/CometEls_sample.txt' ";
+  const std::string table = elements + "--comet 12P --from 2024-04-01 --to 2024-04-03 ";
+  const std::string list = elements + "--night 2024-10-14 --site 35,-106 ";
+  const std::string inData = "XDG_DATA_HOME='" + (dir / "data").string() + "'";
+  const std::string codesFile = "is the list of observatory codes: nothing written\n";
+  struct Case {
+    std::string arguments, environment, err;
+  };
+  const Case cases[] = {
+      {table + "--site 35,-106 --plot ObsCodes.html", "", "cometpos: --plot 'ObsCodes.html' " + codesFile},
+      {table + "--chart ObsCodes.html", "", "cometpos: --chart 'ObsCodes.html' " + codesFile},
+      {list + "--plot ObsCodes.html", "", "cometpos: --plot 'ObsCodes.html' " + codesFile},
+      {list + "--for 3 --plot ./ObsCodes.html", "", "cometpos: --plot './ObsCodes.html' " + codesFile},
+      {table + "--chart data/cometpos/ObsCodes.html", inData, "cometpos: --chart 'data/cometpos/ObsCodes.html' " + codesFile},
+      {table + "--plot data/cometpos/tycho2.stars", inData,
+       "cometpos: --plot 'data/cometpos/tycho2.stars' is the charts' stars of Tycho-2: nothing written\n"},
+      {table + "--site 35,-106 --local-time --chart myzone", "TZ=\"$PWD/myzone\"",
+       "cometpos: --chart 'myzone' is the time zone's file: nothing written\n"},
+      {list + "--local-time --plot ./myzone", "TZDIR=\"$PWD\" TZ=:myzone",
+       "cometpos: --plot './myzone' is the time zone's file: nothing written\n"},
+      {table + "--chart folder", "", "cometpos: --chart 'folder' is a folder: nothing written\n"},
+      {list + "--plot fifo", "timeout 20", "cometpos: --plot 'fifo' is a FIFO: nothing written\n"},
+      {table + "--plot /dev/full", "", "cometpos: --plot '/dev/full' is a device: nothing written\n"},
+      {table + "--chart /dev/null", "", "cometpos: --chart '/dev/null' is a device: nothing written\n"},
+      {table + "--chart /dev/stdout", "", "cometpos: --chart '/dev/stdout' is a link: nothing written\n"},
+      {list + "--for 2 --plot /proc/self/fd/1", "", "cometpos: --plot '/proc/self/fd/1' is a link: nothing written\n"},
+      {table + "--chart x.svg --plot folder/", "", "cometpos: --plot 'folder/' is a folder: nothing written\n"},
+      {elements + "--export mpc --output ObsCodes.html", "", "cometpos: --output 'ObsCodes.html' " + codesFile},
+      {elements + "--export mpc --output folder", "", "cometpos: --output 'folder' is a folder: nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result refused = run("", c.arguments, "> out.txt", c.environment);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_FALSE(fs::exists(dir / "x.svg"));
+  }
+  for (const fs::path& read : {dir / "ObsCodes.html", data / "ObsCodes.html", data / "tycho2.stars"}) {
+    EXPECT_EQ(readFile(read), codes);
+  }
+  EXPECT_EQ(readFile(dir / "myzone"), zone);
+  EXPECT_TRUE(fs::is_directory(dir / "folder") && fs::is_fifo(dir / "fifo"));
 }
 
 // The night's picture and the nights': the text unchanged on standard
@@ -1324,6 +1444,11 @@ TEST_F(ProcessTest, TheExportAndItsOutput) {
   const Result alone = run("", "--comet 2P --export mpc --at 2024-06-01");
   EXPECT_EQ(readFile((dir / "beside.txt").string()), alone.out);
   EXPECT_EQ(run("", "--comet 2P --from 2024-06-01 --to 2024-06-02 --export mpc --output CometEls.txt").status, 2);
+  // An epoch in the year 3000 but past the planets' last day says which dates they cover.
+  const Result late = run("", "--export mpc --at 3000-12-31");
+  EXPECT_EQ(late.status, 2);
+  EXPECT_EQ(late.err, "cometpos: --export: the epoch 3000-12-31 lies outside the planets' positions, 1000 January 1 "
+                      "to 3000 January 1 (--two-body exports the file's elements)\n");
   const Result missing = run("", "--export csv --comet 999P");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");

@@ -252,7 +252,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sky::MotionSettings motion;
     motion.perturbed =
         epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
-    if (motion.perturbed && outgassing > 0) motion.nongrav = kOutgassing[outgassing - 1];
+    if (motion.perturbed && outgassing > 0) {
+      perturbed::Outgassing push = kOutgassing[outgassing - 1];
+      // A night before the epoch is integrated back in time, in which the
+      // transverse and normal directions (along the motion, and its
+      // plane's pole) turn round: turned with them, the push is the same in
+      // the integration's own time, never an outward push with a drag.
+      if (kDayZeroJd + command.dateDays < epoch->jd1 + epoch->jd2) {
+        push.a2 = -push.a2;
+        push.a3 = -push.a3;
+      }
+      motion.nongrav = push;
+    }
     return motion;
   };
   // The times as the command writes them: its zone named as the header names it.

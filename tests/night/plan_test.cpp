@@ -267,7 +267,7 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
       EXPECT_EQ(recorded->bestAltitudeDeg, listed->window.best.figures.altitudeDeg);
       EXPECT_EQ(recorded->m1, listed->m1);
       // The night's own record (nightRecord) of that window: its minutes without the Moon.
-      const NightRecord own = nightRecord(sky, range.dates[n], listed->body);
+      const NightRecord own = nightRecord(sky, range.dates[n], searchedBody(sky, comets[listed->comet], {}));
       if (own.window && windowDays(*own.window) == windowDays(listed->window)) {
         EXPECT_NEAR(recorded->moonlessMinutes, own.moonlessMinutes, 1e-9);
       }
@@ -284,8 +284,12 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
     }
     EXPECT_EQ(entry.bestDateDays, longestDate);
     EXPECT_EQ(entry.best.m1, longestM1);
-    EXPECT_EQ(entry.nights[entry.brightest].m1, brightestM1);
-    EXPECT_EQ(entry.nights[entry.brightest].dateDays, brightestDate);
+    EXPECT_EQ(entry.brightest.m1, brightestM1);
+    EXPECT_EQ(entry.brightest.dateDays, brightestDate);
+    ASSERT_FALSE(entry.nights.empty());
+    EXPECT_EQ(entry.firstDateDays, entry.nights.front().dateDays);
+    EXPECT_EQ(entry.lastDateDays, entry.nights.back().dateDays);
+    EXPECT_EQ(entry.nightCount, static_cast<int>(entry.nights.size()));
     EXPECT_EQ(entry.longestMoonlessMinutes, moonless);
     EXPECT_EQ(comets[entry.best.comet].name, entry.best.name);
   }

@@ -283,9 +283,11 @@ TEST(RangeList, TheCometsOfTheNightsAsTextAndCsv) {
   // The first comet's longest window (its best night, the 2nd) is not its
   // brightest night (the 3rd, m1 7.5); the second comet is 7.7 on its one
   // night: the first is listed first, by its brightest m1.
-  night::RangeEntry first{{{list.dates[1], 144.0, 40.8, 7.9, 60.0}, {list.dates[2], 100.0, 30.0, 7.5, 90.0}},
-                          d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.9, w, 0}, 1, 90.0};
-  night::RangeEntry second{{{list.dates[1], 144.0, 40.8, 7.7, 20.0}}, d, {"C/2024 B1 (Test)", 7.7, w, 1}, 0, 20.0};
+  const night::ListedNight second1{list.dates[1], 144.0, 40.8, 7.9, 60.0}, third{list.dates[2], 100.0, 30.0, 7.5, 90.0};
+  const night::ListedNight only{list.dates[1], 144.0, 40.8, 7.7, 20.0};
+  night::RangeEntry first{{second1, third}, list.dates[1], list.dates[2], 2, d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.9, w, 0},
+                          third, 90.0};
+  night::RangeEntry second{{only}, list.dates[1], list.dates[1], 1, d, {"C/2024 B1 (Test)", 7.7, w, 1}, only, 20.0};
   list.entries = {first, second};
   list.withoutMagnitude = 2;
   Channel text, csv;
