@@ -182,6 +182,15 @@ sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& mo
 // last); empty when they are nearer.
 std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet);
 
+struct FittedMagnitudes;
+
+// The lines under a comet's name in its night and its nights, newlines
+// between them: which law its m1 comes from (the fitted one when given, else
+// the element file's H and n; none without them), then nightsFarFromEpoch's
+// line when the nights lie more than a year from the elements' epoch.
+std::string cometNightNotes(const NightCommand& command, const CometRecord& comet,
+                            const FittedMagnitudes* fitted = nullptr);
+
 // The line on standard error ("cometpos: ...\n") when the nights lie more
 // than a year from the comet's epoch (nightsFarFromEpoch); for the list
 // (no comet) one line of how many of the file's comets with H and n have
@@ -201,7 +210,6 @@ std::string farFromEpochNote(const NightCommand& command, const CometRecord* com
 // them (FittedMagnitudes, below). `run` (when given) passes the lists their
 // progress and gets why a list stopped before it was written (`stopped`;
 // then nothing is written).
-struct FittedMagnitudes;
 struct NightRun {
   Progress progress;
   std::string stopped;

@@ -20,25 +20,6 @@ namespace cometpos {
 
 namespace {
 
-// The lines under a comet's name in its night and its nights: which law its
-// m1 comes from (fitted, or the element file's), then how far the nights lie
-// from the elements' epoch when that is more than a year.
-std::string cometNightNotes(const NightCommand& command, const CometRecord& comet, const FittedMagnitudes* fitted) {
-  std::string notes;
-  if (fitted) {
-    notes = "m1 from the law fitted to observations (--magnitude fit): " + fitted->law + "; not the file's";
-  } else if (comet.absoluteMagnitude && comet.slope) {
-    // To the file's tenth, as its columns give them.
-    char h[kFixedTextSize], n[kFixedTextSize];
-    notes = "m1 from the element file's law: H " +
-            std::string(h, formatFixed(static_cast<double>(*comet.absoluteMagnitude), 1, h)) + ", n " +
-            std::string(n, formatFixed(static_cast<double>(*comet.slope), 1, n));
-  }
-  const std::string gap = nightsFarFromEpoch(command, comet);
-  if (!gap.empty()) notes += (notes.empty() ? "" : "\n") + gap;
-  return notes;
-}
-
 // The list's marks of the comets of the element file whose m1 is fitted,
 // in the order of listedComets.
 std::optional<FittedMarks> listMarks(const std::vector<MpcEntry>& elementFile, const FittedMagnitudes* fitted) {
@@ -113,6 +94,23 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
 }
 
 }  // namespace
+
+std::string cometNightNotes(const NightCommand& command, const CometRecord& comet, const FittedMagnitudes* fitted) {
+  std::string notes;
+  if (fitted) {
+    notes = "m1 from the law fitted to observations (--magnitude fit): " + fitted->law + "; not the file's";
+  } else if (comet.absoluteMagnitude && comet.slope) {
+    // To the file's tenth, as its columns give them.
+    char h[kFixedTextSize], n[kFixedTextSize];
+    notes = "m1 from the element file's law: H " +
+            std::string(h, formatFixed(static_cast<double>(*comet.absoluteMagnitude), 1, h)) + ", n " +
+            std::string(n, formatFixed(static_cast<double>(*comet.slope), 1, n));
+  }
+  const std::string gap = nightsFarFromEpoch(command, comet);
+  if (!gap.empty()) notes += (notes.empty() ? "" : "\n") + gap;
+  return notes;
+}
+
 
 sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
   return sky::cometBody(precise::preciseComet(comet), motion);

@@ -285,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Channel command_out, writer_out;
     if (!writeCometNight(command_out, cometCommand, site, comet) ||
         !writeNightReport(writer_out, report, comet.name, site, dateText, commandTimes, command.csv,
-                          nightsFarFromEpoch(cometCommand, comet))) {
+                          cometNightNotes(cometCommand, comet))) {
       fault("the night's report failed");
     }
     if (command_out.pending != writer_out.pending) fault("the command's night differs from the writer's");
