@@ -35,8 +35,11 @@ void checkRecord(cometpos::ExportFormat format, std::string_view line) {
     case ExportFormat::xephem: {
       std::size_t fields = 1;
       for (const char c : line) fields += c == ',' ? 1 : 0;
-      const char type = line.find(",e,") != std::string_view::npos ? 'e' : 'o';
-      const std::size_t full = type == 'e' ? 13 : 11;
+      // The type is the second field: an ellipse has 13 fields, a hyperbola
+      // 11, a parabola 10, each two fewer without a magnitude model.
+      const std::size_t comma = line.find(',');
+      const char type = comma == std::string_view::npos || comma + 1 >= line.size() ? '?' : line[comma + 1];
+      const std::size_t full = type == 'e' ? 13 : type == 'h' ? 11 : type == 'p' ? 10 : 0;
       if (fields != full && fields != full - 2) unsound("an xephem line of " + std::to_string(fields) + " fields", line);
       break;
     }
