@@ -499,11 +499,12 @@ TEST_F(ProcessTest, EndlessTypedLineIsNotKept) {
     ASSERT_EQ(::write(input[1], sevens.data(), sevens.size()), static_cast<ssize_t>(sevens.size()));
   }
   // The program has read all but what the pipe holds: its peak so far, with
-  // the shared libraries it has loaded (libcurl only when it downloads).
+  // the shared libraries it has loaded (libcurl only when it downloads) and
+  // the pages of its own 9 MB it touched: far below the 64 MiB typed.
   const std::string status = readFile("/proc/" + std::to_string(child) + "/status");
   const std::size_t at = status.find("VmHWM:");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_LT(std::stol(status.substr(at + 6)), 8 * 1024)
+  EXPECT_LT(std::stol(status.substr(at + 6)), 16 * 1024)
       << status.substr(at, 30);  // kB
   ::close(input[1]);
   int raw = 0;
