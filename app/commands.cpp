@@ -532,7 +532,7 @@ std::optional<icq::File> readObservations(const std::string& path, std::ostream&
 // those records put in place of the file's (the comet moving as the list's
 // comets do), and marked.
 FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
-                                 brightness::Methods methods, const sky::MotionSettings& motion, double nightDays) {
+                                 FitMethods methods, const MotionSettings& motion, double nightDays) {
   constexpr std::size_t kLeastListRecords = 10;
   constexpr double kListFitDays = 90.0;
   FittedMagnitudes fitted;

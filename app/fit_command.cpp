@@ -10,11 +10,11 @@
 namespace cometpos {
 
 std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
-                                                   brightness::Methods methods, const sky::MotionSettings& motion,
+                                                   FitMethods methods, const MotionSettings& motion,
                                                    std::optional<double> fromUtDays, std::optional<double> toUtDays) {
   const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
   if (!designation) return std::nullopt;
-  brightness::FitRequest request;
+  FitRequest request;
   request.methods = methods;
   request.fromUtDays = fromUtDays;
   request.toUtDays = toUtDays;
@@ -28,13 +28,13 @@ std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, con
                              brightness::fittedLawText(segment, fit.observers)};
 }
 
-std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
-                                                       brightness::Methods methods, const sky::MotionSettings& motion,
+std::vector<GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       FitMethods methods, const MotionSettings& motion,
                                                        TimeScale scale) {
-  std::vector<chart::GraphObservation> shown;
+  std::vector<GraphObservation> shown;
   const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
   if (!designation) return shown;
-  brightness::FitRequest request;
+  FitRequest request;
   request.methods = methods;
   const brightness::ObservationFit fit =
       brightness::fitObservations(observations, *designation, nightBody(comet, motion), request);

@@ -20,7 +20,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kVertexDays = 5.0 / 1440.0;
 
 // "altitude 10° or more with the Sun at -12° or lower".
-std::string limitsLine(const night::NightSettings& settings) {
+std::string limitsLine(const NightSettings& settings) {
   return "altitude " + limitText(settings.minAltitudeDeg) + "\u00B0 or more with the Sun at " +
          limitText(settings.sunBelowDeg) + "\u00B0 or lower";
 }

@@ -67,8 +67,8 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
 // windows as --visible sets them (--min-alt, --sun-below), else the usual 10
 // degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
-                             const std::optional<VisibleRows>& visible, const sky::MotionSettings& motion) {
-  night::NightSettings settings;
+                             const std::optional<VisibleRows>& visible, const MotionSettings& motion) {
+  NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
   const sky::CometBody body = nightBody(comet, motion);
   std::vector<Instant> instants;

@@ -28,11 +28,11 @@ std::string padded(std::string text, std::size_t width, bool right) {
   return right ? std::string(width - text.size(), ' ') + text : text + std::string(width - text.size(), ' ');
 }
 
-std::string_view methodsText(Methods methods) {
+std::string_view methodsText(FitMethods methods) {
   switch (methods) {
-    case Methods::visual: return "visual estimates (S, B, M, I, E)";
-    case Methods::ccd: return "CCD estimates (C)";
-    case Methods::all: return "estimates of every method";
+    case FitMethods::visual: return "visual estimates (S, B, M, I, E)";
+    case FitMethods::ccd: return "CCD estimates (C)";
+    case FitMethods::all: return "estimates of every method";
   }
   return "";
 }

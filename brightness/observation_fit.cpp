@@ -35,11 +35,11 @@ std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint
 
 namespace {
 
-bool methodChosen(char method, Methods methods) {
+bool methodChosen(char method, FitMethods methods) {
   switch (methods) {
-    case Methods::visual: return icq::isVisualMethod(method);
-    case Methods::ccd: return icq::isCcdMethod(method);
-    case Methods::all: return true;
+    case FitMethods::visual: return icq::isVisualMethod(method);
+    case FitMethods::ccd: return icq::isCcdMethod(method);
+    case FitMethods::all: return true;
   }
   return false;
 }
@@ -48,7 +48,7 @@ bool methodChosen(char method, Methods methods) {
 // `used` when it passes them all. `seen` holds the earlier selected
 // records' observer, time, method and magnitude.
 using Repeat = std::tuple<std::string, double, char, double>;
-RecordStatus selectionStatus(const icq::Record& record, Methods methods, std::optional<double> from,
+RecordStatus selectionStatus(const icq::Record& record, FitMethods methods, std::optional<double> from,
                              std::optional<double> to, std::set<Repeat>& seen) {
   if (!record.magnitude) return RecordStatus::noMagnitude;
   if (record.notSeen) return RecordStatus::notSeen;
@@ -84,7 +84,7 @@ double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double fir
 
 }  // namespace
 
-std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, Methods methods,
+std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, FitMethods methods,
                           double fromUtDays, double toUtDays) {
   std::set<Repeat> seen;
   std::size_t count = 0;

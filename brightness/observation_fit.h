@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "brightness/fit_request.h"
 #include "brightness/law_fit.h"
 #include "icq/icq_records.h"
+#include "requests/fit_request.h"
 #include "sky/sky.h"
 
 namespace cometpos::brightness {
@@ -80,7 +80,7 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
 // The number of selected records (as fitObservations selects them, a
 // place not asked for) of the comet in [fromUtDays, toUtDays]: the lists
 // fit a comet only on enough of them.
-std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, Methods methods,
+std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, FitMethods methods,
                           double fromUtDays, double toUtDays);
 
 }  // namespace cometpos::brightness

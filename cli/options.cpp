@@ -59,11 +59,11 @@ struct Given {
   ApproachSettings approaches;
   std::string nightText;    // as given: "today" read again in a zone named (--tz, COMETPOS_TZ)
   double nightDate = 0.0;  // days from 2000 January 1
-  night::NightSettings night;
-  night::TonightSettings list;
-  perturbed::Outgassing nongrav;
+  NightSettings night;
+  TonightSettings list;
+  Outgassing nongrav;
   std::string observationsFile;
-  brightness::FitRequest fit;
+  FitRequest fit;
   bool magnitudeFit = false;  // --magnitude fit
   std::string timeZone;  // --tz
   ExportFormat exportFormat = ExportFormat::mpc;
@@ -315,7 +315,7 @@ constexpr OptionRow kRows[] = {
              "deep-sky objects (stereographic)"},
     {.name = "field", .value = "DEG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> field = decimalWithin(v, chart::kMinFieldDeg, chart::kMaxFieldDeg);
+       const std::optional<double> field = decimalWithin(v, kMinFieldDeg, kMaxFieldDeg);
        if (field) g.pictures.fieldDeg = *field;
        return field.has_value();
      },
@@ -323,7 +323,7 @@ constexpr OptionRow kRows[] = {
      .help = "its width, 0.5 to 120 degrees (fitted to the track)"},
     {.name = "chart-mag", .value = "MAG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxStarMag);
+       const std::optional<double> mag = decimalWithin(v, -2.0, kMaxStarMag);
        if (mag) g.pictures.starMag = *mag;
        return mag.has_value();
      },
@@ -331,7 +331,7 @@ constexpr OptionRow kRows[] = {
      .help = "its faintest stars, -2 to 12 (by the field: 2000 at most)"},
     {.name = "dso-mag", .value = "MAG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxDsoMag);
+       const std::optional<double> mag = decimalWithin(v, -2.0, kMaxDsoMag);
        if (mag) g.dsoMag = *mag;
        return mag.has_value();
      },
@@ -343,24 +343,24 @@ constexpr OptionRow kRows[] = {
        const std::size_t by = v.find_first_of("xX");
        const std::size_t at = v.find('@');
        if (at != std::string_view::npos && (by == std::string_view::npos || at < by)) return false;
-       const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       const std::optional<double> width = decimalWithin(v.substr(0, by), kMinFovArcmin, kMaxFovArcmin);
        const std::optional<double> height =
            by == std::string_view::npos
                ? width
-               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), chart::kMinFovArcmin,
-                               chart::kMaxFovArcmin);
+               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), kMinFovArcmin,
+                               kMaxFovArcmin);
        const std::optional<double> angle =
            at == std::string_view::npos ? std::optional<double>(0.0) : decimalWithin(v.substr(at + 1), -360.0, 360.0);
        if (!width || !height || !angle) return false;
-       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos, *angle};
+       g.pictures.fov = FieldOfView{*width, *height, by != std::string_view::npos, *angle};
        return true;
      },
      .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees)",
      .help = "an eyepiece's field at its centre; W by H turned by PA"},
-    {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
+    {.name = "view", .value = "VIEW", .choices = kChartViewChoices, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
-         if (v == chart::kChartViewNames[i]) return g.pictures.view = static_cast<chart::ChartView>(i), true;
+       for (std::size_t i = 0; i < std::size(kChartViewNames); ++i) {
+         if (v == kChartViewNames[i]) return g.pictures.view = static_cast<ChartView>(i), true;
        }
        return false;
      },
@@ -440,11 +440,11 @@ constexpr OptionRow kRows[] = {
      .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
              "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
              "median |residual| rejected, refitted (20 rounds at most)"},
-    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit | kTable | kNight,
+    {.name = "methods", .choices = kFitMethodsChoices, .takenBy = kFit | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       g.fit.methods = v == "ccd" ? brightness::Methods::ccd
-                       : v == "all" ? brightness::Methods::all
-                                    : brightness::Methods::visual;
+       g.fit.methods = v == "ccd" ? FitMethods::ccd
+                       : v == "all" ? FitMethods::all
+                                    : FitMethods::visual;
        return true;
      },
      .takes = "visual, ccd or all",
@@ -1078,8 +1078,8 @@ std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool
   return columns;
 }
 
-sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
-  sky::MotionSettings motion;
+MotionSettings motionOf(const Scan& scan, const Given& given) {
+  MotionSettings motion;
   motion.perturbed = !scan.has(rowOf("two-body"));
   if (scan.has(rowOf("nongrav"))) motion.nongrav = given.nongrav;
   return motion;
@@ -1115,14 +1115,14 @@ std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, cons
   } else if (forGiven) {
     // Whole days of nights.
     const double days = given.forDays;
-    if (!(days >= 1.0 && days <= night::kMaxNights && days == std::floor(days))) {
-      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(night::kMaxNights) +
+    if (!(days >= 1.0 && days <= kMaxNights && days == std::floor(days))) {
+      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(kMaxNights) +
                         " (31 or 31d), not '" + shown(given.forText) + "'"};
     }
     last = given.nightDate + days - 1.0;
   }
-  if (last && *last - given.nightDate + 1 > night::kMaxNights) {
-    return UsageError{"--night and --to may span at most " + std::to_string(night::kMaxNights) + " nights"};
+  if (last && *last - given.nightDate + 1 > kMaxNights) {
+    return UsageError{"--night and --to may span at most " + std::to_string(kMaxNights) + " nights"};
   }
   return last;
 }

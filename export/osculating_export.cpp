@@ -7,7 +7,7 @@
 namespace cometpos {
 
 ExportedElements exportedElements(const CometRecord& line, std::string_view packed, TwoPartJd epochTt,
-                                  const sky::MotionSettings& motion,
+                                  const MotionSettings& motion,
                                   const std::shared_ptr<perturbed::PlanetTable>& planets, std::size_t segmentLimit) {
   const precise::PreciseComet source = precise::preciseComet(line);
   ExportedComet comet{std::string(packed), line.name, line.reference, source.absoluteMagnitude, source.slope,
@@ -45,7 +45,7 @@ ExportedElements exportedElements(const CometRecord& line, std::string_view pack
   return result;
 }
 
-std::string exportedMotionText(const sky::MotionSettings& motion) {
+std::string exportedMotionText(const MotionSettings& motion) {
   if (!motion.perturbed) return "two-body motion: the elements of the element file unchanged";
   return motion.nongrav ? "osculating elements integrated under the planets and outgassing from the elements' epoch"
                         : "osculating elements integrated under the planets from the elements' epoch";

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "night/night_settings.h"
 #include "night/search.h"
+#include "requests/night_settings.h"
 #include "sky/sky.h"
 
 namespace cometpos::night {

@@ -49,7 +49,7 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
 
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion,
+                           const std::vector<ListedComet>& comets, const MotionSettings& motion,
                            const RangeWork& work) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();

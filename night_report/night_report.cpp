@@ -234,7 +234,7 @@ std::string moonFigures(const night::MomentFigures& f) {
 }
 
 // "observable: altitude 10° or more, the Sun at -12° or lower".
-std::string observableText(const night::NightSettings& settings) {
+std::string observableText(const NightSettings& settings) {
   return "observable: altitude " + limitText(settings.minAltitudeDeg) + "\u00B0 or more, the Sun at " +
          limitText(settings.sunBelowDeg) + "\u00B0 or lower";
 }
@@ -350,14 +350,14 @@ void writeColumns(Channel& out, const std::vector<Column>& columns, const std::v
 }
 
 // "m1 12 or brighter, at altitude 10° or more with the Sun at -12° or lower for 15 min or more".
-std::string listLimits(const night::NightSettings& night, const night::TonightSettings& settings) {
+std::string listLimits(const NightSettings& night, const TonightSettings& settings) {
   return "m1 " + limitText(settings.brightestMagnitude) + " or brighter, at altitude " +
          limitText(night.minAltitudeDeg) + "\u00B0 or more with the Sun at " + limitText(night.sunBelowDeg) +
          "\u00B0 or lower for " + limitText(settings.minWindowMinutes) + " min or more";
 }
 
 // "the Sun does not get down to -12°".
-std::string notDark(const night::NightSettings& night) {
+std::string notDark(const NightSettings& night) {
   return "the Sun does not get down to " + limitText(night.sunBelowDeg) + "\u00B0";
 }
 
@@ -388,7 +388,7 @@ std::string count(int n, std::string_view one, std::string_view many) {
 }
 
 // The list's header lines on the night's Sun and Moon.
-void summaryLines(Channel& out, const night::NightSummary& summary, const night::NightSettings& night,
+void summaryLines(Channel& out, const night::NightSummary& summary, const NightSettings& night,
                   const NightTimes& times) {
   if (!summary.dark) {
     line(out, "never dark: the Sun stays above " + limitText(night.sunBelowDeg) + "\u00B0");
@@ -416,7 +416,7 @@ bool fittedM1(const FittedMarks* marks, std::size_t comet) {
 }  // namespace
 
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
-                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      const NightSettings& night, const TonightSettings& settings, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv, const FittedMarks* marks) {
   if (csv) {
     csvLine(out, std::string("name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,"
@@ -494,7 +494,7 @@ std::string clockText(const Instant& at, const NightTimes& times) {
 std::string minutes(double days) { return fixedText(days * 1440.0, 0); }
 
 // A night without a window, in words.
-std::string noWindowWords(const night::NightRecord& r, const night::NightSettings& settings) {
+std::string noWindowWords(const night::NightRecord& r, const NightSettings& settings) {
   const std::string level = limitText(settings.minAltitudeDeg) + "\u00B0";
   switch (r.why) {
     case night::NoWindow::none: break;
@@ -544,7 +544,7 @@ std::string nightsText(double first, double last) {
 }  // namespace
 
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       const NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                        std::string_view note) {
   if (csv) {
     csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
@@ -597,8 +597,8 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
   return out.error == 0 && flushChannel(out);
 }
 
-bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+bool writeRangeList(Channel& out, const night::RangeList& list, const NightSettings& night,
+                    const TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                     const FittedMarks* marks) {
   const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
   if (csv) {

@@ -90,7 +90,7 @@ struct FittedMarks {
   std::string note;
 };
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
-                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      const NightSettings& night, const TonightSettings& settings, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv,
                       const FittedMarks* marks = nullptr);
 
@@ -104,7 +104,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
 // (one line), the fields of what a night does not have empty, times in UT;
 // `note` as for writeNightReport.
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       const NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                        std::string_view note = {});
 
 // The comets seen on any night of a range, one line each, by the brightest
@@ -118,8 +118,8 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 //   window_min,best_ut,best_m1,alt_deg,moonless_min,constellation
 // (one line).
 // With `marks`, as the night's list.
-bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+bool writeRangeList(Channel& out, const night::RangeList& list, const NightSettings& night,
+                    const TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                     const FittedMarks* marks = nullptr);
 
 }  // namespace cometpos

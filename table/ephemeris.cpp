@@ -707,7 +707,7 @@ unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite) {
   return needs;
 }
 
-EphemerisSweep ephemerisSweep(const CometRecord& comet, const sky::MotionSettings& motion, const Site* site,
+EphemerisSweep ephemerisSweep(const CometRecord& comet, const MotionSettings& motion, const Site* site,
                               unsigned needs, bool magnitudes, bool needsSun) {
   precise::PreciseComet file = precise::preciseComet(comet);
   if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
@@ -863,7 +863,7 @@ std::string farFromEpochNote(const CometRecord& comet, const Instant& first, con
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
-std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
                              const Instant& last) {
   const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
   const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
@@ -879,7 +879,7 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
       break;
   }
   std::string line = "perturbed by the planets";
-  if (const std::optional<perturbed::Outgassing>& a = motion.nongrav) {
+  if (const std::optional<Outgassing>& a = motion.nongrav) {
     line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
             " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
   }

@@ -13,11 +13,11 @@
 #include "observer/observed_place.h"
 #include "observer/site.h"
 #include "observer/site_state.h"
+#include "requests/motion_settings.h"
+#include "requests/table_request.h"
 #include "sky/sky.h"
-#include "sky/motion_settings.h"
 #include "skydata/sky_catalogue.h"
 #include "table/table_columns.h"
-#include "table/table_request.h"
 #include "text/channel.h"
 #include "text/progress.h"
 #include "timescale/instant.h"
@@ -56,7 +56,7 @@ using LocalZone = std::function<std::optional<ZoneOffset>(std::int64_t unixSecon
 struct TableSettings {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;
-  sky::MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
+  MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
   std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
@@ -101,7 +101,7 @@ std::string siteCoordinatesText(const Site& site);
 // epoch 20240907" (with the outgassing when given, and "; rows before 1000
 // or after 3000 two-body" when rows lie there), "two-body motion", or
 // two-body motion and why.
-std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
                              const Instant& last);
 
 // What a table has to say besides its rows, for standard error.
@@ -135,7 +135,7 @@ unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite);
 // The sweep of a comet's table, seen from the site or the Earth's centre
 // (null), for columns that need `needs`; m1 from the comet's H and n only
 // when `magnitudes`.
-EphemerisSweep ephemerisSweep(const CometRecord& comet, const sky::MotionSettings& motion, const Site* site,
+EphemerisSweep ephemerisSweep(const CometRecord& comet, const MotionSettings& motion, const Site* site,
                               unsigned needs, bool magnitudes, bool needsSun = false);
 
 // One row of a precise table: the comet's place (none when its motion gives

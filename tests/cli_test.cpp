@@ -190,7 +190,7 @@ TEST(Options, ChartAndApproachSettings) {
   const TableCommand& defaults = std::get<TableCommand>(plain);
   EXPECT_FALSE(defaults.pictures.fieldDeg || defaults.pictures.starMag || defaults.pictures.dsoMag ||
                defaults.pictures.fov || defaults.approaches);
-  EXPECT_EQ(defaults.pictures.view, chart::ChartView::normal);
+  EXPECT_EQ(defaults.pictures.view, ChartView::normal);
 
   const Command given = with({"--chart", "c.svg", "--field", "0.5", "--chart-mag", "12", "--dso-mag=13.5",
                               "--fov", "42", "--view", "inverted", "--approaches", "--within", "12.5"});
@@ -203,7 +203,7 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_EQ(t.pictures.fov->widthArcmin, 42.0);
   EXPECT_EQ(t.pictures.fov->heightArcmin, 42.0);
   EXPECT_FALSE(t.pictures.fov->rectangle);
-  EXPECT_EQ(t.pictures.view, chart::ChartView::inverted);
+  EXPECT_EQ(t.pictures.view, ChartView::inverted);
   ASSERT_TRUE(t.approaches);
   EXPECT_EQ(t.approaches->withinArcmin, 12.5);
   EXPECT_EQ(t.approaches->dsoMag, 13.5);
@@ -215,7 +215,7 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_TRUE(fov.rectangle);
   EXPECT_EQ(fov.widthArcmin, 60.0);
   EXPECT_EQ(fov.heightArcmin, 40.0);
-  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, ChartView::mirrored);
   EXPECT_EQ(fov.positionAngleDeg, 0.0);
   const Command turned = with({"--chart", "c.svg", "--fov", "60x40@-32.5"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
@@ -504,7 +504,7 @@ TEST(Options, TheFit) {
   const FitCommand& command = std::get<FitCommand>(fit);
   EXPECT_EQ(command.comet.name, "C/1995 O1");
   EXPECT_EQ(command.observationsFile, "hb.txt");
-  EXPECT_EQ(command.fit.methods, brightness::Methods::all);
+  EXPECT_EQ(command.fit.methods, FitMethods::all);
   EXPECT_TRUE(command.fit.splitAtPerihelion);
   EXPECT_EQ(command.fit.fromUtDays, -1461.0);
   EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
@@ -514,7 +514,7 @@ TEST(Options, TheFit) {
   EXPECT_FALSE(command.motion.perturbed);
   const Command plain = parse({"--comet", "x", "--observations", "o.txt", "--fit", "--residuals"});
   ASSERT_TRUE(std::holds_alternative<FitCommand>(plain));
-  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, brightness::Methods::visual);
+  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, FitMethods::visual);
   EXPECT_FALSE(std::get<FitCommand>(plain).fit.splitAtPerihelion);
   EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
   EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
@@ -563,7 +563,7 @@ TEST(Options, MagnitudeFit) {
   EXPECT_TRUE(std::get<TableCommand>(table).magnitudeFit);
   EXPECT_FALSE(std::get<TableCommand>(table).magnitude);
   EXPECT_EQ(std::get<TableCommand>(table).observationsFile, "o.txt");
-  EXPECT_EQ(std::get<TableCommand>(table).methods, brightness::Methods::ccd);
+  EXPECT_EQ(std::get<TableCommand>(table).methods, FitMethods::ccd);
   const Command night = parse({"--night", "2024-10-14", "--site", "568", "--magnitude=fit", "--observations", "o.txt"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
   EXPECT_TRUE(std::get<NightCommand>(night).magnitudeFit);
@@ -619,7 +619,7 @@ TEST(Options, TheMotion) {
     SCOPED_TRACE(c.text);
     for (const Command& command : {parse(with(table, {"--nongrav", c.text})),
                                    parse(with(night, {"--comet", "12P", std::string("--nongrav=") + c.text}))}) {
-      const sky::MotionSettings& motion = std::holds_alternative<TableCommand>(command)
+      const MotionSettings& motion = std::holds_alternative<TableCommand>(command)
                                               ? std::get<TableCommand>(command).motion
                                               : std::get<NightCommand>(command).motion;
       ASSERT_TRUE(motion.nongrav) << refusalOf(command);

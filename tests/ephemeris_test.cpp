@@ -156,12 +156,12 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
   lastDay.epoch = "30001231";  // in the year 3000, but past the planets' last day
   early.epoch = "10000115";  // epochs near the planets' first and last years, for short integrations
   late.epoch = "29991201";
-  const perturbed::Outgassing outgassing{1.5e-8, -2e-9, 0.0};
+  const Outgassing outgassing{1.5e-8, -2e-9, 0.0};
   const std::string perturbed = "perturbed by the planets from the elements' epoch 20240907";
   const struct {
     const CometRecord* comet;
     bool perturbed;
-    std::optional<perturbed::Outgassing> nongrav;
+    std::optional<Outgassing> nongrav;
     const char *from, *to;
     std::string line;
   } cases[] = {

@@ -107,7 +107,7 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
     ASSERT_EQ(all.size(), 6u);
     ASSERT_EQ(usual.size(), all.size());
     const precise::PreciseComet file = precise::preciseComet(comet);
-    const sky::CometBody body = sky::cometBody(file, sky::MotionSettings{});  // the table's motion
+    const sky::CometBody body = sky::cometBody(file, MotionSettings{});  // the table's motion
     sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
     CelestialPoleCache pole;
     const TimeScale scale = tableTimeScale(TableEngine::Precise, site.has_value());

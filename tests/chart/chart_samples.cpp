@@ -10,6 +10,7 @@
 #include "sample_tracks.h"
 
 int main(int argc, char** argv) {
+  using namespace cometpos;
   using namespace cometpos::chart;
   if (argc != 2) {
     std::cerr << "usage: chart_samples DIR\n";

@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const icq::CometDesignation comet = *icq::designationOfName(haleBopp().name);
   static const sky::CometBody body = sky::cometBody(precise::preciseComet(haleBopp()), {false, std::nullopt});
   for (const bool split : {false, true}) {
-    brightness::FitRequest request;
+    FitRequest request;
     request.splitAtPerihelion = split;
     request.observerOffsets = split;
-    request.methods = split ? brightness::Methods::all : brightness::Methods::visual;
+    request.methods = split ? FitMethods::all : FitMethods::visual;
     const brightness::ObservationFit fit = brightness::fitObservations(file, comet, body, request);
     std::size_t counted = fit.otherComets + fit.records.size();
     sound = sound && counted == file.records.size();

@@ -31,6 +31,8 @@
 
 namespace {
 
+using namespace cometpos;
+
 using namespace cometpos::chart;
 
 constexpr double kPi = std::numbers::pi;

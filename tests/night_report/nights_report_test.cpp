@@ -131,7 +131,7 @@ TEST(NightRecords, CsvHasARecordANightWithEmptyFieldsForWhatItLacks) {
 }
 
 TEST(NightRecords, TextSaysInWordsWhyANightHasNoWindow) {
-  night::NightSettings settings;
+  NightSettings settings;
   settings.minAltitudeDeg = 12.5;
   settings.sunBelowDeg = -15.25;
   std::vector<night::NightRecord> records = threeNights();
@@ -173,8 +173,8 @@ TEST(TonightList, HeaderEchoesTheLimitsAndGivesTheNightsSunAndMoon) {
   const Site site = siteAt(35.0, -106.6);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, 20), site), night::NightSettings{});
-  const night::TonightSettings settings{12.05, 22.5};
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, 20), site), NightSettings{});
+  const TonightSettings settings{12.05, 22.5};
   const night::TonightList list =
       night::cometsTonight(sky, {{"C/2023 A3 (Tsuchinshan-ATLAS)", elementsOf(2024, 9, 27.7408, 0.391411, 1.000091,
                                                                                308.4937, 21.5594, 139.1105),
@@ -216,7 +216,7 @@ TEST(TonightList, AnEmptyListSaysWhy) {
   const struct {
     double latitudeDeg, longitudeDeg;
     int year, month, day;
-    night::TonightSettings settings;
+    TonightSettings settings;
     const char* because;
   } cases[] = {
       {69.65, 18.96, 2026, 6, 21, {}, "the Sun does not get down to -12\u00B0 this night"},
@@ -232,7 +232,7 @@ TEST(TonightList, AnEmptyListSaysWhy) {
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     sky::Viewpoint view = sky::siteViewpoint(site);
     night::NightSky sky = night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site),
-                                                 night::NightSettings{});
+                                                 NightSettings{});
     const night::TonightList list = night::cometsTonight(sky, comets, c.settings);
     ASSERT_TRUE(list.entries.empty());
     Channel out;
@@ -251,7 +251,7 @@ TEST(TonightList, TheLongestWindowThatQualifies) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 1, 16), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 1, 16), site), NightSettings{});
   const std::vector<night::ObservingWindow> windows = night::observingWindows(sky, kPonsBrooks);
   ASSERT_EQ(windows.size(), 2u);
   ASSERT_GT(night::windowDays(windows[0]), night::windowDays(windows[1]));

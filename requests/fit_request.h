@@ -5,19 +5,19 @@
 #include <optional>
 #include <string_view>
 
-namespace cometpos::brightness {
+namespace cometpos {
 
 // Which methods of estimating (column 27) are fitted.
-enum class Methods { visual, ccd, all };
-inline constexpr std::string_view kMethodsChoices = "visual|ccd|all";
+enum class FitMethods { visual, ccd, all };
+inline constexpr std::string_view kFitMethodsChoices = "visual|ccd|all";
 
 // What a fit is asked for.
 struct FitRequest {
-  Methods methods = Methods::visual;       // --methods
+  FitMethods methods = FitMethods::visual;       // --methods
   bool splitAtPerihelion = false;          // --fit-split perihelion
   std::optional<double> fromUtDays;        // --fit-from: only records at or after (UT, days from 2000 January 1)
   std::optional<double> toUtDays;          // --fit-to: only records at or before
   bool observerOffsets = false;            // --observer-offsets
 };
 
-}  // namespace cometpos::brightness
+}  // namespace cometpos

@@ -5,13 +5,13 @@
 
 #include <optional>
 
-#include "perturbed/outgassing.h"
+#include "requests/outgassing.h"
 
-namespace cometpos::sky {
+namespace cometpos {
 
 struct MotionSettings {
   bool perturbed = true;                         // false: two-body motion (--two-body)
-  std::optional<perturbed::Outgassing> nongrav;  // --nongrav A1,A2[,A3]; none: no outgassing
+  std::optional<Outgassing> nongrav;  // --nongrav A1,A2[,A3]; none: no outgassing
 };
 
-}  // namespace cometpos::sky
+}  // namespace cometpos
