@@ -315,7 +315,6 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
     settings.localZone = systemZoneAt;
     settings.localZoneName = localZoneName(command.timeZone);
   }
-  settings.scale = command.timeScale;
   settings.progress = progress;
   return settings;
 }
@@ -592,9 +591,8 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
       }
     }
     if (!command.pictures.plotFile.empty()) {
-      const bool seenFromSite = command.site && command.engine == TableEngine::Precise;
-      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion,
-                                                      tableTimeScale(command.engine, seenFromSite));
+      table.pictures.observations =
+          graphObservations(*comet, *observations, command.methods, command.motion, command.range.scale);
     }
   }
   const PictureSettings& asked = command.pictures;

@@ -54,11 +54,11 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   approach::ApproachReport report;
   report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
                                         publishedIn(comet)};
-  report.scale = tableTimeScale(command.engine, site.has_value(), command.timeScale);
+  report.scale = command.range.scale;
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    const Instant first = ephemerisInstant(command.range, 0, report.scale);
-    const Instant lastRow = ephemerisInstant(command.range, last, report.scale);
+    const Instant first = ephemerisInstant(command.range, 0);
+    const Instant lastRow = ephemerisInstant(command.range, last);
     report.headerLines.push_back(motionHeaderLine(comet, command.motion, first, lastRow));
     if (std::string far = farFromEpochNote(comet, first, lastRow); !far.empty()) {
       report.headerLines.push_back(std::move(far));

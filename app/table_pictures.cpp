@@ -20,7 +20,7 @@ namespace {
 
 // The time scale of the command's rows.
 TimeScale rowScale(const TableCommand& command) {
-  return tableTimeScale(command.engine, command.site.has_value(), command.timeScale);
+  return command.range.scale;
 }
 
 // A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.

@@ -1194,12 +1194,17 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   // The dates' scale: UT with a site, TT without, unless --ut or --tt says.
   const bool ut = scan.has(rowOf("ut")), tt = scan.has(rowOf("tt"));
-  const bool universalScale = ut || (withSite && !tt);
+  const std::optional<TimeScale> chosen =
+      ut ? std::optional(TimeScale::ut1) : tt ? std::optional(TimeScale::tt) : std::nullopt;
+  const TableEngine engine = classic ? TableEngine::Classic : TableEngine::Precise;
+  const TimeScale scale = tableTimeScale(engine, withSite, chosen);
+  const bool universalScale = scale == TimeScale::ut1;
   const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
   if (local) clock.useZone(zone, localTime);
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
+  range.scale = scale;
   for (const auto& [row, text, date] : {std::tuple{rowOf("from"), &given.fromText, &range.from},
                                         std::tuple{rowOf("to"), &given.toText, &range.to}}) {
     if (row == rowOf("to") && forGiven) {
@@ -1235,8 +1240,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
                  " rows (a longer --step gives fewer)");
   }
-  TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
-                     classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
+  TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")), engine, given.magnitude, pictures,
                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, false};
   if (approaches) {
     table.approaches = given.approaches;
@@ -1271,8 +1275,6 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.methods = given.fit.methods;
   table.magnitudeFit = given.magnitudeFit;
   table.timeZone = zone;
-  if (ut) table.timeScale = TimeScale::ut1;
-  if (tt) table.timeScale = TimeScale::tt;
   if (scan.has(rowOf("export"))) {
     table.exported = ExportCommand{table.comet, given.exportFormat,
                                    scan.has(rowOf("at")) ? given.atDays : std::floor(range.from), given.outputFile,

@@ -92,7 +92,7 @@ struct ExportCommand {
 // --from and --for).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site, also with --local-time)
+  EphemerisRange range;  // days from 2000 January 1, 0h on its scale (tableTimeScale: TT; UT with a site, also with --local-time; --ut, --tt)
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
@@ -107,7 +107,6 @@ struct TableCommand {
   std::string observationsFile = {};             // --observations FILE (ICQ records)
   FitMethods methods = FitMethods::visual;  // --methods
   TimeZoneName timeZone = {};                    // --tz, else COMETPOS_TZ; an empty name: TZ's
-  std::optional<TimeScale> timeScale = {};       // --ut, --tt; none: tableTimeScale's (TT, UT with a site)
   std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 

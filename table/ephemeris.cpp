@@ -71,8 +71,8 @@ double dayOfRow(const RowDays& rows, std::int64_t row) {
 
 }  // namespace
 
-Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale) {
-  return instantOfDays(dayOfRow(rowDaysOf(range), row), scale);
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
+  return instantOfDays(dayOfRow(rowDaysOf(range), row), range.scale);
 }
 
 namespace {
@@ -764,10 +764,10 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
     local.zone = &settings.localZone;
     if (!settings.csv) local.abbreviationWidth = abbreviationWidth(settings.localZone, range);
   }
-  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr, settings.scale);
+  const TimeScale scale = range.scale;
   if (settings.text) {
-    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, scale, ephemerisInstant(range, 0, scale),
-                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, scale, ephemerisInstant(range, 0),
+                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0)));
   }
   return writePreciseRows(out, comet, range, settings, plan, scale, seconds, magnitudes, site, local, kept, notes) &&
          flushChannel(out);
@@ -789,10 +789,11 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
   if (notes) {
-    const TimeScale scale = tableTimeScale(engine, settings.site.has_value(), settings.scale);
+    EphemerisRange onItsScale = range;
+    if (engine == TableEngine::Classic) onItsScale.scale = TimeScale::tt;
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(range) - 1, 0);
     notes->farFromEpoch =
-        farFromEpochNote(comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, last, scale));
+        farFromEpochNote(comet, ephemerisInstant(onItsScale, 0), ephemerisInstant(onItsScale, last));
   }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);

@@ -130,7 +130,7 @@ TEST(Options, TheTablesTimeScaleChosen) {
   const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);  // TT, local date, UT
   struct Case {
     std::vector<std::string> words;
-    std::optional<TimeScale> scale;
+    TimeScale scale;
     double from, to;
   };
   const Case cases[] = {
@@ -139,7 +139,9 @@ TEST(Options, TheTablesTimeScaleChosen) {
       {{"--tt", "--site", "1,2", "--from", "now", "--for", "1d"}, TimeScale::tt, 9860.5 + 69.184 / 86400,
        9861.5 + 69.184 / 86400},
       {{"--tt", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
-      {{"--site", "1,2", "--from", "now", "--for", "6h"}, std::nullopt, 9860.5, 9860.75},
+      {{"--site", "1,2", "--from", "now", "--for", "6h"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
+      {{"--classic", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -148,7 +150,7 @@ TEST(Options, TheTablesTimeScaleChosen) {
     const Command command = parse(words, clock);
     ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
     const TableCommand& table = std::get<TableCommand>(command);
-    EXPECT_EQ(table.timeScale, c.scale);
+    EXPECT_EQ(table.range.scale, c.scale);
     EXPECT_NEAR(table.range.from, c.from, 1e-9);
     EXPECT_NEAR(table.range.to, c.to, 1e-9);
   }

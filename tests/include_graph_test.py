@@ -2,7 +2,7 @@
 """The folders' include graph, as doc/layout.md describes it: no cycle,
 no include of a folder that the layout lists after the including one
 (the folders are listed lower ones first), and requests/ including
-nothing of the program's.
+nothing of the program's but the instant and day counts of timescale/.
 
   tests/include_graph_test.py SOURCE_DIR
 """
@@ -91,7 +91,8 @@ def problems(root):
             if folder in position and other in position and position[other] > position[folder]:
                 found.append(f"{where}: {folder}/ includes {other}/, which doc/layout.md lists after it")
     for other, where in sorted(graph.get("requests", {}).items()):
-        found.append(f"{where}: requests/ includes {other}/ (its settings are plain data alone)")
+        if other != "timescale":
+            found.append(f"{where}: requests/ includes {other}/ (its settings are plain data alone)")
     return found
 
 
