@@ -29,17 +29,18 @@ std::string limitsLine(const NightSettings& settings) {
 // its rising altitude) to an hour after it last rises, out to whole hours,
 // within the night; whole seconds.
 chart::TimeSpan timeAxis(const night::Interval& nightSpan, const std::vector<night::SunStretch>& stretches) {
-  double first = nightSpan.start, last = nightSpan.end;
+  const double from = nightSpan.start.days, to = nightSpan.end.days;
+  double first = from, last = to;
   const auto below = [](const night::SunStretch& s) { return s.band != night::SunBand::day; };
   const auto setting = std::find_if(stretches.begin(), stretches.end(), below);
   if (setting != stretches.end()) {
     const auto rising = std::find_if(stretches.rbegin(), stretches.rend(), below);
-    first = std::floor((setting->span.start - kHour) / kHour) * kHour;
-    last = std::ceil((rising->span.end + kHour) / kHour) * kHour;
+    first = std::floor((setting->span.start.days - kHour) / kHour) * kHour;
+    last = std::ceil((rising->span.end.days + kHour) / kHour) * kHour;
   }
-  const double start = std::ceil(std::max(first, nightSpan.start) / kSecond - 1e-6) * kSecond;
-  const double end = std::floor(std::min(last, nightSpan.end) / kSecond + 1e-6) * kSecond;
-  return end > start ? chart::TimeSpan{start, end} : chart::TimeSpan{nightSpan.start, nightSpan.end};
+  const double start = std::ceil(std::max(first, from) / kSecond - 1e-6) * kSecond;
+  const double end = std::floor(std::min(last, to) / kSecond + 1e-6) * kSecond;
+  return end > start ? chart::TimeSpan{start, end} : chart::TimeSpan{from, to};
 }
 
 chart::TwilightLevel levelOf(night::SunBand band) {
@@ -90,7 +91,7 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
                      "night of " + formatIsoDate(command.dateDays) + " at " + siteText(site) + "; times UT",
                      limitsLine(command.night)};
   for (const night::SunStretch& s : stretches) {
-    if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start, s.span.end}, levelOf(s.band)});
+    if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start.days, s.span.end.days}, levelOf(s.band)});
   }
   // The frames of the vertices, shared by every curve.
   const auto steps = std::max<std::size_t>(

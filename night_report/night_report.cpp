@@ -63,8 +63,9 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   return std::string(date) + " " + quotedText(zone, 40);
 }
 
-std::string timesText(const NightTimes& times, double utDays, std::string_view when) {
+std::string timesText(const NightTimes& times, UtDays at, std::string_view when) {
   if (!times.local) return "UT";
+  const double utDays = at.days;
   std::string text =
       "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
   const std::time_t t = unixMinute(utDays);
@@ -624,7 +625,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const NightSetti
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                timesText(times, list.dates.empty() ? 0.0 : list.dates.front() + 0.5, "the first night's 12:00 UT"));
+                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front() + 0.5), "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
   line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
             "moment and altitude; moonless: the most minutes without the Moon of a window");

@@ -27,8 +27,8 @@ struct NightTimes {
 
 // The header's words on the times: "UT", or "local, Australia/Sydney (AEDT,
 // UT+11:00 at WHEN)" with the zone's abbreviation and offset at the UT day
-// count utDays, which `when` names ("the night's start").
-std::string timesText(const NightTimes& times, double utDays, std::string_view when);
+// count `at`, which `when` names ("the night's start").
+std::string timesText(const NightTimes& times, UtDays at, std::string_view when);
 
 // "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): the instant's
 // UT, rounded to the nearest minute.

@@ -81,7 +81,7 @@ bool finiteFigures(const night::MomentFigures& f) {
 // An instant on the night's axis (UT days).
 double ut(const Instant& at) { return daysOn(at, TimeScale::ut1); }
 
-bool inside(const night::Interval& night, const Instant& at) { return ut(at) >= night.start && ut(at) <= night.end; }
+bool inside(const night::Interval& night, const Instant& at) { return utDaysOf(at) >= night.start && utDaysOf(at) <= night.end; }
 
 // How far a refined crossing may miss its level: the search's 0.5 s at the
 // fastest a body's altitude changes (15° an hour), with room.

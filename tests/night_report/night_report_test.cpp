@@ -389,7 +389,7 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
     figures.m1 = 9.0;
     const night::NightEvent best{night::EventKind::best, ut(t), figures};
     night::NightReport report;
-    report.night = {t - 0.5, t + 0.5};
+    report.night = {UtDays(t - 0.5), UtDays(t + 0.5)};
     report.reachesMinAltitude = true;
     report.windows = {{ut(t - 0.05), ut(t + 0.05), best}};
     report.events = {best};

@@ -91,14 +91,14 @@ std::vector<night::NightRecord> threeNights() {
   f.moonSeparationDeg = 149.7;
   night::NightRecord withWindow;
   withWindow.dateDays = date;
-  withWindow.night = {date + 0.8, date + 1.8};
-  withWindow.dark = night::Interval{date + 1.0 + 80.0 / 1440.0, date + 1.5};
+  withWindow.night = {UtDays(date + 0.8), UtDays(date + 1.8)};
+  withWindow.dark = night::Interval{UtDays(date + 1.0 + 80.0 / 1440.0), UtDays(date + 1.5)};
   withWindow.window = night::ObservingWindow{ut(date + 1.0 + 80.0 / 1440.0), ut(date + 1.0 + 185.5 / 1440.0),
                                              {night::EventKind::best, ut(date + 1.0 + 80.0 / 1440.0), f}};
   withWindow.moonlessMinutes = 88.9;
   night::NightRecord low = withWindow;
   low.dateDays = date + 1;
-  low.dark = night::Interval{date + 2.0 + 80.0 / 1440.0, date + 2.5};
+  low.dark = night::Interval{UtDays(date + 2.0 + 80.0 / 1440.0), UtDays(date + 2.5)};
   low.window.reset();
   low.why = night::NoWindow::lowWhileDark;
   night::NightRecord light = low;
@@ -189,8 +189,8 @@ TEST(TonightList, HeaderEchoesTheLimitsAndGivesTheNightsSunAndMoon) {
   EXPECT_EQ(lines[1],
             "m1 12.05 or brighter, at altitude 10\u00B0 or more with the Sun at -12\u00B0 or lower for 22.5 min or more");
   ASSERT_TRUE(summary.dark);
-  EXPECT_EQ(lines[2], "dark from " + nightTimeText(ut(summary.dark->start), {}) + " to " +
-                          nightTimeText(ut(summary.dark->end), {}));
+  EXPECT_EQ(lines[2], "dark from " + nightTimeText(ut(summary.dark->start.days), {}) + " to " +
+                          nightTimeText(ut(summary.dark->end.days), {}));
   // The Moon of 2024 October 20 at 35° N, three days past full: it rises
   // in the evening and sets in the morning.
   ASSERT_EQ(summary.moon.horizon.size(), 2u);
