@@ -536,7 +536,7 @@ FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::
   constexpr double kListFitDays = 90.0;
   FittedMagnitudes fitted;
   fitted.fitted.assign(elementFile.size(), false);
-  const double from = nightDays - kListFitDays, to = nightDays + 1.0;
+  const UtDays from(nightDays - kListFitDays), to(nightDays + 1.0);
   for (std::size_t i = 0; i < elementFile.size(); ++i) {
     if (!elementFile[i].record) continue;
     CometRecord& comet = *elementFile[i].record;
@@ -591,8 +591,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
       }
     }
     if (!command.pictures.plotFile.empty()) {
-      table.pictures.observations =
-          graphObservations(*comet, *observations, command.methods, command.motion, command.range.scale);
+      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion);
     }
   }
   const PictureSettings& asked = command.pictures;

@@ -274,15 +274,14 @@ bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet,
 // could be fitted.
 std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
                                                    FitMethods methods, const MotionSettings& motion,
-                                                   std::optional<double> fromUtDays = std::nullopt,
-                                                   std::optional<double> toUtDays = std::nullopt);
+                                                   std::optional<UtDays> from = std::nullopt,
+                                                   std::optional<UtDays> to = std::nullopt);
 
 // The comet's estimates a brightness graph shows: those the fit used or
-// rejected and the upper limits, each at its time on `scale` and with its
-// status (the fit of fittedMagnitude's records).
+// rejected and the upper limits, each at its instant and with its status
+// (the fit of fittedMagnitude's records).
 std::vector<GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
-                                                       FitMethods methods, const MotionSettings& motion,
-                                                       TimeScale scale);
+                                                FitMethods methods, const MotionSettings& motion);
 
 // The comets of the element file (or of a night's list) whose m1 the law
 // fitted to observations gives (--magnitude fit): each one's law put in

@@ -26,7 +26,7 @@ TimeScale rowScale(const TableCommand& command) {
 // A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.
 std::string dateLabel(const Instant& at, TimeScale scale, char separator) {
   char text[32];
-  return {text, formatIsoMinute(daysOn(at, scale), separator, text)};
+  return {text, formatIsoMinute(at, scale, separator, text)};
 }
 
 // A step as people say it: whole days, hours, minutes or seconds, else its

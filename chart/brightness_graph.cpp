@@ -29,7 +29,8 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
   const double titleBottom = titleBottomPx(titleLines);
 
   // Time axis: the points' instants on the options' scale.
-  const auto timeOf = [&options](const GraphPoint& p) { return daysOn(p.at, options.timeScale); };
+  // A point's or an estimate's time on the axis's scale.
+  const auto timeOf = [&options](const auto& p) { return daysOn(p.at, options.timeScale); };
   double t0 = 1e300, t1 = -1e300;
   for (const GraphPoint& p : points) {
     if (!std::isfinite(timeOf(p))) continue;
@@ -59,7 +60,8 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
     }
   }
   const auto observed = [&](const GraphObservation& o) {
-    return std::isfinite(o.days) && o.days >= t0 && o.days <= t1 && std::isfinite(o.magnitude);
+    const double days = timeOf(o);
+    return std::isfinite(days) && days >= t0 && days <= t1 && std::isfinite(o.magnitude);
   };
   for (const GraphObservation& o : options.observations) {
     if (observed(o)) mMin = std::min(mMin, o.magnitude), mMax = std::max(mMax, o.magnitude);
@@ -171,7 +173,7 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
       const bool used = o.status == "used";
       const char* colour = used ? "#1f5fbf" : o.status == "rejected" ? "#d62728" : "#8c8c8c";
       svg.empty("circle", {{"class", "obs"}, {"data-line", SvgValue::exact(static_cast<double>(o.line))},
-                           {"data-status", o.status}, {"cx", xOf(o.days)}, {"cy", upper.y(o.magnitude)},
+                           {"data-status", o.status}, {"cx", xOf(timeOf(o))}, {"cy", upper.y(o.magnitude)},
                            {"r", used ? 2.0 : 2.6}, {"fill", used ? colour : "none"}, {"stroke", colour},
                            {"stroke-width", 0.9}});
     }

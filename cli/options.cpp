@@ -456,7 +456,7 @@ constexpr OptionRow kRows[] = {
     {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
-       if (date) g.fit.fromUtDays = *date;
+       if (date) g.fit.from = UtDays(*date);
        return date.has_value();
      },
      .takes = kDateValue,
@@ -464,7 +464,7 @@ constexpr OptionRow kRows[] = {
     {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
-       if (date) g.fit.toUtDays = *date;
+       if (date) g.fit.to = UtDays(*date);
        return date.has_value();
      },
      .takes = kDateValue},
@@ -1289,7 +1289,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
 }
 
 Command fitCommand(const Scan& scan, const Given& given) {
-  if (given.fit.fromUtDays && given.fit.toUtDays && *given.fit.toUtDays < *given.fit.fromUtDays) {
+  if (given.fit.from && given.fit.to && *given.fit.to < *given.fit.from) {
     return UsageError{"--fit-to is before --fit-from"};
   }
   FitCommand fit;

@@ -50,7 +50,7 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   const double utDays = daysOn(at, TimeScale::ut1);
   if (!times.local) {
     char text[32];
-    return std::string(text, formatIsoMinute(utDays, ' ', text));
+    return std::string(text, formatIsoMinute(at, TimeScale::ut1, ' ', text));
   }
   const std::time_t t = unixMinute(utDays);
   std::tm local{};
@@ -111,7 +111,7 @@ std::string limitText(double value) {
 
 std::string nightTimeCsv(const Instant& at) {
   char text[32];
-  return std::string(text, formatIsoMinute(daysOn(at, TimeScale::ut1), 'T', text)) + "Z";
+  return std::string(text, formatIsoMinute(at, TimeScale::ut1, 'T', text)) + "Z";
 }
 
 std::string siteText(const Site& site) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "timescale/instant.h"
+
 namespace cometpos {
 
 // The widest and narrowest field a chart shows, degrees across its width.
@@ -80,9 +82,10 @@ inline constexpr double kMinFovArcmin = 1.0;
 inline constexpr double kMaxFovArcmin = 1800.0;
 
 // An observer's estimate drawn on a brightness graph (--observations): its
-// time on the graph's scale, its magnitude, and what the fit made of it.
+// instant (drawn on the graph's scale), its magnitude, and what the fit made
+// of it.
 struct GraphObservation {
-  double days = 0.0;       // days from 2000 January 1, 0h, on the graph's time scale (GraphOptions::timeScale)
+  Instant at;
   double magnitude = 0.0;
   long line = 0;           // the observation file's line
   std::string status;      // "used", "rejected", "not-seen" (an upper limit)

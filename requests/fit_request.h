@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "timescale/instant.h"
+
 namespace cometpos {
 
 // Which methods of estimating (column 27) are fitted.
@@ -15,8 +17,8 @@ inline constexpr std::string_view kFitMethodsChoices = "visual|ccd|all";
 struct FitRequest {
   FitMethods methods = FitMethods::visual;       // --methods
   bool splitAtPerihelion = false;          // --fit-split perihelion
-  std::optional<double> fromUtDays;        // --fit-from: only records at or after (UT, days from 2000 January 1)
-  std::optional<double> toUtDays;          // --fit-to: only records at or before
+  std::optional<UtDays> from;              // --fit-from: only records at or after
+  std::optional<UtDays> to;                // --fit-to: only records at or before
   bool observerOffsets = false;            // --observer-offsets
 };
 

@@ -508,8 +508,8 @@ TEST(Options, TheFit) {
   EXPECT_EQ(command.observationsFile, "hb.txt");
   EXPECT_EQ(command.fit.methods, FitMethods::all);
   EXPECT_TRUE(command.fit.splitAtPerihelion);
-  EXPECT_EQ(command.fit.fromUtDays, -1461.0);
-  EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
+  EXPECT_EQ(command.fit.from, UtDays(-1461.0));
+  EXPECT_EQ(command.fit.to, UtDays(-550.0 + 0.5));
   EXPECT_TRUE(command.fit.observerOffsets);
   EXPECT_EQ(command.plotFile, "lc.svg");
   EXPECT_TRUE(command.plotTime);

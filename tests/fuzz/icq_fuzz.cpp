@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool sound = file.problems.size() <= icq::kMaxListedProblems && file.problems.size() <= file.malformed;
   std::size_t lastLine = 0;
   for (const icq::Record& record : file.records) {
-    sound = sound && record.line > lastLine && std::isfinite(record.dateUtDays) &&
-            record.dateUtDays > -365250.0 && record.dateUtDays < 365250.0 && record.observer.size() <= 5 &&
+    sound = sound && record.line > lastLine && std::isfinite(record.date.days) &&
+            record.date.days > -365250.0 && record.date.days < 365250.0 && record.observer.size() <= 5 &&
             (!record.magnitude || (*record.magnitude >= -30.0 && *record.magnitude <= 40.0));
     lastLine = record.line;
   }
