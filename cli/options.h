@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calendar/date_text.h"
+#include "classic/orbit/orbit_types.h"
 #include "observer/site.h"
-#include "orbit/orbit_types.h"
 #include "requests/chart_request.h"
 #include "requests/export_request.h"
 #include "requests/fit_request.h"

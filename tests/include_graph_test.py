@@ -12,19 +12,41 @@ import sys
 
 # Folders beside the sources, not libraries of the program.
 BESIDE = {"tests", "bench", "doc", "tools"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_/.]+)"')
 
 
 def folders_of(root):
-    return sorted(d for d in os.listdir(root)
-                  if os.path.isfile(os.path.join(root, d, "CMakeLists.txt")) and d not in BESIDE)
+    """The libraries' folders: a CMakeLists.txt and sources of their own, at
+    the top or one level down ("classic/orbit")."""
+    found = []
+    for top in sorted(os.listdir(root)):
+        if top in BESIDE or top.startswith(".") or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for folder in [top] + [f"{top}/{d}" for d in sorted(os.listdir(os.path.join(root, top)))]:
+            path = os.path.join(root, folder)
+            if os.path.isfile(os.path.join(path, "CMakeLists.txt")) and any(
+                    n.endswith((".h", ".cpp")) for n in os.listdir(path)):
+                found.append(folder)
+    return found
+
+
+def folder_of(include, folders):
+    """The folder an include path ("classic/orbit/orbit_types.h") names, or None."""
+    parts = include.split("/")
+    for length in (2, 1):
+        if len(parts) > length and "/".join(parts[:length]) in folders:
+            return "/".join(parts[:length])
+    return None
 
 
 def include_graph(root, folders):
     """Folder -> {included folder: a file and line that includes it}."""
     graph = {f: {} for f in folders}
     for folder in folders:
-        for path, _, names in os.walk(os.path.join(root, folder)):
+        for path, subfolders, names in os.walk(os.path.join(root, folder)):
+            # A folder below that is a library of its own is read as itself.
+            subfolders[:] = sorted(d for d in subfolders
+                                   if os.path.relpath(os.path.join(path, d), root) not in graph)
             for name in sorted(names):
                 if not name.endswith((".h", ".cpp")):
                     continue
@@ -32,8 +54,9 @@ def include_graph(root, folders):
                 with open(file, encoding="utf-8", errors="replace") as text:
                     for number, line in enumerate(text, 1):
                         m = INCLUDE.match(line)
-                        if m and m.group(1) != folder and m.group(1) in graph:
-                            graph[folder].setdefault(m.group(1), f"{os.path.relpath(file, root)}:{number}")
+                        other = folder_of(m.group(1), graph) if m else None
+                        if other and other != folder:
+                            graph[folder].setdefault(other, f"{os.path.relpath(file, root)}:{number}")
     return graph
 
 
@@ -44,7 +67,7 @@ def layout_order(root, folders):
     start = doc.index("## The folders")
     section = doc[start:doc.index("\n## ", start + 1)]
     order = []
-    for name in re.findall(r"`([A-Za-z0-9_]+)/`", section):
+    for name in re.findall(r"`([A-Za-z0-9_/]+)/`", section):
         if name in folders and name not in order:
             order.append(name)
     return order
