@@ -1276,9 +1276,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.magnitudeFit = given.magnitudeFit;
   table.timeZone = zone;
   if (scan.has(rowOf("export"))) {
-    table.exported = ExportCommand{table.comet, given.exportFormat,
-                                   scan.has(rowOf("at")) ? given.atDays : std::floor(range.from), given.outputFile,
-                                   table.motion};
+    // By default the 0h TT of the table's first date, whichever scale its dates are on.
+    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from));
+    table.exported = ExportCommand{table.comet, given.exportFormat, epoch, given.outputFile, table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && tt) return usage("a date ending in Z (UT) does not go with --tt (the dates are TT)");
@@ -1311,11 +1311,11 @@ Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
   command.format = given.exportFormat;
   command.outputFile = given.outputFile;
   if (scan.has(rowOf("at"))) {
-    command.epochDays = given.atDays;
+    command.epoch = TtDays(given.atDays);
   } else {
     const std::optional<double> today = dateOf("today", clock);
     if (!today) return UsageError{"--export without --at needs today's date: " + clock.problem()};
-    command.epochDays = std::floor(*today);
+    command.epoch = TtDays(std::floor(*today));
   }
   command.motion = motionOf(scan, given);
   return command;

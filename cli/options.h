@@ -83,7 +83,7 @@ struct SiteRequest {
 struct ExportCommand {
   CometQuery comet;            // the comet (--comet); an empty name: every comet of the file
   ExportFormat format = ExportFormat::mpc;
-  double epochDays = 0.0;      // --at DATE (default today): its 0h TT, days from 2000 January 1
+  TtDays epoch;                // --at DATE (default today): its 0h TT
   std::string outputFile;      // --output FILE; empty: standard output
   MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
 };

@@ -666,12 +666,12 @@ TEST(Options, TheExport) {
   const auto& exported = std::get<ExportCommand>(at);
   EXPECT_EQ(exported.format, ExportFormat::xephem);
   EXPECT_EQ(exported.comet.name, "12P");
-  EXPECT_EQ(exported.epochDays, 8918.0);
+  EXPECT_EQ(exported.epoch, TtDays(8918.0));
   EXPECT_EQ(exported.outputFile, "x.edb");
   EXPECT_TRUE(exported.motion.perturbed);
   const Parsed today = parseCounting({"--exp=csv", "--two-body"}, clockAt(9000.7, 8999, 9000.7));
   ASSERT_TRUE(std::holds_alternative<ExportCommand>(today.command)) << refusalOf(today.command);
-  EXPECT_EQ(std::get<ExportCommand>(today.command).epochDays, 8999.0);
+  EXPECT_EQ(std::get<ExportCommand>(today.command).epoch, TtDays(8999.0));
   EXPECT_TRUE(std::get<ExportCommand>(today.command).comet.name.empty());
   EXPECT_FALSE(std::get<ExportCommand>(today.command).motion.perturbed);
   // With a table: its comet's elements at its first date, beside it.
@@ -680,7 +680,7 @@ TEST(Options, TheExport) {
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
   const std::optional<ExportCommand>& beside = std::get<TableCommand>(table).exported;
   ASSERT_TRUE(beside.has_value());
-  EXPECT_EQ(beside->epochDays, 8918.0);
+  EXPECT_EQ(beside->epoch, TtDays(8918.0));
   EXPECT_EQ(beside->comet.name, "12P");
   EXPECT_FALSE(beside->motion.perturbed);
   const struct {
