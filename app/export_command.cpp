@@ -115,7 +115,7 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
 }
 
 bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics) {
-  if (!command.motion.perturbed || perturbed::planetsKnownAt(TwoPartJd{kDayZeroJd + command.epoch.days, 0.0})) return true;
+  if (!command.motion.perturbed || perturbed::planetsKnownAt(julianDateOf(command.epoch))) return true;
   diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epoch)
               << " lies outside the planets' positions, " << perturbed::kPlanetsDatesText
               << " (--two-body exports the file's elements)\n";

@@ -91,7 +91,8 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
                      "night of " + formatIsoDate(command.dateDays) + " at " + siteText(site) + "; times UT",
                      limitsLine(command.night)};
   for (const night::SunStretch& s : stretches) {
-    if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start.days, s.span.end.days}, levelOf(s.band)});
+    if (s.band == night::SunBand::day) continue;
+    plot.twilights.push_back({{s.span.start.days, s.span.end.days}, levelOf(s.band)});
   }
   // The frames of the vertices, shared by every curve.
   const auto steps = std::max<std::size_t>(

@@ -92,7 +92,9 @@ struct ExportCommand {
 // --from and --for).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h on its scale (tableTimeScale: TT; UT with a site, also with --local-time; --ut, --tt)
+  // Days from 2000 January 1, 0h on the range's scale (tableTimeScale: TT;
+  // UT with a site, also with --local-time; or as --ut, --tt choose).
+  EphemerisRange range;
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's

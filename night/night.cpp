@@ -160,7 +160,8 @@ LevelCrossings crossLevel(const Samples& samples, F&& f, double level, const Int
 // altitude while the Sun is low, each with its best moment.
 std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, const CometTrack& track,
                                        const LevelCrossings& high) {
-  const std::vector<Interval> up = intervalsAbove(high.aboveAtStart, high.crossings, sky.night.start.days, sky.night.end.days);
+  const std::vector<Interval> up =
+      intervalsAbove(high.aboveAtStart, high.crossings, sky.night.start.days, sky.night.end.days);
   std::vector<ObservingWindow> windows;
   for (const Interval& span : intersect(up, sky.dark)) {
     ObservingWindow window;

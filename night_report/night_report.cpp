@@ -625,7 +625,8 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const NightSetti
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front() + 0.5), "the first night's 12:00 UT"));
+                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front() + 0.5),
+                          "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
   line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
             "moment and altitude; moonless: the most minutes without the Moon of a window");

@@ -15,11 +15,11 @@ inline constexpr std::string_view kFitMethodsChoices = "visual|ccd|all";
 
 // What a fit is asked for.
 struct FitRequest {
-  FitMethods methods = FitMethods::visual;       // --methods
-  bool splitAtPerihelion = false;          // --fit-split perihelion
-  std::optional<UtDays> from;              // --fit-from: only records at or after
-  std::optional<UtDays> to;                // --fit-to: only records at or before
-  bool observerOffsets = false;            // --observer-offsets
+  FitMethods methods = FitMethods::visual;  // --methods
+  bool splitAtPerihelion = false;           // --fit-split perihelion
+  std::optional<UtDays> from;               // --fit-from: only records at or after
+  std::optional<UtDays> to;                 // --fit-to: only records at or before
+  bool observerOffsets = false;             // --observer-offsets
 };
 
 }  // namespace cometpos

@@ -10,7 +10,7 @@
 namespace cometpos {
 
 struct MotionSettings {
-  bool perturbed = true;                         // false: two-body motion (--two-body)
+  bool perturbed = true;              // false: two-body motion (--two-body)
   std::optional<Outgassing> nongrav;  // --nongrav A1,A2[,A3]; none: no outgassing
 };
 
