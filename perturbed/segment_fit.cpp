@@ -31,11 +31,10 @@ MotionSegment fitSegment(double t0, double t1, const std::function<PathState(dou
 
 PathState segmentState(const MotionSegment& segment, double t) {
   const double x = numerics::chebyshevArgument(segment.t0, segment.t1, t);
-  PathState out{};
-  for (int c = 0; c < 6; ++c) {
-    out[static_cast<std::size_t>(c)] = numerics::clenshawSum(segment.coefficients[c], MotionSegment::kTerms, x);
-  }
-  return out;
+  double sums[6];
+  numerics::clenshawSums<6>([&segment](int j, int c) { return segment.coefficients[c][j]; }, MotionSegment::kTerms, x,
+                            sums);
+  return {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
 }
 
 void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,
