@@ -147,6 +147,15 @@ TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
   EXPECT_GE(without, 5);
 }
 
+// The Sun's band at its geometric altitude, degrees.
+SunBand bandOf(double sunDeg) {
+  return sunDeg >= kSunriseAltitudeDeg        ? SunBand::day
+         : sunDeg >= kCivilTwilightDeg        ? SunBand::civil
+         : sunDeg >= kNauticalTwilightDeg     ? SunBand::nautical
+         : sunDeg >= kAstronomicalTwilightDeg ? SunBand::astronomical
+                                              : SunBand::night;
+}
+
 // The night cut into the Sun's bands as the scan has them (each boundary
 // within a minute), in time order, covering the night; and the Moon's
 // rising and setting within a minute of the scan's.
@@ -162,13 +171,6 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     sky::Viewpoint view = sky::siteViewpoint(site);
     NightSky sky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const Scan scan = scanNight(site, kNeowise, sky.night);
-    const auto bandOf = [](double sun) {
-      return sun >= kSunriseAltitudeDeg        ? SunBand::day
-             : sun >= kCivilTwilightDeg        ? SunBand::civil
-             : sun >= kNauticalTwilightDeg     ? SunBand::nautical
-             : sun >= kAstronomicalTwilightDeg ? SunBand::astronomical
-                                               : SunBand::night;
-    };
     std::vector<SunStretch> scanned;
     for (std::size_t k = 0; k < scan.t.size(); ++k) {
       const SunBand band = bandOf(scan.sun[k]);
@@ -206,13 +208,6 @@ TEST(NightPlan, AStretchTouchingALevelIsOneStretch) {
   const auto altitudeAt = [&](double t) {
     const auto k = std::min(static_cast<std::size_t>(t), std::size(altitudes) - 2);
     return altitudes[k] + (t - static_cast<double>(k)) * (altitudes[k + 1] - altitudes[k]);
-  };
-  const auto bandOf = [](double sun) {
-    return sun >= kSunriseAltitudeDeg        ? SunBand::day
-           : sun >= kCivilTwilightDeg        ? SunBand::civil
-           : sun >= kNauticalTwilightDeg     ? SunBand::nautical
-           : sun >= kAstronomicalTwilightDeg ? SunBand::astronomical
-                                             : SunBand::night;
   };
   // The night's ends, then where each hour's line meets each level, level by level.
   std::vector<double> cuts = {0.0, static_cast<double>(std::size(altitudes) - 1)};
