@@ -49,15 +49,15 @@ void chebyshevCoefficients(Value&& value, double coefficients[n]) {
   }
 }
 
-// The n + n coefficients c_j of the series sum_j c_j T_j(x) of degree
-// 2n - 1 that takes the given values and slopes at the n Chebyshev points
-// x_k = chebyshevPoint(k, n): osculating (Hermite) interpolation, the 2n
+// The 2n coefficients c_j of the series sum_j c_j T_j(x) of degree 2n - 1
+// that takes the given values and slopes at the n Chebyshev points x_k =
+// chebyshevPoint(k, n): osculating (Hermite) interpolation, the 2n
 // conditions solved by Gaussian elimination with partial pivoting, for m
 // functions at once. value(k, i) is function i at x_k, slope(k, i) its
-// derivative there per unit of t, where t's units per unit of x are
-// tPerX; coefficients[j][i] (2n rows) receives term j of function i. T_j(x_k) and
-// T_j'(x_k) by their recurrences, T_j = 2x T_{j-1} - T_{j-2} and T_j' =
-// 2 T_{j-1} + 2x T_{j-1}' - T_{j-2}'.
+// derivative there per unit of t, where t's units per unit of x are tPerX;
+// coefficients[j][i] (2n rows) receives term j of function i. T_j(x_k) and
+// T_j'(x_k) by their recurrences, T_j = 2x T_{j-1} - T_{j-2} and
+// T_j' = 2 T_{j-1} + 2x T_{j-1}' - T_{j-2}'.
 template <int n, int m, class Value, class Slope>
 void chebyshevHermiteCoefficients(Value&& value, Slope&& slope, double tPerX, double (*coefficients)[m]) {
   constexpr int kN = 2 * n;

@@ -7,7 +7,6 @@
 
 #include <boost/numeric/odeint/stepper/bulirsch_stoer_dense_out.hpp>
 
-
 namespace cometpos::perturbed {
 
 namespace {
