@@ -78,7 +78,8 @@ std::string timesText(const NightTimes& times, UtDays at, std::string_view when)
   return text;
 }
 
-std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones) {
+std::vector<LocalHour> localHours(UtDays from, UtDays to, std::string& zones) {
+  const double fromUt = from.days, toUt = to.days;
   std::vector<LocalHour> hours;
   zones.clear();
   if (!std::isfinite(fromUt) || !std::isfinite(toUt) || toUt - fromUt > 40.0) return hours;
@@ -98,7 +99,7 @@ std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones
       }
     }
     if (local.tm_min != 0 || std::strftime(label, sizeof label, "%H:%M", &local) == 0) continue;
-    hours.push_back({t, label});
+    hours.push_back({UtDays(t), label});
   }
   return hours;
 }

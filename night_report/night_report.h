@@ -35,16 +35,16 @@ std::string timesText(const NightTimes& times, UtDays at, std::string_view when)
 std::string nightTimeText(const Instant& at, const NightTimes& times);
 
 // A whole hour of the local clock (TZ, as nightTimeText reads it): its UT
-// day count and "21:00".
+// and "21:00".
 struct LocalHour {
-  double utDays = 0.0;
+  UtDays at;
   std::string label;
 };
 
-// The whole hours of the local clock from fromUt to toUt (UT day counts, at
-// most 40 days apart), and in `zones` the zone's abbreviations met on the
-// way ("CEST", or "CEST/CET" across a change), shown as text.
-std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones);
+// The whole hours of the local clock from `from` to `to` (at most 40 days
+// apart), and in `zones` the zone's abbreviations met on the way ("CEST",
+// or "CEST/CET" across a change), shown as text.
+std::vector<LocalHour> localHours(UtDays from, UtDays to, std::string& zones);
 
 // "2024-10-14T21:05Z", rounded to the nearest minute.
 std::string nightTimeCsv(const Instant& at);

@@ -328,20 +328,20 @@ TEST(LocalHours, WholeHoursOfTheZoneAcrossAChange) {
     const ZoneFor zone("CET-1CEST,M3.5.0,M10.5.0/3");
     std::string zones;
     const double day = daysOfDate(2024, 10, 27);
-    const std::vector<LocalHour> hours = localHours(day - 1.0 / 24.0, day + 3.0 / 24.0, zones);
+    const std::vector<LocalHour> hours = localHours(UtDays(day - 1.0 / 24.0), UtDays(day + 3.0 / 24.0), zones);
     std::vector<std::string> labels;
     for (const LocalHour& h : hours) labels.push_back(h.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"01:00", "02:00", "02:00", "03:00", "04:00"}));
     EXPECT_EQ(zones, "CEST/CET");
-    EXPECT_NEAR(hours[2].utDays, day + 1.0 / 24.0, 1e-9);
+    EXPECT_NEAR(hours[2].at.days, day + 1.0 / 24.0, 1e-9);
   }
   const ZoneFor zone("IST-5:30");
   std::string zones;
   const double day = daysOfDate(2024, 10, 27);
-  const std::vector<LocalHour> hours = localHours(day, day + 1.0 / 24.0, zones);
+  const std::vector<LocalHour> hours = localHours(UtDays(day), UtDays(day + 1.0 / 24.0), zones);
   ASSERT_EQ(hours.size(), 1u);
   EXPECT_EQ(hours[0].label, "06:00");
-  EXPECT_NEAR(hours[0].utDays, day + 0.5 / 24.0, 1e-9);
+  EXPECT_NEAR(hours[0].at.days, day + 0.5 / 24.0, 1e-9);
   EXPECT_EQ(zones, "IST");
 }
 
