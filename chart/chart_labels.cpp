@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <span>
 
 #include "chart/chart_symbols.h"
@@ -30,7 +31,88 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges) {
          mark.box.bottom <= edges.bottom;
 }
 
-std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space) {
+std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, const Box& edges, const LabelSpace& space,
+                              const LabelSpace& avoid) {
+  constexpr double kStep = 2;
+  const auto moved = [&box](Pixel shift) {
+    return Box{box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
+  };
+  // The shifts on a grid of kStep that keep the box in the edges, by the
+  // ring of kStep their gap falls in.
+  const int iFirst = static_cast<int>(std::ceil((edges.left - box.left) / kStep));
+  const int iLast = static_cast<int>(std::floor((edges.right - box.right) / kStep));
+  const int jFirst = static_cast<int>(std::ceil((edges.top - box.top) / kStep));
+  const int jLast = static_cast<int>(std::floor((edges.bottom - box.bottom) / kStep));
+  const std::size_t rings = static_cast<std::size_t>(kFarReachPx / kStep) + 1;
+  std::vector<std::vector<Pixel>> byRing(rings);
+  for (int j = jFirst; j <= jLast; ++j) {
+    for (int i = iFirst; i <= iLast; ++i) {
+      const Pixel shift{i * kStep, j * kStep};
+      const Box b = moved(shift);
+      const double gx = std::max({b.left - anchor.x, 0.0, anchor.x - b.right});
+      const double gy = std::max({b.top - anchor.y, 0.0, anchor.y - b.bottom});
+      if (gx > kFarReachPx || gy > kFarReachPx) continue;
+      const double gap = std::hypot(gx, gy);
+      if (gap < clearPx || gap > kFarReachPx) continue;
+      byRing[static_cast<std::size_t>(gap / kStep)].push_back(shift);
+    }
+  }
+  // Ring by ring, each clockwise from above (the page's y grows downwards).
+  const auto turn = [&](Pixel shift) {
+    const Box b = moved(shift);
+    const double t = std::atan2((b.left + b.right) / 2 - anchor.x, anchor.y - (b.top + b.bottom) / 2);
+    return t < 0 ? t + 2 * std::numbers::pi : t;
+  };
+  // The leader to the box keeps 8 px off `avoid` too beyond its first 20 px
+  // (so it leaves the track at 30 degrees or more).
+  const auto leaderClear = [&](const Box& b) {
+    const Leader leader = leaderTo(b, anchor, 0);
+    const double dx = leader.to.x - anchor.x, dy = leader.to.y - anchor.y, length = std::hypot(dx, dy);
+    for (double along = 20; along < length; along += kStep) {
+      const double x = anchor.x + dx / length * along, y = anchor.y + dy / length * along;
+      if (!avoid.isFree({x - 8, y - 8, x + 8, y + 8})) return false;
+    }
+    return true;
+  };
+  for (std::vector<Pixel>& ring : byRing) {
+    std::sort(ring.begin(), ring.end(), [&](Pixel a, Pixel b) { return turn(a) < turn(b); });
+    for (const Pixel shift : ring) {
+      const Box b = moved(shift);
+      if (space.isFree(b) && avoid.isFree(b) && leaderClear(b)) return shift;
+    }
+  }
+  return std::nullopt;
+}
+
+Leader leaderTo(const Box& box, Pixel anchor, double radius) {
+  const Pixel to{std::clamp(anchor.x, box.left, box.right), std::clamp(anchor.y, box.top, box.bottom)};
+  const double dx = to.x - anchor.x, dy = to.y - anchor.y, length = std::hypot(dx, dy);
+  if (length <= radius) return {to, to};
+  return {{anchor.x + dx / length * radius, anchor.y + dy / length * radius}, to};
+}
+
+void takeLeader(LabelSpace& space, const Leader& leader) {
+  const double length = std::hypot(leader.to.x - leader.from.x, leader.to.y - leader.from.y);
+  const int steps = static_cast<int>(std::ceil(length / 2));
+  for (int k = 0; k <= steps; ++k) {
+    const double t = steps > 0 ? static_cast<double>(k) / steps : 0;
+    const double x = leader.from.x + (leader.to.x - leader.from.x) * t, y = leader.from.y + (leader.to.y - leader.from.y) * t;
+    space.take({x - 1, y - 1, x + 1, y + 1});
+  }
+}
+
+namespace {
+
+// A label placed by farPlace gets a leader when its gap to its anchor is
+// wider than this, px.
+constexpr double kLeaderGapPx = 10;
+// The radius of a mark's dot, px.
+constexpr double kMarkRadiusPx = 3.2;
+
+}  // namespace
+
+std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space,
+                             const LabelSpace& track) {
   static constexpr std::pair<double, double> kAround[] = {{0, -1},         {1, 0},        {0, 1},
                                                           {-1, 0},         {0.7, -0.7},   {0.7, 0.7},
                                                           {-0.7, -0.7},    {-0.7, 0.7}};
@@ -47,6 +129,22 @@ std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& fr
       for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
         found = placeMarkLabel(mark, reach * kAround[p].first, reach * kAround[p].second, frame.box) &&
                 space.tryTake(mark.box);
+      }
+    }
+    if (!found && mustStay) {
+      // The nearest free place farther out, with a leader.
+      mark = asLaidOut;
+      if (const auto shift = farPlace(mark.box, mark.at, kMarkRadiusPx + 2, frame.box, space, track)) {
+        mark.labelX += shift->x, mark.labelY += shift->y;
+        mark.box = {mark.box.left + shift->x, mark.box.top + shift->y, mark.box.right + shift->x,
+                    mark.box.bottom + shift->y};
+        space.take(mark.box);
+        const Leader leader = leaderTo(mark.box, mark.at, kMarkRadiusPx + 1);
+        if (std::hypot(leader.to.x - mark.at.x, leader.to.y - mark.at.y) > kLeaderGapPx) {
+          mark.leader = leader;
+          takeLeader(space, leader);
+        }
+        found = true;
       }
     }
     if (!found && mustStay) {
@@ -235,36 +333,43 @@ constexpr std::initializer_list<Side> kEightSides = {Side::right,      Side::lef
                                                      Side::below,      Side::aboveRight, Side::belowRight,
                                                      Side::aboveLeft,  Side::belowLeft};
 
+// The label's place on one side of the mark and its box with the halo.
+std::pair<PlacedText, Box> besideMark(double x, double y, double rx, double ry, std::string text, double font,
+                                      Side side) {
+  // Clear of the mark's own box (its size and a pixel) with the halo.
+  const double gap = 2 + kLabelHaloPx;
+  double lx = x, ly = y + 0.35 * font;
+  const char* anchor = "start";
+  const double diagonalX = rx * 0.7 + gap, aboveY = y - ry * 0.7 - 0.1 * font, belowY = y + ry * 0.7 + 0.8 * font;
+  switch (side) {
+    case Side::right: lx = x + rx + gap; break;
+    case Side::left: lx = x - rx - gap, anchor = "end"; break;
+    case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
+    case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
+    case Side::aboveRight: lx = x + diagonalX, ly = aboveY; break;
+    case Side::belowRight: lx = x + diagonalX, ly = belowY; break;
+    case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
+    case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
+  }
+  const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
+  return {PlacedText{lx, ly, std::move(text), anchor}, box};
+}
+
 std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, std::string text, double font,
                                       std::initializer_list<Side> sides, const ChartFrame& frame,
                                       LabelSpace& space, bool force = false) {
   const Box& f = frame.box;
-  // Clear of the mark's own box (its size and a pixel) with the halo.
-  const double gap = 2 + kLabelHaloPx;
   std::optional<std::pair<PlacedText, Box>> first;  // with `force`: the place covering the fewest
   std::size_t fewestCovered = 0;
   for (const Side side : sides) {
-    double lx = x, ly = y + 0.35 * font;
-    const char* anchor = "start";
-    const double diagonalX = rx * 0.7 + gap, aboveY = y - ry * 0.7 - 0.1 * font, belowY = y + ry * 0.7 + 0.8 * font;
-    switch (side) {
-      case Side::right: lx = x + rx + gap; break;
-      case Side::left: lx = x - rx - gap, anchor = "end"; break;
-      case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
-      case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
-      case Side::aboveRight: lx = x + diagonalX, ly = aboveY; break;
-      case Side::belowRight: lx = x + diagonalX, ly = belowY; break;
-      case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
-      case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
-    }
-    const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
+    auto [placed, box] = besideMark(x, y, rx, ry, text, font, side);
     if (box.left < f.left || box.right > f.right || box.top < f.top || box.bottom > f.bottom) continue;
     if (force) {
       const std::size_t covered = space.overlapCount(box);
-      if (!first || covered < fewestCovered) first = {PlacedText{lx, ly, text, anchor}, box}, fewestCovered = covered;
+      if (!first || covered < fewestCovered) first = {placed, box}, fewestCovered = covered;
     }
     if (!space.tryTake(box)) continue;
-    return PlacedText{lx, ly, std::move(text), anchor};
+    return std::move(placed);
   }
   if (force && first) {
     space.take(first->second);
@@ -351,7 +456,7 @@ std::string starLabelText(const sky::StarName& name, double vMag, bool withConst
 }
 
 std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space,
-                                        StarNameRank rank, std::size_t& leftOut) {
+                                        StarNameRank rank, std::size_t& leftOut, const LabelSpace& track) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < stars.stars.size(); ++i) {
     const double v = stars.stars[i].vMag;
@@ -370,9 +475,30 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
     if (text.empty()) continue;
     if (rank == StarNameRank::others && placed.size() == 40) break;
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
-    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides, frame,
-                                 space, rank == StarNameRank::brightest)) {
-      placed.push_back({i, std::move(*label)});
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, text, kStarNameFontPx, kEightSides, frame, space)) {
+      placed.push_back({i, std::move(*label), std::nullopt});
+      continue;
+    }
+    if (rank != StarNameRank::brightest) {
+      ++leftOut;
+      continue;
+    }
+    // A bright star's name stays: farther out with a leader, else over what is in the way.
+    auto [right, box] = besideMark(star.at.x, star.at.y, r, r, text, kStarNameFontPx, Side::right);
+    if (const auto shift = farPlace(box, star.at, r + 3, frame.box, space, track)) {
+      right.x += shift->x, right.y += shift->y;
+      box = {box.left + shift->x, box.top + shift->y, box.right + shift->x, box.bottom + shift->y};
+      space.take(box);
+      EntryLabel label{i, std::move(right), std::nullopt};
+      const Leader leader = leaderTo(box, star.at, r + 1.5);
+      if (std::hypot(leader.to.x - star.at.x, leader.to.y - star.at.y) > kLeaderGapPx) {
+        label.leader = leader;
+        takeLeader(space, leader);
+      }
+      placed.push_back(std::move(label));
+    } else if (auto forced = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides,
+                                         frame, space, true)) {
+      placed.push_back({i, std::move(*forced), std::nullopt});
     } else {
       ++leftOut;
     }
@@ -400,7 +526,7 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
     if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx, kEightSides,
                                  frame, space)) {
-      placed.push_back({i, std::move(*label)});
+      placed.push_back({i, std::move(*label), std::nullopt});
     } else {
       ++leftOut;
     }
@@ -439,7 +565,7 @@ std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFra
     const SymbolSize size = symbolSize(object);
     if (auto label = placeBeside(object.at.x, object.at.y, size.rx, size.ry, dsoLabelText(object.object.designation),
                                  kDsoFontPx, kEightSides, frame, space)) {
-      placed.push_back({i, std::move(*label)});
+      placed.push_back({i, std::move(*label), std::nullopt});
     } else {
       ++leftOut;
     }

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   telescopicOptions.view = ChartView::mirrored;
   const std::string telescopic = finderChartSvg(samples::track(20, 148.5, 68.8, 1.5, 0.6), telescopicOptions);
   // For the label check: a crowded Milky Way field (Scutum, 5 degrees, to
-  // V 12) and a 50 degree field, each with the radius of a V 9 star's disc.
+  // V 12) and a 50 degree field, each in the three views with the radius of
+  // a V 9 star's disc.
   ChartOptions crowdedOptions = samples::chartOptions();
   crowdedOptions.fieldDeg = 5;
   crowdedOptions.starMag = 12;
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   ChartOptions wideOptions = samples::chartOptions();
   wideOptions.fieldDeg = 50;
   const std::string wide = finderChartSvg(samples::track(60, 340, -28, 20, 8), wideOptions);
+  wideOptions.view = ChartView::mirrored;
+  const std::string wideMirrored = finderChartSvg(samples::track(60, 340, -28, 20, 8), wideOptions);
+  wideOptions.view = ChartView::inverted;
+  const std::string wideInverted = finderChartSvg(samples::track(60, 340, -28, 20, 8), wideOptions);
   const auto clearRadius = [](const std::string& svg) {
     const std::size_t at = svg.find("data-star-mag=\"") + 15;
     return std::to_string(starDiscRadius(9.0, std::stod(svg.substr(at, svg.find('"', at) - at))));
@@ -52,7 +57,10 @@ int main(int argc, char** argv) {
                                   std::pair{"crowded_mirrored.r9", &crowdedRadius},
                                   std::pair{"crowded_inverted.svg", &crowdedInverted},
                                   std::pair{"crowded_inverted.r9", &crowdedRadius},
-                                  std::pair{"wide.svg", &wide}, std::pair{"wide.r9", &wideRadius}}) {
+                                  std::pair{"wide.svg", &wide}, std::pair{"wide.r9", &wideRadius},
+                                  std::pair{"wide_mirrored.svg", &wideMirrored}, std::pair{"wide_mirrored.r9", &wideRadius},
+                                  std::pair{"wide_inverted.svg", &wideInverted},
+                                  std::pair{"wide_inverted.r9", &wideRadius}}) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << *text;
     if (!out) {

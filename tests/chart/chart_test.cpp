@@ -519,6 +519,64 @@ TEST(FinderChart, NarrowFieldGridLabelsWhereTheLinesCross) {
 // stars as the star-name table gives them; deep-sky designations beside
 // their symbols.
 // The label texts as charts write them, against written-out answers.
+// A mark's label that must stay (the first, the last, the one after a
+// label left out) and finds no free place beside its point goes to the
+// nearest free one farther out, clear of the track and of its points, with
+// a leader from its point; one that may go is left out. The page is taken
+// but for three holes: one on the track 30 px from the first point, one
+// 120 px above it, one 60 px below and right of the last.
+TEST(FinderChart, LabelsThatMustStayGoFartherOutWithALeader) {
+  ChartFrame frame{};
+  frame.box = {0, 0, 800, 600};
+  const Box onTrack{330, 283, 410, 317}, above{340, 150, 420, 184}, belowLast{710, 360, 790, 394};
+  const auto inside = [](const Box& b, const Box& hole) {
+    return b.left >= hole.left && b.right <= hole.right && b.top >= hole.top && b.bottom <= hole.bottom;
+  };
+  LabelSpace trackPoints;
+  for (double x = 100; x <= 700; x += 6) trackPoints.take({x - 2.5, 297.5, x + 2.5, 302.5});
+  for (const bool withTrack : {true, false}) {
+    SCOPED_TRACE(withTrack);
+    LabelSpace space;
+    for (double y = 0; y < 600; y += 5) {
+      for (double x = 0; x < 800; x += 5) {
+        const Box cell{x, y, x + 5, y + 5};
+        if (!inside(cell, onTrack) && !inside(cell, above) && !inside(cell, belowLast)) space.take(cell);
+      }
+    }
+    std::vector<TrackMark> marks;
+    for (const auto& [x, date, m1] : {std::tuple{300.0, "2026-01-01", "m1 9.5"}, std::tuple{500.0, "2026-01-11", ""},
+                                      std::tuple{700.0, "2026-01-21", "m1 9.7"}}) {
+      TrackMark mark;
+      mark.index = marks.size(), mark.at = {x, 300}, mark.dateText = date, mark.magnitudeText = m1;
+      placeMarkLabel(mark, 0, -1, frame.box);
+      marks.push_back(mark);
+    }
+    const std::size_t dropped = settleMarkLabels(marks, frame, space, withTrack ? trackPoints : LabelSpace{});
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_TRUE(marks[0].labelled);
+    EXPECT_FALSE(marks[1].labelled);
+    EXPECT_TRUE(marks[2].labelled);
+    EXPECT_TRUE(inside(marks[0].box, withTrack ? above : onTrack));
+    EXPECT_TRUE(inside(marks[2].box, belowLast));
+    for (const TrackMark& mark : {marks[0], marks[2]}) {
+      ASSERT_TRUE(mark.leader);
+      // From just outside the point's dot to the label's box.
+      const double fromPoint = std::hypot(mark.leader->from.x - mark.at.x, mark.leader->from.y - mark.at.y);
+      EXPECT_GT(fromPoint, 3.2);
+      EXPECT_LT(fromPoint, 6);
+      const Box& b = mark.box;
+      EXPECT_TRUE(mark.leader->to.x >= b.left - 1e-9 && mark.leader->to.x <= b.right + 1e-9 &&
+                  mark.leader->to.y >= b.top - 1e-9 && mark.leader->to.y <= b.bottom + 1e-9);
+      EXPECT_TRUE(std::fabs(mark.leader->to.x - b.left) < 1e-9 || std::fabs(mark.leader->to.x - b.right) < 1e-9 ||
+                  std::fabs(mark.leader->to.y - b.top) < 1e-9 || std::fabs(mark.leader->to.y - b.bottom) < 1e-9);
+      // The label's place is taken, its leader too.
+      EXPECT_FALSE(space.isFree(b));
+      const Pixel middle{(mark.leader->from.x + mark.leader->to.x) / 2, (mark.leader->from.y + mark.leader->to.y) / 2};
+      EXPECT_FALSE(space.isFree({middle.x - 0.5, middle.y - 0.5, middle.x + 0.5, middle.y + 0.5}));
+    }
+  }
+}
+
 TEST(FinderChart, MagnitudeAndDesignationTexts) {
   const std::pair<double, const char*> magnitudes[] = {
       {8.4, "84"}, {8.449, "84"}, {8.46, "85"}, {11.96, "120"}, {0.04, "0"}, {-0.5, "\u22125"}, {-1.46, "\u221215"}};
@@ -572,7 +630,16 @@ TEST(FinderChart, StarMagnitudesNamesAndDesignations) {
                          (!name->bayer.empty() && e.text.rfind(name->bayer, 0) == 0) ||
                          (!name->flamsteed.empty() && e.text.rfind(name->flamsteed, 0) == 0);
       EXPECT_TRUE(known) << hip << " " << e.text;
-      EXPECT_LT(std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second), 40) << hip;
+      if (std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second) < 40) continue;
+      // Farther out, a bright star's name has a leader from its disc to it.
+      EXPECT_LT(findHipparcosStar(hip)->vMag, kAlwaysNamedMag) << hip;
+      bool led = false;
+      for (const Element& l : doc.withClass("leader")) {
+        if (l.attributes.count("data-hip") == 0 || std::stoi(l.attributes.at("data-hip")) != hip) continue;
+        led = std::hypot(l.number("x1") - stars[hip].first, l.number("y1") - stars[hip].second) < 8 &&
+              std::hypot(l.number("x2") - e.number("x"), l.number("y2") - e.number("y")) < 80;
+      }
+      EXPECT_TRUE(led) << hip;
     }
     std::map<std::string, std::pair<double, double>> objects;
     for (const Element& e : doc.withClass("dso")) objects[e.attributes.at("data-id")] = {e.number("data-cx"), e.number("data-cy")};
