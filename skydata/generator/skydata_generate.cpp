@@ -6,8 +6,11 @@
 //
 // The first writes the Bright Star Catalogue and the constellations
 // (skydata/sky_catalogue.h), the second the Hipparcos stars to MAG_LIMIT with
-// their names, the deep-sky objects and the Milky Way with the region index
-// (skydata/telescopic_catalogue.h, skydata/telescopic_tables.h).
+// their names, the deep-sky objects and the Milky Way (skydata/
+// telescopic_catalogue.h, skydata/telescopic_tables.h). It reads, checks and
+// writes the data only: the order the stars and objects are stored in, and
+// the cap around each ring of the Milky Way, are the region index's
+// (skydata/region_index.h), which the region query reads them by.
 //
 // The inputs are third-party text and are read as untrusted: every file has a
 // size bound, every line a length bound, every number a range check, the JSON
@@ -34,6 +37,7 @@
 #include <tuple>
 #include <vector>
 
+#include "skydata/region_index.h"
 #include "skydata/telescopic_tables.h"
 
 namespace {
@@ -573,42 +577,8 @@ void writeAtomically(const std::string& path, const std::string& text) {
 // ---------------------------------------------------------------- telescopic catalogues
 
 namespace tables = cometpos::sky::tables;
+namespace region_index = cometpos::sky::region_index;
 
-constexpr double kRad = std::numbers::pi / 180.0;
-
-// The region index's cells (see skydata/telescopic_tables.h): zone z holds
-// first[z] ... first[z + 1] - 1, about kZoneHeightDeg wide at the zone's
-// middle, one cell at the least.
-std::vector<std::uint32_t> zoneFirstCells() {
-  std::vector<std::uint32_t> first{0};
-  for (int z = 0; z < tables::kZoneCount; ++z) {
-    const double middleDeg = -90.0 + (z + 0.5) * tables::kZoneHeightDeg;
-    const double bins = std::round(360.0 * std::cos(middleDeg * kRad) /
-                                   tables::kZoneHeightDeg);
-    first.push_back(first.back() + static_cast<std::uint32_t>(std::max(1.0, bins)));
-  }
-  return first;
-}
-
-// The cell of a place given in integer units of 1/unitsPerDeg degree: zones
-// and bins are half-open below, +90 in the last zone.
-std::uint32_t cellOf(const std::vector<std::uint32_t>& first, std::int64_t ra, std::int64_t dec,
-                     std::int64_t unitsPerDeg) {
-  const std::int64_t zone = std::min<std::int64_t>(
-      tables::kZoneCount - 1, (dec + 90 * unitsPerDeg) / (tables::kZoneHeightDeg * unitsPerDeg));
-  const auto z = static_cast<std::size_t>(zone);
-  const std::int64_t bins = first[z + 1] - first[z];
-  const std::int64_t bin = std::min<std::int64_t>(bins - 1, ra * bins / (360 * unitsPerDeg));
-  return first[z] + static_cast<std::uint32_t>(bin);
-}
-
-// A place in integer units, RA wrapped into [0, 360 deg).
-std::pair<std::int32_t, std::int32_t> scaledPlace(double raDeg, double decDeg, double unitsPerDeg) {
-  auto ra = static_cast<std::int64_t>(std::llround(raDeg * unitsPerDeg));
-  const auto full = static_cast<std::int64_t>(std::llround(360 * unitsPerDeg));
-  if (ra >= full) ra -= full;
-  return {static_cast<std::int32_t>(ra), static_cast<std::int32_t>(std::llround(decDeg * unitsPerDeg))};
-}
 
 const Json& member(const Json& object, const char* key, Json::Kind kind, const std::string& where) {
   return require(object.member(key), kind, where, key);
@@ -655,7 +625,7 @@ std::vector<HipStar> readHipparcos(const std::string& path, double magLimit) {
     const auto [ra, dec] = pointPlace(feature, where);
     if (!seen.insert(static_cast<int>(hip)).second) throw InputError(where + ": HIP " + number(hip) + " twice");
     if (mag > magLimit) return;
-    const auto [raE4, decE4] = scaledPlace(ra, dec, 1e4);
+    const auto [raE4, decE4] = region_index::scaledPlace(ra, dec, 1e4);
     stars.push_back({static_cast<std::int32_t>(hip), raE4, decE4, static_cast<std::int16_t>(std::lround(mag * 100))});
   });
   if (stars.size() < 1000) throw InputError(path + ": too few stars");
@@ -809,7 +779,7 @@ std::vector<Dso> readDsos(const std::string& path) {
       return;
     }
     const auto [ra, dec] = pointPlace(feature, where);
-    const auto [raE6, decE6] = scaledPlace(ra, dec, 1e6);
+    const auto [raE6, decE6] = region_index::scaledPlace(ra, dec, 1e6);
     Dso dso{designation, id == designation ? std::string() : id,
             static_cast<int>(type - std::begin(tables::kDsoTypeCodes)), *mag != 999,
             *mag != 999 ? static_cast<float>(*mag) : 0.0f, size->first, size->second, raE6, decE6};
@@ -833,34 +803,6 @@ struct Ring {
   double boundRa = 0, boundDec = 0, boundRadius = 0;  // radians
 };
 
-// The smallest cap about the points' mean direction that holds them all
-// (the whole sky when the mean is undefined).
-void bound(Ring& ring) {
-  std::vector<std::array<double, 3>> unit;
-  double sx = 0, sy = 0, sz = 0;
-  for (const auto& [ra, dec] : ring.points) {
-    unit.push_back({std::cos(dec * kRad) * std::cos(ra * kRad), std::cos(dec * kRad) * std::sin(ra * kRad),
-                    std::sin(dec * kRad)});
-    sx += unit.back()[0];
-    sy += unit.back()[1];
-    sz += unit.back()[2];
-  }
-  const double length = std::sqrt(sx * sx + sy * sy + sz * sz);
-  if (length < 1e-6 * static_cast<double>(unit.size())) {
-    ring.boundRa = 0;
-    ring.boundDec = 90 * kRad;
-    ring.boundRadius = std::numbers::pi;  // the whole sky
-    return;
-  }
-  double minDot = 1;
-  for (const auto& u : unit) minDot = std::min(minDot, (u[0] * sx + u[1] * sy + u[2] * sz) / length);
-  double ra = std::atan2(sy, sx);
-  if (ra < 0) ra += 2 * std::numbers::pi;
-  ring.boundRa = ra;
-  ring.boundDec = std::asin(std::clamp(sz / length, -1.0, 1.0));
-  ring.boundRadius = std::acos(std::clamp(minDot, -1.0, 1.0)) + 1e-6;
-}
-
 // d3-celestial's mw.json: features ol1 ... ol5, each a MultiPolygon whose
 // polygons' rings are kept in order.
 std::vector<Ring> readMilkyWay(const std::string& path) {
@@ -881,7 +823,8 @@ std::vector<Ring> readMilkyWay(const std::string& path) {
         Ring ring{id[2] - '0', {}};
         for (const Json& point : points.items) ring.points.push_back(raDec(point, where));
         if (ring.points.front() != ring.points.back()) throw InputError(where + ": a ring that is not closed");
-        bound(ring);
+        const cometpos::sky::SkyCap cap = region_index::boundingCap(ring.points);
+        ring.boundRa = cap.raJ2000Rad, ring.boundDec = cap.decJ2000Rad, ring.boundRadius = cap.radiusRad;
         rings.push_back(std::move(ring));
       }
     }
@@ -901,26 +844,16 @@ void writeIntegers(std::ostringstream& out, const char* type, const char* name, 
   out << "\n};\n\n";
 }
 
-// The entries' starts of each cell, from entries sorted by cell.
-template <class Entry>
-std::vector<std::uint32_t> cellStarts(const std::vector<Entry>& entries, std::uint32_t cells) {
-  std::vector<std::uint32_t> start(cells + 1, 0);
-  for (const Entry& e : entries) ++start[e.cell + 1];
-  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  return start;
-}
-
 std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameEntry>& names, std::vector<Dso> dsos,
                              const std::vector<Ring>& rings) {
-  const std::vector<std::uint32_t> first = zoneFirstCells();
-  for (HipStar& s : stars) s.cell = cellOf(first, s.ra, s.dec, 10'000);
-  std::sort(stars.begin(), stars.end(), [](const HipStar& a, const HipStar& b) {
-    return std::tie(a.cell, a.mag, a.hip) < std::tie(b.cell, b.mag, b.hip);
-  });
-  for (Dso& d : dsos) d.cell = cellOf(first, d.ra, d.dec, 1'000'000);
-  std::sort(dsos.begin(), dsos.end(), [](const Dso& a, const Dso& b) {
-    return std::tuple(a.cell, !a.hasMagnitude, a.magnitude, a.designation, a.id) <
-           std::tuple(b.cell, !b.hasMagnitude, b.magnitude, b.designation, b.id);
+  // In the region index's order, the brightest first within a cell.
+  const std::vector<std::uint32_t> first = region_index::zoneFirstCells();
+  for (HipStar& s : stars) s.cell = region_index::cellOf(first, s.ra, s.dec, 10'000);
+  const std::vector<std::uint32_t> starStarts =
+      region_index::orderByCell(stars, first.back(), [](const HipStar& s) { return std::tuple(s.mag, s.hip); });
+  for (Dso& d : dsos) d.cell = region_index::cellOf(first, d.ra, d.dec, 1'000'000);
+  const std::vector<std::uint32_t> dsoStarts = region_index::orderByCell(dsos, first.back(), [](const Dso& d) {
+    return std::tuple(!d.hasMagnitude, d.magnitude, d.designation, d.id);
   });
 
   std::ostringstream out;
@@ -929,7 +862,7 @@ std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameE
          "#include \"skydata/telescopic_tables.h\"\n\n"
          "namespace cometpos::sky {\nnamespace {\n\n";
   writeIntegers(out, "std::uint32_t", "kZoneFirstCell", first);
-  writeIntegers(out, "std::uint32_t", "kStarCellStart", cellStarts(stars, first.back()));
+  writeIntegers(out, "std::uint32_t", "kStarCellStart", starStarts);
   std::vector<std::int32_t> ra, dec, hip;
   std::vector<std::int16_t> mag;
   for (const HipStar& s : stars) {
@@ -943,7 +876,7 @@ std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameE
   writeIntegers(out, "std::int32_t", "kStarHip", hip);
   writeIntegers(out, "std::int16_t", "kStarMagE2", mag);
 
-  writeIntegers(out, "std::uint32_t", "kDsoCellStart", cellStarts(dsos, first.back()));
+  writeIntegers(out, "std::uint32_t", "kDsoCellStart", dsoStarts);
   std::string text;
   out << "constexpr tables::PackedDso kDsos[] = {\n";
   for (const Dso& d : dsos) {
