@@ -1,4 +1,4 @@
-#include "place/geocentric_place.h"
+#include "classic/place/geocentric_place.h"
 
 #include "core/facilities.h"
 

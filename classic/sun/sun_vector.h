@@ -1,7 +1,7 @@
 #pragma once
 
+#include "classic/sun/sun_arguments.h"
 #include "core/vector3.h"
-#include "sun/sun_arguments.h"
 
 namespace cometpos {
 

@@ -1,4 +1,4 @@
-#include "place/place_parts.h"
+#include "classic/place/place_parts.h"
 
 #include "core/facilities.h"
 

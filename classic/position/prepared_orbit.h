@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "calendar/julian_date.h"
+#include "classic/orbit/orbit_types.h"
+#include "classic/place/geocentric_place.h"
 #include "core/vector3.h"
-#include "orbit/orbit_types.h"
-#include "place/geocentric_place.h"
 
 namespace cometpos {
 
@@ -15,7 +15,7 @@ namespace cometpos {
 // orbit's axes in the equatorial frame of 1950.0 (angles of J2000.0 turned
 // to 1950.0 first), e, q (AU), the time of perihelion and the hyperbola
 // policy.
-struct PreparedOrbit {
+struct ClassicOrbit {
   NearParabolicTables tables;
   OrientationVectors axesEquatorial1950;
   float eccentricity = 0.0f;
@@ -25,7 +25,7 @@ struct PreparedOrbit {
 };
 
 // Prepares the comet of the elements (angles of either equinox).
-PreparedOrbit prepareOrbit(const CometElements& elements, HyperbolaPolicy hyperbolas);
+ClassicOrbit prepareClassicOrbit(const CometElements& elements, HyperbolaPolicy hyperbolas);
 
 // Days from perihelion passage to the requested instant, negative before it:
 // the whole day counts are subtracted first, then the fractions applied.
@@ -49,6 +49,6 @@ struct DateGeometry {
 // Accuracy against two-body motion, the IAU 1976 precession and eraEpv00
 // (1900-2100): 0.25' median, within 0.00035 AU across the line of sight;
 // see README, Accuracy.
-std::optional<DateGeometry> geometryAt(const PreparedOrbit& orbit, JulianDate requested);
+std::optional<DateGeometry> geometryAt(const ClassicOrbit& orbit, JulianDate requested);
 
 }  // namespace cometpos

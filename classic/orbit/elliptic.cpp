@@ -1,4 +1,4 @@
-#include "orbit/elliptic.h"
+#include "classic/orbit/elliptic.h"
 
 #include "core/facilities.h"
 

@@ -1,4 +1,4 @@
-#include "sun/sun_vector.h"
+#include "classic/sun/sun_vector.h"
 
 #include "core/facilities.h"
 

@@ -1,4 +1,4 @@
-#include "orbit/near_parabolic.h"
+#include "classic/orbit/near_parabolic.h"
 
 #include <cstdlib>
 

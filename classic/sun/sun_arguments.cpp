@@ -1,4 +1,4 @@
-#include "sun/sun_arguments.h"
+#include "classic/sun/sun_arguments.h"
 
 #include "core/facilities.h"
 

@@ -1,4 +1,4 @@
-#include "orbit/equinox.h"
+#include "classic/orbit/equinox.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "orbit/orbit_solver.h"
+#include "classic/orbit/orbit_solver.h"
 
-#include "orbit/elliptic.h"
-#include "orbit/hyperbolic.h"
-#include "orbit/near_parabolic.h"
+#include "classic/orbit/elliptic.h"
+#include "classic/orbit/hyperbolic.h"
+#include "classic/orbit/near_parabolic.h"
 #include "core/facilities.h"
 
 namespace cometpos {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbit/orbit_types.h"
+#include "classic/orbit/orbit_types.h"
 
 namespace cometpos {
 

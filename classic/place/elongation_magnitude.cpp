@@ -1,4 +1,4 @@
-#include "place/sky_figures.h"
+#include "classic/place/elongation_magnitude.h"
 
 #include "core/facilities.h"
 
@@ -15,7 +15,7 @@ float elongation(const Vector3& sun, const Vector3& comet) {
   return arcTangent2(cross, dot) / (kPi / 180.0f);
 }
 
-float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance) {
+float classicTotalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance) {
   return (absoluteMagnitude + (5.0f * commonLogarithm(earthDistance))) +
          ((2.5f * slope) * commonLogarithm(sunDistance));
 }

@@ -1,4 +1,4 @@
-#include "orbit/orientation.h"
+#include "classic/orbit/orientation.h"
 
 #include "core/facilities.h"
 

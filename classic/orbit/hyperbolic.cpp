@@ -1,4 +1,4 @@
-#include "orbit/hyperbolic.h"
+#include "classic/orbit/hyperbolic.h"
 
 #include <cmath>
 #include <limits>

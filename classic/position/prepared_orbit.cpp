@@ -1,17 +1,17 @@
-#include "position/prepared_orbit.h"
+#include "classic/position/prepared_orbit.h"
 
 #include <cmath>
 
-#include "orbit/equinox.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orbit_solver.h"
-#include "orbit/orientation.h"
-#include "sun/sun_vector.h"
+#include "classic/orbit/equinox.h"
+#include "classic/orbit/near_parabolic.h"
+#include "classic/orbit/orbit_solver.h"
+#include "classic/orbit/orientation.h"
+#include "classic/sun/sun_vector.h"
 
 namespace cometpos {
 
-PreparedOrbit prepareOrbit(const CometElements& elements, HyperbolaPolicy hyperbolas) {
-  PreparedOrbit orbit;
+ClassicOrbit prepareClassicOrbit(const CometElements& elements, HyperbolaPolicy hyperbolas) {
+  ClassicOrbit orbit;
   orbit.tables = loadNearParabolicTables();
   float obliquity = 0.0f;
   orbit.axesEquatorial1950 = orientationVectors(
@@ -27,7 +27,7 @@ float daysSincePerihelion(JulianDate requested, JulianDate perihelion) {
   return ((requested.whole - perihelion.whole) - perihelion.fraction) + requested.fraction;
 }
 
-std::optional<DateGeometry> geometryAt(const PreparedOrbit& orbit, JulianDate requested) {
+std::optional<DateGeometry> geometryAt(const ClassicOrbit& orbit, JulianDate requested) {
   if (!heldExactly(orbit.perihelion) || !heldExactly(requested)) return std::nullopt;
   DateGeometry geometry;
   geometry.sunFromEarthEquatorial1950 = sunVector(sunArguments(requested));

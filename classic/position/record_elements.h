@@ -5,7 +5,7 @@
 
 #include "calendar/julian_date.h"
 #include "catalog/mpc_line.h"
-#include "orbit/orbit_types.h"
+#include "classic/orbit/orbit_types.h"
 
 namespace cometpos {
 

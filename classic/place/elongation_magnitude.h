@@ -16,6 +16,6 @@ float elongation(const Vector3& sunFromEarth, const Vector3& cometFromSun);
 // Minor Planet Center's comet magnitudes: absolute magnitude H, slope n,
 // distances from the Earth (delta) and the Sun (r) in AU. Not finite for a
 // distance of zero.
-float totalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance);
+float classicTotalMagnitude(float absoluteMagnitude, float slope, float earthDistance, float sunDistance);
 
 }  // namespace cometpos

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "orbit/orbit_types.h"
+#include "classic/orbit/orbit_types.h"
 
 namespace cometpos {
 

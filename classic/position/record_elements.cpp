@@ -1,4 +1,4 @@
-#include "position/file_elements.h"
+#include "classic/position/record_elements.h"
 
 #include <limits>
 
