@@ -31,29 +31,30 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges) {
          mark.box.bottom <= edges.bottom;
 }
 
-std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, const Box& edges, const LabelSpace& space,
-                              const LabelSpace& avoid) {
+std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, double reachPx, const Box& edges,
+                              const LabelSpace& space, const LabelSpace& avoid) {
   constexpr double kStep = 2;
   const auto moved = [&box](Pixel shift) {
     return Box{box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
   };
-  // The shifts on a grid of kStep that keep the box in the edges, by the
-  // ring of kStep their gap falls in.
-  const int iFirst = static_cast<int>(std::ceil((edges.left - box.left) / kStep));
-  const int iLast = static_cast<int>(std::floor((edges.right - box.right) / kStep));
-  const int jFirst = static_cast<int>(std::ceil((edges.top - box.top) / kStep));
-  const int jLast = static_cast<int>(std::floor((edges.bottom - box.bottom) / kStep));
-  const std::size_t rings = static_cast<std::size_t>(kFarReachPx / kStep) + 1;
-  std::vector<std::vector<Pixel>> byRing(rings);
+  reachPx = std::clamp(reachPx, 0.0, kFarReachPx);
+  // The shifts on a grid of kStep that keep the box in the edges and within
+  // the reach of the anchor, by the ring of kStep their gap falls in.
+  const double width = box.right - box.left, height = box.bottom - box.top;
+  const int iFirst = static_cast<int>(std::ceil((std::max(edges.left, anchor.x - reachPx - width) - box.left) / kStep));
+  const int iLast = static_cast<int>(std::floor((std::min(edges.right, anchor.x + reachPx + width) - box.right) / kStep));
+  const int jFirst = static_cast<int>(std::ceil((std::max(edges.top, anchor.y - reachPx - height) - box.top) / kStep));
+  const int jLast =
+      static_cast<int>(std::floor((std::min(edges.bottom, anchor.y + reachPx + height) - box.bottom) / kStep));
+  std::vector<std::vector<Pixel>> byRing(static_cast<std::size_t>(reachPx / kStep) + 1);
   for (int j = jFirst; j <= jLast; ++j) {
     for (int i = iFirst; i <= iLast; ++i) {
       const Pixel shift{i * kStep, j * kStep};
       const Box b = moved(shift);
       const double gx = std::max({b.left - anchor.x, 0.0, anchor.x - b.right});
       const double gy = std::max({b.top - anchor.y, 0.0, anchor.y - b.bottom});
-      if (gx > kFarReachPx || gy > kFarReachPx) continue;
       const double gap = std::hypot(gx, gy);
-      if (gap < clearPx || gap > kFarReachPx) continue;
+      if (gap < clearPx || gap > reachPx) continue;
       byRing[static_cast<std::size_t>(gap / kStep)].push_back(shift);
     }
   }
@@ -111,67 +112,81 @@ constexpr double kMarkRadiusPx = 3.2;
 
 }  // namespace
 
+namespace {
+
+// Places a mark's label clear of `space` and takes its box (and its
+// leader): where it was laid out, else at the first free of the eight
+// places around its point at one, two and three times the distance, else
+// at the nearest free place within `reachPx` farther out (farPlace) with a
+// leader. False, and the mark as it was, when none is free.
+bool placeMarkClear(TrackMark& mark, double reachPx, const ChartFrame& frame, LabelSpace& space,
+                    const LabelSpace& track) {
+  static constexpr std::pair<double, double> kAround[] = {{0, -1},      {1, 0},       {0, 1},        {-1, 0},
+                                                          {0.7, -0.7},  {0.7, 0.7},   {-0.7, -0.7},  {-0.7, 0.7}};
+  const TrackMark asLaidOut = mark;
+  if (space.tryTake(mark.box)) return true;
+  for (const double reach : {1.0, 2.0, 3.0}) {
+    for (const auto& [ox, oy] : kAround) {
+      if (placeMarkLabel(mark, reach * ox, reach * oy, frame.box) && space.tryTake(mark.box)) return true;
+    }
+  }
+  mark = asLaidOut;
+  const auto shift = farPlace(mark.box, mark.at, kMarkRadiusPx + 2, reachPx, frame.box, space, track);
+  if (!shift) return false;
+  mark.labelX += shift->x, mark.labelY += shift->y;
+  mark.box = {mark.box.left + shift->x, mark.box.top + shift->y, mark.box.right + shift->x, mark.box.bottom + shift->y};
+  space.take(mark.box);
+  const Leader leader = leaderTo(mark.box, mark.at, kMarkRadiusPx + 1);
+  if (std::hypot(leader.to.x - mark.at.x, leader.to.y - mark.at.y) > kLeaderGapPx) {
+    mark.leader = leader;
+    takeLeader(space, leader);
+  }
+  return true;
+}
+
+// Places the first or the last mark's label, which stays: clear of `space`
+// when it can be (farther out up to kFarReachPx), else where it covers the
+// fewest of what is there.
+void placeMarkStaying(TrackMark& mark, const ChartFrame& frame, LabelSpace& space, const LabelSpace& track) {
+  static constexpr std::pair<double, double> kAround[] = {{0, -1},      {1, 0},       {0, 1},        {-1, 0},
+                                                          {0.7, -0.7},  {0.7, 0.7},   {-0.7, -0.7},  {-0.7, 0.7}};
+  const TrackMark asLaidOut = mark;
+  if (placeMarkClear(mark, kFarReachPx, frame, space, track)) return;
+  TrackMark best = asLaidOut;
+  std::size_t fewest = space.overlapCount(best.box);
+  for (const double reach : {1.0, 2.0, 3.0}) {
+    for (const auto& [ox, oy] : kAround) {
+      TrackMark candidate = asLaidOut;
+      if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
+      const std::size_t covered = space.overlapCount(candidate.box);
+      if (covered < fewest) best = candidate, fewest = covered;
+    }
+  }
+  mark = best;
+  space.take(mark.box);
+}
+
+}  // namespace
+
 std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space,
                              const LabelSpace& track) {
-  static constexpr std::pair<double, double> kAround[] = {{0, -1},         {1, 0},        {0, 1},
-                                                          {-1, 0},         {0.7, -0.7},   {0.7, 0.7},
-                                                          {-0.7, -0.7},    {-0.7, 0.7}};
   std::size_t dropped = 0;
   bool previousDropped = false;
   for (std::size_t k = 0; k < marks.size(); ++k) {
     TrackMark& mark = marks[k];
-    const TrackMark asLaidOut = mark;
-    bool found = space.tryTake(mark.box);
-    // Around the point, then farther out for the labels that must stay.
-    const bool mustStay = k == 0 || k + 1 == marks.size() || previousDropped;
-    for (const double reach : {1.0, 2.0, 3.0}) {
-      if (reach > 1 && !mustStay) break;
-      for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
-        found = placeMarkLabel(mark, reach * kAround[p].first, reach * kAround[p].second, frame.box) &&
-                space.tryTake(mark.box);
-      }
-    }
-    if (!found && mustStay) {
-      // The nearest free place farther out, with a leader.
-      mark = asLaidOut;
-      if (const auto shift = farPlace(mark.box, mark.at, kMarkRadiusPx + 2, frame.box, space, track)) {
-        mark.labelX += shift->x, mark.labelY += shift->y;
-        mark.box = {mark.box.left + shift->x, mark.box.top + shift->y, mark.box.right + shift->x,
-                    mark.box.bottom + shift->y};
-        space.take(mark.box);
-        const Leader leader = leaderTo(mark.box, mark.at, kMarkRadiusPx + 1);
-        if (std::hypot(leader.to.x - mark.at.x, leader.to.y - mark.at.y) > kLeaderGapPx) {
-          mark.leader = leader;
-          takeLeader(space, leader);
-        }
-        found = true;
-      }
-    }
-    if (!found && mustStay) {
-      // Where it covers the fewest of what is there.
-      TrackMark best = asLaidOut;
-      std::size_t fewest = space.overlapCount(best.box);
-      for (const double reach : {1.0, 2.0, 3.0}) {
-        for (const auto& [ox, oy] : kAround) {
-          TrackMark candidate = asLaidOut;
-          if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
-          const std::size_t covered = space.overlapCount(candidate.box);
-          if (covered < fewest) best = candidate, fewest = covered;
-        }
-      }
-      mark = best;
-    } else if (!found) {
-      mark = asLaidOut;
-    }
-    // The first and the last dates, and one of any two marks side by side, stay.
-    if (!found && !mustStay) {
-      mark.labelled = false;
-      ++dropped;
-      previousDropped = true;
+    if (k == 0 || k + 1 == marks.size()) {
+      placeMarkStaying(mark, frame, space, track);
+      previousDropped = false;
       continue;
     }
-    if (!found) space.take(mark.box);
-    previousDropped = false;
+    // One of two marks side by side keeps its label if it can, farther out.
+    if (placeMarkClear(mark, previousDropped ? kSecondReachPx : kNearReachPx, frame, space, track)) {
+      previousDropped = false;
+      continue;
+    }
+    mark.labelled = false;
+    ++dropped;
+    previousDropped = true;
   }
   return dropped;
 }
@@ -485,7 +500,7 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
     }
     // A bright star's name stays: farther out with a leader, else over what is in the way.
     auto [right, box] = besideMark(star.at.x, star.at.y, r, r, text, kStarNameFontPx, Side::right);
-    if (const auto shift = farPlace(box, star.at, r + 3, frame.box, space, track)) {
+    if (const auto shift = farPlace(box, star.at, r + 3, kFarReachPx, frame.box, space, track)) {
       right.x += shift->x, right.y += shift->y;
       box = {box.left + shift->x, box.top + shift->y, box.right + shift->x, box.bottom + shift->y};
       space.take(box);

@@ -47,18 +47,21 @@ struct TrackMark {
 };
 
 // How far a label that must stay may go from its anchor, px (the gap
-// between the anchor and the label's box).
+// between the anchor and the label's box): the first and last dates and the
+// names of the brightest stars; the other dates, and those after a date
+// left out.
 inline constexpr double kFarReachPx = 400;
+inline constexpr double kNearReachPx = 30;
+inline constexpr double kSecondReachPx = 80;
 
 // The shift (dx, dy) that moves a label's box `box` (its halo included) to
 // the nearest place, on a grid of 2 px, whose gap to `anchor` is at least
-// clearPx and at most kFarReachPx, inside `edges`, free in `space`, and
-// clear of every box of `avoid` (the track's points), its leader 8 px off
-// them beyond its first 20 px; the shortest gap first, then clockwise from
-// above.
-// Nothing when no such place is free.
-std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, const Box& edges, const LabelSpace& space,
-                              const LabelSpace& avoid);
+// clearPx and at most reachPx (kFarReachPx at most), inside `edges`, free
+// in `space`, and clear of every box of `avoid` (the track's points), its
+// leader 8 px off them beyond its first 20 px; the shortest gap first, then
+// clockwise from above. Nothing when no such place is free.
+std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, double reachPx, const Box& edges,
+                              const LabelSpace& space, const LabelSpace& avoid);
 
 // The leader from a mark of radius `radius` at `anchor` to a label's box
 // (halo included): from a pixel outside the mark to the box's nearest point.
@@ -75,15 +78,15 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges);
 
 // The marks' labels made clear of what `space` holds (bright stars' discs
 // and names, the corners' overlays) and of one another, in the track's
-// order: each where it was laid out when free there, else at the first free
-// of eight places around its point (above, right, below, left, then the
-// diagonals), else left out (labelled false) but for the first and the last
-// mark and the one after a mark left out, which must stay: those try the
-// eight places two and three times as far, then the nearest free place
-// farther out (farPlace, clear of the track's points in `track`) with a
-// leader to its point, and only when none is free in kFarReachPx the place
-// covering the fewest of what is there. Each label kept takes its box (and
-// its leader). The count left out.
+// order. A label is clear where it was laid out, else at the first free of
+// eight places around its point (above, right, below, left, then the
+// diagonals) at one, two and three times the distance, else at the nearest
+// free place farther out (farPlace, clear of the track's points in `track`)
+// with a leader to its point: within kNearReachPx, kSecondReachPx for the
+// mark after one left out, kFarReachPx for the first and the last mark.
+// Those two are always labelled (where they cover the fewest when nothing
+// is free); another is left out (labelled false) when it finds no place.
+// Each label kept takes its box and its leader. The count left out.
 std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space,
                              const LabelSpace& track);
 

@@ -519,16 +519,18 @@ TEST(FinderChart, NarrowFieldGridLabelsWhereTheLinesCross) {
 // stars as the star-name table gives them; deep-sky designations beside
 // their symbols.
 // The label texts as charts write them, against written-out answers.
-// A mark's label that must stay (the first, the last, the one after a
-// label left out) and finds no free place beside its point goes to the
-// nearest free one farther out, clear of the track and of its points, with
-// a leader from its point; one that may go is left out. The page is taken
-// but for three holes: one on the track 30 px from the first point, one
-// 120 px above it, one 60 px below and right of the last.
-TEST(FinderChart, LabelsThatMustStayGoFartherOutWithALeader) {
+// A mark's label finds the nearest free place farther out, with a leader
+// from its point, clear of the track and its points, when none beside its
+// point is free: within 30 px, 80 px after a label left out, and 400 px for
+// the first and the last, which always stay. The page is taken but for
+// holes: one on the track 30 px from the first point and one 120 px above
+// it; none near the second mark; one 56 px below the third, one 50 px above
+// the fourth (too far for it), one 40 px below the last.
+TEST(FinderChart, LabelsGoFartherOutWithALeaderWithinTheirReach) {
   ChartFrame frame{};
   frame.box = {0, 0, 800, 600};
-  const Box onTrack{330, 283, 410, 317}, above{340, 150, 420, 184}, belowLast{710, 360, 790, 394};
+  const Box onTrack{330, 283, 410, 317}, above{340, 150, 420, 184}, belowThird{500, 356, 580, 390},
+      aboveFourth{600, 216, 680, 250}, belowLast{710, 340, 790, 374};
   const auto inside = [](const Box& b, const Box& hole) {
     return b.left >= hole.left && b.right <= hole.right && b.top >= hole.top && b.bottom <= hole.bottom;
   };
@@ -540,25 +542,28 @@ TEST(FinderChart, LabelsThatMustStayGoFartherOutWithALeader) {
     for (double y = 0; y < 600; y += 5) {
       for (double x = 0; x < 800; x += 5) {
         const Box cell{x, y, x + 5, y + 5};
-        if (!inside(cell, onTrack) && !inside(cell, above) && !inside(cell, belowLast)) space.take(cell);
+        bool free = false;
+        for (const Box& hole : {onTrack, above, belowThird, aboveFourth, belowLast}) free = free || inside(cell, hole);
+        if (!free) space.take(cell);
       }
     }
     std::vector<TrackMark> marks;
-    for (const auto& [x, date, m1] : {std::tuple{300.0, "2026-01-01", "m1 9.5"}, std::tuple{500.0, "2026-01-11", ""},
-                                      std::tuple{700.0, "2026-01-21", "m1 9.7"}}) {
+    for (const auto& [x, date, m1] : {std::tuple{300.0, "2026-01-01", "m1 9.5"}, std::tuple{450.0, "2026-01-11", ""},
+                                      std::tuple{550.0, "2026-01-21", ""}, std::tuple{620.0, "2026-01-31", ""},
+                                      std::tuple{700.0, "2026-02-10", "m1 9.7"}}) {
       TrackMark mark;
       mark.index = marks.size(), mark.at = {x, 300}, mark.dateText = date, mark.magnitudeText = m1;
       placeMarkLabel(mark, 0, -1, frame.box);
       marks.push_back(mark);
     }
     const std::size_t dropped = settleMarkLabels(marks, frame, space, withTrack ? trackPoints : LabelSpace{});
-    EXPECT_EQ(dropped, 1u);
-    EXPECT_TRUE(marks[0].labelled);
-    EXPECT_FALSE(marks[1].labelled);
-    EXPECT_TRUE(marks[2].labelled);
+    EXPECT_EQ(dropped, 2u);
+    const bool labelled[] = {true, false, true, false, true};
+    for (std::size_t k = 0; k < marks.size(); ++k) EXPECT_EQ(marks[k].labelled, labelled[k]) << k;
     EXPECT_TRUE(inside(marks[0].box, withTrack ? above : onTrack));
-    EXPECT_TRUE(inside(marks[2].box, belowLast));
-    for (const TrackMark& mark : {marks[0], marks[2]}) {
+    EXPECT_TRUE(inside(marks[2].box, belowThird));
+    EXPECT_TRUE(inside(marks[4].box, belowLast));
+    for (const TrackMark& mark : {marks[0], marks[2], marks[4]}) {
       ASSERT_TRUE(mark.leader);
       // From just outside the point's dot to the label's box.
       const double fromPoint = std::hypot(mark.leader->from.x - mark.at.x, mark.leader->from.y - mark.at.y);
