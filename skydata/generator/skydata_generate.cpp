@@ -13,9 +13,10 @@
 // (skydata/region_index.h), which the region query reads them by.
 //
 // The inputs are third-party text and are read as untrusted: every file has a
-// size bound, every line a length bound, every number a range check, the JSON
-// reader a depth and element bound, and a file that does not parse stops the
-// build with a message naming the file and line (nothing is written then).
+// size bound, every line a length bound (input_text.h), every number a range
+// check, the JSON reader a depth and element bound (json_reader.h), and a
+// file that does not parse stops the build with a message naming the file
+// and line (nothing is written then).
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -37,132 +38,14 @@
 #include <tuple>
 #include <vector>
 
+#include "json_reader.h"
+#include "input_text.h"
 #include "skydata/region_index.h"
 #include "skydata/telescopic_tables.h"
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 8u << 20;
-constexpr std::size_t kMaxStarFileBytes = 32u << 20;  // the Hipparcos stars (15 MB)
-constexpr std::size_t kMaxLineBytes = 512;
-
-struct InputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::string readBounded(const std::string& path, std::size_t maxBytes = kMaxFileBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path + ": cannot open");
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > maxBytes) throw InputError(path + ": larger than the bound");
-  }
-  return text;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text, const std::string& path) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kMaxLineBytes) {
-      throw InputError(path + ":" + std::to_string(lines.size() + 1) + ": line too long");
-    }
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-// A decimal number filling the whole (trimmed) field, or nothing.
-std::optional<double> parseNumber(std::string_view field) {
-  field = trim(field);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty()) return std::nullopt;
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// 1-based inclusive columns, as catalogue descriptions give them.
-std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return {};
-  return line.substr(first - 1, std::min(last, line.size()) - first + 1);
-}
-
-bool isAbbreviation(std::string_view s) {
-  if (s.size() != 3 || !std::isupper(static_cast<unsigned char>(s[0]))) return false;
-  for (char c : s) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-// Printable text: valid UTF-8 without control characters, quotes or
-// backslashes (it goes into a C++ string literal).
-bool isPrintableText(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7f || lead == '"' || lead == '\\') return false;
-      ++i;
-      continue;
-    }
-    const std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                               : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xc0u) != 0x80u) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// A C++ string literal of printable text, bytes beyond ASCII as octal escapes.
-std::string literal(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%03o", byte);
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
-
-std::string number(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// A float literal: the shortest text that reads back as the same float.
-std::string floatLiteral(float value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text + "f";
-}
+using namespace skydata_generator;
 
 // ---------------------------------------------------------------- catalogues
 
@@ -265,200 +148,9 @@ std::map<std::string, std::string> readNames(const std::string& path) {
   return names;
 }
 
-// ---------------------------------------------------------------- JSON
-
-struct Json {
-  enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-  double number = 0;
-  std::string string;
-  std::vector<Json> items;
-  std::vector<std::string> keys;  // an object's members: keys[i] names values[i]
-  std::vector<Json> values;
-
-  const Json* member(std::string_view key) const {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i] == key) return &values[i];
-    }
-    return nullptr;
-  }
-};
-
-// A strict JSON reader with bounds on nesting and on the number of values.
-class JsonReader {
- public:
-  JsonReader(std::string_view text, std::string path) : text_(text), path_(std::move(path)) {}
-
-  Json document() {
-    Json value = parseValue(0);
-    skipSpace();
-    if (pos_ != text_.size()) fail("text after the document");
-    return value;
-  }
-
-  // A GeoJSON FeatureCollection one feature at a time, so that a large file
-  // never stands in memory as a whole tree: visit(feature) for each element
-  // of the top object's "features" array; the other members are read and
-  // dropped.
-  template <class Visit>
-  void eachFeature(Visit&& visit) {
-    bool seen = false;
-    topObject([&](const std::string& key) {
-      if (key != "features") return false;
-      if (seen) fail("two feature arrays");
-      seen = true;
-      if (!consume('[')) fail("expected the features array");
-      if (consume(']')) return true;
-      do {
-        visit(parseValue(2));
-      } while (consume(','));
-      if (!consume(']')) fail("expected ']'");
-      return true;
-    });
-    if (!seen) fail("no features");
-  }
-
-  // The top object's members one at a time: visit(key, value).
-  template <class Visit>
-  void eachMember(Visit&& visit) {
-    topObject([&](const std::string& key) {
-      visit(key, parseValue(1));
-      return true;
-    });
-  }
-
- private:
-  // The top object: member(key) reads the member's value and returns true,
-  // or returns false to have it read and dropped.
-  template <class Member>
-  void topObject(Member&& member) {
-    if (!consume('{')) fail("expected an object");
-    ++values_;
-    if (!consume('}')) {
-      do {
-        skipSpace();
-        const std::string key = parseString();
-        if (!consume(':')) fail("expected ':'");
-        if (!member(key)) parseValue(1);
-      } while (consume(','));
-      if (!consume('}')) fail("expected '}'");
-    }
-    skipSpace();
-    if (pos_ != text_.size()) fail("text after the document");
-  }
-
-  static constexpr int kMaxDepth = 32;
-  static constexpr std::size_t kMaxValues = 2'000'000;
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw InputError(path_ + ": offset " + std::to_string(pos_) + ": " + what);
-  }
-  void skipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) {
-      ++pos_;
-    }
-  }
-  bool consume(char c) {
-    skipSpace();
-    if (pos_ < text_.size() && text_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-  Json parseValue(int depth) {
-    if (depth > kMaxDepth) fail("nested too deeply");
-    if (++values_ > kMaxValues) fail("too many values");
-    skipSpace();
-    if (pos_ >= text_.size()) fail("unexpected end");
-    Json value;
-    const char c = text_[pos_];
-    if (c == '{') {
-      ++pos_;
-      value.kind = Json::Kind::Object;
-      if (consume('}')) return value;
-      do {
-        skipSpace();
-        std::string key = parseString();
-        if (!consume(':')) fail("expected ':'");
-        value.keys.push_back(std::move(key));
-        value.values.push_back(parseValue(depth + 1));
-      } while (consume(','));
-      if (!consume('}')) fail("expected '}'");
-    } else if (c == '[') {
-      ++pos_;
-      value.kind = Json::Kind::Array;
-      if (consume(']')) return value;
-      do {
-        value.items.push_back(parseValue(depth + 1));
-      } while (consume(','));
-      if (!consume(']')) fail("expected ']'");
-    } else if (c == '"') {
-      value.kind = Json::Kind::String;
-      value.string = parseString();
-    } else if (text_.substr(pos_, 4) == "true" || text_.substr(pos_, 4) == "null") {
-      value.kind = text_[pos_] == 't' ? Json::Kind::Bool : Json::Kind::Null;
-      pos_ += 4;
-    } else if (text_.substr(pos_, 5) == "false") {
-      value.kind = Json::Kind::Bool;
-      pos_ += 5;
-    } else {
-      std::size_t end = pos_;
-      while (end < text_.size() && end - pos_ < 40 &&
-             (std::isdigit(static_cast<unsigned char>(text_[end])) || text_[end] == '-' ||
-              text_[end] == '+' || text_[end] == '.' || text_[end] == 'e' || text_[end] == 'E')) {
-        ++end;
-      }
-      const auto parsed = parseNumber(text_.substr(pos_, end - pos_));
-      if (!parsed) fail("bad value");
-      value.kind = Json::Kind::Number;
-      value.number = *parsed;
-      pos_ = end;
-    }
-    return value;
-  }
-  // Strings keep their escapes undecoded except \" and \\; the tables only
-  // take plain ASCII names from them.
-  std::string parseString() {
-    if (pos_ >= text_.size() || text_[pos_] != '"') fail("expected a string");
-    ++pos_;
-    std::string s;
-    while (true) {
-      if (pos_ >= text_.size()) fail("unterminated string");
-      const char c = text_[pos_++];
-      if (c == '"') break;
-      if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
-      if (c == '\\') {
-        if (pos_ >= text_.size()) fail("unterminated string");
-        const char e = text_[pos_++];
-        if (e == '"' || e == '\\' || e == '/') {
-          s += e;
-        } else {
-          s += '\\';
-          s += e;
-        }
-      } else {
-        s += c;
-      }
-      if (s.size() > 4096) fail("string too long");
-    }
-    return s;
-  }
-
-  std::string_view text_;
-  std::string path_;
-  std::size_t pos_ = 0;
-  std::size_t values_ = 0;
-};
-
 Json readJson(const std::string& path) {
   const std::string text = readBounded(path);
   return JsonReader(text, path).document();
-}
-
-const Json& require(const Json* value, Json::Kind kind, const std::string& path, const char* what) {
-  if (value == nullptr || value->kind != kind) throw InputError(path + ": expected " + what);
-  return *value;
 }
 
 // d3-celestial: longitude (-180..180) is the RA in degrees, latitude the Dec.
@@ -561,17 +253,6 @@ std::string nakedEyeSource(const std::vector<Star>& stars, const std::vector<Seg
          "std::span<const ConstellationName> constellationNames() { return kNames; }\n\n"
          "}  // namespace cometpos::sky\n";
   return out.str();
-}
-
-// The file is replaced whole: written to a temporary beside it, then renamed.
-void writeAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) throw InputError(temporary + ": cannot write");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) throw InputError(path + ": cannot write");
 }
 
 // ---------------------------------------------------------------- telescopic catalogues
