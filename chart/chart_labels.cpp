@@ -109,10 +109,24 @@ namespace {
 constexpr double kLeaderGapPx = 10;
 // The radius of a mark's dot, px.
 constexpr double kMarkRadiusPx = 3.2;
+// The eight places around a mark's point, as directions of the page: above,
+// right, below, left, then the diagonals.
+constexpr std::pair<double, double> kAround[] = {{0, -1},     {1, 0},      {0, 1},       {-1, 0},
+                                                 {0.7, -0.7}, {0.7, 0.7},  {-0.7, -0.7}, {-0.7, 0.7}};
 
-}  // namespace
-
-namespace {
+// Moves a label's box and its anchor (x, y) by farPlace's shift and takes
+// the box in `space`; the leader from a mark of `radius` at `at` when the
+// label stands apart, taken too.
+std::optional<Leader> moveApart(Box& box, double& x, double& y, Pixel shift, Pixel at, double radius,
+                                LabelSpace& space) {
+  x += shift.x, y += shift.y;
+  box = {box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
+  space.take(box);
+  const Leader leader = leaderTo(box, at, radius);
+  if (std::hypot(leader.to.x - at.x, leader.to.y - at.y) <= kLeaderGapPx) return std::nullopt;
+  takeLeader(space, leader);
+  return leader;
+}
 
 // Places a mark's label clear of `space` and takes its box (and its
 // leader): where it was laid out, else at the first free of the eight
@@ -121,8 +135,6 @@ namespace {
 // leader. False, and the mark as it was, when none is free.
 bool placeMarkClear(TrackMark& mark, double reachPx, const ChartFrame& frame, LabelSpace& space,
                     const LabelSpace& track) {
-  static constexpr std::pair<double, double> kAround[] = {{0, -1},      {1, 0},       {0, 1},        {-1, 0},
-                                                          {0.7, -0.7},  {0.7, 0.7},   {-0.7, -0.7},  {-0.7, 0.7}};
   const TrackMark asLaidOut = mark;
   if (space.tryTake(mark.box)) return true;
   for (const double reach : {1.0, 2.0, 3.0}) {
@@ -133,14 +145,7 @@ bool placeMarkClear(TrackMark& mark, double reachPx, const ChartFrame& frame, La
   mark = asLaidOut;
   const auto shift = farPlace(mark.box, mark.at, kMarkRadiusPx + 2, reachPx, frame.box, space, track);
   if (!shift) return false;
-  mark.labelX += shift->x, mark.labelY += shift->y;
-  mark.box = {mark.box.left + shift->x, mark.box.top + shift->y, mark.box.right + shift->x, mark.box.bottom + shift->y};
-  space.take(mark.box);
-  const Leader leader = leaderTo(mark.box, mark.at, kMarkRadiusPx + 1);
-  if (std::hypot(leader.to.x - mark.at.x, leader.to.y - mark.at.y) > kLeaderGapPx) {
-    mark.leader = leader;
-    takeLeader(space, leader);
-  }
+  mark.leader = moveApart(mark.box, mark.labelX, mark.labelY, *shift, mark.at, kMarkRadiusPx + 1, space);
   return true;
 }
 
@@ -148,8 +153,6 @@ bool placeMarkClear(TrackMark& mark, double reachPx, const ChartFrame& frame, La
 // when it can be (farther out up to kFarReachPx), else where it covers the
 // fewest of what is there.
 void placeMarkStaying(TrackMark& mark, const ChartFrame& frame, LabelSpace& space, const LabelSpace& track) {
-  static constexpr std::pair<double, double> kAround[] = {{0, -1},      {1, 0},       {0, 1},        {-1, 0},
-                                                          {0.7, -0.7},  {0.7, 0.7},   {-0.7, -0.7},  {-0.7, 0.7}};
   const TrackMark asLaidOut = mark;
   if (placeMarkClear(mark, kFarReachPx, frame, space, track)) return;
   TrackMark best = asLaidOut;
@@ -501,16 +504,8 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
     // A bright star's name stays: farther out with a leader, else over what is in the way.
     auto [right, box] = besideMark(star.at.x, star.at.y, r, r, text, kStarNameFontPx, Side::right);
     if (const auto shift = farPlace(box, star.at, r + 3, kFarReachPx, frame.box, space, track)) {
-      right.x += shift->x, right.y += shift->y;
-      box = {box.left + shift->x, box.top + shift->y, box.right + shift->x, box.bottom + shift->y};
-      space.take(box);
-      EntryLabel label{i, std::move(right), std::nullopt};
-      const Leader leader = leaderTo(box, star.at, r + 1.5);
-      if (std::hypot(leader.to.x - star.at.x, leader.to.y - star.at.y) > kLeaderGapPx) {
-        label.leader = leader;
-        takeLeader(space, leader);
-      }
-      placed.push_back(std::move(label));
+      const std::optional<Leader> leader = moveApart(box, right.x, right.y, *shift, star.at, r + 1.5, space);
+      placed.push_back({i, std::move(right), leader});
     } else if (auto forced = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides,
                                          frame, space, true)) {
       placed.push_back({i, std::move(*forced), std::nullopt});

@@ -2,13 +2,12 @@
 // telescopic field of 3 degrees with an eyepiece's field in the mirrored
 // view) and a brightness graph into a folder, for the render check in a
 // browser: chart_samples DIR
-#include <fstream>
-#include <iostream>
-#include <string>
-
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "chart/chart_symbols.h"
