@@ -1,7 +1,8 @@
 // Writes sample finder charts (four months, a year, by the north pole, a
 // telescopic field of 3 degrees with an eyepiece's field in the mirrored
 // view) and a brightness graph into a folder, for the render check in a
-// browser: chart_samples DIR
+// browser, and the label check's charts (a crowded Milky Way field and a
+// 50 degree one, each in the three views): chart_samples DIR
 #include <cmath>
 #include <cstdint>
 #include <fstream>
