@@ -178,13 +178,15 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
   std::size_t epochInterval = 0;
   while (epochInterval + 1 < intervals && samples[epochInterval + 1].t <= epochDays) ++epochInterval;
   // D first nearly 0, for an estimate u0 of u; then a few multiples of u0
-  // below the largest, then the largest (a larger D allows a larger u: the
-  // first that holds is the least of them that does).
+  // below the largest, then the largest. u grows with D: the first D that
+  // holds is the least of them that does, and once a D gives u, no D up to
+  // that u can hold.
   std::array<double, 2 + kStrayFactors.size()> tried{};
   tried[0] = 1e-7;
+  double fails = 0.0;  // no D up to this holds
   for (std::size_t attempt = 0; attempt < tried.size(); ++attempt) {
     const double d = tried[attempt];
-    if (attempt > 0 && !(d > tried[0] && d <= kLargestStrayAu)) continue;
+    if (attempt > 0 && !(d > tried[0] && d > fails && d <= kLargestStrayAu)) continue;
     bool clear = true, holds = true;
     // The pull and the Sun's gradient over interval i (false: not bounded).
     const auto forces = [&](const Span& span, double& pull, double& k2) {
@@ -248,6 +250,7 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
       return bound;
     }
     if (!holds) break;
+    fails = std::max(fails, u);
     if (attempt == 0) {
       for (std::size_t f = 0; f < kStrayFactors.size(); ++f) tried[f + 1] = kStrayFactors[f] * u;
       tried.back() = kLargestStrayAu;
