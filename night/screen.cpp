@@ -60,12 +60,23 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
     bound.clear = true;
     return bound;
   }
+  // A date outside the planets' years has the two-body orbit's place
+  // (sky::cometAt): only the span's dates within them are bounded.
+  firstTt = std::max(firstTt, perturbed::kPlanetsFirstJd);
+  lastTt = std::min(lastTt, perturbed::kPlanetsLastJd);
+  if (!(firstTt <= lastTt)) {
+    bound.bounded = !std::isnan(firstTt) && !std::isnan(lastTt);
+    bound.clear = bound.bounded;
+    return bound;
+  }
   const perturbed::PerturbedMotion& motion = integrated->motion;
   if (!perturbed::gravityAlone(motion.model)) return bound;
   const perturbed::PlanetGravity* gravity = motion.model.planetGravity();
   const double epoch = motion.epochTt.jd1 + motion.epochTt.jd2;
+  // The light time's day before the span may reach a day before the years:
+  // the integration goes kReachBeyondPlanetsDays beyond them.
   const double from = std::min(epoch, firstTt - 1.0), to = std::max(epoch, lastTt);
-  if (!(from >= perturbed::kPlanetsFirstJd && to <= perturbed::kPlanetsLastJd)) return bound;
+  if (!(from >= perturbed::kPlanetsFirstJd - 1.0 && to <= perturbed::kPlanetsLastJd)) return bound;
 
   // The two-body path sampled from before `from` to after `to` on a grid of
   // kPathSampleDays aligned to J2000.0, each interval halved as told below:

@@ -50,12 +50,22 @@ struct PathBound {
 //     comparison), valid while u < D; D is tried at 1e-7 AU, at multiples
 //     of the u that gives from 1.1 to 3, then at 0.3 AU, and strayAu is u
 //     at the span's ends at the first D that holds.
-// Otherwise (outgassing, dates beyond the planets' years, a path within
-// 0.3 AU of the Sun, a bound over 0.3 AU) it is not bounded. A path bounded
-// and clear has no impact, so its integration gives it a place at every
-// date of the span but for a failure of its error control or its limit of
-// segments, which orbits of periods of days meet (perturbed/motion.h);
-// the lists take it as placed.
+// Dates of the span outside the planets' years have the two-body orbit's
+// places (sky::cometAt): the bound is that of the span's dates within them,
+// exact (strayAu 0, clear) when there are none.
+// Otherwise (outgassing, which the lists refuse, a path within 0.3 AU of
+// the Sun, a bound over 0.3 AU) it is not bounded.
+// A path bounded and clear has no impact (0.3 AU from the Sun, 0.001 AU
+// from a planet: beyond their radii), and the lists take it as placed at
+// every date of the span without integrating it. Argued and tested, not
+// proven, for the integration's other two stops (perturbed/motion.h): its
+// error control, which fails only below steps of 1e-9 day, where the
+// pull's time scales there, sqrt(d^3 / GM), are at least 9 days from the
+// Sun and 0.06 day from Jupiter; and its limit of segments, which the
+// orbits of days meet, none of them clear (the bound holds only while the
+// Sun's gradient, integrated as sqrt(2 GM / r^3) over the span, stays
+// small): the tests' clear paths need at most 262 of the list's 1000 over
+// ten years (screen_test).
 //
 // The planets are read at the grid's dates, kept in `planets` for every
 // comet of the list. A finer stepShare gives a tighter bound for more
