@@ -14,10 +14,12 @@
 // table of the factorials made once: Boost's table lookup copies its table
 // of 171 long doubles onto the stack at every call, a fifth of an
 // integration's instructions. The same operations on the same values: the
-// same coefficients bit for bit.
+// same coefficients bit for bit. Defined here once for the program (not
+// inline), before the stepper's header uses it; no other file uses Boost's
+// binomial coefficients.
 namespace boost::math {
 template <>
-inline double binomial_coefficient<double, policies::policy<>>(unsigned n, unsigned k, const policies::policy<>&) {
+double binomial_coefficient<double, policies::policy<>>(unsigned n, unsigned k, const policies::policy<>&) {
   constexpr unsigned kLargest = max_factorial<double>::value;
   if (k > n || n > kLargest) {  // Boost's own routine (an error, or by the beta function)
     return binomial_coefficient<double>(n, k, policies::policy<policies::domain_error<policies::throw_on_error>>{});
