@@ -7,13 +7,13 @@
 #include <string>
 
 #include "calendar/civil_date.h"
+#include "classic/place/elongation_magnitude.h"
+#include "classic/place/place_parts.h"
+#include "classic/position/prepared_orbit.h"
+#include "classic/position/record_elements.h"
 #include "observer/apparent_place.h"
 #include "observer/observed_place.h"
 #include "perturbed/planets.h"
-#include "place/place_parts.h"
-#include "place/sky_figures.h"
-#include "position/file_elements.h"
-#include "position/prepared_orbit.h"
 #include "precise/astrometric.h"
 #include "precise/file_elements.h"
 #include "precise/sky_figures.h"
@@ -807,7 +807,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     writeHeader(out, comet, elementsFile, magnitudes, magnitude);
   }
 
-  const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
+  const ClassicOrbit orbit = prepareClassicOrbit(classicElements(comet), HyperbolaPolicy::Solve);
 
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
@@ -822,8 +822,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
       row = RowFigures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
                       std::nullopt};
       if (magnitudes) {
-        const float m1 = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                        g->place.earthDistance, g->place.sunDistance);
+        const float m1 = classicTotalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                               g->place.earthDistance, g->place.sunDistance);
         if (std::isfinite(m1)) row->magnitude = m1;
       }
     }
