@@ -39,6 +39,10 @@ constexpr double kLeastPlanetDistanceAu = 0.001;
 constexpr double kLargestStrayAu = 0.3;
 constexpr std::array<double, 5> kStrayFactors = {1.1, 1.3, 1.6, 2.0, 3.0};
 
+// What a sample of the two-body path may be off the orbit, AU: far above
+// the quick solution's error (precise/orbit.h).
+constexpr double kSampleErrorAu = 1e-9;
+
 // The most samples of a path, the shortest interval halving makes, days,
 // and the most halvings of one interval of the grid (32 days to 1/16).
 constexpr long kMostSamples = 2000;
@@ -92,12 +96,17 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
     double r;
     std::array<double, perturbed::kPlanets> d;
   };
-  double anomaly = std::numeric_limits<double>::quiet_NaN();  // each solution started from the last
+  // Each solution started from the last one's universal anomaly carried to
+  // the new date at its rate there, 1 / r.
+  double anomaly = std::numeric_limits<double>::quiet_NaN(), lastT = 0.0, lastR = 1.0;
   const auto sampleAt = [&](double t, const perturbed::PlanetPositions& at) -> std::optional<Sample> {
-    const std::optional<precise::StateVector> state = precise::heliocentricJ2000EquatorialAfterPerihelion(
+    anomaly += (t - lastT) / lastR;
+    const std::optional<precise::StateVector> state = precise::quickHeliocentricJ2000EquatorialAfterPerihelion(
         orbit, precise::daysFromPerihelion(orbit, TwoPartJd{ERFA_DJ00, t}), anomaly);
     if (!state) return std::nullopt;
     Sample here{t, norm(state->position), {}};
+    lastT = t;
+    lastR = here.r;
     for (std::size_t p = 0; p < kPlanetCount; ++p) {
       const double d[3] = {state->position[0] - at[p][0], state->position[1] - at[p][1],
                            state->position[2] - at[p][2]};
@@ -173,9 +182,10 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
     const Sample& a = samples[i];
     const Sample& b = samples[i + 1];
     const double days = b.t - a.t, speed = speedBetween(a, b);
-    Span span{days, least(a.r, b.r, speed, days), 0.5 * (a.r + b.r + speed * days), {}};
+    Span span{days, least(a.r, b.r, speed, days) - kSampleErrorAu,
+              0.5 * (a.r + b.r + speed * days) + kSampleErrorAu, {}};
     for (std::size_t p = 0; p < kPlanetCount; ++p) {
-      span.near[p] = least(a.d[p], b.d[p], speed + kPlanetSpeedAuPerDay[p], days);
+      span.near[p] = least(a.d[p], b.d[p], speed + kPlanetSpeedAuPerDay[p], days) - kSampleErrorAu;
     }
     spans.push_back(span);
   }

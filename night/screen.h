@@ -28,8 +28,9 @@ struct PathBound {
 //   - two-body motion (no integration): exact, strayAu 0;
 //   - an integration without outgassing from the epoch E, over the dates
 //     from E to the span's farthest ends (within the planets' years): the
-//     two-body path sampled on a grid of kPathSampleDays aligned to
-//     J2000.0, each interval halved (down to 1/16 day) while the comet
+//     two-body path sampled (by the quick solution of precise/orbit.h, each
+//     sample's distances widened by 1e-9 AU) on a grid of kPathSampleDays
+//     aligned to J2000.0, each interval halved (down to 1/16 day) while the comet
 //     covers more than stepShare of its least distance from the Sun in it
 //     or a planet's least distance below falls under half its mean, with
 //     the planets of the table, gives over each interval its least
