@@ -51,6 +51,29 @@ constexpr int kMostHalvings = 9;
 
 double norm(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
+// The two-body orbit's places for the screen: its states by the quick
+// solution (precise/orbit.h), read once a place at the light time carried
+// from the last place (precise::astrometricPlace's source), each solution
+// started from the last one's anomaly.
+struct QuickOrbit {
+  const precise::PreparedOrbit* orbit;
+  double anomaly = std::numeric_limits<double>::quiet_NaN();
+  double lightTimeDays = 0.0;
+};
+
+std::optional<precise::StateVector> quickStateAt(void* source, TwoPartJd tt) {
+  QuickOrbit& quick = *static_cast<QuickOrbit*>(source);
+  return precise::quickHeliocentricJ2000EquatorialAfterPerihelion(
+      *quick.orbit, precise::daysFromPerihelion(*quick.orbit, tt), quick.anomaly);
+}
+
+std::optional<precise::AstrometricPlace> quickPlace(QuickOrbit& quick, const sky::SkyFrame& frame) {
+  auto place = precise::astrometricPlace(precise::HeliocentricSource{quickStateAt, &quick}, frame.at.tt,
+                                         frame.observer, quick.lightTimeDays);
+  if (place) quick.lightTimeDays = place->lightTimeDays;
+  return place;
+}
+
 }  // namespace
 
 PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets,
@@ -288,11 +311,12 @@ NightScreen screenNight(const NightSky& sky, const sky::CometBody& comet, const 
   const precise::PreparedOrbit& orbit = comet.motion.orbit;
   const double s = 1.01 * bound.strayAu;
   const double h = *comet.absoluteMagnitude, slope = *comet.slope;
+  QuickOrbit quick{&orbit};
 
   // m1 at brightEnoughToSearch's moments.
   bool faint = true;
   for (const std::size_t k : {std::size_t{1}, n / 2, n - 2}) {
-    const auto place = precise::astrometricPlace(orbit, sky.frames[k].at.tt, sky.frames[k].observer);
+    const auto place = quickPlace(quick, sky.frames[k]);
     if (!place || !(place->deltaAu - s > 0.0) || !(place->rAu - s > 0.0)) {
       faint = false;
       break;
@@ -316,7 +340,7 @@ NightScreen screenNight(const NightSky& sky, const sky::CometBody& comet, const 
   double leastDistanceRad = HUGE_VAL;  // |latitude - declination|
   for (std::size_t i = 0; i < 5; ++i) {
     const sky::SkyFrame& frame = sky.frames[moments[i]];
-    const auto place = precise::astrometricPlace(orbit, frame.at.tt, frame.observer);
+    const auto place = quickPlace(quick, frame);
     if (!place || !(place->deltaAu - s > 0.0)) return screen;
     // Half the days to the neighbouring moments, the farther of the two.
     const double t = frame.at.tt.jd1 + frame.at.tt.jd2;

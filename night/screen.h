@@ -91,8 +91,10 @@ struct NightScreen {
 // The screen of the comet (its H and n known) on the night, with its path's
 // bound over a span holding the night:
 //   tooFaint: at each of brightEnoughToSearch's three moments the two-body
-//   place (precise::astrometricPlace with the moment's observer) gives
-//   delta and r; the perturbed ones are within 1.01 strayAu of them (the
+//   place (precise::astrometricPlace with the moment's observer, the orbit's
+//   states from the quick solution as its source: within about 1e-12 AU
+//   and 1e-12 rad of the exact place, far inside the 1e-9 magnitude and
+//   the minute of arc below) gives delta and r; the perturbed ones are within 1.01 strayAu of them (the
 //   light time moves by at most strayAu / (c - v)), so that m1 is at least
 //   H + 5 log10(delta - s) + 2.5 n log10(r -+ s), s = 1.01 strayAu; every one
 //   above limit + 1.
