@@ -30,10 +30,10 @@ struct PathBound {
 //     from E to the span's farthest ends (within the planets' years): the
 //     two-body path sampled (by the quick solution of precise/orbit.h, each
 //     sample's distances widened by 1e-9 AU) on a grid of kPathSampleDays
-//     aligned to J2000.0, each interval halved (down to 1/16 day) while the comet
-//     covers more than stepShare of its least distance from the Sun in it
-//     or a planet's least distance below falls under half its mean, with
-//     the planets of the table, gives over each interval its least
+//     aligned to J2000.0, each interval halved (down to 1/16 day) while
+//     the comet covers more than stepShare of its least distance from the
+//     Sun in it or a planet's least distance below falls under half its
+//     mean, with the planets of the table, gives over each interval its least
 //     distance rMin from the Sun and dMin_p from each planet: a distance d
 //     between two bodies of greatest relative speed v is at least
 //     (d0 + d1 - v L) / 2 over an interval of L days with d0, d1 at its
@@ -94,8 +94,9 @@ struct NightScreen {
 //   place (precise::astrometricPlace with the moment's observer, the orbit's
 //   states from the quick solution as its source: within about 1e-12 AU
 //   and 1e-12 rad of the exact place, far inside the 1e-9 magnitude and
-//   the minute of arc below) gives delta and r; the perturbed ones are within 1.01 strayAu of them (the
-//   light time moves by at most strayAu / (c - v)), so that m1 is at least
+//   the minute of arc below) gives delta and r; the perturbed ones are
+//   within 1.01 strayAu of them (the light time moves by at most
+//   strayAu / (c - v)), so that m1 is at least
 //   H + 5 log10(delta - s) + 2.5 n log10(r -+ s), s = 1.01 strayAu; every one
 //   above limit + 1.
 //   neverHigh: the two-body declination at the night's first, middle and
