@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,14 @@ struct PlanetTable {
     std::vector<std::array<double, 6>> nodes;  // position (AU), velocity (AU/day)
   };
   std::array<Nodes, kPlanets> planets;
+  // The positions of recent dates (days from J2000.0, NaN for none), each
+  // date in its slot: a step of the integrator asks for many dates twice.
+  struct Recent {
+    double days = std::numeric_limits<double>::quiet_NaN();
+    PlanetPositions positions{};
+  };
+  static constexpr int kRecentBits = 6;
+  std::array<Recent, std::size_t{1} << kRecentBits> recent;
 };
 
 // True when the TT date lies where the planets are known (kPlanetsFirstJd
