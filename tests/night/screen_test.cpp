@@ -165,7 +165,7 @@ TEST(PathBound, AClearPathIsPlacedAllAlongWithinTheListsSegments) {
     for (const ListedComet& listed : comets) {
       int far = 0;
       const double first = epoch + days, last = first + 0.5;
-      const sky::CometBody body = listedBody(listed, first, last, sky::MotionSettings{}, planets, far);
+      const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
       const PathBound bound = pathBound(body, first, last, samples);
       ASSERT_TRUE(body.motion.perturbed) << listed.name;
       if (!bound.clear) continue;
