@@ -54,10 +54,13 @@ using PlanetPositions = std::array<std::array<double, 3>, kPlanets>;
 // apart for each planet (1 day for Mercury, 2 for Venus and the Earth-Moon
 // barycentre, 4 for Mars, 16 for Jupiter, 32 for Saturn, 64 for Uranus and
 // Neptune, on a grid aligned to J2000.0), filled in as dates are asked for,
-// interpolated by cubic Hermite polynomials: within 3e-8 AU of eraPlan94
-// (Mercury; 1e-8 AU or less for the others), far below eraPlan94's own
-// errors. Plain data owned by the caller; one table serves every comet of a
-// run.
+// interpolated by cubic Hermite polynomials: within about 2e-7 AU of
+// eraPlan94 for Mercury, Venus and the Earth-Moon barycentre, 8e-7 AU for
+// Mars, 1.4e-5 AU for Jupiter, 6e-5 AU for Saturn and 1.1e-4 AU for Uranus
+// and Neptune (eraPlan94's velocities are not quite the derivatives of its
+// positions, and the polynomials honour both), far below eraPlan94's own
+// errors below. Plain data owned by the caller; one table serves every comet
+// of a run.
 //
 // Accuracy of eraPlan94 itself (its own notes, 1000-3000): Jupiter within
 // about 71" (0.002 AU) in heliocentric longitude, the inner planets within
