@@ -4,6 +4,7 @@
 // MPC's file spreads them, on nights at an epoch and a year from it.
 #include <gtest/gtest.h>
 
+#include <erfa.h>
 #include <erfam.h>
 
 #include <cmath>
@@ -48,19 +49,68 @@ std::vector<ListedComet> syntheticComets(int count, unsigned seed, int years = 0
   return comets;
 }
 
+// Hard comets for the bounds: sungrazing orbits (perihelia 0.31 and 0.35 AU
+// a month from the epoch), and orbits in Jupiter's plane whose perihelion
+// lies `offsetsAu` beyond Jupiter's place (eraPlan94) at the moment of
+// perihelion, so that they pass Jupiter about that far; H 10, n 4.
+std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> offsetsAu) {
+  std::vector<ListedComet> comets;
+  const auto add = [&](std::string name, double perihelionJd, double q, double e, double peri, double node,
+                       double incl) {
+    int year = 0, month = 0, day = 0;
+    double fraction = 0.0;
+    eraJd2cal(perihelionJd, 0.0, &year, &month, &day, &fraction);
+    ListedComet c;
+    c.name = std::move(name);
+    c.elements = elementsOf(year, month, day + fraction, q, e, peri, node, incl);
+    c.absoluteMagnitude = 10.0;
+    c.slope = 4.0;
+    c.epochTt = TwoPartJd{epoch, 0.0};
+    comets.push_back(c);
+  };
+  for (const double q : {0.31, 0.35}) {
+    for (const double e : {0.7, 0.99, 1.0}) {
+      add("sungrazer q " + std::to_string(q) + " e " + std::to_string(e), epoch + 30.0, q, e, 80.0, 10.0, 30.0);
+    }
+  }
+  // Jupiter's state on the J2000 ecliptic at perihelion, and the plane it moves in.
+  for (const double days : {20.0, 200.0}) {
+    double pv[2][3];
+    int status = eraPlan94(epoch + days, 0.0, 5, pv);
+    EXPECT_EQ(status, 0);
+    const double eps = 84381.406 * ERFA_DAS2R, c = std::cos(eps), sn = std::sin(eps);
+    double r[3] = {pv[0][0], c * pv[0][1] + sn * pv[0][2], -sn * pv[0][1] + c * pv[0][2]};
+    double v[3] = {pv[1][0], c * pv[1][1] + sn * pv[1][2], -sn * pv[1][1] + c * pv[1][2]};
+    double h[3];
+    eraPxp(r, v, h);
+    const double incl = std::acos(h[2] / eraPm(h)), node = std::atan2(h[0], -h[1]);
+    const double argument = std::atan2(r[2] / std::sin(incl), r[0] * std::cos(node) + r[1] * std::sin(node));
+    for (const double offset : offsetsAu) {
+      for (const double e : {0.3, 0.9}) {
+        add("Jupiter pass " + std::to_string(offset) + " e " + std::to_string(e) + " day " + std::to_string(days),
+            epoch + days, eraPm(r) + offset, e, eraAnp(argument) * ERFA_DR2D, eraAnp(node) * ERFA_DR2D,
+            incl * ERFA_DR2D);
+      }
+    }
+  }
+  return comets;
+}
+
 TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
-  const std::vector<ListedComet> comets = syntheticComets(60, 39);
   const double epoch = 2460676.5;
+  std::vector<ListedComet> comets = syntheticComets(60, 39);
+  for (ListedComet& hard : hardComets(epoch, {0.05, 0.2, 0.5})) comets.push_back(std::move(hard));
   int bounded = 0, checked = 0;
   double closest = HUGE_VAL;  // the least ratio of bound to stray met
-  for (const double days : {1.0, 30.0, 365.0}) {
+  for (const double days : {-300.0, 1.0, 30.0, 365.0}) {
     for (const ListedComet& listed : comets) {
       int far = 0;
       const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, MotionSettings{}, planets, far);
       const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, samples);
       if (!bound.bounded) continue;
+      ASSERT_TRUE(body.motion.perturbed) << listed.name;
       ++bounded;
       // The integration and the orbit at dates through the whole stretch from the epoch.
       for (int k = 0; k <= 40; ++k) {
@@ -72,14 +122,14 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
         double d2 = 0.0;
         for (int i = 0; i < 3; ++i) d2 += std::pow(state.state->position[i] - twoBody->position[i], 2);
         const double stray = std::sqrt(d2);
-        EXPECT_LE(stray, bound.strayAu) << listed.name << " day " << k * days / 40.0;
+        EXPECT_LE(stray, bound.strayAu) << listed.name << " day " << (days + 0.5) * k / 40.0;
         if (stray > 1e-8) closest = std::min(closest, bound.strayAu / stray);
         ++checked;
       }
     }
   }
   std::printf("paths bounded: %d of %zu, %d dates; the bound at least %.1f times the stray\n", bounded,
-              3 * comets.size(), checked, closest);
+              4 * comets.size(), checked, closest);
   EXPECT_GT(bounded, static_cast<int>(comets.size()));  // most, not a corner
 }
 
@@ -130,6 +180,62 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   std::printf("of %d comets' nights: %d ruled too faint, %d never high enough\n", searched, faint, low);
   EXPECT_GT(faint, searched / 2);  // the file's faint majority
   EXPECT_GT(low, 0);
+}
+
+// At the limits the screen must keep what the full places keep: each comet
+// (the file's kind, and sungrazers and Jupiter's passes) made just bright
+// enough for brightEnoughToSearch by bisection of its H, and each night's
+// minimum altitude raised to just below what the comet reaches
+// (cometWindows), neither too faint nor never high enough; a little
+// fainter and a little lower, ruled out by the full places themselves.
+TEST(NightScreen, AtTheLimitsItKeepsWhatTheFullPlacesKeep) {
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
+  const double epoch = 2460676.5;
+  std::vector<ListedComet> comets = syntheticComets(40, 5);
+  for (ListedComet& hard : hardComets(epoch, {0.02, 0.1})) comets.push_back(std::move(hard));
+  const double limit = 12.0;
+  int bright = 0, high = 0;
+  for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
+    for (const double date : {daysOfDate(2025, 1, 1), daysOfDate(2025, 2, 1)}) {
+      sky::Viewpoint view = sky::siteViewpoint(site);
+      const NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
+      const double first = sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+      const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+      for (const ListedComet& listed : comets) {
+        int far = 0;
+        sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
+        const PathBound bound = pathBound(body, first, last, samples);
+        if (!bound.bounded) continue;
+        // The faintest H the full places search, to 1e-6 magnitudes.
+        double lo = -30.0, hi = 40.0;
+        body.absoluteMagnitude = lo;
+        if (!brightEnoughToSearch(sky, body, limit)) continue;
+        while (hi - lo > 1e-6) {
+          body.absoluteMagnitude = 0.5 * (lo + hi);
+          (brightEnoughToSearch(sky, body, limit) ? lo : hi) = *body.absoluteMagnitude;
+        }
+        body.absoluteMagnitude = lo;
+        EXPECT_FALSE(screenNight(sky, body, bound, site.latitudeRad, limit).tooFaint) << listed.name;
+        ++bright;
+        // The highest minimum altitude the comet reaches in the night, to 1e-4 degrees.
+        NightSky at = sky;
+        const auto reaches = [&](double minimumDeg) {
+          at.settings.minAltitudeDeg = minimumDeg;
+          return cometWindows(at, body).reachesMinAltitude;
+        };
+        if (!reaches(0.0)) continue;
+        lo = 0.0, hi = 90.0;
+        while (hi - lo > 1e-4) (reaches(0.5 * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
+        at.settings.minAltitudeDeg = lo;
+        EXPECT_FALSE(screenNight(at, body, bound, site.latitudeRad, limit).neverHigh) << listed.name << " " << lo;
+        ++high;
+      }
+    }
+  }
+  std::printf("at the magnitude limit: %d comets' nights, at the altitude limit: %d\n", bright, high);
+  EXPECT_GT(bright, 100);
+  EXPECT_GT(high, 100);
 }
 
 // The lists take a comet whose path is bounded and clear as placed at every

@@ -103,6 +103,21 @@ TEST(RegionIndex, BoundingCapHoldsTheRing) {
   const auto prepared = region_index::prepare(cap);
   ASSERT_TRUE(prepared);
   for (const auto& [ra, dec] : ring) EXPECT_TRUE(prepared->contains(ra * kDeg, dec * kDeg)) << ra << " " << dec;
+  // Tracks of 2 to 40 places, a few arcseconds to tens of degrees long, all
+  // over the sky (across RA 0 and by the poles): every place in the cap,
+  // its farthest on the edge.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int t = 0; t < 2000; ++t) {
+    const double length = std::pow(10.0, -3.0 + 4.5 * u(random)) * kDeg;
+    const double ra0 = 360 * u(random) * kDeg, dec0 = std::asin(2 * u(random) - 1), turn = 360 * u(random) * kDeg;
+    std::vector<std::pair<double, double>> track;
+    const int count = 2 + static_cast<int>(39 * u(random));
+    for (int k = 0; k < count; ++k) track.push_back(placeFrom(ra0, dec0, length * k / (count - 1), turn));
+    const auto held = region_index::prepare(region_index::boundingCap(track));
+    ASSERT_TRUE(held);
+    for (const auto& [ra, dec] : track) EXPECT_TRUE(held->contains(ra * kDeg, dec * kDeg)) << t << ": " << ra << " " << dec;
+  }
   // The equator all round has no mean direction: the whole sky.
   std::vector<std::pair<double, double>> equator;
   for (int k = 0; k < 36; ++k) equator.push_back({k * 10.0, 0});
