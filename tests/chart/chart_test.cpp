@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -582,6 +583,68 @@ TEST(FinderChart, LabelsGoFartherOutWithALeaderWithinTheirReach) {
       const Pixel middle{(mark.leader->from.x + mark.leader->to.x) / 2, (mark.leader->from.y + mark.leader->to.y) / 2};
       EXPECT_FALSE(space.isFree({middle.x - 0.5, middle.y - 0.5, middle.x + 0.5, middle.y + 0.5}));
     }
+  }
+}
+
+// farPlace against every place of the page: the nearest box clear of the
+// point by clearPx, the first clockwise from straight above, inside the
+// page's edges (beside the left edge too, and none when only boxes over the
+// edge would be free); and a leader across free stripes too thin for a
+// label is taken all along, so that no later label lies over it.
+TEST(FinderChart, AFarPlaceIsTheNearestClearOneAndItsLeaderIsTakenAllAlong) {
+  const Box page{0, 0, 800, 600};
+  const Box label{0, 0, 60, 20};
+  const auto gapOf = [](const Box& b, Pixel p) {
+    return std::hypot(std::max({b.left - p.x, 0.0, p.x - b.right}), std::max({b.top - p.y, 0.0, p.y - b.bottom}));
+  };
+  // By the left edge with the page right of x = 40 taken: no room.
+  for (const auto& [anchor, taken] : {std::pair{Pixel{400, 300}, Box{}}, std::pair{Pixel{10, 300}, Box{}},
+                                      std::pair{Pixel{10, 300}, Box{40, 0, 800, 600}}}) {
+    SCOPED_TRACE(taken.right);
+    LabelSpace space;
+    if (taken.right > 0) space.take(taken);
+    const auto shift = farPlace(label, anchor, 5, 100, page, space, LabelSpace{});
+    // Every shift of the page's 2 px grid: the least ring of 2 px, then the
+    // least angle clockwise from above.
+    std::optional<std::pair<int, double>> best;
+    Pixel expected{};
+    for (double y = -label.top; y + label.bottom <= page.bottom; y += 2) {
+      for (double x = -label.left; x + label.right <= page.right; x += 2) {
+        const Box c{label.left + x, label.top + y, label.right + x, label.bottom + y};
+        const double gap = gapOf(c, anchor);
+        if (gap < 5 || gap > 100 || !space.isFree(c)) continue;
+        double turn = std::atan2((c.left + c.right) / 2 - anchor.x, anchor.y - (c.top + c.bottom) / 2);
+        if (turn < 0) turn += 2 * std::numbers::pi;
+        const std::pair<int, double> key{static_cast<int>(gap / 2), turn};
+        if (!best || key < *best) best = key, expected = {x, y};
+      }
+    }
+    ASSERT_EQ(shift.has_value(), best.has_value());
+    if (!shift) continue;
+    EXPECT_EQ(shift->x, expected.x);
+    EXPECT_EQ(shift->y, expected.y);
+  }
+  // Stripes 5 px high taken, 5 px free, within 80 px of the first mark.
+  ChartFrame frame{};
+  frame.box = page;
+  LabelSpace space;
+  for (double y = 220; y < 380; y += 10) space.take({320, y, 480, y + 5});
+  std::vector<TrackMark> marks;
+  for (const double x : {400.0, 700.0}) {
+    TrackMark mark;
+    mark.index = marks.size(), mark.at = {x, 300}, mark.dateText = "2026-01-01";
+    placeMarkLabel(mark, 0, -1, frame.box);
+    marks.push_back(mark);
+  }
+  settleMarkLabels(marks, frame, space, LabelSpace{});
+  ASSERT_TRUE(marks[0].leader);
+  const Leader& leader = *marks[0].leader;
+  const double length = std::hypot(leader.to.x - leader.from.x, leader.to.y - leader.from.y);
+  EXPECT_GT(length, 40.0);
+  for (double along = 0; along <= length; along += 0.5) {
+    const double x = leader.from.x + (leader.to.x - leader.from.x) * along / length,
+                 y = leader.from.y + (leader.to.y - leader.from.y) * along / length;
+    EXPECT_FALSE(space.isFree({x - 0.25, y - 0.25, x + 0.25, y + 0.25})) << along << " px along";
   }
 }
 
