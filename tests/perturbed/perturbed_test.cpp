@@ -94,6 +94,8 @@ TEST(PlanetTableTest, RecentDatesAnswerAsAFreshTable) {
   }
   for (int k = 0; k < 500; ++k) dates.push_back(-40000.0 + 171.3 * k);  // far apart, across the table's slots
   for (int k = 499; k >= 0; k -= 7) dates.push_back(-40000.0 + 171.3 * k);
+  // Dates a second and less apart, each asked twice: near is not the same.
+  for (int k = 0; k < 4000; ++k) dates.push_back(9600.0 + 1e-6 * (k % 2000) + 1e-5 * (k / 2000));
   for (const double days : dates) {
     const TwoPartJd tt{2451545.0, days};
     PlanetPositions kept, fresh;
