@@ -186,8 +186,7 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
 // (the file's kind, and sungrazers and Jupiter's passes) made just bright
 // enough for brightEnoughToSearch by bisection of its H, and each night's
 // minimum altitude raised to just below what the comet reaches
-// (cometWindows), neither too faint nor never high enough; a little
-// fainter and a little lower, ruled out by the full places themselves.
+// (cometWindows), neither too faint nor never high enough.
 TEST(NightScreen, AtTheLimitsItKeepsWhatTheFullPlacesKeep) {
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
