@@ -644,16 +644,16 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
 }
 
 std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet) {
-  const double firstTt = kDayZeroJd + command.dateDays;
-  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const TtDays firstTt(command.dateDays);
+  const TtDays lastTt = TtDays(command.lastDateDays.value_or(command.dateDays)) + 1.0;
   const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), firstTt, lastTt);
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
 std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
                              const std::vector<MpcEntry>& elementFile) {
-  const double firstTt = kDayZeroJd + command.dateDays;
-  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const TtDays firstTt(command.dateDays);
+  const TtDays lastTt = TtDays(command.lastDateDays.value_or(command.dateDays)) + 1.0;
   if (comet) {
     const std::string gap = nightsFarFromEpoch(command, *comet);
     return gap.empty() ? gap : "cometpos: " + gap + "\n";

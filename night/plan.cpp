@@ -55,8 +55,8 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
   const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
-  const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
-  const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
+  const TtDays firstTt = ttDaysOf(nightInstant(nightOf(fromDays, site).start));
+  const TtDays lastTt = ttDaysOf(nightInstant(nightOf(lastDays, site).end));
   std::vector<const ListedComet*> searched;
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {

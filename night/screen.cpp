@@ -76,7 +76,7 @@ std::optional<precise::AstrometricPlace> quickPlace(QuickOrbit& quick, const sky
 
 }  // namespace
 
-PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets,
+PathBound pathBound(const sky::CometBody& comet, TtDays first, TtDays last, PlanetSamples& planets,
                     double stepShare) {
   PathBound bound;
   const precise::PreparedOrbit& orbit = comet.motion.orbit;
@@ -89,8 +89,8 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
   }
   // A date outside the planets' years has the two-body orbit's place
   // (sky::cometAt): only the span's dates within them are bounded.
-  firstTt = std::max(firstTt, perturbed::kPlanetsFirstJd);
-  lastTt = std::min(lastTt, perturbed::kPlanetsLastJd);
+  const double firstTt = std::max(julianDateOf(first).jd1 + julianDateOf(first).jd2, perturbed::kPlanetsFirstJd);
+  const double lastTt = std::min(julianDateOf(last).jd1 + julianDateOf(last).jd2, perturbed::kPlanetsLastJd);
   if (!(firstTt <= lastTt)) {
     bound.bounded = !std::isnan(firstTt) && !std::isnan(lastTt);
     bound.clear = bound.bounded;

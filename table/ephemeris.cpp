@@ -859,8 +859,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
 std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
 
 std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last) {
-  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet),
-                                                              first.tt.jd1 + first.tt.jd2, last.tt.jd1 + last.tt.jd2);
+  const std::optional<double> gap =
+      precise::farFromEpochDays(precise::osculationEpochTt(comet), ttDaysOf(first), ttDaysOf(last));
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 

@@ -272,7 +272,8 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   const night::ListedComet tight{"tight", {{epoch.jd1 + 0.3, 0.0}, 0.01, 0.5, 10.0, 20.0, 30.0}, 30.0, 4.0, epoch};
   int farFromEpoch = 0;
   const sky::CometBody body =
-      night::listedBody(tight, nightTt, nightTt, {}, std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
+      night::listedBody(tight, ttDaysOf(nightSky.frames.front().at), ttDaysOf(nightSky.frames.front().at), {},
+                        std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
   ASSERT_TRUE(body.motion.perturbed);
   EXPECT_FALSE(sky::cometAt(nightSky.frames.front(), body));
   EXPECT_EQ(sky::noPlaceReason(body), "the path needs more steps from the elements' epoch than the integration keeps");
