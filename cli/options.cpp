@@ -1230,7 +1230,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
       days = localTime ? localTime(*days, zone, problem) : std::nullopt;
       if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
     }
-    *date = *days;
+    *date = TableDays(*days);
   }
   if (range.to < range.from) return usage("--to is before --from");
   if (ephemerisRows(range) > kMaxEphemerisRows) {
@@ -1282,7 +1282,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.timeZone = zone;
   if (scan.has(rowOf("export"))) {
     // By default the 0h TT of the table's first date, whichever scale its dates are on.
-    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from));
+    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from.days));
     table.exported = ExportCommand{table.comet, given.exportFormat, epoch, given.outputFile, table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");

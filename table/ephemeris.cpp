@@ -57,7 +57,7 @@ struct RowDays {
 };
 
 RowDays rowDaysOf(const EphemerisRange& range) {
-  RowDays rows{range, wholeSeconds(range.from), wholeSeconds(range.step)};
+  RowDays rows{range, wholeSeconds(range.from.days), wholeSeconds(range.step)};
   if (!rows.fromSeconds || !(rows.stepSeconds && *rows.stepSeconds >= 1.0)) rows.fromSeconds = rows.stepSeconds = {};
   return rows;
 }
@@ -66,7 +66,7 @@ RowDays rowDaysOf(const EphemerisRange& range) {
 double dayOfRow(const RowDays& rows, std::int64_t row) {
   // Exact while row x step stays below 2^53 seconds.
   if (rows.fromSeconds) return (*rows.fromSeconds + static_cast<double>(row) * *rows.stepSeconds) / kSecondsPerDay;
-  return rows.range.from + static_cast<double>(row) * rows.range.step;
+  return rows.range.from.days + static_cast<double>(row) * rows.range.step;
 }
 
 }  // namespace
@@ -435,13 +435,14 @@ std::string shownAbbreviation(const ZoneOffset& offset) { return quotedText(offs
 int abbreviationWidth(const LocalZone& zone, const EphemerisRange& range) {
   int widest = 3;
   const std::int64_t rows = ephemerisRows(range);
-  const double last = rows > 0 ? range.from + static_cast<double>(rows - 1) * range.step : range.from;
+  const double from = range.from.days;
+  const double last = rows > 0 ? from + static_cast<double>(rows - 1) * range.step : from;
   const auto take = [&](double days) {
     if (const std::optional<ZoneOffset> offset = zoneAt(zone, days)) {
       widest = std::max(widest, columnsOf(shownAbbreviation(*offset)));
     }
   };
-  for (int month = 0; month <= 12 && range.from + month * 30.5 <= last; ++month) take(range.from + month * 30.5);
+  for (int month = 0; month <= 12 && from + month * 30.5 <= last; ++month) take(from + month * 30.5);
   take(last);
   return widest;
 }
@@ -796,7 +797,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
         farFromEpochNote(comet, ephemerisInstant(onItsScale, 0), ephemerisInstant(onItsScale, last));
   }
   // Seconds in CSV dates when the rows have them.
-  const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
+  const bool seconds = !wholeMinutes(range.from.days) || !wholeMinutes(range.step);
   if (engine == TableEngine::Precise) {
     return writePreciseTable(out, comet, elementsFile, range, settings, seconds, magnitudes, kept, notes);
   }

@@ -99,7 +99,8 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
   const CometRecord comet = sampleComet("12P");
   for (const std::optional<Site>& site : {std::optional<Site>(), std::optional<Site>(testing::siteAt(48.21, 16.37, 200.0))}) {
     SCOPED_TRACE(site ? "site" : "geocentric");
-    const EphemerisRange range{8854.0, 8856.0, 0.37, site ? TimeScale::ut1 : TimeScale::tt};  // 2024 March 29 to 31
+    const EphemerisRange range{TableDays(8854.0), TableDays(8856.0), 0.37,
+                               site ? TimeScale::ut1 : TimeScale::tt};  // 2024 March 29 to 31
     const std::vector<Record> all = csvRecords(table(comet, range, chosen(true, site, tableColumns(site.has_value(), true))));
     TableSettings byDefault = tableSettings(true);
     byDefault.site = site;
@@ -174,7 +175,8 @@ TEST(TableColumns, FiguresAgreeWithErfaAndTheTablesOwnDistances) {
   for (const double first : {8700.0, 8750.3, 8860.0, 8930.6, 9050.0}) {
     // Three rows a minute apart: the middle one is checked.
     const std::vector<Record> rows =
-        csvRecords(table(comet, {first, first + 2.0 / 1440.0, 1.0 / 1440.0}, chosen(true, std::nullopt, columns)));
+        csvRecords(table(comet, {TableDays(first), TableDays(first + 2.0 / 1440.0), 1.0 / 1440.0},
+                         chosen(true, std::nullopt, columns)));
     ASSERT_EQ(rows.size(), 3u);
     const Record& row = rows[1];
     SCOPED_TRACE(row.at("date"));
@@ -233,7 +235,7 @@ std::vector<std::string> headingsAndRows(const std::string& text) {
 // says what the chosen columns are.
 TEST(TableColumns, AChosenSetIsANarrowTable) {
   const CometRecord comet = sampleComet("12P");
-  const EphemerisRange range{8820.0, 8850.0, 3.0};
+  const EphemerisRange range{TableDays(8820.0), TableDays(8850.0), 3.0};
   const std::string narrow = table(comet, range, chosen(false, std::nullopt, columnsNamed({"phase_deg", "dec_deg"})));
   const std::vector<std::string> lines = headingsAndRows(narrow);
   ASSERT_EQ(lines.size(), 12u) << narrow;
@@ -270,7 +272,8 @@ TEST(TableColumns, LocalDatesOfASite) {
   const CometRecord comet = sampleComet("12P");
   TableSettings settings = chosen(true, testing::siteAt(48.21, 16.37, 200.0), columnsNamed({"alt_deg"}));
   settings.localZone = testZone;
-  const EphemerisRange range{9066.0 - 1.0 / 24.0, 9066.0 + 1.5 / 24.0, 0.5 / 24.0, TimeScale::ut1};  // 2024-10-26T23:00Z, half-hourly
+  const EphemerisRange range{TableDays(9066.0 - 1.0 / 24.0), TableDays(9066.0 + 1.5 / 24.0), 0.5 / 24.0,
+                             TimeScale::ut1};  // 2024-10-26T23:00Z, half-hourly
   const std::string csv = table(comet, range, settings);
   EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "date_ut,date_local,jd_tt,alt_deg\r\n");
   const std::vector<Record> rows = csvRecords(csv);
@@ -285,7 +288,9 @@ TEST(TableColumns, LocalDatesOfASite) {
     EXPECT_EQ(rows[k].at("date_local"), expected[k][1]);
   }
   // Seconds when the rows have them, in the local date too.
-  const std::vector<Record> seconds = csvRecords(table(comet, {9066.0 + 30.0 / 86400.0, 9066.0 + 30.0 / 86400.0, 1.0, TimeScale::ut1}, settings));
+  const std::vector<Record> seconds = csvRecords(
+      table(comet, {TableDays(9066.0 + 30.0 / 86400.0), TableDays(9066.0 + 30.0 / 86400.0), 1.0, TimeScale::ut1},
+            settings));
   EXPECT_EQ(seconds.at(0).at("date_local"), "2024-10-27T02:00:30+02:00");
   settings.csv = false;
   const std::vector<std::string> text = headingsAndRows(table(comet, range, settings));
@@ -295,10 +300,12 @@ TEST(TableColumns, LocalDatesOfASite) {
   EXPECT_EQ(text[5].substr(0, 22), "2024-10-27 02:00 CET  ");
   for (const std::string& line : text) EXPECT_EQ(columnsOf(line), columnsOf(text[0])) << line;
   // Before 1900 the zone says nothing: the dates stay UT.
-  const std::string early = table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings);
+  const std::string early = table(comet, {TableDays(-36600.0), TableDays(-36600.0), 1.0, TimeScale::ut1}, settings);
   EXPECT_NE(early.find("\n1899-10-17 00:00 UT  "), std::string::npos) << early;
   settings.csv = true;
-  EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
+  EXPECT_NE(table(comet, {TableDays(-36600.0), TableDays(-36600.0), 1.0, TimeScale::ut1}, settings)
+                .find("\n1899-10-17T00:00Z,,"),
+            std::string::npos);
 }
 
 // Every column's name is in doc/tables.md's and the manual page's lists (the
