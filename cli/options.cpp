@@ -1163,13 +1163,13 @@ Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char
   NightCommand night;
   night.comet = cometQuery(scan, given);
   night.site = std::get<SiteRequest>(std::move(site));
-  night.dateDays = given.nightDate;
+  night.date = CivilDay(given.nightDate);
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
   night.localTime = local;
   night.timeZone = zone;
-  night.lastDateDays = std::get<std::optional<double>>(last);
+  if (const std::optional<double> lastDate = std::get<std::optional<double>>(last)) night.lastDate = CivilDay(*lastDate);
   night.plotFile = given.pictures.plotFile;
   night.motion = motionOf(scan, given);
   if (given.magnitude) return UsageError{"--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"};

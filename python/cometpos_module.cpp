@@ -399,9 +399,9 @@ py::list csvRecords(const std::string& text) {
   return records;
 }
 
-// The date a night begins on, as days from 2000 January 1: "YYYY-MM-DD",
-// or what numpy takes as a day (a datetime64, a datetime.date).
-double nightDateOf(const py::object& date) {
+// The date a night begins on: "YYYY-MM-DD", or what numpy takes as a day
+// (a datetime64, a datetime.date).
+CivilDay nightDateOf(const py::object& date) {
   std::string text;
   if (py::isinstance<py::str>(date)) {
     text = date.cast<std::string>();
@@ -416,7 +416,7 @@ double nightDateOf(const py::object& date) {
   }
   const py::object numpy = py::module_::import("numpy");
   const std::int64_t since1970 = numpy.attr("datetime64")(text, "D").attr("astype")("int64").cast<std::int64_t>();
-  return static_cast<double>(since1970 - 10957);
+  return CivilDay(static_cast<double>(since1970 - 10957));
 }
 
 NightCommand nightCommand(const py::object& date, double minAltitude, double sunBelow, const std::string& motion,
@@ -424,7 +424,7 @@ NightCommand nightCommand(const py::object& date, double minAltitude, double sun
   if (!(minAltitude >= -90.0 && minAltitude <= 90.0)) throw py::value_error("min_alt: degrees from -90 to 90");
   if (!(sunBelow >= -90.0 && sunBelow <= 90.0)) throw py::value_error("sun_below: degrees from -90 to 90");
   NightCommand command;
-  command.dateDays = nightDateOf(date);
+  command.date = nightDateOf(date);
   command.night.minAltitudeDeg = minAltitude;
   command.night.sunBelowDeg = sunBelow;
   command.csv = true;

@@ -271,7 +271,7 @@ TEST(Options, TheNight) {
             clockAt(9860.5, 9860, 9860.5));
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night));
   const NightCommand& n = std::get<NightCommand>(night);
-  EXPECT_EQ(n.dateDays, 9861.0);
+  EXPECT_EQ(n.date.days, 9861.0);
   EXPECT_EQ(n.comet.name, "12P");
   EXPECT_EQ(n.night.minAltitudeDeg, 5.0);
   EXPECT_EQ(n.night.sunBelowDeg, -18.0);
@@ -283,12 +283,12 @@ TEST(Options, TheNight) {
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
   EXPECT_EQ(std::get<NightCommand>(list).site.source, "COMETPOS_SITE");
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
-  EXPECT_EQ(std::get<NightCommand>(list).dateDays, 9053.0);
+  EXPECT_EQ(std::get<NightCommand>(list).date.days, 9053.0);
   EXPECT_TRUE(std::get<NightCommand>(list).comet.name.empty());
   EXPECT_EQ(std::get<NightCommand>(list).list.brightestMagnitude, 9.5);
   EXPECT_EQ(std::get<NightCommand>(list).list.minWindowMinutes, 30.0);
   EXPECT_EQ(std::get<NightCommand>(list).night.minAltitudeDeg, 10.0);
-  EXPECT_FALSE(std::get<NightCommand>(list).lastDateDays);
+  EXPECT_FALSE(std::get<NightCommand>(list).lastDate);
 
   // Nights one after another: --to a date (its night), or --for whole days;
   // --plot draws the night's picture or the nights'.
@@ -310,8 +310,8 @@ TEST(Options, TheNight) {
     line.insert(line.end(), {"--comet", "12P", "--site", "568"});
     const Command ranged = parse(line);
     ASSERT_TRUE(std::holds_alternative<NightCommand>(ranged));
-    EXPECT_EQ(std::get<NightCommand>(ranged).dateDays, 9040.0);
-    EXPECT_EQ(std::get<NightCommand>(ranged).lastDateDays, r.last);
+    EXPECT_EQ(std::get<NightCommand>(ranged).date.days, 9040.0);
+    EXPECT_EQ(std::get<NightCommand>(ranged).lastDate, CivilDay(r.last));
   }
   const Command plotted = parse({"--night", "2024-10-01", "--site", "568", "--plot", "n.svg"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(plotted));
@@ -858,8 +858,8 @@ TEST(Options, DurationsLocalDatesAndSites) {
   const Command tonight = parse({"--night", "tonight", "--site", "1,2"}, clock);
   const Command today = parse({"--night", "Today", "--site", "1,2"}, clock);
   ASSERT_TRUE(std::holds_alternative<NightCommand>(tonight)) << refusalOf(tonight);
-  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, 9053.0);
-  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, std::get<NightCommand>(today).dateDays);
+  EXPECT_EQ(std::get<NightCommand>(tonight).date.days, 9053.0);
+  EXPECT_EQ(std::get<NightCommand>(tonight).date.days, std::get<NightCommand>(today).date.days);
   EXPECT_NE(refusalOf(parse({"--comet", "12P", "--from", "tonight", "--to", "tomorrow"}, clock)), "");
 
   // A list of codes beside coordinates is kept, and not needed.
@@ -915,7 +915,7 @@ TEST(Options, TheZoneNamedAndItsToday) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     const std::optional<NightCommand> night = nightOf(c.words, c.zoneDefault);
     ASSERT_TRUE(night);
-    EXPECT_EQ(night->dateDays, c.date);
+    EXPECT_EQ(night->date.days, c.date);
     EXPECT_EQ(night->localTime, c.local);
     EXPECT_EQ(night->timeZone.name + " of " + night->timeZone.source, c.zone);
   }

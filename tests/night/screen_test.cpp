@@ -103,7 +103,7 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
     for (const auto& [file, date] : nights) {
       sky::Viewpoint view = sky::siteViewpoint(site);
-      NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
+      NightSky sky = prepareNightSky(view, nightOf(CivilDay(date), site), NightSettings{});
       const TtDays first = ttDaysOf(sky.frames.front().at), last = ttDaysOf(sky.frames.back().at);
       for (const ListedComet& listed : file) {
         int far = 0;
