@@ -245,13 +245,13 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
-std::optional<double> universalOfLocal(double localDays, const TimeZoneName& named, std::string& problem) {
+std::optional<UtDays> universalOfLocal(LocalDays local, const TimeZoneName& named, std::string& problem) {
   if (std::optional<std::string> zone = useTimeZone(named)) {
     problem = "the local time needs the time zone, but " + *zone;
     return std::nullopt;
   }
   // The whole seconds of the date as written (a date of the command line has no fraction of one).
-  const double seconds = std::round(localDays * 86400.0);
+  const double seconds = std::round(local.days * 86400.0);
   if (!(std::fabs(seconds) < 1e15)) {
     problem = "the date is beyond the time zone's reach";
     return std::nullopt;
@@ -260,21 +260,21 @@ std::optional<double> universalOfLocal(double localDays, const TimeZoneName& nam
   const std::int64_t day = total >= 0 ? total / 86400 : -((86399 - total) / 86400);
   const std::int64_t secondOfDay = total - day * 86400;
   const CivilDate date = civilFromDays(day);
-  std::tm local{};
-  local.tm_year = static_cast<int>(date.year - 1900);
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_hour = static_cast<int>(secondOfDay / 3600);
-  local.tm_min = static_cast<int>(secondOfDay / 60 % 60);
-  local.tm_sec = static_cast<int>(secondOfDay % 60);
-  local.tm_isdst = -1;  // the zone's rule says whether summer time holds
+  std::tm clock{};
+  clock.tm_year = static_cast<int>(date.year - 1900);
+  clock.tm_mon = date.month - 1;
+  clock.tm_mday = date.day;
+  clock.tm_hour = static_cast<int>(secondOfDay / 3600);
+  clock.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  clock.tm_sec = static_cast<int>(secondOfDay % 60);
+  clock.tm_isdst = -1;  // the zone's rule says whether summer time holds
   errno = 0;
-  const std::time_t unix = std::mktime(&local);
+  const std::time_t unix = std::mktime(&clock);
   if (unix == static_cast<std::time_t>(-1) && errno != 0) {
     problem = std::string("the time zone cannot place it: ") + std::strerror(errno);
     return std::nullopt;
   }
-  return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
+  return UtDays(static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0);
 }
 
 std::string localZoneName(const TimeZoneName& zone) {

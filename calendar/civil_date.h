@@ -54,25 +54,15 @@ std::string formatUtOffset(std::int64_t offsetSeconds);
 std::string formatIsoDate(double days);
 
 // A day of the calendar: its 0h as days from 2000 January 1, a whole number,
-// on no time scale (a night's date, the evening that begins the night).
-// Built by name (CivilDay{d}), read back as .days; whole days added or taken
-// away keep it a day, two days differ by a number of days.
-struct CivilDay {
-  double days = 0.0;
+// on no time scale (a night's date, the evening that begins the night);
+// whole days added or taken away keep it a day.
+struct CalendarClock;
+using CivilDay = ClockDays<CalendarClock>;
 
-  constexpr CivilDay() = default;
-  constexpr explicit CivilDay(double count) : days(count) {}
-
-  constexpr CivilDay& operator++() {
-    days += 1.0;
-    return *this;
-  }
-  friend constexpr CivilDay operator+(CivilDay day, double count) { return CivilDay(day.days + count); }
-  friend constexpr CivilDay operator-(CivilDay day, double count) { return CivilDay(day.days - count); }
-  friend constexpr double operator-(CivilDay later, CivilDay earlier) { return later.days - earlier.days; }
-  friend constexpr bool operator==(CivilDay, CivilDay) = default;
-  friend constexpr auto operator<=>(CivilDay a, CivilDay b) { return a.days <=> b.days; }
-};
+// A date and time on a local zone's clock: days from 2000 January 1, 0h
+// local time (the zone's offset from UT not taken away).
+struct LocalClock;
+using LocalDays = ClockDays<LocalClock>;
 
 // The day as "YYYY-MM-DD".
 inline std::string formatIsoDate(CivilDay day) { return formatIsoDate(day.days); }

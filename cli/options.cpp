@@ -111,13 +111,13 @@ class LazyClock {
   std::optional<ClockReading> withZonesDate(ClockReading reading) {
     const double now = daysOn(reading.now, TimeScale::ut1);
     for (double day = std::floor(now) - 1.0; day <= std::floor(now) + 1.0; ++day) {
-      const std::optional<double> start = (*localTime_)(day, *zone_, problem_);
-      const std::optional<double> end = start ? (*localTime_)(day + 1.0, *zone_, problem_) : std::nullopt;
+      const std::optional<UtDays> start = (*localTime_)(LocalDays(day), *zone_, problem_);
+      const std::optional<UtDays> end = start ? (*localTime_)(LocalDays(day + 1.0), *zone_, problem_) : std::nullopt;
       if (!end) {
         problem_ = "the local date needs the time zone, but " + problem_;
         return std::nullopt;
       }
-      if (*start <= now && now < *end) {
+      if (start->days <= now && now < end->days) {
         reading.localDate = static_cast<std::int64_t>(day);
         return reading;
       }
@@ -1227,8 +1227,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      days = localTime ? localTime(*days, zone, problem) : std::nullopt;
-      if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+      const std::optional<UtDays> ut = localTime ? localTime(LocalDays(*days), zone, problem) : std::nullopt;
+      if (!ut) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+      days = ut->days;
     }
     *date = TableDays(*days);
   }

@@ -16,19 +16,9 @@ namespace cometpos {
 // A date of a table: days from kDayZeroJd on the time scale of the range
 // that holds it (EphemerisRange::scale, chosen at run time), so neither a
 // TtDays nor a UtDays: it becomes an instant only with that scale
-// (ephemerisInstant). Built by name, read back as .days; a duration (days)
-// added or taken away keeps it a date, two dates differ by a duration.
-struct TableDays {
-  double days = 0.0;
-
-  constexpr TableDays() = default;
-  constexpr explicit TableDays(double count) : days(count) {}
-
-  friend constexpr TableDays operator+(TableDays at, double duration) { return TableDays(at.days + duration); }
-  friend constexpr double operator-(TableDays later, TableDays earlier) { return later.days - earlier.days; }
-  friend constexpr bool operator==(TableDays, TableDays) = default;
-  friend constexpr auto operator<=>(TableDays a, TableDays b) { return a.days <=> b.days; }
-};
+// (ephemerisInstant).
+struct TableClock;
+using TableDays = ClockDays<TableClock>;
 
 // The dates of a table as typed: from, from + step, ... up to and including
 // to, on the range's own time scale (as the command line chooses it,

@@ -801,9 +801,9 @@ TEST(Options, DurationsLocalDatesAndSites) {
 
   // A zone two hours east of UT, which counts its answers.
   int asked = 0;
-  const LocalTimeSource eastOfUt = [&asked](double localDays, const TimeZoneName&, std::string&) -> std::optional<double> {
+  const LocalTimeSource eastOfUt = [&asked](LocalDays local, const TimeZoneName&, std::string&) -> std::optional<UtDays> {
     ++asked;
-    return localDays - 2.0 / 24;
+    return UtDays(local.days - 2.0 / 24);
   };
   const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);  // 2024-10-14T19:12 UT
   const std::vector<std::string> site = {"--comet", "12P", "--site", "1,2", "--local-time"};
@@ -835,7 +835,7 @@ TEST(Options, DurationsLocalDatesAndSites) {
     EXPECT_NEAR(range->to.days, c.to, 1e-9);
     EXPECT_EQ(asked, c.asked);
   }
-  const LocalTimeSource noZone = [](double, const TimeZoneName&, std::string& problem) -> std::optional<double> {
+  const LocalTimeSource noZone = [](LocalDays, const TimeZoneName&, std::string& problem) -> std::optional<UtDays> {
     problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
     return std::nullopt;
   };
@@ -878,10 +878,10 @@ TEST(Options, DurationsLocalDatesAndSites) {
 // eleven hours east, whatever the system's zone says.
 TEST(Options, TheZoneNamedAndItsToday) {
   std::vector<std::string> zones;  // the zones the source was asked for
-  const LocalTimeSource elevenEast = [&zones](double localDays, const TimeZoneName& zone,
-                                              std::string&) -> std::optional<double> {
+  const LocalTimeSource elevenEast = [&zones](LocalDays local, const TimeZoneName& zone,
+                                              std::string&) -> std::optional<UtDays> {
     zones.push_back(zone.name + " of " + zone.source);
-    return localDays - 11.0 / 24;
+    return UtDays(local.days - 11.0 / 24);
   };
   const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);
   const auto nightOf = [&](std::vector<std::string> words, const char* zoneDefault) -> std::optional<NightCommand> {
