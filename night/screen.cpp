@@ -89,8 +89,9 @@ PathBound pathBound(const sky::CometBody& comet, TtDays first, TtDays last, Plan
   }
   // A date outside the planets' years has the two-body orbit's place
   // (sky::cometAt): only the span's dates within them are bounded.
-  const double firstTt = std::max(julianDateOf(first).jd1 + julianDateOf(first).jd2, perturbed::kPlanetsFirstJd);
-  const double lastTt = std::min(julianDateOf(last).jd1 + julianDateOf(last).jd2, perturbed::kPlanetsLastJd);
+  // TT Julian dates from here on.
+  const double firstTt = std::max(kDayZeroJd + first.days, perturbed::kPlanetsFirstJd);
+  const double lastTt = std::min(kDayZeroJd + last.days, perturbed::kPlanetsLastJd);
   if (!(firstTt <= lastTt)) {
     bound.bounded = !std::isnan(firstTt) && !std::isnan(lastTt);
     bound.clear = bound.bounded;
