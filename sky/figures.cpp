@@ -23,15 +23,19 @@ ApparentPlace apparentPlaceOf(const SkyFrame& frame, const CometPlace& comet, Ce
   return apparentPlace(prepareGeocentricFrame(pole, frame.at.tt, pv, heliocentric), p.raRad, p.decRad);
 }
 
-RowFigures figuresAt(const SkyFrame& frame, const CometPlace* comet, const HorizontalPlace* sun,
-                     const MoonPlace* moon, unsigned needs, FigureCaches& caches) {
-  RowFigures f;
+namespace {
+
+// figuresAt, inlined into rowAt: a table calls it for every row.
+[[gnu::always_inline]] inline void fillFigures(RowFigures& f, const SkyFrame& frame, const CometPlace* comet,
+                                               const HorizontalPlace* sun, const MoonPlace* moon, unsigned needs,
+                                               FigureCaches& caches) {
+  f = {};
   if (sun) f.sunAltitudeDeg = sun->apparentAltitudeRad * ERFA_DR2D;
   if (moon) {
     f.moonAltitudeDeg = moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
     f.moonIlluminated = moon->illuminatedFraction;
   }
-  if (!comet) return f;
+  if (!comet) return;
   const precise::AstrometricPlace& p = comet->place;
   f.raRad = p.raRad;
   f.decRad = p.decRad;
@@ -73,7 +77,13 @@ RowFigures figuresAt(const SkyFrame& frame, const CometPlace* comet, const Horiz
   }
   if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
   if (needs & kNeedsConstellation) f.constellation = constellationOf(caches.zone, p.raRad, p.decRad, p.direction);
-  return f;
+}
+
+}  // namespace
+
+void figuresAt(RowFigures& figures, const SkyFrame& frame, const CometPlace* comet, const HorizontalPlace* sun,
+               const MoonPlace* moon, unsigned needs, FigureCaches& caches) {
+  fillFigures(figures, frame, comet, sun, moon, needs, caches);
 }
 
 RowSweep rowSweep(const CometRecord& comet, const MotionSettings& motion, const Site* site, unsigned needs,
@@ -100,8 +110,8 @@ bool rowAt(RowSweep& sweep, const Instant& at, SkyRow& row, const SeenRule* seen
     if (sweep.needs & kNeedsMoon) row.moon = moonAt(frame, sweep.view.moon);
     if (seenOnly && !seenUnder(*seenOnly, row.place, *row.sun)) return false;
   }
-  row.figures = figuresAt(frame, row.place ? &*row.place : nullptr, row.sun ? &*row.sun : nullptr,
-                          row.moon ? &*row.moon : nullptr, sweep.needs, sweep.caches);
+  fillFigures(row.figures, frame, row.place ? &*row.place : nullptr, row.sun ? &*row.sun : nullptr,
+              row.moon ? &*row.moon : nullptr, sweep.needs, sweep.caches);
   return true;
 }
 

@@ -37,8 +37,8 @@ struct FigureCaches {
 // 0.01" of eraAtci13 (geocentric) and eraAtco13 at zero pressure (a site).
 ApparentPlace apparentPlaceOf(const SkyFrame& frame, const CometPlace& comet, CelestialPoleCache& pole);
 
-// The figures of the row at the frame that `needs` (FigureNeed bits) asks
-// for: from the comet's place (none: no place, only the Sun's and the Moon's
+// The figures of the row at the frame (into `figures`, all of it written)
+// that `needs` (FigureNeed bits) asks for: from the comet's place (none: no place, only the Sun's and the Moon's
 // figures), the Sun's and the Moon's observed places from the frame's site
 // (none when not computed). Always, with a place: the astrometric place,
 // delta, r, the elongation and m1; from a site its altitude, azimuth and
@@ -46,8 +46,8 @@ ApparentPlace apparentPlaceOf(const SkyFrame& frame, const CometPlace& comet, Ce
 // astrometric directions). Each other figure under its bit from its routine
 // (precise/sky_figures.h, observer/apparent_place.h, skydata/), the
 // constellation's zone kept in `caches` from row to row.
-RowFigures figuresAt(const SkyFrame& frame, const CometPlace* comet, const HorizontalPlace* sun,
-                     const MoonPlace* moon, unsigned needs, FigureCaches& caches);
+void figuresAt(RowFigures& figures, const SkyFrame& frame, const CometPlace* comet, const HorizontalPlace* sun,
+               const MoonPlace* moon, unsigned needs, FigureCaches& caches);
 
 // What stays the same over a sweep of instants: the comet, where it is seen
 // from and what is asked (FigureNeed bits, and the Sun's place even when no

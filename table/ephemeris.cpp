@@ -6,7 +6,6 @@
 #include <string>
 
 #include "calendar/civil_date.h"
-#include "observer/observed_place.h"
 #include "place/place_parts.h"
 #include "place/sky_figures.h"
 #include "position/file_elements.h"
