@@ -9,10 +9,10 @@
 #include <string>
 
 #include "bench/bench_cases.h"
-#include "orbit/elliptic.h"
-#include "orbit/near_parabolic.h"
-#include "place/geocentric_place.h"
-#include "sun/sun_vector.h"
+#include "classic/orbit/elliptic.h"
+#include "classic/orbit/near_parabolic.h"
+#include "classic/place/geocentric_place.h"
+#include "classic/sun/sun_vector.h"
 
 #ifdef COMETPOS_HAVE_LIBNOVA
 #include <libnova/elliptic_motion.h>

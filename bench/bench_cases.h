@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "position/prepared_orbit.h"
+#include "classic/position/prepared_orbit.h"
 
 namespace cometpos::bench {
 
@@ -29,7 +29,7 @@ inline float sessionDay(unsigned i) { return static_cast<float>(9 + i % 730) + 0
 
 // Everything prepared once per run for one case.
 struct PreparedCase {
-  PreparedOrbit orbit;
+  ClassicOrbit orbit;
   JulianDate requested;
 };
 
@@ -45,7 +45,7 @@ inline CometElements elementsOf(const DateCase& c) {
 }
 
 inline PreparedCase prepare(const DateCase& c) {
-  return {prepareOrbit(elementsOf(c), HyperbolaPolicy::OutOfRange),
+  return {prepareClassicOrbit(elementsOf(c), HyperbolaPolicy::OutOfRange),
           toJulianDate(c.requested[0], c.requested[1], c.requested[2])};
 }
 

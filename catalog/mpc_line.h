@@ -1,7 +1,7 @@
 // One line of the Minor Planet Center's one-line comet format (the file it
 // publishes as CometEls.txt): one comet a line, fixed columns, read into its
 // fields. The orbit's numbers stay the text the line writes, for each
-// engine to read at its own precision: position/file_elements.h in single
+// engine to read at its own precision: classic/position/record_elements.h in single
 // precision (the classic figures), precise/file_elements.h in double.
 #pragma once
 

@@ -18,38 +18,69 @@ constexpr const char* kM1Colour = "#d0202a";
 constexpr const char* kElongationColour = "#1f5fbf";
 constexpr const char* kAltitudeColour = "#2a8a3a";
 
-}  // namespace
+// The layout's figures, px unless said.
+constexpr double kPanelsBelowTitlePx = 24;  // the upper panel's top below the title block
+constexpr double kBelowPanelsPx = 40;       // the dates and the axis's name below the lower panel
+constexpr double kPanelGapPx = 34;
+constexpr double kUpperShare = 0.58;        // of the panels' height: the magnitudes
+constexpr double kAxisNameBelowPx = 34;
+constexpr double kDateLabelGapPx = 8;       // between two dates' labels at the least
+constexpr double kLegendInsetPx = 10;       // the legend's start inside the lower panel, and its baseline above it
+constexpr double kCurveWidthPx = 1.8;
+constexpr double kLonePointPx = 2.2;        // the mark of a run of one point
+constexpr double kMagnitudeMarginMag = 0.25;  // the magnitude axis's room beyond the figures, then whole magnitudes
+constexpr double kLeastMagnitudeStep = 0.5;
+constexpr int kWantedMagnitudeTicks = 6;
+constexpr double kDegreesStepDeg = 30;      // the degrees axis in whole steps of this, from 0 or below to 30 or above
+constexpr double kShortestAxisDays = 1e-9;  // a shorter time axis is widened to a day
 
-std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const GraphOptions& options) {
-  const PageSize page = clampedPage(options.widthPx, options.heightPx);
-  const double width = page.widthPx, height = page.heightPx;
+// The observations' marks: a used estimate filled, the others rings.
+constexpr double kUsedMarkPx = 2.0;
+constexpr double kOtherMarkPx = 2.6;
+constexpr double kMarkStrokePx = 0.9;
 
-  const std::vector<std::string> titleLines = graphTitleLines(options.titleLines);
-  const double margin = GraphLayout::kMarginPx;
-  const double titleBottom = titleBottomPx(titleLines);
+// Where everything goes: the page, the shown title, the time axis (days on
+// the options' scale), and the two panels.
+struct BrightnessLayout {
+  PageSize page;
+  std::vector<std::string> title;
+  TimeScale scale = TimeScale::tt;
+  double t0 = 0, t1 = 1;
+  PlotSides sides{0, 0};
+  Panel upper{}, lower{};
 
-  // Time axis: the points' instants on the options' scale.
-  const auto timeOf = [&options](const GraphPoint& p) { return daysOn(p.at, options.timeScale); };
+  double timeOf(const GraphPoint& p) const { return daysOn(p.at, scale); }
+  // A time's x.
+  double xOf(double t) const { return sides.left + Panel::along(t - t0, t1 - t0) * (sides.right - sides.left); }
+  // An observation drawn: within the points' dates, its magnitude finite.
+  bool shows(const GraphObservation& o) const {
+    return std::isfinite(o.days) && o.days >= t0 && o.days <= t1 && std::isfinite(o.magnitude);
+  }
+};
+
+BrightnessLayout layoutOf(const std::vector<GraphPoint>& points, const GraphOptions& options) {
+  BrightnessLayout l;
+  l.page = clampedPage(options.widthPx, options.heightPx);
+  l.title = graphTitleLines(options.titleLines);
+  l.scale = options.timeScale;
   double t0 = 1e300, t1 = -1e300;
   for (const GraphPoint& p : points) {
-    if (!std::isfinite(timeOf(p))) continue;
-    t0 = std::min(t0, timeOf(p)), t1 = std::max(t1, timeOf(p));
+    if (!std::isfinite(l.timeOf(p))) continue;
+    t0 = std::min(t0, l.timeOf(p)), t1 = std::max(t1, l.timeOf(p));
   }
   if (t0 > t1) t0 = 0, t1 = 1;
-  if (t1 - t0 < 1e-9) t0 -= 0.5, t1 += 0.5;
-
-  const double plotLeft = margin + 52, plotRight = width - margin - 16;
-  const double top = titleBottom + 24, bottom = height - margin - 40;
-  const double gap = 34;
-  const double upperHeight = (bottom - top - gap) * 0.58;
-  const auto xOf = [&](double t) { return plotLeft + Panel::along(t - t0, t1 - t0) * (plotRight - plotLeft); };
-
+  if (t1 - t0 < kShortestAxisDays) t0 -= 0.5, t1 += 0.5;
+  l.t0 = t0, l.t1 = t1;
+  l.sides = plotSides(l.page);
+  const double top = titleBottomPx(l.title) + kPanelsBelowTitlePx;
+  const double bottom = l.page.heightPx - GraphLayout::kMarginPx - kBelowPanelsPx;
+  const double upperHeight = (bottom - top - kPanelGapPx) * kUpperShare;
   // Magnitude axis: faint at the bottom, bright at the top.
   double mMin = 1e300, mMax = -1e300;
   double dMin = 0, dMax = 0;
   bool anyDegrees = false;
   for (const GraphPoint& p : points) {
-    if (!std::isfinite(timeOf(p))) continue;
+    if (!std::isfinite(l.timeOf(p))) continue;
     if (p.m1 && std::isfinite(*p.m1)) mMin = std::min(mMin, *p.m1), mMax = std::max(mMax, *p.m1);
     for (const double v : {p.elongationDeg, p.bestAltitudeDeg.value_or(p.elongationDeg)}) {
       if (!std::isfinite(v)) continue;
@@ -58,39 +89,26 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
       anyDegrees = true;
     }
   }
-  const auto observed = [&](const GraphObservation& o) {
-    return std::isfinite(o.days) && o.days >= t0 && o.days <= t1 && std::isfinite(o.magnitude);
-  };
   for (const GraphObservation& o : options.observations) {
-    if (observed(o)) mMin = std::min(mMin, o.magnitude), mMax = std::max(mMax, o.magnitude);
+    if (l.shows(o)) mMin = std::min(mMin, o.magnitude), mMax = std::max(mMax, o.magnitude);
   }
   if (mMin > mMax) mMin = 5, mMax = 10;
-  mMin = std::floor(mMin - 0.25), mMax = std::ceil(mMax + 0.25);
-  const Panel upper{plotLeft, top, plotRight, top + upperHeight, mMax, mMin};
-  const double degreesLow = std::min(0.0, std::floor(dMin / 30) * 30);
-  const double degreesHigh = std::max(30.0, std::ceil(dMax / 30) * 30);
-  const Panel lower{plotLeft, upper.bottom + gap, plotRight, bottom, degreesLow, degreesHigh};
+  mMin = std::floor(mMin - kMagnitudeMarginMag), mMax = std::ceil(mMax + kMagnitudeMarginMag);
+  l.upper = {l.sides.left, top, l.sides.right, top + upperHeight, mMax, mMin};
+  const double degreesLow = std::min(0.0, std::floor(dMin / kDegreesStepDeg) * kDegreesStepDeg);
+  const double degreesHigh = std::max(kDegreesStepDeg, std::ceil(dMax / kDegreesStepDeg) * kDegreesStepDeg);
+  l.lower = {l.sides.left, l.upper.bottom + kPanelGapPx, l.sides.right, bottom, degreesLow, degreesHigh};
+  return l;
+}
 
-  SvgWriter svg;
-  openSvgRoot(svg, page);
-  svg.textElement("title", {}, titleLines.empty() ? std::string("Brightness") : titleLines.front());
-  svg.empty("rect", {{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"fill", "#ffffff"}});
-
-  drawTitle(svg, titleLines);
-
-  // Value grids and axis labels.
-  const double tickFont = GraphLayout::kTickFontPx;
-  drawValueAxis(svg, upper, std::max(0.5, niceStep(mMax - mMin, 6)), "", "total magnitude m1 (brighter up)");
-  const double degreesSpan = degreesHigh - degreesLow;
-  drawValueAxis(svg, lower, degreesSpan > 90 ? 30.0 : degreesSpan > 45 ? 15.0 : 10.0, "\u00b0", "degrees");
-
-  // Date ticks: every k-th point, k the smallest whose labels keep apart.
+// The points to tick: every k-th point with a time, k the smallest of
+// kSteps whose labels keep apart.
+std::vector<std::size_t> tickedPoints(const BrightnessLayout& l, const std::vector<GraphPoint>& points,
+                                      bool allMidnight) {
   std::vector<std::size_t> timed;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (std::isfinite(timeOf(points[i]))) timed.push_back(i);
+    if (std::isfinite(l.timeOf(points[i]))) timed.push_back(i);
   }
-  const bool allMidnight = std::all_of(points.begin(), points.end(),
-                                       [](const GraphPoint& p) { return isMidnightLabel(p.label); });
   std::vector<std::size_t> ticks;
   static constexpr std::array<std::size_t, 19> kSteps{1,  2,  3,  4,   5,   7,   10,  14,   15,   20,
                                                      30, 50, 60, 100, 200, 500, 1000, 10000, 100000};
@@ -100,8 +118,9 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
     bool fits = true;
     for (std::size_t k = 0; k < timed.size(); k += step) {
       const std::size_t i = timed[k];
-      const Box box = textBox(xOf(timeOf(points[i])), 0, dateText(points[i].label, allMidnight), tickFont, "middle");
-      if (box.left < lastRight + 8) {
+      const Box box = textBox(l.xOf(l.timeOf(points[i])), 0, dateText(points[i].label, allMidnight),
+                              GraphLayout::kTickFontPx, "middle");
+      if (box.left < lastRight + kDateLabelGapPx) {
         fits = false;
         break;
       }
@@ -110,92 +129,97 @@ std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const Grap
     }
     if (fits) break;
   }
-  svg.open("g", {{"class", "date-ticks"}, {"font-size", tickFont}, {"fill", "#333333"}, {"text-anchor", "middle"}});
-  for (std::size_t i : ticks) {
-    const double px = xOf(timeOf(points[i]));
-    for (const Panel* panel : {&upper, &lower}) {
-      svg.empty("line", {{"x1", px}, {"y1", panel->top}, {"x2", px}, {"y2", panel->bottom}, {"stroke", kGridColour},
-                         {"stroke-width", 0.7}});
-      svg.empty("line", {{"x1", px}, {"y1", panel->bottom}, {"x2", px}, {"y2", panel->bottom + 4},
-                         {"stroke", "#000000"}});
+  return ticks;
+}
+
+// The value axes, the dates below with their grid and marks on both
+// panels, and the panels' frames.
+void drawAxes(SvgWriter& svg, const BrightnessLayout& l, const std::vector<GraphPoint>& points) {
+  const double mSpan = l.upper.low - l.upper.high;  // the faint end less the bright one
+  drawValueAxis(svg, l.upper, std::max(kLeastMagnitudeStep, niceStep(mSpan, kWantedMagnitudeTicks)), "",
+                "total magnitude m1 (brighter up)");
+  const double degreesSpan = l.lower.high - l.lower.low;
+  drawValueAxis(svg, l.lower, degreesSpan > 90 ? 30.0 : degreesSpan > 45 ? 15.0 : 10.0, "\u00b0", "degrees");
+  const bool allMidnight = std::all_of(points.begin(), points.end(),
+                                       [](const GraphPoint& p) { return isMidnightLabel(p.label); });
+  openTicks(svg, "date-ticks");
+  for (std::size_t i : tickedPoints(l, points, allMidnight)) {
+    const double px = l.xOf(l.timeOf(points[i]));
+    for (const Panel* panel : {&l.upper, &l.lower}) {
+      drawTimeGridLine(svg, px, *panel);
+      drawTickMark(svg, px, panel->bottom, panel->bottom + GraphLayout::kTickMarkPx);
     }
-    svg.textElement("text", {{"x", px}, {"y", lower.bottom + 16}}, dateText(points[i].label, allMidnight));
+    svg.textElement("text", {{"x", px}, {"y", l.lower.bottom + GraphLayout::kTickLabelBelowPx}},
+                    dateText(points[i].label, allMidnight));
   }
-  svg.textElement("text", {{"x", (plotLeft + plotRight) / 2}, {"y", lower.bottom + 34}, {"font-size", 12}},
-                  "date");
+  drawAxisName(svg, (l.sides.left + l.sides.right) / 2, l.lower.bottom + kAxisNameBelowPx, "date");
   svg.close();
+  for (const Panel* panel : {&l.upper, &l.lower}) drawPanelFrame(svg, *panel);
+}
 
-  for (const Panel* panel : {&upper, &lower}) {
-    svg.empty("rect", {{"class", "panel"},
-                       {"x", panel->left},
-                       {"y", panel->top},
-                       {"width", panel->right - panel->left},
-                       {"height", panel->bottom - panel->top},
-                       {"fill", "none"},
-                       {"stroke", "#000000"}});
+// The observer's estimates in the upper panel.
+void drawObservations(SvgWriter& svg, const BrightnessLayout& l, const std::vector<GraphObservation>& observations) {
+  if (observations.empty()) return;
+  svg.open("g", {{"class", "observations"}});
+  for (const GraphObservation& o : observations) {
+    if (!l.shows(o)) continue;
+    const bool used = o.status == "used";
+    const char* colour = used ? "#1f5fbf" : o.status == "rejected" ? "#d62728" : "#8c8c8c";
+    svg.empty("circle", {{"class", "obs"}, {"data-line", SvgValue::exact(static_cast<double>(o.line))},
+                         {"data-status", o.status}, {"cx", l.xOf(o.days)}, {"cy", l.upper.y(o.magnitude)},
+                         {"r", used ? kUsedMarkPx : kOtherMarkPx}, {"fill", used ? colour : "none"},
+                         {"stroke", colour}, {"stroke-width", kMarkStrokePx}});
   }
+  svg.close();
+}
 
-  // The curves: one polyline per run of points with a value.
+// The curves: one polyline per run of points with a value.
+void drawCurves(SvgWriter& svg, const BrightnessLayout& l, const std::vector<GraphPoint>& points) {
   const auto curve = [&](const char* cls, const char* colour, const Panel& panel,
                          const std::function<std::optional<double>(const GraphPoint&)>& value) {
-    std::string data;
-    std::size_t run = 0;
-    double lastX = 0, lastY = 0;
-    const auto flush = [&] {
-      if (run == 0) return;
-      svg.empty("polyline", {{"class", cls}, {"points", data}, {"fill", "none"}, {"stroke", colour},
-                             {"stroke-width", 1.8}, {"stroke-linejoin", "round"}});
-      if (run == 1) {
-        svg.empty("circle", {{"class", std::string(cls) + "-point"}, {"cx", lastX}, {"cy", lastY}, {"r", 2.2},
-                             {"fill", colour}});
-      }
-      data.clear();
-      run = 0;
-    };
+    CurveRuns runs(svg, {cls, nullptr, colour, kCurveWidthPx, "", kLonePointPx});
     for (const GraphPoint& p : points) {
-      const auto v = std::isfinite(timeOf(p)) ? value(p) : std::nullopt;
+      const auto v = std::isfinite(l.timeOf(p)) ? value(p) : std::nullopt;
       if (!v || !std::isfinite(*v)) {
-        flush();
+        runs.breakRun();
         continue;
       }
-      lastX = xOf(timeOf(p)), lastY = panel.y(*v);
-      appendPoint(data, lastX, lastY);
-      ++run;
+      runs.add(l.xOf(l.timeOf(p)), panel.y(*v));
     }
-    flush();
+    runs.finish();
   };
-  if (!options.observations.empty()) {
-    svg.open("g", {{"class", "observations"}});
-    for (const GraphObservation& o : options.observations) {
-      if (!observed(o)) continue;
-      const bool used = o.status == "used";
-      const char* colour = used ? "#1f5fbf" : o.status == "rejected" ? "#d62728" : "#8c8c8c";
-      svg.empty("circle", {{"class", "obs"}, {"data-line", SvgValue::exact(static_cast<double>(o.line))},
-                           {"data-status", o.status}, {"cx", xOf(o.days)}, {"cy", upper.y(o.magnitude)},
-                           {"r", used ? 2.0 : 2.6}, {"fill", used ? colour : "none"}, {"stroke", colour},
-                           {"stroke-width", 0.9}});
-    }
-    svg.close();
-  }
-  curve("m1", kM1Colour, upper, [](const GraphPoint& p) { return p.m1; });
-  curve("elongation", kElongationColour, lower, [](const GraphPoint& p) { return std::optional(p.elongationDeg); });
-  curve("altitude", kAltitudeColour, lower, [](const GraphPoint& p) { return p.bestAltitudeDeg; });
+  curve("m1", kM1Colour, l.upper, [](const GraphPoint& p) { return p.m1; });
+  curve("elongation", kElongationColour, l.lower, [](const GraphPoint& p) { return std::optional(p.elongationDeg); });
+  curve("altitude", kAltitudeColour, l.lower, [](const GraphPoint& p) { return p.bestAltitudeDeg; });
+}
 
-  // Legend of the lower panel.
+// The lower panel's legend, in a row along its top.
+void drawLegend(SvgWriter& svg, const BrightnessLayout& l, const std::vector<GraphPoint>& points) {
   const bool anyAltitude =
       std::any_of(points.begin(), points.end(), [](const GraphPoint& p) { return p.bestAltitudeDeg.has_value(); });
-  svg.open("g", {{"class", "legend"}, {"font-size", 11}, {"fill", "#000000"}});
-  double x = lower.left + 10;
-  const double ly = lower.top - 10;
+  openLegend(svg);
+  double x = l.lower.left + kLegendInsetPx;
+  const double y = l.lower.top - kLegendInsetPx;
   const auto entry = [&](const char* colour, const char* text) {
-    svg.empty("line", {{"x1", x}, {"y1", ly - 4}, {"x2", x + 26}, {"y2", ly - 4}, {"stroke", colour},
-                       {"stroke-width", 1.8}});
-    svg.textElement("text", {{"x", x + 32}, {"y", ly}}, text);
-    x += 32 + textWidthPx(text, 11) + 20;
+    drawLegendEntry(svg, x, y, text, colour, "");
+    x += legendEntryWidthPx(text);
   };
   entry(kElongationColour, "elongation from the Sun");
   if (anyAltitude) entry(kAltitudeColour, "best altitude in the night");
   svg.close();
+}
+
+}  // namespace
+
+std::string brightnessGraphSvg(const std::vector<GraphPoint>& points, const GraphOptions& options) {
+  const BrightnessLayout layout = layoutOf(points, options);
+  SvgWriter svg;
+  openGraph(svg, layout.page, {}, layout.title, "Brightness");
+  drawBackground(svg, layout.page, layout.title);
+  drawAxes(svg, layout, points);
+  drawObservations(svg, layout, options.observations);
+  drawCurves(svg, layout, points);
+  drawLegend(svg, layout, points);
   return svg.finish();
 }
 

@@ -2,10 +2,10 @@
 
 #include <ostream>
 
+#include "classic/position/record_elements.h"
 #include "dialogue/date_entry.h"
 #include "dialogue/report.h"
 #include "dialogue/screen.h"
-#include "position/file_elements.h"
 
 namespace cometpos {
 
@@ -95,7 +95,7 @@ RunOutcome runDialogue(Io& io, const RunSettings& settings) {
     printElementListing(io.printer, state.elements);
   }
   for (int i = 0; i < 4; ++i) endLine(io.console);
-  state.orbit = prepareOrbit(state.elements, settings.hyperbolas);
+  state.orbit = prepareClassicOrbit(state.elements, settings.hyperbolas);
 
   bool hinted = false;
   for (;;) {

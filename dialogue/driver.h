@@ -4,8 +4,8 @@
 #include <string>
 
 #include "catalog/mpc_line.h"
-#include "orbit/orbit_types.h"
-#include "position/prepared_orbit.h"
+#include "classic/orbit/orbit_types.h"
+#include "classic/position/prepared_orbit.h"
 #include "text/keyboard.h"
 
 namespace cometpos {
@@ -21,7 +21,7 @@ struct RunSettings {
 // What lives for the whole run; fixed once the elements are known.
 struct ProgramState {
   CometElements elements;  // as typed (or read), angles of the equinox they were given in
-  PreparedOrbit orbit;
+  ClassicOrbit orbit;
 };
 
 // How a run ended.

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "place/place_parts.h"
-#include "position/file_elements.h"
+#include "classic/place/place_parts.h"
+#include "classic/position/record_elements.h"
 
 namespace cometpos {
 

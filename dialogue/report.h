@@ -5,8 +5,8 @@
 
 #include "calendar/julian_date.h"
 #include "catalog/mpc_line.h"
-#include "orbit/orbit_types.h"
-#include "place/geocentric_place.h"
+#include "classic/orbit/orbit_types.h"
+#include "classic/place/geocentric_place.h"
 #include "text/keyboard.h"
 
 namespace cometpos {
@@ -20,7 +20,7 @@ void printPositionReport(Io& io, const SkyPosition& position, const CalendarDate
 void printElementListing(Channel& printer, const CometElements& elements);
 
 // The elements of a comet read from a file (their classic figures,
-// position/file_elements.h), on the printer: its name, the listing with the
+// classic/position/record_elements.h), on the printer: its name, the listing with the
 // perihelion date, the equinox J2000.0, and where the elements come from
 // (the line's reference and epoch, and the file).
 void printCometListing(Channel& printer, const CometRecord& comet, std::string_view file);

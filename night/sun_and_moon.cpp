@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cometpos::night {
 
@@ -32,18 +33,21 @@ std::vector<SunStretch> sunStretches(NightSky& sky) {
     for (const Crossing& c : found) cuts.push_back(c.time);
     above.push_back(intervalsAbove(sky.sunAltitude.values[1] >= level, found, sky.night.start, sky.night.end));
   }
+  return bandStretches(std::move(cuts), [&above](double t) {
+    int holding = 0;
+    for (const std::vector<Interval>& set : above) {
+      holding += std::any_of(set.begin(), set.end(), [&](const Interval& i) { return t >= i.start && t <= i.end; });
+    }
+    return static_cast<SunBand>(4 - std::min(holding, 4));
+  });
+}
+
+std::vector<SunStretch> bandStretches(std::vector<double> cuts, const std::function<SunBand(double)>& bandAt) {
   std::sort(cuts.begin(), cuts.end());
   std::vector<SunStretch> stretches;
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     if (!(cuts[k + 1] > cuts[k])) continue;
-    const double middle = 0.5 * (cuts[k] + cuts[k + 1]);
-    int holding = 0;
-    for (const std::vector<Interval>& set : above) {
-      holding += std::any_of(set.begin(), set.end(), [&](const Interval& i) {
-        return middle >= i.start && middle <= i.end;
-      });
-    }
-    const auto band = static_cast<SunBand>(4 - std::min(holding, 4));
+    const SunBand band = bandAt(0.5 * (cuts[k] + cuts[k + 1]));
     if (!stretches.empty() && stretches.back().band == band) {
       stretches.back().span.end = cuts[k + 1];
     } else {

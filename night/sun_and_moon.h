@@ -3,6 +3,7 @@
 // night, the Moon against the horizon and its lit fraction.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct SunStretch {
 // time order, neighbours of different bands: the Sun's crossings of its
 // standard altitudes (night.h) on the sky's grid, refined to 0.5 s.
 std::vector<SunStretch> sunStretches(NightSky& sky);
+
+// The stretches between neighbouring cuts (days of UT, in any order,
+// repeats allowed; the first and the last bound the whole), each of the
+// band bandAt gives at its middle, in time order: a cut with the same band
+// on both sides (the Sun touching a level and turning back) joins its two
+// neighbours into one stretch, and a span of no length is left out.
+std::vector<SunStretch> bandStretches(std::vector<double> cuts, const std::function<SunBand(double)>& bandAt);
 
 // The Moon's centre against the horizon over a span of the night.
 struct MoonOverSpan {

@@ -7,21 +7,17 @@
 
 #include <boost/numeric/odeint/stepper/bulirsch_stoer_dense_out.hpp>
 
-#include "numerics/chebyshev.h"
-
 namespace cometpos::perturbed {
 
 namespace {
 
-using State = std::array<double, 6>;
+using State = PathState;
 using Stepper = boost::numeric::odeint::bulirsch_stoer_dense_out<State>;
 
 constexpr double kTolerance = 1e-12;     // per step, absolute (AU, AU/day) and relative
 constexpr double kMaxStepDays = 32.0;
 constexpr double kFirstStepDays = 0.5;
 constexpr double kSmallestStepDays = 1e-9;
-constexpr double kFitToleranceAu = 1e-12;
-constexpr int kMaxBisections = 8;
 
 // The equations of motion in s = direction x t, t days from the epoch: each
 // direction is integrated towards increasing s (the stepper's controller
@@ -39,33 +35,6 @@ struct Equations {
   }
 };
 
-// Chebyshev series of the state over [t0, t1] from its values at kTerms points.
-template <class F>
-MotionSegment fitSegment(double t0, double t1, F&& stateAt) {
-  constexpr int n = MotionSegment::kTerms;
-  MotionSegment segment;
-  segment.t0 = t0;
-  segment.t1 = t1;
-  State values[n];
-  for (int k = 0; k < n; ++k) {
-    values[k] = stateAt(numerics::chebyshevTime(t0, t1, numerics::kChebyshevTables<n>.points[k]));
-  }
-  for (int c = 0; c < 6; ++c) {
-    numerics::chebyshevCoefficients<n>([&](int k) { return values[k][static_cast<std::size_t>(c)]; },
-                                       segment.coefficients[c]);
-  }
-  return segment;
-}
-
-State evaluateSegment(const MotionSegment& segment, double t) {
-  const double x = numerics::chebyshevArgument(segment.t0, segment.t1, t);
-  State out{};
-  for (int c = 0; c < 6; ++c) {
-    out[static_cast<std::size_t>(c)] = numerics::clenshawSum(segment.coefficients[c], MotionSegment::kTerms, x);
-  }
-  return out;
-}
-
 // True when the TT date lies within the planets' years or no farther than
 // kReachBeyondPlanetsDays beyond them.
 bool withinReach(TwoPartJd tt) { return planetsKnownAt(tt, kReachBeyondPlanetsDays); }
@@ -74,31 +43,12 @@ bool finite(const State& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
 
-// The fits of one integrator step, bisected until their positions match
-// the dense output within kFitToleranceAu at four points between the nodes.
-template <class F>
-void appendFits(std::vector<MotionSegment>& segments, double t0, double t1, F&& stateAt) {
-  const auto fit = [&stateAt](double from, double to) { return fitSegment(from, to, stateAt); };
-  const auto error = [&stateAt](const MotionSegment& segment, double from, double to) {
-    double worst = 0.0;
-    for (double u : {0.13, 0.37, 0.61, 0.89}) {
-      const double t = from + u * (to - from);
-      const State fitted = evaluateSegment(segment, t);
-      const State dense = stateAt(t);
-      for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(fitted[c] - dense[c]));
-    }
-    return worst;
-  };
-  numerics::bisectedFits(t0, t1, fit, error, kFitToleranceAu, kMaxBisections,
-                         [&segments](const MotionSegment& segment) { segments.push_back(segment); });
-}
-
 // The closest the step's fitted path comes inside the Sun or a planet, as
 // a reason; empty when it stays outside them all.
 std::string impactIn(const PerturbedMotion& motion, const MotionSegment& segment) {
   for (int k = 0; k <= 8; ++k) {
     const double t = segment.t0 + (segment.t1 - segment.t0) * k / 8.0;
-    const State x = evaluateSegment(segment, t);
+    const State x = segmentState(segment, t);
     const double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
     if (r < kSunRadiusAu) return "the path passes inside the Sun";
     PlanetPositions planets;
@@ -175,12 +125,12 @@ bool extend(PerturbedMotion& motion, bool forward) {
       return x;
     };
     if (forward) {
-      appendFits(segments, step.first, step.second, dense);
+      appendStepFits(segments, step.first, step.second, dense);
     } else {
       // Backward segments are kept in decreasing time: each fitted on its
       // own increasing interval, stored latest first.
       std::vector<MotionSegment> pieces;
-      appendFits(pieces, step.second, step.first, dense);
+      appendStepFits(pieces, step.second, step.first, dense);
       segments.insert(segments.end(), pieces.rbegin(), pieces.rend());
     }
     for (std::size_t i = before; i < segments.size(); ++i) {
@@ -261,7 +211,7 @@ MotionState motionAt(PerturbedMotion& motion, TwoPartJd tt) {
     }
   }
   motion.lastSegment = i;
-  const State x = evaluateSegment(segments[i], t);
+  const State x = segmentState(segments[i], t);
   precise::StateVector state;
   for (int c = 0; c < 3; ++c) {
     state.position[c] = x[static_cast<std::size_t>(c)];

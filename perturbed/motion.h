@@ -12,6 +12,7 @@
 
 #include "perturbed/forces.h"
 #include "perturbed/planets.h"
+#include "perturbed/segment_fit.h"
 #include "precise/orbit.h"
 #include "timescale/instant.h"
 
@@ -23,16 +24,6 @@ enum class MotionFault {
   BeyondPlanets,  // the date (or the epoch) lies outside the years 1000-3000 of the planets
   Impact,         // the path passes inside the Sun or a planet before the date
   Unsolvable,     // the integration cannot keep its error control (a step below 1e-9 day, or a non-finite state)
-};
-
-// One integrator step's stretch of the trajectory as Chebyshev series of
-// position (AU) and velocity (AU/day), fitted to the integrator's dense
-// output at kTerms Chebyshev points of [t0, t1] (days from the epoch).
-struct MotionSegment {
-  static constexpr int kTerms = 14;
-  double t0 = 0.0;
-  double t1 = 0.0;
-  double coefficients[6][kTerms] = {};
 };
 
 // The most segments a direction keeps unless told otherwise, 69 MB: the

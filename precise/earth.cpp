@@ -1,5 +1,6 @@
 #include "precise/earth.h"
 
+#include "numerics/chebyshev.h"
 #include "precise/earth_table.h"
 
 #include <erfa.h>
@@ -24,21 +25,6 @@ EarthState fromPv(const double pvh[2][3], const double pvb[2][3]) {
   return s;
 }
 
-// The Chebyshev series of a derivative, terms' count n, of a position
-// series p (column m of p, days per unit of x given): d_{j-1} = d_{j+1} +
-// 2 j c_j, d_0 halved.
-void derivative(const double (*p)[6], int m, int n, double daysPerUnit, double (*out)[6], int column) {
-  double next2 = 0.0, next1 = 0.0;  // d_{j+1}, d_j while going down
-  out[n - 1][column] = 0.0;
-  for (int j = n - 1; j >= 1; --j) {
-    const double d = next2 + 2.0 * static_cast<double>(j) * p[j][m];  // d_{j-1}
-    out[j - 1][column] = d / daysPerUnit;
-    next2 = next1;
-    next1 = d;
-  }
-  out[0][column] *= 0.5;
-}
-
 // Makes segment index the evaluator's: the heliocentric position series from
 // the table or the fit, and the Sun's barycentric ones (the barycentric less
 // the heliocentric) to kSunTerms terms, then the series of their
@@ -56,32 +42,21 @@ void loadSegment(E& eph, long index) {
   }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < kN; ++j) eph.heliocentric[j][i] = b[j][i];
-    derivative(b, i, kN, daysPerUnit, eph.heliocentric, 3 + i);
+    numerics::chebyshevDerivative([&](int j) { return b[j][i]; }, kN, daysPerUnit,
+                                  [&](int j) -> double& { return eph.heliocentric[j][3 + i]; });
     for (int j = 0; j < E::kSunTerms; ++j) eph.sun[j][i] = sun[j][i];
-    derivative(sun, i, E::kSunTerms, daysPerUnit, eph.sun, 3 + i);
+    numerics::chebyshevDerivative([&](int j) { return sun[j][i]; }, E::kSunTerms, daysPerUnit,
+                                  [&](int j) -> double& { return eph.sun[j][3 + i]; });
   }
   eph.segmentIndex = index;
   eph.segmentStartJd = ERFA_DJ00 + static_cast<double>(index) * E::kSpanDays;
   eph.haveSegment = true;
 }
 
-// Clenshaw's sum of n terms of six series at x in [-1, 1], side by side.
-void clenshaw(const double (*c)[6], int n, double x, double out[6]) {
-  double b1[6] = {}, b2[6] = {};
-  for (int j = n - 1; j >= 1; --j) {
-    for (int k = 0; k < 6; ++k) {
-      const double t = 2.0 * x * b1[k] - b2[k] + c[j][k];
-      b2[k] = b1[k];
-      b1[k] = t;
-    }
-  }
-  for (int k = 0; k < 6; ++k) out[k] = x * b1[k] - b2[k] + c[0][k];
-}
-
 EarthState evaluate(const E& eph, double x) {
   double h[6], sun[6];
-  clenshaw(eph.heliocentric, kN, x, h);
-  clenshaw(eph.sun, E::kSunTerms, x, sun);
+  numerics::clenshawSums<6>([&eph](int j, int i) { return eph.heliocentric[j][i]; }, kN, x, h);
+  numerics::clenshawSums<6>([&eph](int j, int i) { return eph.sun[j][i]; }, E::kSunTerms, x, sun);
   EarthState s;
   for (int i = 0; i < 3; ++i) {
     s.heliocentricPosition[i] = h[i];

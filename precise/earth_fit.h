@@ -15,8 +15,9 @@ inline constexpr double kEarthSpanDays = 32.0;
 // index: positions[j][c], term j of component c, heliocentric x, y, z then
 // barycentric x, y, z. At the Chebyshev points x_k = cos(pi (k + 1/2) /
 // kEarthFitNodes) each series takes eraEpv00's position and its derivative
-// eraEpv00's velocity (Hermite interpolation, 2 kEarthFitNodes conditions for
-// as many terms, solved by Gaussian elimination with partial pivoting).
+// eraEpv00's velocity (numerics::chebyshevHermiteCoefficients: 2
+// kEarthFitNodes conditions for as many terms, solved by Gaussian
+// elimination with partial pivoting).
 // Accuracy: within 1e-12 AU and 1e-11 AU/day (the derivative) of eraEpv00
 // as measured between 1900 and 2100. Costs kEarthFitNodes calls of eraEpv00.
 void fitEarthSegment(long index, double positions[kEarthTerms][6]);

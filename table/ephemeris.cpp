@@ -6,10 +6,10 @@
 #include <string>
 
 #include "calendar/civil_date.h"
-#include "place/place_parts.h"
-#include "place/sky_figures.h"
-#include "position/file_elements.h"
-#include "position/prepared_orbit.h"
+#include "classic/place/elongation_magnitude.h"
+#include "classic/place/place_parts.h"
+#include "classic/position/prepared_orbit.h"
+#include "classic/position/record_elements.h"
 #include "provenance/provenance.h"
 #include "sky/figures.h"
 #include "sky/sky.h"
@@ -679,7 +679,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     writeHeader(out, comet, elementsFile, magnitudes, magnitude);
   }
 
-  const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
+  const ClassicOrbit orbit = prepareClassicOrbit(classicElements(comet), HyperbolaPolicy::Solve);
 
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
@@ -694,8 +694,8 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
       row = RowFigures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
                       std::nullopt};
       if (magnitudes) {
-        const float m1 = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                        g->place.earthDistance, g->place.sunDistance);
+        const float m1 = classicTotalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                               g->place.earthDistance, g->place.sunDistance);
         if (std::isfinite(m1)) row->magnitude = m1;
       }
     }

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "position/file_elements.h"
-#include "position/prepared_orbit.h"
+#include "catalog/mpc_query.h"
+#include "classic/orbit/equinox.h"
+#include "classic/orbit/near_parabolic.h"
+#include "classic/orbit/orbit_solver.h"
+#include "classic/orbit/orientation.h"
+#include "classic/place/geocentric_place.h"
+#include "classic/position/prepared_orbit.h"
+#include "classic/position/record_elements.h"
+#include "classic/sun/sun_vector.h"
+#include "core/facilities.h"
 #include "precise/astrometric.h"
 #include "table/ephemeris.h"
-#include "catalog/mpc_query.h"
-#include "orbit/equinox.h"
-#include "orbit/near_parabolic.h"
 #include "tests/dialogue.h"
 #include "tests/orbit_fields.h"
-#include "orbit/orbit_solver.h"
-#include "orbit/orientation.h"
-#include "place/geocentric_place.h"
-#include "core/facilities.h"
-#include "sun/sun_vector.h"
 #include "tests/reference/sky_reference.h"
 #include "tests/reference/two_body.h"
 
@@ -106,7 +106,7 @@ Orbit makeOrbit(float q, float e, float w, float node, float incl, const TypedDa
 void measure(const Orbit& orbit, const TypedDate& date, ClassFigures& figures) {
   CometElements elements = orbit.program;
   elements.equinox = orbit.equinox2000 ? Equinox::J2000 : Equinox::B1950;
-  const PreparedOrbit prepared = prepareOrbit(elements, orbit.hyperbolic ? HyperbolaPolicy::Solve
+  const ClassicOrbit prepared = prepareClassicOrbit(elements, orbit.hyperbolic ? HyperbolaPolicy::Solve
                                                                    : HyperbolaPolicy::OutOfRange);
   const auto g = geometryAt(prepared, toJulianDate(date.year, date.month, date.day));
   const std::optional<SkyPosition> p = g ? std::optional<SkyPosition>(g->place) : std::nullopt;

@@ -14,13 +14,13 @@
 #include <tuple>
 #include <vector>
 
-#include "place/sky_figures.h"
-#include "position/file_elements.h"
-#include "position/prepared_orbit.h"
-#include "table/ephemeris.h"
 #include "calendar/civil_date.h"
 #include "catalog/mpc_query.h"
+#include "classic/place/elongation_magnitude.h"
+#include "classic/position/prepared_orbit.h"
+#include "classic/position/record_elements.h"
 #include "precise/file_elements.h"
+#include "table/ephemeris.h"
 #include "tests/dialogue.h"
 #include "tests/orbit_fields.h"
 #include "tests/precise/place_reference.h"
@@ -298,7 +298,7 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
   for (const char* name : {"12P", "C/2023 A3", "2I"}) {
     SCOPED_TRACE(name);
     const CometRecord comet = sampleComet(name);
-    const PreparedOrbit orbit = prepareOrbit(classicElements(comet), HyperbolaPolicy::Solve);
+    const ClassicOrbit orbit = prepareClassicOrbit(classicElements(comet), HyperbolaPolicy::Solve);
     const double from = *parseIsoDate("2023-06-01"), step = 37.25;
     const std::vector<std::string> csv = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, true));
     const std::vector<std::string> text = testing::linesOf(table(comet, "2023-06-01", "2025-06-01", step, false));
@@ -317,8 +317,8 @@ TEST(Ephemeris, FiguresAreTheGeometrys) {
       EXPECT_NEAR(r, static_cast<double>(g->place.sunDistance), 5e-7 * r);
       const float elongationDeg = elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950);
       EXPECT_NEAR(elong, static_cast<double>(elongationDeg), 5.1e-6);
-      const float magnitude = totalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                             g->place.earthDistance, g->place.sunDistance);
+      const float magnitude = classicTotalMagnitude(*comet.absoluteMagnitude, *comet.slope,
+                                                    g->place.earthDistance, g->place.sunDistance);
       EXPECT_NEAR(m1, static_cast<double>(magnitude), 0.0051);
       const std::vector<std::string> row = words(text[k + 4]);
       EXPECT_NEAR(std::stod(row[row.size() - 2]), static_cast<double>(magnitude), 0.051);  // before the constellation
@@ -403,7 +403,7 @@ TEST(Ephemeris, GivenMagnitudeParameters) {
   ASSERT_TRUE(writeEphemeris(bare, plain, "f", range, text));
   const std::vector<std::string> lines = testing::linesOf(bare.pending);
   EXPECT_EQ(lines[3], "m1 from H 7.5, n 4 as given (--magnitude), not the file's");
-  const float m1 = totalMagnitude(7.5f, 4.0f, 1.605307f, 0.7807916f);
+  const float m1 = classicTotalMagnitude(7.5f, 4.0f, 1.605307f, 0.7807916f);
   char expected[16];
   std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(m1));
   const std::vector<std::string> columns = words(lines[5]);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "position/prepared_orbit.h"
+#include "classic/position/prepared_orbit.h"
 
 namespace cometpos {
 namespace {
@@ -57,7 +57,7 @@ Replay replayGoldenFile(const std::string& name, bool withPolicy) {
     in >> bar;
     std::string first;
     in >> first;
-    const auto geometry = geometryAt(prepareOrbit(el, policy), toJulianDate(y, m, d));
+    const auto geometry = geometryAt(prepareClassicOrbit(el, policy), toJulianDate(y, m, d));
     ++replay.cases;
     if (first == "none") {
       EXPECT_FALSE(geometry) << line;

@@ -7,12 +7,12 @@
 #include <utility>
 #include <optional>
 
-#include "orbit/elliptic.h"
-#include "orbit/equinox.h"
-#include "orbit/hyperbolic.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orbit_solver.h"
-#include "orbit/orientation.h"
+#include "classic/orbit/elliptic.h"
+#include "classic/orbit/equinox.h"
+#include "classic/orbit/hyperbolic.h"
+#include "classic/orbit/near_parabolic.h"
+#include "classic/orbit/orbit_solver.h"
+#include "classic/orbit/orientation.h"
 #include "core/facilities.h"
 #include "tests/reference/two_body.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "place/geocentric_place.h"
-#include "place/sky_figures.h"
+#include "classic/place/elongation_magnitude.h"
+#include "classic/place/geocentric_place.h"
 
 namespace cometpos {
 namespace {
@@ -96,7 +96,7 @@ TEST(SkyFigures, ElongationAndMagnitudeFormulas) {
                                            std::tuple{11.0f, 4.0f, 0.2f, 3.5f}}) {
     const double expected = h + 5 * std::log10(static_cast<double>(delta)) +
                             2.5 * slope * std::log10(static_cast<double>(r));
-    EXPECT_NEAR(totalMagnitude(h, slope, delta, r), expected, 2e-5);
+    EXPECT_NEAR(classicTotalMagnitude(h, slope, delta, r), expected, 2e-5);
   }
 }
 

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "classic/place/place_parts.h"
 #include "dialogue/report.h"
-#include "place/place_parts.h"
 
 namespace cometpos {
 namespace {

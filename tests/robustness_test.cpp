@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
-#include "position/prepared_orbit.h"
-#include "orbit/near_parabolic.h"
-#include "orbit/orientation.h"
+#include "classic/orbit/near_parabolic.h"
+#include "classic/orbit/orientation.h"
+#include "classic/position/prepared_orbit.h"
 #include "tests/element_file_checks.h"
 
 namespace cometpos {
@@ -75,7 +75,7 @@ TEST(Robustness, SweepOfOrbitsAndDates) {
     const JulianDate requested = toJulianDate(ry, rm, rd);
     // Classic, and with hyperbolas solved at every date.
     for (HyperbolaPolicy hyperbolas : {HyperbolaPolicy::OutOfRange, HyperbolaPolicy::Solve}) {
-      const auto g = geometryAt(prepareOrbit(el, hyperbolas), requested);
+      const auto g = geometryAt(prepareClassicOrbit(el, hyperbolas), requested);
       const std::optional<SkyPosition> p = g ? std::optional<SkyPosition>(g->place) : std::nullopt;
       if (!p) {
         ++none;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sun/sun_arguments.h"
-#include "sun/sun_vector.h"
+#include "classic/sun/sun_arguments.h"
+#include "classic/sun/sun_vector.h"
 
 namespace cometpos {
 namespace {

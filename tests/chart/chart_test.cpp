@@ -21,6 +21,7 @@
 #include "chart/chart_labels.h"
 #include "chart/finder_chart.h"
 #include "chart/svg_writer.h"
+#include "committed_documents.h"
 #include "sample_tracks.h"
 #include "skydata/telescopic_catalogue.h"
 #include "skydata/sky_catalogue.h"
@@ -810,13 +811,7 @@ TEST(Pictures, SmallChartAndGraphAreTheCommittedDocuments) {
       {"chart_small.svg", finderChartSvg(samples::track(12, 80, 10, 8, -3), chartOptions)},
       {"graph_small.svg", brightnessGraphSvg(samples::graph(12), graphOptions)}};
   for (const auto& [name, written] : cases) {
-    const std::string committed = cometpos::testing::readFile(std::string(COMETPOS_TEST_DATA "/") + name);
-    if (written == committed) continue;
-    const auto differ = std::mismatch(written.begin(), written.end(), committed.begin(), committed.end());
-    const std::string actual = std::string(COMETPOS_TEST_OUTPUT "/") + name;
-    std::ofstream(actual, std::ios::binary) << written;
-    ADD_FAILURE() << name << " differs from byte " << (differ.first - written.begin()) << " (" << written.size()
-                  << " bytes written, " << committed.size() << " committed); written to " << actual;
+    cometpos::testing::expectCommittedDocument(COMETPOS_TEST_DATA, COMETPOS_TEST_OUTPUT, name, written);
   }
 }
 

@@ -147,6 +147,15 @@ TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
   EXPECT_GE(without, 5);
 }
 
+// The Sun's band at its geometric altitude, degrees.
+SunBand bandOf(double sunDeg) {
+  return sunDeg >= kSunriseAltitudeDeg        ? SunBand::day
+         : sunDeg >= kCivilTwilightDeg        ? SunBand::civil
+         : sunDeg >= kNauticalTwilightDeg     ? SunBand::nautical
+         : sunDeg >= kAstronomicalTwilightDeg ? SunBand::astronomical
+                                              : SunBand::night;
+}
+
 // The night cut into the Sun's bands as the scan has them (each boundary
 // within a minute), in time order, covering the night; and the Moon's
 // rising and setting within a minute of the scan's.
@@ -162,13 +171,6 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     sky::Viewpoint view = sky::siteViewpoint(site);
     NightSky sky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const Scan scan = scanNight(site, kNeowise, sky.night);
-    const auto bandOf = [](double sun) {
-      return sun >= kSunriseAltitudeDeg        ? SunBand::day
-             : sun >= kCivilTwilightDeg        ? SunBand::civil
-             : sun >= kNauticalTwilightDeg     ? SunBand::nautical
-             : sun >= kAstronomicalTwilightDeg ? SunBand::astronomical
-                                               : SunBand::night;
-    };
     std::vector<SunStretch> scanned;
     for (std::size_t k = 0; k < scan.t.size(); ++k) {
       const SunBand band = bandOf(scan.sun[k]);
@@ -194,6 +196,40 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     }
     ASSERT_EQ(moon.horizon.size(), turns.size());
     for (std::size_t k = 0; k < turns.size(); ++k) EXPECT_NEAR(moon.horizon[k].time, turns[k], kMinute);
+  }
+}
+
+// A made-up night of hourly altitudes, linear between them, whose Sun
+// touches -6° at 2h and -18° at 7h and turns back: each touch is a cut
+// (found twice, once from each side) with one band on both sides, and the
+// stretches on either side of it are one.
+TEST(NightPlan, AStretchTouchingALevelIsOneStretch) {
+  const double altitudes[] = {-3, -8, -6, -9, -15, -20, -25, -18, -21, -14, -10, -4};
+  const auto altitudeAt = [&](double t) {
+    const auto k = std::min(static_cast<std::size_t>(t), std::size(altitudes) - 2);
+    return altitudes[k] + (t - static_cast<double>(k)) * (altitudes[k + 1] - altitudes[k]);
+  };
+  // The night's ends, then where each hour's line meets each level, level by level.
+  std::vector<double> cuts = {0.0, static_cast<double>(std::size(altitudes) - 1)};
+  for (const double level : {kSunriseAltitudeDeg, kCivilTwilightDeg, kNauticalTwilightDeg, kAstronomicalTwilightDeg}) {
+    for (std::size_t k = 0; k + 1 < std::size(altitudes); ++k) {
+      const double a = altitudes[k] - level, b = altitudes[k + 1] - level;
+      if (a * b <= 0 && a != b) cuts.push_back(static_cast<double>(k) + a / (a - b));
+    }
+  }
+  const std::vector<SunStretch> found = bandStretches(cuts, [&](double t) { return bandOf(altitudeAt(t)); });
+  const SunStretch expected[] = {{{0.0, 0.6}, SunBand::civil},
+                                 {{0.6, 3.5}, SunBand::nautical},
+                                 {{3.5, 4.6}, SunBand::astronomical},
+                                 {{4.6, 8.0 + 3.0 / 7}, SunBand::night},
+                                 {{8.0 + 3.0 / 7, 9.5}, SunBand::astronomical},
+                                 {{9.5, 10.0 + 2.0 / 3}, SunBand::nautical},
+                                 {{10.0 + 2.0 / 3, 11.0}, SunBand::civil}};
+  ASSERT_EQ(found.size(), std::size(expected));
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    EXPECT_EQ(found[k].band, expected[k].band) << k;
+    EXPECT_NEAR(found[k].span.start, expected[k].span.start, 1e-12) << k;
+    EXPECT_NEAR(found[k].span.end, expected[k].span.end, 1e-12) << k;
   }
 }
 

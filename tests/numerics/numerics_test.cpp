@@ -4,6 +4,7 @@
 // values are computed directly, the bisection of an interval included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -99,6 +100,55 @@ TEST(Chebyshev, InterpolatesAtTheNodesAndConvergesForSmoothFunctions) {
     for (int j = 0; j < 5; ++j) direct += c[j] * std::cos(j * u);
     EXPECT_NEAR(clenshawSum(c, 5, std::cos(u)), direct, 1e-14) << u;
   }
+}
+
+// The fit to values and slopes: a polynomial of degree 2n - 1 given at n
+// points comes back whole, and a smooth function over a long interval (the
+// Earth's fit: 15 points over 32 days) within its rounding, the slopes per
+// unit of t; the series of the derivative follows the function's own.
+TEST(Chebyshev, FitsValuesAndSlopesAndDifferentiatesTheSeries) {
+  // p(t) = t^7 / 1e4 - 2 t^3 + t - 5 on t in [10, 14], x = (t - 12) / 2.
+  const auto p = [](double t) { return std::pow(t, 7) / 1e4 - 2 * t * t * t + t - 5; };
+  const auto dp = [](double t) { return 7 * std::pow(t, 6) / 1e4 - 6 * t * t + 1; };
+  double c[8][2];
+  const auto tOf = [](int k) { return 12.0 + 2.0 * chebyshevPoint(k, 4); };
+  // Two functions at once: p, and -p.
+  chebyshevHermiteCoefficients<4, 2>([&](int k, int i) { return (i == 0 ? 1 : -1) * p(tOf(k)); },
+                                     [&](int k, int i) { return (i == 0 ? 1 : -1) * dp(tOf(k)); }, 2.0, c);
+  double slope[8];
+  chebyshevDerivative([&](int j) { return c[j][0]; }, 8, 2.0, [&](int j) -> double& { return slope[j]; });
+  for (double t = 10.0; t <= 14.0; t += 0.125) {
+    double sums[2];
+    clenshawSums<2>([&](int j, int i) { return c[j][i]; }, 8, (t - 12.0) / 2.0, sums);
+    EXPECT_NEAR(sums[0], p(t), 1e-9 * std::fabs(p(t))) << t;
+    EXPECT_EQ(sums[1], -sums[0]) << t;
+    EXPECT_NEAR(clenshawSum(slope, 8, (t - 12.0) / 2.0), dp(t), 1e-9 * std::fabs(dp(t))) << t;
+  }
+  // exp(t / 10) over 32 days from 15 points, relative errors: the values
+  // within a few roundings, the slopes within a few hundred.
+  double e[30][1];
+  const auto dayOf = [](int k) { return 16.0 * (1.0 + chebyshevPoint(k, 15)); };
+  chebyshevHermiteCoefficients<15, 1>([&](int k, int) { return std::exp(dayOf(k) / 10); },
+                                      [&](int k, int) { return std::exp(dayOf(k) / 10) / 10; }, 16.0, e);
+  double terms[30], de[30];
+  for (int j = 0; j < 30; ++j) terms[j] = e[j][0];
+  chebyshevDerivative([&](int j) { return terms[j]; }, 30, 16.0, [&](int j) -> double& { return de[j]; });
+  double worstValue = 0.0, worstSlope = 0.0;
+  for (double t = 0.0; t <= 32.0; t += 0.25) {
+    const double x = t / 16.0 - 1.0;
+    worstValue = std::max(worstValue, std::fabs(clenshawSum(terms, 30, x) / std::exp(t / 10) - 1));
+    worstSlope = std::max(worstSlope, std::fabs(clenshawSum(de, 30, x) / (std::exp(t / 10) / 10) - 1));
+  }
+  EXPECT_LT(worstValue, 5e-15);   // 2.1e-15 measured
+  EXPECT_LT(worstSlope, 2e-13);   // 6.5e-14: the derivative's series adds up 2 j c_j
+  // T_3' = 12 x^2 - 3 = 6 T_2 + 3 T_0.
+  const double t3[4] = {0.0, 0.0, 0.0, 1.0};
+  double d3[4];
+  chebyshevDerivative([&](int j) { return t3[j]; }, 4, 1.0, [&](int j) -> double& { return d3[j]; });
+  EXPECT_EQ(d3[0], 3.0);
+  EXPECT_EQ(d3[1], 0.0);
+  EXPECT_EQ(d3[2], 6.0);
+  EXPECT_EQ(d3[3], 0.0);
 }
 
 // A function 8 terms cannot follow over [0, 10] (a peak of width 0.1 at 3):

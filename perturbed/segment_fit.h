@@ -1,0 +1,46 @@
+// The integration's steps as Chebyshev series: a step's dense output fitted
+// at Chebyshev points, the fit bisected until it follows the dense output,
+// and a fitted state evaluated at a date.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace cometpos::perturbed {
+
+// A heliocentric state: position x, y, z (AU) then velocity (AU/day), mean
+// equator and equinox J2000.0.
+using PathState = std::array<double, 6>;
+
+// One stretch of the trajectory as Chebyshev series of position (AU) and
+// velocity (AU/day), fitted to the integrator's dense output at kTerms
+// Chebyshev points of [t0, t1] (days from the epoch).
+struct MotionSegment {
+  static constexpr int kTerms = 14;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  double coefficients[6][kTerms] = {};
+};
+
+// How close a step's fits follow its dense output, AU: each piece's
+// positions at four points between its nodes (0.13, 0.37, 0.61 and 0.89 of
+// the piece), and how many times a step is halved at most to get there.
+inline constexpr double kFitToleranceAu = 1e-12;
+inline constexpr int kMaxFitBisections = 8;
+
+// The fits of one step [t0, t1] (t0 < t1, days from the epoch) of the dense
+// output stateAt(t), appended to `segments` in increasing time: the whole
+// step fitted, and while a piece misses stateAt by more than
+// kFitToleranceAu, the piece cut in halves and each fitted in turn (at most
+// kMaxFitBisections times down, where a piece is kept whatever its error).
+// Method: interpolation at the Chebyshev points (numerics/chebyshev.h).
+// Costs kTerms + 4 calls of stateAt a piece tried.
+void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,
+                    const std::function<PathState(double)>& stateAt);
+
+// The state the segment gives at t (days from the epoch, within
+// [segment.t0, segment.t1]), by Clenshaw's sum of its series.
+PathState segmentState(const MotionSegment& segment, double t);
+
+}  // namespace cometpos::perturbed

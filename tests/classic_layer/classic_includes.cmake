@@ -1,0 +1,35 @@
+# The includes of the classic layer's files, read from their text:
+#   cmake -DFOLDER=<a classic/ tree> -P classic_includes.cmake
+# A file there includes the standard library's headers (<cmath>: a name
+# with no folder and no .h, so not <erfa.h>, <boost/...>, <curl/curl.h>),
+# the folder's own headers ("classic/..."), and of the rest only the plain
+# helpers below. Every other include is named and the script fails.
+cmake_minimum_required(VERSION 3.20)
+set(allowed core/facilities.h core/vector3.h calendar/julian_date.h text/number_parse.h catalog/mpc_line.h)
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+if(NOT files)
+  message(FATAL_ERROR "no sources under ${FOLDER}")
+endif()
+set(stray)
+foreach(file ${files})
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([a-z_]+)>")
+      continue()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(header ${CMAKE_MATCH_1})
+      if(header MATCHES "^classic/[a-z_]+/[a-z_]+\\.h$" OR header IN_LIST allowed)
+        continue()
+      endif()
+    endif()
+    file(RELATIVE_PATH name ${FOLDER} ${file})
+    string(STRIP "${line}" line)
+    list(APPEND stray "${name}: ${line}")
+  endforeach()
+endforeach()
+if(stray)
+  list(JOIN stray "\n  " text)
+  message(FATAL_ERROR "the classic layer includes from outside it:\n  ${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files of the classic layer include only its own headers and plain helpers")
