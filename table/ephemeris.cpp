@@ -6,7 +6,6 @@
 #include <string>
 
 #include "calendar/civil_date.h"
-#include "classic/place/elongation_magnitude.h"
 #include "classic/place/place_parts.h"
 #include "classic/position/prepared_orbit.h"
 #include "classic/position/record_elements.h"
@@ -172,16 +171,9 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printLine(out, heading);
 }
 
-// What a row shows of a date that has a position.
-struct RowFigures {
-  SkyPosition place;
-  float elongation;                // degrees
-  std::optional<float> magnitude;  // m1, when the file gives H and n and it is finite
-};
-
 // The fields after the date of a CSV record, empty ones without a position;
 // the record's end is the caller's.
-void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<RowFigures>& row) {
+void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<DateFigures>& row) {
   char a[kFixedTextSize];
   line << ",";
   line.addAscii(fixedText(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5));
@@ -201,7 +193,7 @@ void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<Ro
 
 // The columns after the date and time of a text row, as the report rounds
 // and writes them.
-void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool magnitudes) {
+void writeTextColumns(Line& line, const std::optional<DateFigures>& row, bool magnitudes) {
   if (!row) {
     line << "    OUT OF RANGE";
     return;
@@ -688,17 +680,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
     const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
-    const std::optional<DateGeometry> g = geometryAt(orbit, julian);
-    std::optional<RowFigures> row;
-    if (g) {
-      row = RowFigures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
-                      std::nullopt};
-      if (magnitudes) {
-        const float m1 = classicTotalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                               g->place.earthDistance, g->place.sunDistance);
-        if (std::isfinite(m1)) row->magnitude = m1;
-      }
-    }
+    const std::optional<DateFigures> row = dateFiguresAt(orbit, julian, comet.absoluteMagnitude, comet.slope);
     if (kept) {
       constexpr double kRadPerHour = ERFA_D2PI / 24.0;
       kept->push_back(row ? EphemerisRow{at, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
