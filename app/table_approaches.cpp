@@ -63,8 +63,8 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   }
   const std::string scale = report.scale == TimeScale::ut1 ? "UT" : "TT";
   if (site) {
-    report.headerLines.push_back(std::string(kTopocentricPlaceText) + " " + siteHeaderText(*site) + ", ICRS; dates and times " +
-                                 scale);
+    report.headerLines.push_back(std::string(kTopocentricPlaceText) + " " + siteHeaderText(*site) +
+                                 ", ICRS; dates and times " + scale);
   } else {
     report.headerLines.push_back(std::string(kGeocentricPlaceText) + "; dates and times " + scale);
   }

@@ -63,7 +63,8 @@ TEST(Figures, EachNeedGivesItsFiguresAlone) {
   unsigned every = kNeedsNothing;
   for (const Need& need : needs) every |= need.bits;
   const MotionSettings twoBody{false, std::nullopt};
-  for (const std::optional<Site>& site : {std::optional<Site>(), std::optional<Site>(testing::siteAt(48.21, 16.37, 200.0))}) {
+  const std::optional<Site> sites[] = {std::nullopt, testing::siteAt(48.21, 16.37, 200.0)};
+  for (const std::optional<Site>& site : sites) {
     SCOPED_TRACE(site ? "site" : "geocentric");
     std::vector<Figure> always = {&RowFigures::raRad, &RowFigures::decRad, &RowFigures::deltaAu, &RowFigures::rAu,
                                   &RowFigures::elongationDeg, &RowFigures::m1};
