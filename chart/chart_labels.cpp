@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <span>
 
 #include "chart/chart_symbols.h"
@@ -30,50 +31,165 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges) {
          mark.box.bottom <= edges.bottom;
 }
 
-std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space) {
-  static constexpr std::pair<double, double> kAround[] = {{0, -1},         {1, 0},        {0, 1},
-                                                          {-1, 0},         {0.7, -0.7},   {0.7, 0.7},
-                                                          {-0.7, -0.7},    {-0.7, 0.7}};
+std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, double reachPx, const Box& edges,
+                              const LabelSpace& space, const LabelSpace& avoid) {
+  constexpr double kStep = 2;
+  const auto moved = [&box](Pixel shift) {
+    return Box{box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
+  };
+  reachPx = std::clamp(reachPx, 0.0, kFarReachPx);
+  // The shifts on a grid of kStep that keep the box in the edges and within
+  // the reach of the anchor, by the ring of kStep their gap falls in.
+  const double width = box.right - box.left, height = box.bottom - box.top;
+  const int iFirst = static_cast<int>(std::ceil((std::max(edges.left, anchor.x - reachPx - width) - box.left) / kStep));
+  const int iLast = static_cast<int>(std::floor((std::min(edges.right, anchor.x + reachPx + width) - box.right) / kStep));
+  const int jFirst = static_cast<int>(std::ceil((std::max(edges.top, anchor.y - reachPx - height) - box.top) / kStep));
+  const int jLast =
+      static_cast<int>(std::floor((std::min(edges.bottom, anchor.y + reachPx + height) - box.bottom) / kStep));
+  std::vector<std::vector<Pixel>> byRing(static_cast<std::size_t>(reachPx / kStep) + 1);
+  for (int j = jFirst; j <= jLast; ++j) {
+    for (int i = iFirst; i <= iLast; ++i) {
+      const Pixel shift{i * kStep, j * kStep};
+      const Box b = moved(shift);
+      const double gx = std::max({b.left - anchor.x, 0.0, anchor.x - b.right});
+      const double gy = std::max({b.top - anchor.y, 0.0, anchor.y - b.bottom});
+      const double gap = std::hypot(gx, gy);
+      if (gap < clearPx || gap > reachPx) continue;
+      byRing[static_cast<std::size_t>(gap / kStep)].push_back(shift);
+    }
+  }
+  // Ring by ring, each clockwise from above (the page's y grows downwards).
+  const auto turn = [&](Pixel shift) {
+    const Box b = moved(shift);
+    const double t = std::atan2((b.left + b.right) / 2 - anchor.x, anchor.y - (b.top + b.bottom) / 2);
+    return t < 0 ? t + 2 * std::numbers::pi : t;
+  };
+  // The leader to the box keeps 8 px off `avoid` too beyond its first 20 px
+  // (so it leaves the track at 30 degrees or more).
+  const auto leaderClear = [&](const Box& b) {
+    const Leader leader = leaderTo(b, anchor, 0);
+    const double dx = leader.to.x - anchor.x, dy = leader.to.y - anchor.y, length = std::hypot(dx, dy);
+    for (double along = 20; along < length; along += kStep) {
+      const double x = anchor.x + dx / length * along, y = anchor.y + dy / length * along;
+      if (!avoid.isFree({x - 8, y - 8, x + 8, y + 8})) return false;
+    }
+    return true;
+  };
+  for (std::vector<Pixel>& ring : byRing) {
+    std::sort(ring.begin(), ring.end(), [&](Pixel a, Pixel b) { return turn(a) < turn(b); });
+    for (const Pixel shift : ring) {
+      const Box b = moved(shift);
+      if (space.isFree(b) && avoid.isFree(b) && leaderClear(b)) return shift;
+    }
+  }
+  return std::nullopt;
+}
+
+Leader leaderTo(const Box& box, Pixel anchor, double radius) {
+  const Pixel to{std::clamp(anchor.x, box.left, box.right), std::clamp(anchor.y, box.top, box.bottom)};
+  const double dx = to.x - anchor.x, dy = to.y - anchor.y, length = std::hypot(dx, dy);
+  if (length <= radius) return {to, to};
+  return {{anchor.x + dx / length * radius, anchor.y + dy / length * radius}, to};
+}
+
+void takeLeader(LabelSpace& space, const Leader& leader) {
+  const double length = std::hypot(leader.to.x - leader.from.x, leader.to.y - leader.from.y);
+  const int steps = static_cast<int>(std::ceil(length / 2));
+  for (int k = 0; k <= steps; ++k) {
+    const double t = steps > 0 ? static_cast<double>(k) / steps : 0;
+    const double x = leader.from.x + (leader.to.x - leader.from.x) * t, y = leader.from.y + (leader.to.y - leader.from.y) * t;
+    space.take({x - 1, y - 1, x + 1, y + 1});
+  }
+}
+
+namespace {
+
+// A label placed by farPlace gets a leader when its gap to its anchor is
+// wider than this, px.
+constexpr double kLeaderGapPx = 10;
+// The radius of a mark's dot, px.
+constexpr double kMarkRadiusPx = 3.2;
+// The eight places around a mark's point, as directions of the page: above,
+// right, below, left, then the diagonals.
+constexpr std::pair<double, double> kAround[] = {{0, -1},     {1, 0},      {0, 1},       {-1, 0},
+                                                 {0.7, -0.7}, {0.7, 0.7},  {-0.7, -0.7}, {-0.7, 0.7}};
+
+// Moves a label's box and its anchor (x, y) by farPlace's shift and takes
+// the box in `space`; the leader from a mark of `radius` at `at` when the
+// label stands apart, taken too.
+std::optional<Leader> moveApart(Box& box, double& x, double& y, Pixel shift, Pixel at, double radius,
+                                LabelSpace& space) {
+  x += shift.x, y += shift.y;
+  box = {box.left + shift.x, box.top + shift.y, box.right + shift.x, box.bottom + shift.y};
+  space.take(box);
+  const Leader leader = leaderTo(box, at, radius);
+  if (std::hypot(leader.to.x - at.x, leader.to.y - at.y) <= kLeaderGapPx) return std::nullopt;
+  takeLeader(space, leader);
+  return leader;
+}
+
+// Places a mark's label clear of `space` and takes its box (and its
+// leader): where it was laid out, else at the first free of the eight
+// places around its point at one, two and three times the distance, else
+// at the nearest free place within `reachPx` farther out (farPlace) with a
+// leader. False, and the mark as it was, when none is free.
+bool placeMarkClear(TrackMark& mark, double reachPx, const ChartFrame& frame, LabelSpace& space,
+                    const LabelSpace& track) {
+  const TrackMark asLaidOut = mark;
+  if (space.tryTake(mark.box)) return true;
+  for (const double reach : {1.0, 2.0, 3.0}) {
+    for (const auto& [ox, oy] : kAround) {
+      if (placeMarkLabel(mark, reach * ox, reach * oy, frame.box) && space.tryTake(mark.box)) return true;
+    }
+  }
+  mark = asLaidOut;
+  const auto shift = farPlace(mark.box, mark.at, kMarkRadiusPx + 2, reachPx, frame.box, space, track);
+  if (!shift) return false;
+  mark.leader = moveApart(mark.box, mark.labelX, mark.labelY, *shift, mark.at, kMarkRadiusPx + 1, space);
+  return true;
+}
+
+// Places the first or the last mark's label, which stays: clear of `space`
+// when it can be (farther out up to kFarReachPx), else where it covers the
+// fewest of what is there.
+void placeMarkStaying(TrackMark& mark, const ChartFrame& frame, LabelSpace& space, const LabelSpace& track) {
+  const TrackMark asLaidOut = mark;
+  if (placeMarkClear(mark, kFarReachPx, frame, space, track)) return;
+  TrackMark best = asLaidOut;
+  std::size_t fewest = space.overlapCount(best.box);
+  for (const double reach : {1.0, 2.0, 3.0}) {
+    for (const auto& [ox, oy] : kAround) {
+      TrackMark candidate = asLaidOut;
+      if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
+      const std::size_t covered = space.overlapCount(candidate.box);
+      if (covered < fewest) best = candidate, fewest = covered;
+    }
+  }
+  mark = best;
+  space.take(mark.box);
+}
+
+}  // namespace
+
+std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space,
+                             const LabelSpace& track) {
   std::size_t dropped = 0;
   bool previousDropped = false;
   for (std::size_t k = 0; k < marks.size(); ++k) {
     TrackMark& mark = marks[k];
-    const TrackMark asLaidOut = mark;
-    bool found = space.tryTake(mark.box);
-    // Around the point, then farther out for the labels that must stay.
-    const bool mustStay = k == 0 || k + 1 == marks.size() || previousDropped;
-    for (const double reach : {1.0, 2.0, 3.0}) {
-      if (reach > 1 && !mustStay) break;
-      for (std::size_t p = 0; !found && p < std::size(kAround); ++p) {
-        found = placeMarkLabel(mark, reach * kAround[p].first, reach * kAround[p].second, frame.box) &&
-                space.tryTake(mark.box);
-      }
-    }
-    if (!found && mustStay) {
-      // Where it covers the fewest of what is there.
-      TrackMark best = asLaidOut;
-      std::size_t fewest = space.overlapCount(best.box);
-      for (const double reach : {1.0, 2.0, 3.0}) {
-        for (const auto& [ox, oy] : kAround) {
-          TrackMark candidate = asLaidOut;
-          if (!placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) continue;
-          const std::size_t covered = space.overlapCount(candidate.box);
-          if (covered < fewest) best = candidate, fewest = covered;
-        }
-      }
-      mark = best;
-    } else if (!found) {
-      mark = asLaidOut;
-    }
-    // The first and the last dates, and one of any two marks side by side, stay.
-    if (!found && !mustStay) {
-      mark.labelled = false;
-      ++dropped;
-      previousDropped = true;
+    if (k == 0 || k + 1 == marks.size()) {
+      placeMarkStaying(mark, frame, space, track);
+      previousDropped = false;
       continue;
     }
-    if (!found) space.take(mark.box);
-    previousDropped = false;
+    // One of two marks side by side keeps its label if it can, farther out.
+    if (placeMarkClear(mark, previousDropped ? kSecondReachPx : kNearReachPx, frame, space, track)) {
+      previousDropped = false;
+      continue;
+    }
+    mark.labelled = false;
+    ++dropped;
+    previousDropped = true;
   }
   return dropped;
 }
@@ -235,36 +351,43 @@ constexpr std::initializer_list<Side> kEightSides = {Side::right,      Side::lef
                                                      Side::below,      Side::aboveRight, Side::belowRight,
                                                      Side::aboveLeft,  Side::belowLeft};
 
+// The label's place on one side of the mark and its box with the halo.
+std::pair<PlacedText, Box> besideMark(double x, double y, double rx, double ry, std::string text, double font,
+                                      Side side) {
+  // Clear of the mark's own box (its size and a pixel) with the halo.
+  const double gap = 2 + kLabelHaloPx;
+  double lx = x, ly = y + 0.35 * font;
+  const char* anchor = "start";
+  const double diagonalX = rx * 0.7 + gap, aboveY = y - ry * 0.7 - 0.1 * font, belowY = y + ry * 0.7 + 0.8 * font;
+  switch (side) {
+    case Side::right: lx = x + rx + gap; break;
+    case Side::left: lx = x - rx - gap, anchor = "end"; break;
+    case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
+    case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
+    case Side::aboveRight: lx = x + diagonalX, ly = aboveY; break;
+    case Side::belowRight: lx = x + diagonalX, ly = belowY; break;
+    case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
+    case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
+  }
+  const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
+  return {PlacedText{lx, ly, std::move(text), anchor}, box};
+}
+
 std::optional<PlacedText> placeBeside(double x, double y, double rx, double ry, std::string text, double font,
                                       std::initializer_list<Side> sides, const ChartFrame& frame,
                                       LabelSpace& space, bool force = false) {
   const Box& f = frame.box;
-  // Clear of the mark's own box (its size and a pixel) with the halo.
-  const double gap = 2 + kLabelHaloPx;
   std::optional<std::pair<PlacedText, Box>> first;  // with `force`: the place covering the fewest
   std::size_t fewestCovered = 0;
   for (const Side side : sides) {
-    double lx = x, ly = y + 0.35 * font;
-    const char* anchor = "start";
-    const double diagonalX = rx * 0.7 + gap, aboveY = y - ry * 0.7 - 0.1 * font, belowY = y + ry * 0.7 + 0.8 * font;
-    switch (side) {
-      case Side::right: lx = x + rx + gap; break;
-      case Side::left: lx = x - rx - gap, anchor = "end"; break;
-      case Side::above: ly = y - ry - 1 - 0.25 * font, anchor = "middle"; break;
-      case Side::below: ly = y + ry + 1 + 0.8 * font, anchor = "middle"; break;
-      case Side::aboveRight: lx = x + diagonalX, ly = aboveY; break;
-      case Side::belowRight: lx = x + diagonalX, ly = belowY; break;
-      case Side::aboveLeft: lx = x - diagonalX, ly = aboveY, anchor = "end"; break;
-      case Side::belowLeft: lx = x - diagonalX, ly = belowY, anchor = "end"; break;
-    }
-    const Box box = withHalo(labelTextBox(lx, ly, text, font, anchor));
+    auto [placed, box] = besideMark(x, y, rx, ry, text, font, side);
     if (box.left < f.left || box.right > f.right || box.top < f.top || box.bottom > f.bottom) continue;
     if (force) {
       const std::size_t covered = space.overlapCount(box);
-      if (!first || covered < fewestCovered) first = {PlacedText{lx, ly, text, anchor}, box}, fewestCovered = covered;
+      if (!first || covered < fewestCovered) first = {placed, box}, fewestCovered = covered;
     }
     if (!space.tryTake(box)) continue;
-    return PlacedText{lx, ly, std::move(text), anchor};
+    return std::move(placed);
   }
   if (force && first) {
     space.take(first->second);
@@ -351,7 +474,7 @@ std::string starLabelText(const sky::StarName& name, double vMag, bool withConst
 }
 
 std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space,
-                                        StarNameRank rank, std::size_t& leftOut) {
+                                        StarNameRank rank, std::size_t& leftOut, const LabelSpace& track) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < stars.stars.size(); ++i) {
     const double v = stars.stars[i].vMag;
@@ -370,9 +493,22 @@ std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFram
     if (text.empty()) continue;
     if (rank == StarNameRank::others && placed.size() == 40) break;
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
-    if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides, frame,
-                                 space, rank == StarNameRank::brightest)) {
-      placed.push_back({i, std::move(*label)});
+    if (auto label = placeBeside(star.at.x, star.at.y, r, r, text, kStarNameFontPx, kEightSides, frame, space)) {
+      placed.push_back({i, std::move(*label), std::nullopt});
+      continue;
+    }
+    if (rank != StarNameRank::brightest) {
+      ++leftOut;
+      continue;
+    }
+    // A bright star's name stays: farther out with a leader, else over what is in the way.
+    auto [right, box] = besideMark(star.at.x, star.at.y, r, r, text, kStarNameFontPx, Side::right);
+    if (const auto shift = farPlace(box, star.at, r + 3, kFarReachPx, frame.box, space, track)) {
+      const std::optional<Leader> leader = moveApart(box, right.x, right.y, *shift, star.at, r + 1.5, space);
+      placed.push_back({i, std::move(right), leader});
+    } else if (auto forced = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarNameFontPx, kEightSides,
+                                         frame, space, true)) {
+      placed.push_back({i, std::move(*forced), std::nullopt});
     } else {
       ++leftOut;
     }
@@ -400,7 +536,7 @@ std::vector<EntryLabel> layoutStarMagnitudes(const FrameStars& stars,
     const double r = starDiscRadius(star.vMag, stars.limitingMag);
     if (auto label = placeBeside(star.at.x, star.at.y, r, r, std::move(text), kStarMagnitudeFontPx, kEightSides,
                                  frame, space)) {
-      placed.push_back({i, std::move(*label)});
+      placed.push_back({i, std::move(*label), std::nullopt});
     } else {
       ++leftOut;
     }
@@ -439,7 +575,7 @@ std::vector<EntryLabel> layoutDsoLabels(const FrameDsos& objects, const ChartFra
     const SymbolSize size = symbolSize(object);
     if (auto label = placeBeside(object.at.x, object.at.y, size.rx, size.ry, dsoLabelText(object.object.designation),
                                  kDsoFontPx, kEightSides, frame, space)) {
-      placed.push_back({i, std::move(*label)});
+      placed.push_back({i, std::move(*label), std::nullopt});
     } else {
       ++leftOut;
     }

@@ -25,6 +25,13 @@ inline constexpr double kStarNameFontPx = 10;
 inline constexpr double kStarMagnitudeFontPx = 8.5;
 inline constexpr double kDsoFontPx = 9.5;
 
+// A line from a mark or a star to its label when the label had to go
+// farther out than beside it (farPlace), px: from just outside the mark to
+// the nearest edge of the label's box.
+struct Leader {
+  Pixel from, to;
+};
+
 // A dated mark of the track and its label: the date and, at the first and
 // the last mark, m1 on a second line kMarkFontPx * 1.1 below.
 struct TrackMark {
@@ -36,7 +43,33 @@ struct TrackMark {
   const char* anchor;         // "start", "middle" or "end"
   Box box;                    // px: both lines with 1.5 px around (their halo)
   bool labelled = true;       // false: the label is left out (settleMarkLabels), the mark stays
+  std::optional<Leader> leader;  // when the label stands apart from its point
 };
+
+// How far a label that must stay may go from its anchor, px (the gap
+// between the anchor and the label's box): the first and last dates and the
+// names of the brightest stars; the other dates, and those after a date
+// left out.
+inline constexpr double kFarReachPx = 400;
+inline constexpr double kNearReachPx = 30;
+inline constexpr double kSecondReachPx = 80;
+
+// The shift (dx, dy) that moves a label's box `box` (its halo included) to
+// the nearest place, on a grid of 2 px, whose gap to `anchor` is at least
+// clearPx and at most reachPx (kFarReachPx at most), inside `edges`, free
+// in `space`, and clear of every box of `avoid` (the track's points), its
+// leader 8 px off them beyond its first 20 px; the shortest gap first, then
+// clockwise from above. Nothing when no such place is free.
+std::optional<Pixel> farPlace(const Box& box, Pixel anchor, double clearPx, double reachPx, const Box& edges,
+                              const LabelSpace& space, const LabelSpace& avoid);
+
+// The leader from a mark of radius `radius` at `anchor` to a label's box
+// (halo included): from a pixel outside the mark to the box's nearest point.
+Leader leaderTo(const Box& box, Pixel anchor, double radius);
+
+// Takes the leader's line in `space` (a box of 2 px every 2 px), so that no
+// later label covers it.
+void takeLeader(LabelSpace& space, const Leader& leader);
 
 // Places a mark's label (both lines) kMarkFontPx * 0.64 from its point in the
 // direction (ox, oy), a unit vector of the page; true when its box stays in
@@ -45,12 +78,17 @@ bool placeMarkLabel(TrackMark& mark, double ox, double oy, const Box& edges);
 
 // The marks' labels made clear of what `space` holds (bright stars' discs
 // and names, the corners' overlays) and of one another, in the track's
-// order: each where it was laid out when free there, else at the first free
-// of eight places around its point (above, right, below, left, then the
-// diagonals), else left out (labelled false) but for the first and the last
-// mark and the one after a mark left out, which stay where they were laid
-// out. Each label kept takes its box. The count left out.
-std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space);
+// order. A label is clear where it was laid out, else at the first free of
+// eight places around its point (above, right, below, left, then the
+// diagonals) at one, two and three times the distance, else at the nearest
+// free place farther out (farPlace, clear of the track's points in `track`)
+// with a leader to its point: within kNearReachPx, kSecondReachPx for the
+// mark after one left out, kFarReachPx for the first and the last mark.
+// Those two are always labelled (where they cover the fewest when nothing
+// is free); another is left out (labelled false) when it finds no place.
+// Each label kept takes its box and its leader. The count left out.
+std::size_t settleMarkLabels(std::vector<TrackMark>& marks, const ChartFrame& frame, LabelSpace& space,
+                             const LabelSpace& track);
 
 // The marks of a track with its pixels (trackPixels of the frame): the
 // smallest step through the points (1, 2, 3, 4, 5, 7, 10, 14, 15, 20, ...)
@@ -73,6 +111,7 @@ struct PlacedText {
 struct EntryLabel {
   std::size_t index;
   PlacedText text;
+  std::optional<Leader> leader;  // when the label stands apart from its entry
 };
 
 // Stars brighter than this are always named, first of every label.
@@ -80,7 +119,7 @@ inline constexpr double kAlwaysNamedMag = 2.5;
 
 // Which star names a call lays out.
 enum class StarNameRank {
-  brightest,  // the named stars brighter than kAlwaysNamedMag: each placed, over anything if it must be
+  brightest,  // the named stars brighter than kAlwaysNamedMag: each placed, farther out if it must be
   others,     // the rest, at most 40, each where it is free
 };
 
@@ -96,9 +135,12 @@ std::string starLabelText(const sky::StarName& name, double vMag, bool withConst
 // 2.5 mag brighter than the limit, at most 40 (rank others); each beside its
 // disc at the first of eight places (right, left, above, below, then the
 // diagonals) where its box with the halo stays in the frame and is free in
-// `space`, which it then takes. `leftOut` counts those without a place.
+// `space`, which it then takes. `leftOut` counts those without a place. A
+// name of rank brightest without one goes to the nearest free place farther
+// out (farPlace, clear of `track`) with a leader, else where it covers the
+// fewest.
 std::vector<EntryLabel> layoutStarNames(const FrameStars& stars, const ChartFrame& frame, LabelSpace& space,
-                                        StarNameRank rank, std::size_t& leftOut);
+                                        StarNameRank rank, std::size_t& leftOut, const LabelSpace& track);
 
 // The magnitudes of stars near the track as variable-star charts write
 // them: V in tenths without the point ("84" for 8.4, "−5" for −0.5), on

@@ -29,6 +29,8 @@ constexpr const char* kTrackColour = "#d0202a";
 constexpr const char* kMilkyWayColour = "#7f9fcf";
 constexpr const char* kFovColour = "#1f5fbf";
 constexpr const char* kDsoLabelColour = "#4a4a4a";
+constexpr const char* kMarkLabelColour = "#7a0f16";
+constexpr const char* kStarNameColour = "#2b2b2b";
 
 // The hook of an entry of the chart (a star's data-hip or data-tyc, an
 // object's data-id), for an attribute written within the same expression.
@@ -87,16 +89,9 @@ void takeStarDiscs(LabelSpace& space, const ChartContents& c) {
   }
 }
 
-// What else labels keep clear of: the deep-sky symbols up to 30 px across
-// and the track's points in the frame (every 6 px or so), each with a pixel
-// to spare.
-void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
-  for (const FrameDso& object : c.dsos.objects) {
-    const SymbolSize size = symbolSize(object);
-    if (size.rx > 15 || size.ry > 15) continue;
-    space.take({object.at.x - size.rx - 1, object.at.y - size.ry - 1, object.at.x + size.rx + 1,
-                object.at.y + size.ry + 1});
-  }
+// The track's points in the frame (every 6 px or so), each with a pixel to
+// spare.
+void takeTrackPoints(LabelSpace& space, const ChartContents& c) {
   std::optional<Pixel> last;
   for (const auto& p : c.trackPixels) {
     if (!p || !c.frame.contains(p->x, p->y)) continue;
@@ -104,6 +99,32 @@ void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
     space.take({p->x - 2.5, p->y - 2.5, p->x + 2.5, p->y + 2.5});
     last = p;
   }
+}
+
+// What else labels keep clear of: the deep-sky symbols up to 30 px across,
+// each with a pixel to spare, and the track's points.
+void takeSkyMarks(LabelSpace& space, const ChartContents& c) {
+  for (const FrameDso& object : c.dsos.objects) {
+    const SymbolSize size = symbolSize(object);
+    if (size.rx > 15 || size.ry > 15) continue;
+    space.take({object.at.x - size.rx - 1, object.at.y - size.ry - 1, object.at.x + size.rx + 1,
+                object.at.y + size.ry + 1});
+  }
+  takeTrackPoints(space, c);
+}
+
+// The leaders `each` hands to its argument with the hook of their entry or
+// mark, a group of lines (none when it hands none).
+template <typename Each>
+void writeLeaders(SvgWriter& svg, const char* colour, const Each& each) {
+  bool open = false;
+  each([&](const Leader& leader, const SvgAttribute& hook) {
+    if (!open) svg.open("g", {{"class", "leaders"}, {"stroke", colour}, {"stroke-width", 0.7}});
+    open = true;
+    svg.empty("line", {{"class", "leader"}, hook, {"x1", leader.from.x}, {"y1", leader.from.y}, {"x2", leader.to.x},
+                       {"y2", leader.to.y}});
+  });
+  if (open) svg.close();
 }
 
 // The field of view drawn: its sizes clamped, none when one is not finite.
@@ -172,11 +193,14 @@ ChartContents chartContents(const std::vector<TrackPoint>& track, const ChartOpt
   // The constellation names (which may lie over stars) first.
   c.names = layoutConstellationNames(constellationNamesInFrame(c.frame), c.frame, space);
   takeStarDiscs(space, c);
+  // Labels sent farther out keep clear of the track too.
+  LabelSpace trackSpace;
+  takeTrackPoints(trackSpace, c);
   std::size_t leftOut = 0;
-  c.starNames = layoutStarNames(c.stars, c.frame, space, StarNameRank::brightest, leftOut);
-  leftOut += settleMarkLabels(c.marks, c.frame, space);
+  c.starNames = layoutStarNames(c.stars, c.frame, space, StarNameRank::brightest, leftOut, trackSpace);
+  leftOut += settleMarkLabels(c.marks, c.frame, space, trackSpace);
   takeSkyMarks(space, c);
-  std::vector<EntryLabel> others = layoutStarNames(c.stars, c.frame, space, StarNameRank::others, leftOut);
+  std::vector<EntryLabel> others = layoutStarNames(c.stars, c.frame, space, StarNameRank::others, leftOut, trackSpace);
   c.starNames.insert(c.starNames.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
   c.dsoLabels = layoutDsoLabels(c.dsos, c.frame, space, leftOut);
   c.starMagnitudes = layoutStarMagnitudes(c.stars, c.trackPixels, c.frame, space, leftOut);
@@ -320,7 +344,12 @@ void writeSkyLabels(SvgWriter& svg, const ChartContents& c) {
     svg.close();
   };
   const auto hookOfStar = [&c](std::size_t i) { return starHook(c.stars.stars[i]); };
-  group("star-names", "star-name", "#2b2b2b", kStarNameFontPx, "normal", c.starNames, hookOfStar);
+  writeLeaders(svg, kStarNameColour, [&](const auto& write) {
+    for (const EntryLabel& label : c.starNames) {
+      if (label.leader) write(*label.leader, hookOfStar(label.index).attribute());
+    }
+  });
+  group("star-names", "star-name", kStarNameColour, kStarNameFontPx, "normal", c.starNames, hookOfStar);
   group("star-magnitudes", "star-mag", "#3a3a3a", kStarMagnitudeFontPx, "normal", c.starMagnitudes, hookOfStar);
   group("dso-labels", "dso-label", kDsoLabelColour, kDsoFontPx, "italic", c.dsoLabels, [&c](std::size_t i) {
     return EntryHook{"data-id", std::nullopt, std::string(c.dsos.objects[i].object.designation)};
@@ -394,8 +423,14 @@ void writeTrack(SvgWriter& svg, const ChartContents& c, const std::vector<TrackP
               {{"class", "track-mark"}, {"data-date", track[m.index].label}, {"cx", m.at.x}, {"cy", m.at.y}, {"r", 3.2}});
   }
   svg.close();
+  // The leaders of labels that stand apart from their marks.
+  writeLeaders(svg, kMarkLabelColour, [&](const auto& write) {
+    for (const TrackMark& m : c.marks) {
+      if (m.labelled && m.leader) write(*m.leader, {"data-date", track[m.index].label});
+    }
+  });
   svg.open("g", {{"class", "track-labels"},
-                 {"fill", "#7a0f16"},
+                 {"fill", kMarkLabelColour},
                  {"font-size", kMarkFontPx},
                  {"stroke", "#ffffff"},
                  {"stroke-width", 2.5},

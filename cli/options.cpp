@@ -185,12 +185,16 @@ struct OptionRow {
   // the choices are its name in --help. Shells complete them.
   std::string_view choices = {};
   bool list = false;
+  // Of an option that takes no value, a word that may follow it ("--update
+  // stars"), given to `read` when it does; empty for none.
+  std::string_view word = {};
   ValueCompletion completes = ValueCompletion::Nothing;  // what else a shell completes the value with
   unsigned asks = 0;       // the command it asks for, or 0
   unsigned takenBy = 0;    // the commands that take it; another refuses it (kRefusals)
   std::string_view with = {};     // an option with which it is taken wherever that one is
   std::string_view without = {};  // an option with which it is refused
-  // Keeps a good value; false for a bad one. An option that takes no value has none.
+  // Keeps a good value; false for a bad one. An option that takes no value has
+  // none, but for its `word`.
   bool (*read)(std::string_view value, Given& given, LazyClock& clock) = nullptr;
   // Or the number its value is, a decimal from low to high, kept there.
   double& (*number)(Given& given) = nullptr;
@@ -496,7 +500,8 @@ constexpr OptionRow kRows[] = {
      .read = [](std::string_view v, Given& g, LazyClock&) { return g.outputFile = v, true; },
      .empty = "a file name",
      .help = "the export replaces FILE instead of standard output"},
-    {.name = "update", .asks = kUpdate, .takenBy = kUpdate,
+    {.name = "update", .word = "stars", .asks = kUpdate, .takenBy = kUpdate,
+     .read = [](std::string_view, Given& g, LazyClock&) { return g.update.stars = true; },
      .help = "--update [stars]\tthe MPC's CometEls.txt and ObsCodes.html, or Tycho-2's\n"
              "stars for charts (160 MB), to $XDG_DATA_HOME/cometpos"},
     {.name = "timeout", .value = "SECONDS", .takenBy = kUpdate | kMount,
@@ -889,9 +894,9 @@ std::optional<std::string> scanOptions(int argc, char** argv, Scan& scan, Given&
     const OptionRow& option = kRows[row];
     if (!takesValue(option)) {
       if (equals != std::string_view::npos) return "option '" + optionName(row) + "' takes no value";
-      // --update's optional word.
-      if (option.name == "update" && i + 1 < argc && std::string_view(argv[i + 1]) == "stars") {
-        given.update.stars = true;
+      // Its optional word.
+      if (!option.word.empty() && i + 1 < argc && std::string_view(argv[i + 1]) == option.word &&
+          option.read(option.word, given, clock)) {
         ++i;
       }
     } else {
@@ -1666,7 +1671,7 @@ std::vector<ShellOption> shellOptions() {
   std::vector<ShellOption> options;
   for (const OptionRow& row : kRows) {
     ShellOption option{std::string(row.name), row.letter, takesValue(row), std::string(valueName(row)), {},
-                       row.list, row.completes};
+                       row.list, row.completes, std::string(row.word)};
     const std::string_view dateWords = row.asks == kNight ? kNightWords : kDateWords;
     const std::string_view words = row.completes == ValueCompletion::DateWord ? dateWords : row.choices;
     if (!words.empty()) {

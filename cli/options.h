@@ -258,6 +258,7 @@ struct ShellOption {
   std::vector<std::string> choices;  // the fixed values it takes, or a date's words
   bool list = false;                 // the value is a comma-separated list of the choices
   ValueCompletion completes = ValueCompletion::Nothing;
+  std::string word;  // of an option that takes no value, a word that may follow it ("stars"); empty for none
 };
 
 // Every option of the command line, in the order of the table.

@@ -42,8 +42,8 @@ std::string_view fileEnding(const ShellOption& option) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
-// The options and what their values are: the part of the script that the
-// table writes.
+// The options, what their values are and the words that may follow them:
+// the part of the script that the table writes.
 std::string tablePart(const std::vector<ShellOption>& options) {
   std::string text =
       "# Every option, as the command line takes it.\n"
@@ -81,6 +81,19 @@ std::string tablePart(const std::vector<ShellOption>& options) {
   }
   text +=
       "    *) _cometpos_kind=none ;;\n"
+      "  esac\n"
+      "}\n\n"
+      "# The word that may follow an option that takes no value (named in\n"
+      "# full), in _cometpos_words: none for most.\n"
+      "_cometpos_words_after() {\n"
+      "  _cometpos_words=()\n"
+      "  case $1 in\n";
+  for (const ShellOption& option : options) {
+    if (!option.takesValue && !option.word.empty()) {
+      text += "    --" + option.name + ") _cometpos_words=(" + quoted(option.word) + ") ;;\n";
+    }
+  }
+  text +=
       "  esac\n"
       "}\n\n"
       "# The options that name the element file and the list of observatory codes.\n"
@@ -292,10 +305,11 @@ _cometpos_values() {
 }
 
 # Completes COMP_WORDS[COMP_CWORD] of a cometpos command line: an option,
-# or the value of the option before it or of its "--option=" (the kind of
-# value in _cometpos_completing).
+# the value of the option before it or of its "--option=" (the kind of
+# value in _cometpos_completing), or the word that may follow the option
+# before it (--update stars).
 _cometpos_complete() {
-  local word typed prefix expect= elements= codes=
+  local word typed prefix choice expect= follows= elements= codes=
   local -a line=()
   local -i k n=0 glue=0 split=0
   COMPREPLY=()
@@ -328,6 +342,16 @@ _cometpos_complete() {
       expect=
       continue
     fi
+    if [[ -n $follows ]]; then
+      # The word the option before may take, as cometpos reads it.
+      _cometpos_words_after "$follows"
+      follows=
+      _cometpos_unquote "$word"
+      for choice in "${_cometpos_words[@]}"; do
+        if [[ $_cometpos_word == "$choice" ]]; then word=; fi
+      done
+      [[ -n $word ]] || continue
+    fi
     if [[ $word == -- || $word != -?* ]]; then return 0; fi
     if [[ $word != --* ]]; then continue; fi
     _cometpos_resolve "${word%%=*}"
@@ -338,6 +362,8 @@ _cometpos_complete() {
       if [[ $_cometpos_option == "$_cometpos_codes_option" ]]; then codes=$_cometpos_word; fi
     elif [[ $_cometpos_kind != none ]]; then
       expect=$_cometpos_option
+    else
+      follows=$_cometpos_option
     fi
   done
   typed=${line[n-1]}
@@ -351,6 +377,12 @@ _cometpos_complete() {
   elif [[ -z $typed || $typed == -* ]]; then
     for word in "${_cometpos_options[@]}"; do
       if [[ $word == "$typed"* ]]; then COMPREPLY+=("$word"); fi
+    done
+  fi
+  if [[ -n $follows && $typed != -* ]]; then
+    _cometpos_words_after "$follows"
+    for choice in "${_cometpos_words[@]}"; do
+      if [[ $choice == "$typed"* ]]; then COMPREPLY+=("$choice"); fi
     done
   fi
   return 0

@@ -12,7 +12,8 @@ namespace cometpos {
 
 // The bash completion script: completes the options (long names, also
 // written "--name=VALUE", and -h), the fixed values of an option that has
-// them, a date's words, file names for a file, the comets of the element
+// them, the word that may follow an option that takes none (--update
+// stars), a date's words, file names for a file, the comets of the element
 // file in use for --comet and the codes of the list of observatory codes in
 // use for --site. Those two files are read as untrusted text (their first
 // megabytes, printable ASCII only, nothing evaluated). Sourced by bash 4.2

@@ -1,6 +1,6 @@
 // The telescopic catalogues read by region: the cells of the index that a
-// cap overlaps (skydata/telescopic_tables.h), then each cell's entries from
-// the brightest down to the magnitude limit, each tested against the cap.
+// cap overlaps (skydata/region_index.h), then each cell's entries from the
+// brightest down to the magnitude limit, each tested against the cap.
 #include "skydata/telescopic_catalogue.h"
 
 #include <algorithm>
@@ -8,116 +8,28 @@
 #include <cstdint>
 #include <numbers>
 
+#include "skydata/region_index.h"
 #include "skydata/telescopic_tables.h"
 
 namespace cometpos::sky {
 namespace {
 
+using region_index::CellRange;
+using region_index::PreparedCap;
+using region_index::prepare;
+
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegToRad = kPi / 180.0;
 constexpr double kE4ToRad = kDegToRad * 1e-4;
 constexpr double kE6ToRad = kDegToRad * 1e-6;
-// The cells are chosen with this much to spare (0.02"), so that rounding
-// never leaves out one whose edge the cap only touches; every entry is then
-// tested exactly.
-constexpr double kCellMargin = 1e-7;
-
-double haversine(double angle) {
-  const double s = std::sin(angle / 2);
-  return s * s;
-}
-
-// A cap made ready for many tests.
-struct PreparedCap {
-  double ra, dec, cosDec;  // centre, radians, ra in [0, 2 pi)
-  double radius;
-  double haversineRadius;
-  bool wholeSky;
-
-  // By the haversine of the separation, hav(d) = hav(dDec) + cos dec1 cos
-  // dec2 hav(dRA): well conditioned for small and large caps alike.
-  bool contains(double raRad, double decRad) const {
-    if (wholeSky) return true;
-    return haversine(decRad - dec) + cosDec * std::cos(decRad) * haversine(raRad - ra) <= haversineRadius;
-  }
-};
-
-std::optional<PreparedCap> prepare(const SkyCap& cap) {
-  if (!std::isfinite(cap.raJ2000Rad) || !std::isfinite(cap.decJ2000Rad) || !std::isfinite(cap.radiusRad) ||
-      std::abs(cap.decJ2000Rad) > kPi / 2 || cap.radiusRad < 0) {
-    return std::nullopt;
-  }
-  double ra = std::fmod(cap.raJ2000Rad, 2 * kPi);
-  if (ra < 0) ra += 2 * kPi;
-  return PreparedCap{ra, cap.decJ2000Rad, std::cos(cap.decJ2000Rad), cap.radiusRad, haversine(cap.radiusRad),
-                     cap.radiusRad >= kPi};
-}
 
 bool isPlace(double raRad, double decRad) {
   return std::isfinite(raRad) && std::isfinite(decRad) && std::abs(decRad) <= kPi / 2;
 }
 
-// The largest difference of RA from the centre among the cap's points with
-// Dec in [decLow, decHigh] (radians), with the margin; pi or more when the cap
-// holds a whole circle of Dec there. The edge of the cap at Dec d lies at
-// hav(dRA) = (hav r - hav(d - dec0)) / (cos dec0 cos d), widest at
-// sin d = sin dec0 / cos r when the cap holds no pole, else at the band's edge
-// nearest the pole it holds.
-double raHalfWidth(const PreparedCap& cap, double decLow, double decHigh) {
-  const double cosRadius = std::cos(cap.radius);
-  if (cosRadius <= 0) return kPi;
-  const double sinDec = std::sin(cap.dec);
-  const double widest = std::abs(sinDec) < cosRadius ? std::clamp(std::asin(sinDec / cosRadius), decLow, decHigh)
-                        : sinDec > 0                 ? decHigh
-                                                     : decLow;
-  const double x = (cap.haversineRadius - haversine(widest - cap.dec)) / (cap.cosDec * std::cos(widest));
-  if (!(x < 1)) return kPi;  // also a pole on the band's edge (0 / 0, x / 0)
-  return 2 * std::asin(std::sqrt(std::max(x, 0.0))) + kCellMargin;
-}
-
-struct CellRange {
-  std::uint32_t begin, end;
-};
-
-// The cells that may hold places of the cap, as ranges of cell numbers: the
-// zones its Dec range overlaps, and in each the bins of RA its widest extent
-// there overlaps, across 0h when it does.
+// The cells of the compiled tables that may hold places of the cap.
 std::vector<CellRange> cellsOverlapping(const PreparedCap& cap) {
-  const auto first = tables::zoneFirstCell();
-  std::vector<CellRange> ranges;
-  if (cap.wholeSky) {
-    ranges.push_back({0, first.back()});
-    return ranges;
-  }
-  const double height = tables::kZoneHeightDeg * kDegToRad;
-  const auto zoneOf = [&](double dec) {
-    return std::clamp(static_cast<int>(std::floor((dec + kPi / 2) / height)), 0, tables::kZoneCount - 1);
-  };
-  const int lowest = zoneOf(cap.dec - cap.radius - kCellMargin);
-  const int highest = zoneOf(cap.dec + cap.radius + kCellMargin);
-  for (int z = lowest; z <= highest; ++z) {
-    const auto zone = static_cast<std::size_t>(z);
-    const std::uint32_t begin = first[zone], end = first[zone + 1];
-    const auto bins = static_cast<long long>(end - begin);
-    const double decLow = -kPi / 2 + z * height;
-    const double halfWidth = raHalfWidth(cap, decLow, decLow + height);
-    const double binWidth = 2 * kPi / static_cast<double>(bins);
-    const auto lowBin = static_cast<long long>(std::floor((cap.ra - halfWidth) / binWidth));
-    const auto highBin = static_cast<long long>(std::floor((cap.ra + halfWidth) / binWidth));
-    if (halfWidth >= kPi || highBin - lowBin + 1 >= bins) {
-      ranges.push_back({begin, end});
-      continue;
-    }
-    const auto low = static_cast<std::uint32_t>(((lowBin % bins) + bins) % bins);
-    const auto high = static_cast<std::uint32_t>(((highBin % bins) + bins) % bins);
-    if (low <= high) {
-      ranges.push_back({begin + low, begin + high + 1});
-    } else {
-      ranges.push_back({begin + low, end});
-      ranges.push_back({begin, begin + high + 1});
-    }
-  }
-  return ranges;
+  return region_index::cellsOverlapping(cap, tables::zoneFirstCell());
 }
 
 HipparcosStar starAt(std::size_t i) {

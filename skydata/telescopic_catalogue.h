@@ -20,15 +20,9 @@
 #include <string_view>
 #include <vector>
 
-namespace cometpos::sky {
+#include "skydata/region_index.h"  // SkyCap
 
-// A spherical cap: every direction within radiusRad of the centre (the edge
-// included).
-struct SkyCap {
-  double raJ2000Rad;   // centre; any finite value, taken modulo 2 pi
-  double decJ2000Rad;  // centre, [-pi/2, pi/2]
-  double radiusRad;    // [0, pi]; pi or more is the whole sky
-};
+namespace cometpos::sky {
 
 // Whether a place lies in the cap, by the haversine of the separation (to
 // about 1e-15 rad, except for radii within a degree of 180). A cap that is

@@ -4,28 +4,16 @@
 // telescopic_catalogue.cpp reads them. Internal to skydata/: the rest of the
 // program uses skydata/telescopic_catalogue.h.
 //
-// The region index: the sky is cut into kZoneCount declination zones of
-// kZoneHeightDeg each, from the south pole up (a place on a zone's upper edge
-// belongs to the zone above; +90 to the last zone), and each zone into equal
-// bins of right ascension from 0h (a place on a bin's upper edge belongs to
-// the next bin). Zone z holds the cells zoneFirstCell[z] ...
-// zoneFirstCell[z + 1] - 1, bin b being cell zoneFirstCell[z] + b. The
-// generator chooses the number of bins of a zone so that cells are about
-// kZoneHeightDeg wide; the tables here are the only statement of it.
-//
-// Each catalogue is stored in cell order (the entries of cell c are
-// cellStart[c] ... cellStart[c + 1] - 1), the brightest first within a cell,
-// so that a magnitude cut ends a cell's scan.
+// The stars and the objects are stored by the region index of
+// skydata/region_index.h (zoneFirstCell() is its layout, as the generator
+// wrote it): in cell order, the brightest first within a cell.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace cometpos::sky::tables {
 
-inline constexpr int kZoneCount = 90;
-inline constexpr int kZoneHeightDeg = 2;
-
-// kZoneCount + 1 entries; the last is the number of cells.
+// region_index::kZoneCount + 1 entries; the last is the number of cells.
 std::span<const std::uint32_t> zoneFirstCell();
 
 // The Hipparcos stars, one entry per star in each array (structure of arrays:

@@ -6,13 +6,17 @@
 //
 // The first writes the Bright Star Catalogue and the constellations
 // (skydata/sky_catalogue.h), the second the Hipparcos stars to MAG_LIMIT with
-// their names, the deep-sky objects and the Milky Way with the region index
-// (skydata/telescopic_catalogue.h, skydata/telescopic_tables.h).
+// their names, the deep-sky objects and the Milky Way (skydata/
+// telescopic_catalogue.h, skydata/telescopic_tables.h). It reads, checks and
+// writes the data only: the order the stars and objects are stored in, and
+// the cap around each ring of the Milky Way, are the region index's
+// (skydata/region_index.h), which the region query reads them by.
 //
 // The inputs are third-party text and are read as untrusted: every file has a
-// size bound, every line a length bound, every number a range check, the JSON
-// reader a depth and element bound, and a file that does not parse stops the
-// build with a message naming the file and line (nothing is written then).
+// size bound, every line a length bound (input_text.h), every number a range
+// check, the JSON reader a depth and element bound (json_reader.h), and a
+// file that does not parse stops the build with a message naming the file
+// and line (nothing is written then).
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -34,131 +38,14 @@
 #include <tuple>
 #include <vector>
 
+#include "json_reader.h"
+#include "input_text.h"
+#include "skydata/region_index.h"
 #include "skydata/telescopic_tables.h"
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 8u << 20;
-constexpr std::size_t kMaxStarFileBytes = 32u << 20;  // the Hipparcos stars (15 MB)
-constexpr std::size_t kMaxLineBytes = 512;
-
-struct InputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::string readBounded(const std::string& path, std::size_t maxBytes = kMaxFileBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path + ": cannot open");
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > maxBytes) throw InputError(path + ": larger than the bound");
-  }
-  return text;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text, const std::string& path) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kMaxLineBytes) {
-      throw InputError(path + ":" + std::to_string(lines.size() + 1) + ": line too long");
-    }
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-// A decimal number filling the whole (trimmed) field, or nothing.
-std::optional<double> parseNumber(std::string_view field) {
-  field = trim(field);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty()) return std::nullopt;
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// 1-based inclusive columns, as catalogue descriptions give them.
-std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return {};
-  return line.substr(first - 1, std::min(last, line.size()) - first + 1);
-}
-
-bool isAbbreviation(std::string_view s) {
-  if (s.size() != 3 || !std::isupper(static_cast<unsigned char>(s[0]))) return false;
-  for (char c : s) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-// Printable text: valid UTF-8 without control characters, quotes or
-// backslashes (it goes into a C++ string literal).
-bool isPrintableText(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7f || lead == '"' || lead == '\\') return false;
-      ++i;
-      continue;
-    }
-    const std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                               : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xc0u) != 0x80u) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// A C++ string literal of printable text, bytes beyond ASCII as octal escapes.
-std::string literal(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%03o", byte);
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
-
-std::string number(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// A float literal: the shortest text that reads back as the same float.
-std::string floatLiteral(float value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text + "f";
-}
+using namespace skydata_generator;
 
 // ---------------------------------------------------------------- catalogues
 
@@ -261,200 +148,9 @@ std::map<std::string, std::string> readNames(const std::string& path) {
   return names;
 }
 
-// ---------------------------------------------------------------- JSON
-
-struct Json {
-  enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-  double number = 0;
-  std::string string;
-  std::vector<Json> items;
-  std::vector<std::string> keys;  // an object's members: keys[i] names values[i]
-  std::vector<Json> values;
-
-  const Json* member(std::string_view key) const {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i] == key) return &values[i];
-    }
-    return nullptr;
-  }
-};
-
-// A strict JSON reader with bounds on nesting and on the number of values.
-class JsonReader {
- public:
-  JsonReader(std::string_view text, std::string path) : text_(text), path_(std::move(path)) {}
-
-  Json document() {
-    Json value = parseValue(0);
-    skipSpace();
-    if (pos_ != text_.size()) fail("text after the document");
-    return value;
-  }
-
-  // A GeoJSON FeatureCollection one feature at a time, so that a large file
-  // never stands in memory as a whole tree: visit(feature) for each element
-  // of the top object's "features" array; the other members are read and
-  // dropped.
-  template <class Visit>
-  void eachFeature(Visit&& visit) {
-    bool seen = false;
-    topObject([&](const std::string& key) {
-      if (key != "features") return false;
-      if (seen) fail("two feature arrays");
-      seen = true;
-      if (!consume('[')) fail("expected the features array");
-      if (consume(']')) return true;
-      do {
-        visit(parseValue(2));
-      } while (consume(','));
-      if (!consume(']')) fail("expected ']'");
-      return true;
-    });
-    if (!seen) fail("no features");
-  }
-
-  // The top object's members one at a time: visit(key, value).
-  template <class Visit>
-  void eachMember(Visit&& visit) {
-    topObject([&](const std::string& key) {
-      visit(key, parseValue(1));
-      return true;
-    });
-  }
-
- private:
-  // The top object: member(key) reads the member's value and returns true,
-  // or returns false to have it read and dropped.
-  template <class Member>
-  void topObject(Member&& member) {
-    if (!consume('{')) fail("expected an object");
-    ++values_;
-    if (!consume('}')) {
-      do {
-        skipSpace();
-        const std::string key = parseString();
-        if (!consume(':')) fail("expected ':'");
-        if (!member(key)) parseValue(1);
-      } while (consume(','));
-      if (!consume('}')) fail("expected '}'");
-    }
-    skipSpace();
-    if (pos_ != text_.size()) fail("text after the document");
-  }
-
-  static constexpr int kMaxDepth = 32;
-  static constexpr std::size_t kMaxValues = 2'000'000;
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw InputError(path_ + ": offset " + std::to_string(pos_) + ": " + what);
-  }
-  void skipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t')) {
-      ++pos_;
-    }
-  }
-  bool consume(char c) {
-    skipSpace();
-    if (pos_ < text_.size() && text_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-  Json parseValue(int depth) {
-    if (depth > kMaxDepth) fail("nested too deeply");
-    if (++values_ > kMaxValues) fail("too many values");
-    skipSpace();
-    if (pos_ >= text_.size()) fail("unexpected end");
-    Json value;
-    const char c = text_[pos_];
-    if (c == '{') {
-      ++pos_;
-      value.kind = Json::Kind::Object;
-      if (consume('}')) return value;
-      do {
-        skipSpace();
-        std::string key = parseString();
-        if (!consume(':')) fail("expected ':'");
-        value.keys.push_back(std::move(key));
-        value.values.push_back(parseValue(depth + 1));
-      } while (consume(','));
-      if (!consume('}')) fail("expected '}'");
-    } else if (c == '[') {
-      ++pos_;
-      value.kind = Json::Kind::Array;
-      if (consume(']')) return value;
-      do {
-        value.items.push_back(parseValue(depth + 1));
-      } while (consume(','));
-      if (!consume(']')) fail("expected ']'");
-    } else if (c == '"') {
-      value.kind = Json::Kind::String;
-      value.string = parseString();
-    } else if (text_.substr(pos_, 4) == "true" || text_.substr(pos_, 4) == "null") {
-      value.kind = text_[pos_] == 't' ? Json::Kind::Bool : Json::Kind::Null;
-      pos_ += 4;
-    } else if (text_.substr(pos_, 5) == "false") {
-      value.kind = Json::Kind::Bool;
-      pos_ += 5;
-    } else {
-      std::size_t end = pos_;
-      while (end < text_.size() && end - pos_ < 40 &&
-             (std::isdigit(static_cast<unsigned char>(text_[end])) || text_[end] == '-' ||
-              text_[end] == '+' || text_[end] == '.' || text_[end] == 'e' || text_[end] == 'E')) {
-        ++end;
-      }
-      const auto parsed = parseNumber(text_.substr(pos_, end - pos_));
-      if (!parsed) fail("bad value");
-      value.kind = Json::Kind::Number;
-      value.number = *parsed;
-      pos_ = end;
-    }
-    return value;
-  }
-  // Strings keep their escapes undecoded except \" and \\; the tables only
-  // take plain ASCII names from them.
-  std::string parseString() {
-    if (pos_ >= text_.size() || text_[pos_] != '"') fail("expected a string");
-    ++pos_;
-    std::string s;
-    while (true) {
-      if (pos_ >= text_.size()) fail("unterminated string");
-      const char c = text_[pos_++];
-      if (c == '"') break;
-      if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
-      if (c == '\\') {
-        if (pos_ >= text_.size()) fail("unterminated string");
-        const char e = text_[pos_++];
-        if (e == '"' || e == '\\' || e == '/') {
-          s += e;
-        } else {
-          s += '\\';
-          s += e;
-        }
-      } else {
-        s += c;
-      }
-      if (s.size() > 4096) fail("string too long");
-    }
-    return s;
-  }
-
-  std::string_view text_;
-  std::string path_;
-  std::size_t pos_ = 0;
-  std::size_t values_ = 0;
-};
-
 Json readJson(const std::string& path) {
   const std::string text = readBounded(path);
   return JsonReader(text, path).document();
-}
-
-const Json& require(const Json* value, Json::Kind kind, const std::string& path, const char* what) {
-  if (value == nullptr || value->kind != kind) throw InputError(path + ": expected " + what);
-  return *value;
 }
 
 // d3-celestial: longitude (-180..180) is the RA in degrees, latitude the Dec.
@@ -559,56 +255,11 @@ std::string nakedEyeSource(const std::vector<Star>& stars, const std::vector<Seg
   return out.str();
 }
 
-// The file is replaced whole: written to a temporary beside it, then renamed.
-void writeAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) throw InputError(temporary + ": cannot write");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) throw InputError(path + ": cannot write");
-}
-
 // ---------------------------------------------------------------- telescopic catalogues
 
 namespace tables = cometpos::sky::tables;
+namespace region_index = cometpos::sky::region_index;
 
-constexpr double kRad = std::numbers::pi / 180.0;
-
-// The region index's cells (see skydata/telescopic_tables.h): zone z holds
-// first[z] ... first[z + 1] - 1, about kZoneHeightDeg wide at the zone's
-// middle, one cell at the least.
-std::vector<std::uint32_t> zoneFirstCells() {
-  std::vector<std::uint32_t> first{0};
-  for (int z = 0; z < tables::kZoneCount; ++z) {
-    const double middleDeg = -90.0 + (z + 0.5) * tables::kZoneHeightDeg;
-    const double bins = std::round(360.0 * std::cos(middleDeg * kRad) /
-                                   tables::kZoneHeightDeg);
-    first.push_back(first.back() + static_cast<std::uint32_t>(std::max(1.0, bins)));
-  }
-  return first;
-}
-
-// The cell of a place given in integer units of 1/unitsPerDeg degree: zones
-// and bins are half-open below, +90 in the last zone.
-std::uint32_t cellOf(const std::vector<std::uint32_t>& first, std::int64_t ra, std::int64_t dec,
-                     std::int64_t unitsPerDeg) {
-  const std::int64_t zone = std::min<std::int64_t>(
-      tables::kZoneCount - 1, (dec + 90 * unitsPerDeg) / (tables::kZoneHeightDeg * unitsPerDeg));
-  const auto z = static_cast<std::size_t>(zone);
-  const std::int64_t bins = first[z + 1] - first[z];
-  const std::int64_t bin = std::min<std::int64_t>(bins - 1, ra * bins / (360 * unitsPerDeg));
-  return first[z] + static_cast<std::uint32_t>(bin);
-}
-
-// A place in integer units, RA wrapped into [0, 360 deg).
-std::pair<std::int32_t, std::int32_t> scaledPlace(double raDeg, double decDeg, double unitsPerDeg) {
-  auto ra = static_cast<std::int64_t>(std::llround(raDeg * unitsPerDeg));
-  const auto full = static_cast<std::int64_t>(std::llround(360 * unitsPerDeg));
-  if (ra >= full) ra -= full;
-  return {static_cast<std::int32_t>(ra), static_cast<std::int32_t>(std::llround(decDeg * unitsPerDeg))};
-}
 
 const Json& member(const Json& object, const char* key, Json::Kind kind, const std::string& where) {
   return require(object.member(key), kind, where, key);
@@ -655,7 +306,7 @@ std::vector<HipStar> readHipparcos(const std::string& path, double magLimit) {
     const auto [ra, dec] = pointPlace(feature, where);
     if (!seen.insert(static_cast<int>(hip)).second) throw InputError(where + ": HIP " + number(hip) + " twice");
     if (mag > magLimit) return;
-    const auto [raE4, decE4] = scaledPlace(ra, dec, 1e4);
+    const auto [raE4, decE4] = region_index::scaledPlace(ra, dec, 1e4);
     stars.push_back({static_cast<std::int32_t>(hip), raE4, decE4, static_cast<std::int16_t>(std::lround(mag * 100))});
   });
   if (stars.size() < 1000) throw InputError(path + ": too few stars");
@@ -809,7 +460,7 @@ std::vector<Dso> readDsos(const std::string& path) {
       return;
     }
     const auto [ra, dec] = pointPlace(feature, where);
-    const auto [raE6, decE6] = scaledPlace(ra, dec, 1e6);
+    const auto [raE6, decE6] = region_index::scaledPlace(ra, dec, 1e6);
     Dso dso{designation, id == designation ? std::string() : id,
             static_cast<int>(type - std::begin(tables::kDsoTypeCodes)), *mag != 999,
             *mag != 999 ? static_cast<float>(*mag) : 0.0f, size->first, size->second, raE6, decE6};
@@ -833,34 +484,6 @@ struct Ring {
   double boundRa = 0, boundDec = 0, boundRadius = 0;  // radians
 };
 
-// The smallest cap about the points' mean direction that holds them all
-// (the whole sky when the mean is undefined).
-void bound(Ring& ring) {
-  std::vector<std::array<double, 3>> unit;
-  double sx = 0, sy = 0, sz = 0;
-  for (const auto& [ra, dec] : ring.points) {
-    unit.push_back({std::cos(dec * kRad) * std::cos(ra * kRad), std::cos(dec * kRad) * std::sin(ra * kRad),
-                    std::sin(dec * kRad)});
-    sx += unit.back()[0];
-    sy += unit.back()[1];
-    sz += unit.back()[2];
-  }
-  const double length = std::sqrt(sx * sx + sy * sy + sz * sz);
-  if (length < 1e-6 * static_cast<double>(unit.size())) {
-    ring.boundRa = 0;
-    ring.boundDec = 90 * kRad;
-    ring.boundRadius = std::numbers::pi;  // the whole sky
-    return;
-  }
-  double minDot = 1;
-  for (const auto& u : unit) minDot = std::min(minDot, (u[0] * sx + u[1] * sy + u[2] * sz) / length);
-  double ra = std::atan2(sy, sx);
-  if (ra < 0) ra += 2 * std::numbers::pi;
-  ring.boundRa = ra;
-  ring.boundDec = std::asin(std::clamp(sz / length, -1.0, 1.0));
-  ring.boundRadius = std::acos(std::clamp(minDot, -1.0, 1.0)) + 1e-6;
-}
-
 // d3-celestial's mw.json: features ol1 ... ol5, each a MultiPolygon whose
 // polygons' rings are kept in order.
 std::vector<Ring> readMilkyWay(const std::string& path) {
@@ -881,7 +504,8 @@ std::vector<Ring> readMilkyWay(const std::string& path) {
         Ring ring{id[2] - '0', {}};
         for (const Json& point : points.items) ring.points.push_back(raDec(point, where));
         if (ring.points.front() != ring.points.back()) throw InputError(where + ": a ring that is not closed");
-        bound(ring);
+        const cometpos::sky::SkyCap cap = region_index::boundingCap(ring.points);
+        ring.boundRa = cap.raJ2000Rad, ring.boundDec = cap.decJ2000Rad, ring.boundRadius = cap.radiusRad;
         rings.push_back(std::move(ring));
       }
     }
@@ -901,26 +525,16 @@ void writeIntegers(std::ostringstream& out, const char* type, const char* name, 
   out << "\n};\n\n";
 }
 
-// The entries' starts of each cell, from entries sorted by cell.
-template <class Entry>
-std::vector<std::uint32_t> cellStarts(const std::vector<Entry>& entries, std::uint32_t cells) {
-  std::vector<std::uint32_t> start(cells + 1, 0);
-  for (const Entry& e : entries) ++start[e.cell + 1];
-  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  return start;
-}
-
 std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameEntry>& names, std::vector<Dso> dsos,
                              const std::vector<Ring>& rings) {
-  const std::vector<std::uint32_t> first = zoneFirstCells();
-  for (HipStar& s : stars) s.cell = cellOf(first, s.ra, s.dec, 10'000);
-  std::sort(stars.begin(), stars.end(), [](const HipStar& a, const HipStar& b) {
-    return std::tie(a.cell, a.mag, a.hip) < std::tie(b.cell, b.mag, b.hip);
-  });
-  for (Dso& d : dsos) d.cell = cellOf(first, d.ra, d.dec, 1'000'000);
-  std::sort(dsos.begin(), dsos.end(), [](const Dso& a, const Dso& b) {
-    return std::tuple(a.cell, !a.hasMagnitude, a.magnitude, a.designation, a.id) <
-           std::tuple(b.cell, !b.hasMagnitude, b.magnitude, b.designation, b.id);
+  // In the region index's order, the brightest first within a cell.
+  const std::vector<std::uint32_t> first = region_index::zoneFirstCells();
+  for (HipStar& s : stars) s.cell = region_index::cellOf(first, s.ra, s.dec, 10'000);
+  const std::vector<std::uint32_t> starStarts =
+      region_index::orderByCell(stars, first.back(), [](const HipStar& s) { return std::tuple(s.mag, s.hip); });
+  for (Dso& d : dsos) d.cell = region_index::cellOf(first, d.ra, d.dec, 1'000'000);
+  const std::vector<std::uint32_t> dsoStarts = region_index::orderByCell(dsos, first.back(), [](const Dso& d) {
+    return std::tuple(!d.hasMagnitude, d.magnitude, d.designation, d.id);
   });
 
   std::ostringstream out;
@@ -929,7 +543,7 @@ std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameE
          "#include \"skydata/telescopic_tables.h\"\n\n"
          "namespace cometpos::sky {\nnamespace {\n\n";
   writeIntegers(out, "std::uint32_t", "kZoneFirstCell", first);
-  writeIntegers(out, "std::uint32_t", "kStarCellStart", cellStarts(stars, first.back()));
+  writeIntegers(out, "std::uint32_t", "kStarCellStart", starStarts);
   std::vector<std::int32_t> ra, dec, hip;
   std::vector<std::int16_t> mag;
   for (const HipStar& s : stars) {
@@ -943,7 +557,7 @@ std::string telescopicSource(std::vector<HipStar> stars, const std::vector<NameE
   writeIntegers(out, "std::int32_t", "kStarHip", hip);
   writeIntegers(out, "std::int16_t", "kStarMagE2", mag);
 
-  writeIntegers(out, "std::uint32_t", "kDsoCellStart", cellStarts(dsos, first.back()));
+  writeIntegers(out, "std::uint32_t", "kDsoCellStart", dsoStarts);
   std::string text;
   out << "constexpr tables::PackedDso kDsos[] = {\n";
   for (const Dso& d : dsos) {

@@ -520,6 +520,69 @@ TEST(FinderChart, NarrowFieldGridLabelsWhereTheLinesCross) {
 // stars as the star-name table gives them; deep-sky designations beside
 // their symbols.
 // The label texts as charts write them, against written-out answers.
+// A mark's label finds the nearest free place farther out, with a leader
+// from its point, clear of the track and its points, when none beside its
+// point is free: within 30 px, 80 px after a label left out, and 400 px for
+// the first and the last, which always stay. The page is taken but for
+// holes: one on the track 30 px from the first point and one 120 px above
+// it; none near the second mark; one 56 px below the third, one 50 px above
+// the fourth (too far for it), one 40 px below the last.
+TEST(FinderChart, LabelsGoFartherOutWithALeaderWithinTheirReach) {
+  ChartFrame frame{};
+  frame.box = {0, 0, 800, 600};
+  const Box onTrack{330, 283, 410, 317}, above{340, 150, 420, 184}, belowThird{500, 356, 580, 390},
+      aboveFourth{600, 216, 680, 250}, belowLast{710, 340, 790, 374};
+  const auto inside = [](const Box& b, const Box& hole) {
+    return b.left >= hole.left && b.right <= hole.right && b.top >= hole.top && b.bottom <= hole.bottom;
+  };
+  LabelSpace trackPoints;
+  for (double x = 100; x <= 700; x += 6) trackPoints.take({x - 2.5, 297.5, x + 2.5, 302.5});
+  for (const bool withTrack : {true, false}) {
+    SCOPED_TRACE(withTrack);
+    LabelSpace space;
+    for (double y = 0; y < 600; y += 5) {
+      for (double x = 0; x < 800; x += 5) {
+        const Box cell{x, y, x + 5, y + 5};
+        bool free = false;
+        for (const Box& hole : {onTrack, above, belowThird, aboveFourth, belowLast}) free = free || inside(cell, hole);
+        if (!free) space.take(cell);
+      }
+    }
+    std::vector<TrackMark> marks;
+    for (const auto& [x, date, m1] : {std::tuple{300.0, "2026-01-01", "m1 9.5"}, std::tuple{450.0, "2026-01-11", ""},
+                                      std::tuple{550.0, "2026-01-21", ""}, std::tuple{620.0, "2026-01-31", ""},
+                                      std::tuple{700.0, "2026-02-10", "m1 9.7"}}) {
+      TrackMark mark;
+      mark.index = marks.size(), mark.at = {x, 300}, mark.dateText = date, mark.magnitudeText = m1;
+      placeMarkLabel(mark, 0, -1, frame.box);
+      marks.push_back(mark);
+    }
+    const std::size_t dropped = settleMarkLabels(marks, frame, space, withTrack ? trackPoints : LabelSpace{});
+    EXPECT_EQ(dropped, 2u);
+    const bool labelled[] = {true, false, true, false, true};
+    for (std::size_t k = 0; k < marks.size(); ++k) EXPECT_EQ(marks[k].labelled, labelled[k]) << k;
+    EXPECT_TRUE(inside(marks[0].box, withTrack ? above : onTrack));
+    EXPECT_TRUE(inside(marks[2].box, belowThird));
+    EXPECT_TRUE(inside(marks[4].box, belowLast));
+    for (const TrackMark& mark : {marks[0], marks[2], marks[4]}) {
+      ASSERT_TRUE(mark.leader);
+      // From just outside the point's dot to the label's box.
+      const double fromPoint = std::hypot(mark.leader->from.x - mark.at.x, mark.leader->from.y - mark.at.y);
+      EXPECT_GT(fromPoint, 3.2);
+      EXPECT_LT(fromPoint, 6);
+      const Box& b = mark.box;
+      EXPECT_TRUE(mark.leader->to.x >= b.left - 1e-9 && mark.leader->to.x <= b.right + 1e-9 &&
+                  mark.leader->to.y >= b.top - 1e-9 && mark.leader->to.y <= b.bottom + 1e-9);
+      EXPECT_TRUE(std::fabs(mark.leader->to.x - b.left) < 1e-9 || std::fabs(mark.leader->to.x - b.right) < 1e-9 ||
+                  std::fabs(mark.leader->to.y - b.top) < 1e-9 || std::fabs(mark.leader->to.y - b.bottom) < 1e-9);
+      // The label's place is taken, its leader too.
+      EXPECT_FALSE(space.isFree(b));
+      const Pixel middle{(mark.leader->from.x + mark.leader->to.x) / 2, (mark.leader->from.y + mark.leader->to.y) / 2};
+      EXPECT_FALSE(space.isFree({middle.x - 0.5, middle.y - 0.5, middle.x + 0.5, middle.y + 0.5}));
+    }
+  }
+}
+
 TEST(FinderChart, MagnitudeAndDesignationTexts) {
   const std::pair<double, const char*> magnitudes[] = {
       {8.4, "84"}, {8.449, "84"}, {8.46, "85"}, {11.96, "120"}, {0.04, "0"}, {-0.5, "\u22125"}, {-1.46, "\u221215"}};
@@ -573,7 +636,16 @@ TEST(FinderChart, StarMagnitudesNamesAndDesignations) {
                          (!name->bayer.empty() && e.text.rfind(name->bayer, 0) == 0) ||
                          (!name->flamsteed.empty() && e.text.rfind(name->flamsteed, 0) == 0);
       EXPECT_TRUE(known) << hip << " " << e.text;
-      EXPECT_LT(std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second), 40) << hip;
+      if (std::hypot(e.number("x") - stars[hip].first, e.number("y") - stars[hip].second) < 40) continue;
+      // Farther out, a bright star's name has a leader from its disc to it.
+      EXPECT_LT(findHipparcosStar(hip)->vMag, kAlwaysNamedMag) << hip;
+      bool led = false;
+      for (const Element& l : doc.withClass("leader")) {
+        if (l.attributes.count("data-hip") == 0 || std::stoi(l.attributes.at("data-hip")) != hip) continue;
+        led = std::hypot(l.number("x1") - stars[hip].first, l.number("y1") - stars[hip].second) < 8 &&
+              std::hypot(l.number("x2") - e.number("x"), l.number("y2") - e.number("y")) < 80;
+      }
+      EXPECT_TRUE(led) << hip;
     }
     std::map<std::string, std::pair<double, double>> objects;
     for (const Element& e : doc.withClass("dso")) objects[e.attributes.at("data-id")] = {e.number("data-cx"), e.number("data-cy")};

@@ -2,11 +2,10 @@
 """Measures the labels of sample charts as Chromium draws them (getBBox of
 each text, its halo added) and checks that none covers a drawn star of V 9
 or brighter or another label: a crowded Milky Way field and a 50 degree one
-(chart_samples writes them, the crowded one in the three views, with the
-disc radius of a V 9 star beside each).
-The 50 degree field holds about 2000 stars of V 9 or brighter, one every
-400 px\u00b2 or so, where the first and last dates (which always stay) find
-no free place: its overlaps are reported, not failed.
+(chart_samples writes them in the three views, with the disc radius of a
+V 9 star beside each). The 50 degree field holds about 2000 stars of V 9 or
+brighter, one every 300 px\u00b2 or so, where the first and last dates
+(which always stay) find a free place only farther out, with a leader.
 
     label_check.py CHART_SAMPLES OUTPUT_DIR
 
@@ -96,8 +95,7 @@ def main():
     if chromium is None:
         return SKIP
     failures = []
-    for name, required in (("crowded", True), ("crowded_mirrored", True), ("crowded_inverted", True),
-                           ("wide", False)):
+    for name in ("crowded", "crowded_mirrored", "crowded_inverted", "wide", "wide_mirrored", "wide_inverted"):
         with open(os.path.join(out_dir, name + ".r9")) as f:
             r9 = f.read().strip()
         result = measure(chromium, os.path.join(out_dir, name + ".svg"), r9)
@@ -107,10 +105,7 @@ def main():
         print(f"{name}: {result['labels']} labels, {result['stars']} stars of V 9 or brighter, "
               f"{len(result['problems'])} overlaps")
         for problem in result["problems"][:20]:
-            if required:
-                failures.append(f"{name}: {problem}")
-            else:
-                print(f"  {name}: {problem}".replace("\n", " "))
+            failures.append(f"{name}: {problem}")
         if result["labels"] < 10:
             failures.append(f"{name}: only {result['labels']} labels")
     for failure in failures:

@@ -73,6 +73,14 @@ expect ra_app_deg ra_deg : --columns ra
 expect ra_deg,phase_deg ra_deg,psamv_deg ra_deg,psang_deg : --columns ra_deg,p
 expect : --step ""
 expect "${listed[@]}" : --csv ""  # takes no value: another option follows
+# --update's optional word, then the options again; no other option takes one.
+expect "${listed[@]}" stars : --update ""
+expect stars : --upd s
+expect : --update=s
+expect --timeout : --update stars --tim
+expect --timeout : --update "'stars'" --tim
+expect : --update star --tim  # "star" is no option's word: the options end there
+expect : --csv s
 expect --comet : --elements "$elements" --com
 
 # Comets: designations first, whole names beyond them, the one name that
@@ -156,6 +164,8 @@ if [ -n "$zsh" ]; then
   zsh_expect 'C/2023 A3' : --elements "$elements" --comet '"C/2023'
   zsh_expect 12P/Pons-Brooks : --elements "$elements" --comet pons
   zsh_expect 008 : --obscodes "$codes" --site 008
+  zsh_expect stars : --update s
+  zsh_expect --timeout : --update stars --tim
   zsh_expect "_files -g *.svg" : --chart ""
   zsh_expect "_files" : --elements=tests
   zsh_expect "${long[@]}" : --
