@@ -118,7 +118,7 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
     const sky::CometBody body = sky::cometBody(file, sky::MotionSettings{});  // the table's motion
     sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
     const TimeScale scale = tableTimeScale(TableEngine::Precise, site.has_value());
-    double worstApparent = 0.0;
+    double worstApparent = 0.0, worstHourAngle = 0.0;
     for (std::size_t k = 0; k < all.size(); ++k) {
       const Record& row = all[k];
       SCOPED_TRACE(row.at(site ? "date_ut" : "date"));
@@ -139,6 +139,7 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
         const double hours = number(row, "hour_angle_h");
         const double erfaHours = eraAnpm(hob) * 12.0 / ERFA_DPI;
         EXPECT_NEAR(hours, erfaHours, 5e-7 + 0.5e-3 / 3600.0 / std::cos(di)) << "hour_angle_h";
+        worstHourAngle = std::fmax(worstHourAngle, std::fabs(hours - erfaHours));
       } else {
         eraAtci13(p.raRad, p.decRad, 0.0, 0.0, 0.0, 0.0, at.tt.jd1, at.tt.jd2, &ri, &di, &eo);
       }
@@ -166,8 +167,8 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
       for (const Expected& e : expected) EXPECT_NEAR(number(row, e.name), e.value, e.halfUnit * 1.001) << e.name;
       EXPECT_EQ(row.count("hour_angle_h"), site ? 1u : 0u);
     }
-    std::printf("apparent place against ERFA (%s): at most %.2f mas\n", site ? "eraAtco13" : "eraAtci13",
-                worstApparent / kArcsec * 1e3);
+    std::printf("apparent place against ERFA (%s): at most %.2f mas; hour angle %.2f ms\n",
+                site ? "eraAtco13" : "eraAtci13", worstApparent / kArcsec * 1e3, worstHourAngle * 3.6e6);
   }
 }
 
