@@ -315,7 +315,6 @@ TableSettings tableSettings(const TableCommand& command, const std::optional<Sit
     settings.localZone = systemZoneAt;
     settings.localZoneName = localZoneName(command.timeZone);
   }
-  settings.scale = command.timeScale;
   settings.progress = progress;
   return settings;
 }
@@ -532,12 +531,12 @@ std::optional<icq::File> readObservations(const std::string& path, std::ostream&
 // those records put in place of the file's (the comet moving as the list's
 // comets do), and marked.
 FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
-                                 brightness::Methods methods, const sky::MotionSettings& motion, double nightDays) {
+                                 FitMethods methods, const MotionSettings& motion, double nightDays) {
   constexpr std::size_t kLeastListRecords = 10;
   constexpr double kListFitDays = 90.0;
   FittedMagnitudes fitted;
   fitted.fitted.assign(elementFile.size(), false);
-  const double from = nightDays - kListFitDays, to = nightDays + 1.0;
+  const UtDays from(nightDays - kListFitDays), to(nightDays + 1.0);
   for (std::size_t i = 0; i < elementFile.size(); ++i) {
     if (!elementFile[i].record) continue;
     CometRecord& comet = *elementFile[i].record;
@@ -592,9 +591,7 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
       }
     }
     if (!command.pictures.plotFile.empty()) {
-      const bool seenFromSite = command.site && command.engine == TableEngine::Precise;
-      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion,
-                                                      tableTimeScale(command.engine, seenFromSite));
+      table.pictures.observations = graphObservations(*comet, *observations, command.methods, command.motion);
     }
   }
   const PictureSettings& asked = command.pictures;

@@ -174,7 +174,7 @@ namespace cometpos {
 // The comet of the element file as the night's search takes it: its
 // orbit prepared from its double-precision elements (precise/file_elements.h),
 // moving as `motion` asks from the line's epoch (sky::cometBody).
-sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion = {});
+sky::CometBody nightBody(const CometRecord& comet, const MotionSettings& motion = {});
 
 // The header's and standard error's line when the command's nights lie more
 // than a year from the comet's elements' epoch (precise::farFromEpochText,
@@ -273,16 +273,15 @@ bool writeFit(Channel& out, const FitCommand& command, const CometRecord& comet,
 // estimates of how many observers over which dates). Nothing when no law
 // could be fitted.
 std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
-                                                   brightness::Methods methods, const sky::MotionSettings& motion,
-                                                   std::optional<double> fromUtDays = std::nullopt,
-                                                   std::optional<double> toUtDays = std::nullopt);
+                                                   FitMethods methods, const MotionSettings& motion,
+                                                   std::optional<UtDays> from = std::nullopt,
+                                                   std::optional<UtDays> to = std::nullopt);
 
 // The comet's estimates a brightness graph shows: those the fit used or
-// rejected and the upper limits, each at its time on `scale` and with its
-// status (the fit of fittedMagnitude's records).
-std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
-                                                       brightness::Methods methods, const sky::MotionSettings& motion,
-                                                       TimeScale scale);
+// rejected and the upper limits, each at its instant and with its status
+// (the fit of fittedMagnitude's records).
+std::vector<GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                FitMethods methods, const MotionSettings& motion);
 
 // The comets of the element file (or of a night's list) whose m1 the law
 // fitted to observations gives (--magnitude fit): each one's law put in

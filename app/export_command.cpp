@@ -65,7 +65,7 @@ std::string comets(int count) { return std::to_string(count) + (count == 1 ? " c
 
 bool writeExport(Channel& out, const ExportCommand& command, const std::vector<MpcEntry>& entries,
                  std::optional<int> cometLine, std::string_view elementsFile, std::vector<std::string>& notes) {
-  const TwoPartJd epochTt{kDayZeroJd + command.epochDays, 0.0};
+  const TwoPartJd epochTt{kDayZeroJd + command.epoch.days, 0.0};
   ExportHeading heading{std::string(elementsFile), exportedMotionText(command.motion), std::nullopt};
   if (command.motion.perturbed) heading.epochTt = epochTt;
   printString(out, exportHead(command.format, heading));
@@ -116,8 +116,8 @@ bool writeExport(Channel& out, const ExportCommand& command, const std::vector<M
 }
 
 bool exportEpochIsKnown(const ExportCommand& command, std::ostream& diagnostics) {
-  if (!command.motion.perturbed || perturbed::planetsKnownAt(TwoPartJd{kDayZeroJd + command.epochDays, 0.0})) return true;
-  diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epochDays)
+  if (!command.motion.perturbed || perturbed::planetsKnownAt(julianDateOf(command.epoch))) return true;
+  diagnostics << "cometpos: --export: the epoch " << formatIsoDate(command.epoch)
               << " lies outside the planets' positions, " << perturbed::kPlanetsDatesText
               << " (--two-body exports the file's elements)\n";
   return false;

@@ -10,14 +10,14 @@
 namespace cometpos {
 
 std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, const icq::File& observations,
-                                                   brightness::Methods methods, const sky::MotionSettings& motion,
-                                                   std::optional<double> fromUtDays, std::optional<double> toUtDays) {
+                                                   FitMethods methods, const MotionSettings& motion,
+                                                   std::optional<UtDays> from, std::optional<UtDays> to) {
   const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
   if (!designation) return std::nullopt;
-  brightness::FitRequest request;
+  FitRequest request;
   request.methods = methods;
-  request.fromUtDays = fromUtDays;
-  request.toUtDays = toUtDays;
+  request.from = from;
+  request.to = to;
   const brightness::ObservationFit fit =
       brightness::fitObservations(observations, *designation, nightBody(comet, motion), request);
   const brightness::FitSegment& segment = fit.segments.front();
@@ -28,13 +28,12 @@ std::optional<MagnitudeParameters> fittedMagnitude(const CometRecord& comet, con
                              brightness::fittedLawText(segment, fit.observers)};
 }
 
-std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
-                                                       brightness::Methods methods, const sky::MotionSettings& motion,
-                                                       TimeScale scale) {
-  std::vector<chart::GraphObservation> shown;
+std::vector<GraphObservation> graphObservations(const CometRecord& comet, const icq::File& observations,
+                                                       FitMethods methods, const MotionSettings& motion) {
+  std::vector<GraphObservation> shown;
   const std::optional<icq::CometDesignation> designation = icq::designationOfName(comet.name);
   if (!designation) return shown;
-  brightness::FitRequest request;
+  FitRequest request;
   request.methods = methods;
   const brightness::ObservationFit fit =
       brightness::fitObservations(observations, *designation, nightBody(comet, motion), request);
@@ -45,7 +44,7 @@ std::vector<chart::GraphObservation> graphObservations(const CometRecord& comet,
                               fitted.status != RecordStatus::notSeen)) {
       continue;
     }
-    shown.push_back({daysOn(instantOfDays(record.dateUtDays, TimeScale::ut1), scale), *record.magnitude,
+    shown.push_back({instantOf(record.date), *record.magnitude,
                      static_cast<long>(record.line), std::string(brightness::statusName(fitted.status))});
   }
   return shown;

@@ -47,7 +47,7 @@ std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File
     const bool drawn = fitted.status == RecordStatus::used || fitted.status == RecordStatus::rejected ||
                        fitted.status == RecordStatus::notSeen;
     if (!drawn || !record.magnitude || !fitted.deltaAu || !fitted.rAu) continue;
-    marks.push_back({&fitted, againstTime ? record.dateUtDays : std::log10(*fitted.rAu),
+    marks.push_back({&fitted, againstTime ? record.date.days : std::log10(*fitted.rAu),
                      *record.magnitude - 5.0 * std::log10(*fitted.deltaAu)});
   }
   // The axes: the marks' span with a margin; the magnitudes increase downwards.
@@ -110,7 +110,7 @@ std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File
     std::vector<std::pair<double, double>> at;  // x, log10 r
     if (againstTime) {
       for (const Mark& m : marks) {
-        const double date = observations.records[m.record->index].dateUtDays;
+        const double date = observations.records[m.record->index].date.days;
         if (date >= from && date <= to) at.push_back({date, std::log10(*m.record->rAu)});
       }
       std::sort(at.begin(), at.end());
@@ -131,7 +131,7 @@ std::string lightCurveSvg(const brightness::ObservationFit& fit, const icq::File
   svg.open("g", {{"class", "laws"}});
   for (const brightness::FitSegment& segment : fit.segments) {
     if (!segment.law.solved) continue;
-    double from = againstTime ? segment.fromUtDays : HUGE_VAL, to = againstTime ? segment.toUtDays : -HUGE_VAL;
+    double from = againstTime ? segment.from.days : HUGE_VAL, to = againstTime ? segment.to.days : -HUGE_VAL;
     if (!againstTime) {
       for (const Mark& m : marks) {
         if (m.record->segment != &segment - fit.segments.data()) continue;

@@ -154,7 +154,7 @@ int runMountCommand(const MountCommand& command, std::ostream& diagnostics) {
       view = sky::siteViewpoint(at);
       viewSite = at;
     }
-    return mount::cometPointingPlace(*view, body, unixSeconds / 86400.0 + static_cast<double>(kUnixEpochDay));
+    return mount::cometPointingPlace(*view, body, UtDays(unixSeconds / 86400.0 + static_cast<double>(kUnixEpochDay)));
   };
   hooks.now = unixSecondsNow;
   hooks.stop = &stopAsked;

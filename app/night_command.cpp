@@ -112,7 +112,7 @@ std::string cometNightNotes(const NightCommand& command, const CometRecord& come
 }
 
 
-sky::CometBody nightBody(const CometRecord& comet, const sky::MotionSettings& motion) {
+sky::CometBody nightBody(const CometRecord& comet, const MotionSettings& motion) {
   return sky::cometBody(precise::preciseComet(comet), motion);
 }
 

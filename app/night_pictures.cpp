@@ -20,7 +20,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kVertexDays = 5.0 / 1440.0;
 
 // "altitude 10° or more with the Sun at -12° or lower".
-std::string limitsLine(const night::NightSettings& settings) {
+std::string limitsLine(const NightSettings& settings) {
   return "altitude " + limitText(settings.minAltitudeDeg) + "\u00B0 or more with the Sun at " +
          limitText(settings.sunBelowDeg) + "\u00B0 or lower";
 }
@@ -29,17 +29,18 @@ std::string limitsLine(const night::NightSettings& settings) {
 // its rising altitude) to an hour after it last rises, out to whole hours,
 // within the night; whole seconds.
 chart::TimeSpan timeAxis(const night::Interval& nightSpan, const std::vector<night::SunStretch>& stretches) {
-  double first = nightSpan.start, last = nightSpan.end;
+  const double from = nightSpan.start.days, to = nightSpan.end.days;
+  double first = from, last = to;
   const auto below = [](const night::SunStretch& s) { return s.band != night::SunBand::day; };
   const auto setting = std::find_if(stretches.begin(), stretches.end(), below);
   if (setting != stretches.end()) {
     const auto rising = std::find_if(stretches.rbegin(), stretches.rend(), below);
-    first = std::floor((setting->span.start - kHour) / kHour) * kHour;
-    last = std::ceil((rising->span.end + kHour) / kHour) * kHour;
+    first = std::floor((setting->span.start.days - kHour) / kHour) * kHour;
+    last = std::ceil((rising->span.end.days + kHour) / kHour) * kHour;
   }
-  const double start = std::ceil(std::max(first, nightSpan.start) / kSecond - 1e-6) * kSecond;
-  const double end = std::floor(std::min(last, nightSpan.end) / kSecond + 1e-6) * kSecond;
-  return end > start ? chart::TimeSpan{start, end} : chart::TimeSpan{nightSpan.start, nightSpan.end};
+  const double start = std::ceil(std::max(first, from) / kSecond - 1e-6) * kSecond;
+  const double end = std::floor(std::min(last, to) / kSecond + 1e-6) * kSecond;
+  return end > start ? chart::TimeSpan{UtDays(start), UtDays(end)} : chart::TimeSpan{nightSpan.start, nightSpan.end};
 }
 
 chart::TwilightLevel levelOf(night::SunBand band) {
@@ -53,8 +54,6 @@ chart::TwilightLevel levelOf(night::SunBand band) {
   return chart::TwilightLevel::civil;
 }
 
-double utOf(const Instant& at) { return daysOn(at, TimeScale::ut1); }
-
 // A body's apparent altitude at the frames, degrees, with a vertex more
 // where it crosses the horizon (refined to 0.5 s): refraction, which grows
 // fast toward the horizon and stops below -1° of geometric altitude, bends
@@ -65,11 +64,12 @@ std::vector<chart::AltitudePoint> curveOf(const std::vector<sky::SkyFrame>& fram
   std::vector<chart::AltitudePoint> points;
   const auto at = [&](double t) { return altitude(sky::skyFrameAt(view, night::nightInstant(t))); };
   for (const sky::SkyFrame& frame : frames) {
-    const chart::AltitudePoint point{utOf(frame.at), altitude(frame)};
+    const chart::AltitudePoint point{utDaysOf(frame.at), altitude(frame)};
     if (!points.empty() && std::isfinite(points.back().altitudeDeg) && std::isfinite(point.altitudeDeg) &&
         (points.back().altitudeDeg >= 0.0) != (point.altitudeDeg >= 0.0)) {
-      const double t = night::refineCrossing(at, 0.0, points.back().utDays, points.back().altitudeDeg, point.utDays);
-      points.push_back({t, at(t)});
+      const double t =
+          night::refineCrossing(at, 0.0, points.back().at.days, points.back().altitudeDeg, point.at.days);
+      points.push_back({UtDays(t), at(t)});
     }
     points.push_back(point);
   }
@@ -83,21 +83,22 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
   const std::vector<night::SunStretch> stretches = night::sunStretches(sky);
   chart::NightPlot plot;
   const chart::TimeSpan axis = timeAxis(sky.night, stretches);
-  plot.t0Days = axis.start;
-  plot.t1Days = axis.end;
+  plot.t0 = axis.start;
+  plot.t1 = axis.end;
   plot.minAltitudeDeg = command.night.minAltitudeDeg;
   plot.titleLines = {std::string(what),
                      "night of " + formatIsoDate(command.dateDays) + " at " + siteText(site) + "; times UT",
                      limitsLine(command.night)};
   for (const night::SunStretch& s : stretches) {
-    if (s.band != night::SunBand::day) plot.twilights.push_back({{s.span.start, s.span.end}, levelOf(s.band)});
+    if (s.band == night::SunBand::day) continue;
+    plot.twilights.push_back({{s.span.start, s.span.end}, levelOf(s.band)});
   }
   // The frames of the vertices, shared by every curve.
   const auto steps = std::max<std::size_t>(
       static_cast<std::size_t>(std::ceil((axis.end - axis.start) / kVertexDays - 1e-9)), 1);
   std::vector<sky::SkyFrame> frames;
   for (std::size_t k = 0; k <= steps; ++k) {
-    const double t = axis.start + (axis.end - axis.start) * static_cast<double>(k) / static_cast<double>(steps);
+    const double t = axis.start.days + (axis.end - axis.start) * static_cast<double>(k) / static_cast<double>(steps);
     frames.push_back(sky::skyFrameAt(*sky.view, night::nightInstant(t)));
   }
   sky::Viewpoint& view = *sky.view;
@@ -113,13 +114,15 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
       const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
       return place ? place->horizontal->apparentAltitudeRad * ERFA_DR2D : NAN;
     });
-    for (const night::ObservingWindow& w : comets[c].windows) curve.windows.push_back({utOf(w.start), utOf(w.end)});
+    for (const night::ObservingWindow& w : comets[c].windows) {
+      curve.windows.push_back({utDaysOf(w.start), utDaysOf(w.end)});
+    }
     plot.comets.push_back(std::move(curve));
   }
   if (command.localTime) {
     std::string zones;
     for (LocalHour& hour : localHours(axis.start, axis.end, zones)) {
-      plot.localTicks.push_back({hour.utDays, std::move(hour.label)});
+      plot.localTicks.push_back({hour.at, std::move(hour.label)});
     }
     plot.localAxisName = "local time" + (zones.empty() ? std::string() : " (" + zones + ")");
   }

@@ -36,8 +36,7 @@ std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command
   if (!site) return found;
   // Whether each can be seen: the comet's apparent altitude and the Sun's
   // geometric one then, against --min-alt and --sun-below (the rows' rule).
-  const VisibleRows limits = command.visible.value_or(VisibleRows{});
-  const sky::SeenRule rule{limits.minAltitudeDeg, limits.sunBelowDeg};
+  const VisibleRows rule = command.visible.value_or(VisibleRows{});
   for (approach::CloseApproach& a : found) {
     const sky::SkyFrame frame = sky::skyFrameAt(view, a.at);
     a.visible = sky::seenUnder(rule, sky::cometAt(frame, body), sky::sunAt(frame));
@@ -51,11 +50,11 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
                           const std::vector<approach::CloseApproach>& approaches) {
   approach::ApproachReport report;
   report.headerLines = {comet.name, elementsSourceLine(comet, printableText(elementsFile))};
-  report.scale = tableTimeScale(command.engine, site.has_value(), command.timeScale);
+  report.scale = command.range.scale;
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
-    const Instant first = ephemerisInstant(command.range, 0, report.scale);
-    const Instant lastRow = ephemerisInstant(command.range, last, report.scale);
+    const Instant first = ephemerisInstant(command.range, 0);
+    const Instant lastRow = ephemerisInstant(command.range, last);
     report.headerLines.push_back(motionHeaderLine(comet, command.motion, first, lastRow));
     if (std::string far = farFromEpochNote(comet, first, lastRow); !far.empty()) {
       report.headerLines.push_back(std::move(far));

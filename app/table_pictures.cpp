@@ -21,13 +21,13 @@ namespace {
 
 // The time scale of the command's rows.
 TimeScale rowScale(const TableCommand& command) {
-  return tableTimeScale(command.engine, command.site.has_value(), command.timeScale);
+  return command.range.scale;
 }
 
 // A row's date as the table writes it, "YYYY-MM-DDTHH:MM" or with ' ', on the scale.
 std::string dateLabel(const Instant& at, TimeScale scale, char separator) {
   char text[32];
-  return {text, formatIsoMinute(daysOn(at, scale), separator, text)};
+  return {text, formatIsoMinute(at, scale, separator, text)};
 }
 
 // A step as people say it: whole days, hours, minutes or seconds, else its
@@ -67,8 +67,8 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
 // windows as --visible sets them (--min-alt, --sun-below), else the usual 10
 // degrees and -12 degrees.
 void bestAltitudeOfEachNight(std::vector<chart::GraphPoint>& points, const CometRecord& comet, const Site& site,
-                             const std::optional<VisibleRows>& visible, const sky::MotionSettings& motion) {
-  night::NightSettings settings;
+                             const std::optional<VisibleRows>& visible, const MotionSettings& motion) {
+  NightSettings settings;
   if (visible) settings = {visible->minAltitudeDeg, visible->sunBelowDeg};
   const sky::CometBody body = nightBody(comet, motion);
   std::vector<Instant> instants;

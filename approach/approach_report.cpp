@@ -37,7 +37,7 @@ std::string paText(const CloseApproach& a) {
 
 std::string approachTimeText(const CloseApproach& approach, TimeScale scale, char separator) {
   char text[32];
-  return {text, formatIsoMinute(daysOn(approach.at, scale), separator, text)};
+  return {text, formatIsoMinute(approach.at, scale, separator, text)};
 }
 
 bool writeApproaches(Channel& out, const std::vector<CloseApproach>& approaches, const ApproachReport& report,

@@ -18,9 +18,9 @@ std::string signedFixed(double value, int decimals) {
   return text;
 }
 
-std::string minute(double utDays, char separator) {
+std::string minute(UtDays at, char separator) {
   char buffer[32];
-  return std::string(buffer, formatIsoMinute(utDays, separator, buffer));
+  return std::string(buffer, formatIsoMinute(at, separator, buffer));
 }
 
 std::string padded(std::string text, std::size_t width, bool right) {
@@ -28,11 +28,11 @@ std::string padded(std::string text, std::size_t width, bool right) {
   return right ? std::string(width - text.size(), ' ') + text : text + std::string(width - text.size(), ' ');
 }
 
-std::string_view methodsText(Methods methods) {
+std::string_view methodsText(FitMethods methods) {
   switch (methods) {
-    case Methods::visual: return "visual estimates (S, B, M, I, E)";
-    case Methods::ccd: return "CCD estimates (C)";
-    case Methods::all: return "estimates of every method";
+    case FitMethods::visual: return "visual estimates (S, B, M, I, E)";
+    case FitMethods::ccd: return "CCD estimates (C)";
+    case FitMethods::all: return "estimates of every method";
   }
   return "";
 }
@@ -42,7 +42,7 @@ std::string_view methodsText(Methods methods) {
 std::string fittedLawText(const FitSegment& segment, std::size_t observers) {
   return "H " + fixedText(segment.law.h, 2) + ", n " + fixedText(segment.law.n, 2) + " from " +
          std::to_string(segment.law.used) + " estimates of " + std::to_string(observers) + " observers, " +
-         formatIsoDate(std::floor(segment.fromUtDays)) + " to " + formatIsoDate(std::floor(segment.toUtDays));
+         formatIsoDate(std::floor(segment.from.days)) + " to " + formatIsoDate(std::floor(segment.to.days));
 }
 
 std::string fitReportText(const ObservationFit& fit, const icq::File& file, const FitSources& sources) {
@@ -55,18 +55,18 @@ std::string fitReportText(const ObservationFit& fit, const icq::File& file, cons
   text += "Law: m = H + 5 log10(delta) + 2.5 n log10(r), unweighted, " + std::string(methodsText(sources.request.methods));
   if (sources.request.observerOffsets) text += ", an offset for each observer with 5 or more";
   text += "; rejected beyond 3 x 1.4826 x median |residual|\n";
-  if (sources.request.fromUtDays || sources.request.toUtDays) {
-    text += "Dates: " + (sources.request.fromUtDays ? minute(*sources.request.fromUtDays, ' ') : std::string("first")) +
-            " to " + (sources.request.toUtDays ? minute(*sources.request.toUtDays, ' ') : std::string("last")) + " UT\n";
+  if (sources.request.from || sources.request.to) {
+    text += "Dates: " + (sources.request.from ? minute(*sources.request.from, ' ') : std::string("first")) +
+            " to " + (sources.request.to ? minute(*sources.request.to, ' ') : std::string("last")) + " UT\n";
   }
-  if (fit.perihelionUtDays) text += "Perihelion (least r): " + minute(*fit.perihelionUtDays, ' ') + " UT\n";
+  if (fit.perihelion) text += "Perihelion (least r): " + minute(*fit.perihelion, ' ') + " UT\n";
   text += "\n";
   text += "Segment            From (UT)         To (UT)           Used Rejected Excluded       H  sigma      n  sigma    rms\n";
   for (const FitSegment& segment : fit.segments) {
     const LawFit& law = segment.law;
     std::string line = padded(segment.name, 18, false) + " ";
-    if (segment.fromUtDays <= segment.toUtDays) {
-      line += minute(segment.fromUtDays, ' ') + "  " + minute(segment.toUtDays, ' ') + " ";
+    if (segment.from <= segment.to) {
+      line += minute(segment.from, ' ') + "  " + minute(segment.to, ' ') + " ";
     } else {
       line += padded("-", 16, false) + "  " + padded("-", 16, false) + " ";
     }
@@ -150,8 +150,8 @@ std::string fitCsv(const ObservationFit& fit) {
     std::string name = segment.name;
     for (char& c : name) c = c == ' ' ? '_' : c;
     text += name + ",";
-    if (segment.fromUtDays <= segment.toUtDays) {
-      text += minute(segment.fromUtDays, 'T') + "," + minute(segment.toUtDays, 'T') + ",";
+    if (segment.from <= segment.to) {
+      text += minute(segment.from, 'T') + "," + minute(segment.to, 'T') + ",";
     } else {
       text += ",,";
     }
@@ -175,7 +175,7 @@ std::string residualsCsv(const ObservationFit& fit, const icq::File& file) {
     const icq::Record& record = file.records[fitted.index];
     text += std::to_string(record.line) + ",";
     char date[32];
-    text += std::string(date, formatIsoSecond(record.dateUtDays, 'T', date)) + ",";
+    text += std::string(date, formatIsoSecond(record.date, 'T', date)) + ",";
     text += csvTextCell(printableText(record.observer)) + ",";
     text += csvTextCell(record.method == ' ' ? std::string() : std::string(1, record.method)) + ",";
     text += (record.magnitude ? fixedText(*record.magnitude, 1) : std::string()) + ",";

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "brightness/fit_request.h"
 #include "brightness/observation_fit.h"
 #include "icq/icq_records.h"
+#include "requests/fit_request.h"
 
 namespace cometpos::brightness {
 

@@ -26,8 +26,8 @@ std::string_view statusName(RecordStatus status) {
   return "used";
 }
 
-std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint& view, double utDays) {
-  const sky::SkyFrame frame = sky::skyFrameAt(view, instantOfDays(utDays, TimeScale::ut1));
+std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint& view, UtDays at) {
+  const sky::SkyFrame frame = sky::skyFrameAt(view, instantOf(at));
   const std::optional<sky::CometPlace> place = sky::cometAt(frame, comet);
   if (!place || !(place->place.deltaAu > 0.0) || !(place->place.rAu > 0.0)) return std::nullopt;
   return Distances{place->place.deltaAu, place->place.rAu};
@@ -35,11 +35,11 @@ std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint
 
 namespace {
 
-bool methodChosen(char method, Methods methods) {
+bool methodChosen(char method, FitMethods methods) {
   switch (methods) {
-    case Methods::visual: return icq::isVisualMethod(method);
-    case Methods::ccd: return icq::isCcdMethod(method);
-    case Methods::all: return true;
+    case FitMethods::visual: return icq::isVisualMethod(method);
+    case FitMethods::ccd: return icq::isCcdMethod(method);
+    case FitMethods::all: return true;
   }
   return false;
 }
@@ -48,15 +48,15 @@ bool methodChosen(char method, Methods methods) {
 // `used` when it passes them all. `seen` holds the earlier selected
 // records' observer, time, method and magnitude.
 using Repeat = std::tuple<std::string, double, char, double>;
-RecordStatus selectionStatus(const icq::Record& record, Methods methods, std::optional<double> from,
-                             std::optional<double> to, std::set<Repeat>& seen) {
+RecordStatus selectionStatus(const icq::Record& record, FitMethods methods, std::optional<UtDays> from,
+                             std::optional<UtDays> to, std::set<Repeat>& seen) {
   if (!record.magnitude) return RecordStatus::noMagnitude;
   if (record.notSeen) return RecordStatus::notSeen;
   if (!methodChosen(record.method, methods)) return RecordStatus::method;
-  if (!seen.emplace(record.observer, record.dateUtDays, record.method, *record.magnitude).second) {
+  if (!seen.emplace(record.observer, record.date.days, record.method, *record.magnitude).second) {
     return RecordStatus::duplicate;
   }
-  if ((from && record.dateUtDays < *from) || (to && record.dateUtDays > *to)) return RecordStatus::outsideDates;
+  if ((from && record.date < *from) || (to && record.date > *to)) return RecordStatus::outsideDates;
   return RecordStatus::used;
 }
 
@@ -68,7 +68,7 @@ constexpr double kMostPerihelionSamples = 4000.0;
 // around the least of them, to 1e-4 day.
 double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double first, double last) {
   const auto r = [&](double t) {
-    const std::optional<Distances> at = distancesAt(body, view, t);
+    const std::optional<Distances> at = distancesAt(body, view, UtDays(t));
     return at ? at->rAu : HUGE_VAL;
   };
   const double step = std::max(1.0, (last - first) / kMostPerihelionSamples);
@@ -84,13 +84,13 @@ double perihelionIn(const sky::CometBody& body, sky::Viewpoint& view, double fir
 
 }  // namespace
 
-std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, Methods methods,
-                          double fromUtDays, double toUtDays) {
+std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, FitMethods methods,
+                          UtDays from, UtDays to) {
   std::set<Repeat> seen;
   std::size_t count = 0;
   for (const icq::Record& record : file.records) {
     if (!icq::namesComet(record.comet, comet)) continue;
-    if (selectionStatus(record, methods, fromUtDays, toUtDays, seen) == RecordStatus::used) ++count;
+    if (selectionStatus(record, methods, from, to, seen) == RecordStatus::used) ++count;
   }
   return count;
 }
@@ -108,7 +108,7 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
     }
     FittedRecord fitted;
     fitted.index = i;
-    fitted.status = selectionStatus(record, request.methods, request.fromUtDays, request.toUtDays, seen);
+    fitted.status = selectionStatus(record, request.methods, request.from, request.to, seen);
     result.records.push_back(std::move(fitted));
   }
   // The distances in the order of the dates, so that the Earth's evaluator
@@ -116,10 +116,10 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
   std::vector<FittedRecord*> byDate;
   for (FittedRecord& fitted : result.records) byDate.push_back(&fitted);
   std::stable_sort(byDate.begin(), byDate.end(), [&file](const FittedRecord* a, const FittedRecord* b) {
-    return file.records[a->index].dateUtDays < file.records[b->index].dateUtDays;
+    return file.records[a->index].date < file.records[b->index].date;
   });
   for (FittedRecord* fitted : byDate) {
-    if (const std::optional<Distances> at = distancesAt(body, view, file.records[fitted->index].dateUtDays)) {
+    if (const std::optional<Distances> at = distancesAt(body, view, file.records[fitted->index].date)) {
       fitted->deltaAu = at->deltaAu;
       fitted->rAu = at->rAu;
     } else if (fitted->status == RecordStatus::used) {
@@ -127,24 +127,24 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
     }
   }
   // The selected records' span, and the segments.
-  double first = HUGE_VAL, last = -HUGE_VAL;
+  UtDays first(HUGE_VAL), last(-HUGE_VAL);
   for (const FittedRecord& fitted : result.records) {
     if (fitted.status != RecordStatus::used) continue;
-    first = std::min(first, file.records[fitted.index].dateUtDays);
-    last = std::max(last, file.records[fitted.index].dateUtDays);
+    first = std::min(first, file.records[fitted.index].date);
+    last = std::max(last, file.records[fitted.index].date);
   }
   if (request.splitAtPerihelion) {
     result.segments.resize(2);
     result.segments[0].name = "before-perihelion";
     result.segments[1].name = "after-perihelion";
-    if (first <= last) result.perihelionUtDays = perihelionIn(body, view, first, last);
+    if (first <= last) result.perihelion = UtDays(perihelionIn(body, view, first.days, last.days));
   } else {
     result.segments.resize(1);
     result.segments[0].name = "all";
   }
   for (FittedRecord& fitted : result.records) {
-    const double date = file.records[fitted.index].dateUtDays;
-    fitted.segment = result.perihelionUtDays && date >= *result.perihelionUtDays ? 1 : 0;
+    const UtDays date = file.records[fitted.index].date;
+    fitted.segment = result.perihelion && date >= *result.perihelion ? 1 : 0;
   }
   std::set<std::string> usedObservers;
   for (std::size_t s = 0; s < result.segments.size(); ++s) {
@@ -152,8 +152,8 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
     std::vector<LawPoint> points;
     std::vector<FittedRecord*> members;
     std::map<std::string, int> observerIndex;
-    segment.fromUtDays = HUGE_VAL;
-    segment.toUtDays = -HUGE_VAL;
+    segment.from = UtDays(HUGE_VAL);
+    segment.to = UtDays(-HUGE_VAL);
     for (FittedRecord& fitted : result.records) {
       if (fitted.segment != static_cast<int>(s)) continue;
       if (fitted.status != RecordStatus::used) {
@@ -165,8 +165,8 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
       if (added) segment.offsetObservers.push_back(record.observer);
       points.push_back({*record.magnitude, std::log10(*fitted.deltaAu), std::log10(*fitted.rAu), entry->second});
       members.push_back(&fitted);
-      segment.fromUtDays = std::min(segment.fromUtDays, record.dateUtDays);
-      segment.toUtDays = std::max(segment.toUtDays, record.dateUtDays);
+      segment.from = std::min(segment.from, record.date);
+      segment.to = std::max(segment.to, record.date);
     }
     segment.law = fitLaw(points, request.observerOffsets);
     for (std::size_t p = 0; p < members.size(); ++p) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "brightness/fit_request.h"
 #include "brightness/law_fit.h"
 #include "icq/icq_records.h"
+#include "requests/fit_request.h"
 #include "sky/sky.h"
 
 namespace cometpos::brightness {
@@ -47,7 +47,7 @@ struct FittedRecord {
 
 struct FitSegment {
   std::string name;             // "all", "before-perihelion", "after-perihelion"
-  double fromUtDays = 0.0, toUtDays = 0.0;  // its first and last selected record's dates
+  UtDays from, to;              // its first and last selected record's dates
   LawFit law;
   std::size_t excluded = 0;     // records of its dates a selection rule excluded
   std::vector<std::string> offsetObservers;  // the observers of law.offsets, by index
@@ -56,7 +56,7 @@ struct FitSegment {
 struct ObservationFit {
   std::vector<FittedRecord> records;  // the comet's records, in the file's order
   std::vector<FitSegment> segments;
-  std::optional<double> perihelionUtDays;  // with the split: the time of least r in the records' span
+  std::optional<UtDays> perihelion;  // with the split: the time of least r in the records' span
   std::size_t otherComets = 0;             // records of other comets
   std::size_t observers = 0;               // distinct observers of the used records
 };
@@ -66,7 +66,7 @@ struct ObservationFit {
 struct Distances {
   double deltaAu = 0.0, rAu = 0.0;
 };
-std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint& view, double utDays);
+std::optional<Distances> distancesAt(const sky::CometBody& comet, sky::Viewpoint& view, UtDays at);
 
 // The fit of the records of `file` that name `comet` (icq::namesComet),
 // the comet moving as `body` does. Selection: a magnitude given, not '['
@@ -78,9 +78,9 @@ ObservationFit fitObservations(const icq::File& file, const icq::CometDesignatio
                                const sky::CometBody& body, const FitRequest& request);
 
 // The number of selected records (as fitObservations selects them, a
-// place not asked for) of the comet in [fromUtDays, toUtDays]: the lists
+// place not asked for) of the comet in [from, to]: the lists
 // fit a comet only on enough of them.
-std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, Methods methods,
-                          double fromUtDays, double toUtDays);
+std::size_t selectedCount(const icq::File& file, const icq::CometDesignation& comet, FitMethods methods,
+                          UtDays from, UtDays to);
 
 }  // namespace cometpos::brightness

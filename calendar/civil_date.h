@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "calendar/julian_date.h"
+#include "timescale/instant.h"
 
 namespace cometpos {
 
@@ -51,5 +52,33 @@ std::string formatUtOffset(std::int64_t offsetSeconds);
 // The date of the instant rounded to the minute, "YYYY-MM-DD" (a night's
 // date, from a whole day count).
 std::string formatIsoDate(double days);
+
+// The bare day counts above are the calendar's own: days from 2000 January
+// 1, 0h of whatever clock the caller counts in (a local zone's, a day of the
+// calendar). A date on a time scale comes as its day count (TtDays, UtDays)
+// or as an instant and the scale it is written on; either is written as that
+// scale's clock reads it, the same text as the bare count's.
+template <TimeScale Scale>
+CalendarDate calendarDateOf(DayCount<Scale> at) {
+  return calendarDateOf(at.days);
+}
+template <TimeScale Scale>
+std::size_t formatIsoMinute(DayCount<Scale> at, char separator, char* text) {
+  return formatIsoMinute(at.days, separator, text);
+}
+template <TimeScale Scale>
+std::size_t formatIsoSecond(DayCount<Scale> at, char separator, char* text) {
+  return formatIsoSecond(at.days, separator, text);
+}
+template <TimeScale Scale>
+std::string formatIsoDate(DayCount<Scale> at) {
+  return formatIsoDate(at.days);
+}
+inline std::size_t formatIsoMinute(const Instant& at, TimeScale scale, char separator, char* text) {
+  return formatIsoMinute(daysOn(at, scale), separator, text);
+}
+inline std::size_t formatIsoSecond(const Instant& at, TimeScale scale, char separator, char* text) {
+  return formatIsoSecond(daysOn(at, scale), separator, text);
+}
 
 }  // namespace cometpos

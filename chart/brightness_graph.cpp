@@ -49,12 +49,17 @@ struct BrightnessLayout {
   PlotSides sides{0, 0};
   Panel upper{}, lower{};
 
-  double timeOf(const GraphPoint& p) const { return daysOn(p.at, scale); }
+  // A point's or an estimate's time on the axis's scale.
+  template <class AtAnInstant>
+  double timeOf(const AtAnInstant& p) const {
+    return daysOn(p.at, scale);
+  }
   // A time's x.
   double xOf(double t) const { return sides.left + Panel::along(t - t0, t1 - t0) * (sides.right - sides.left); }
   // An observation drawn: within the points' dates, its magnitude finite.
   bool shows(const GraphObservation& o) const {
-    return std::isfinite(o.days) && o.days >= t0 && o.days <= t1 && std::isfinite(o.magnitude);
+    const double days = timeOf(o);
+    return std::isfinite(days) && days >= t0 && days <= t1 && std::isfinite(o.magnitude);
   }
 };
 
@@ -166,7 +171,7 @@ void drawObservations(SvgWriter& svg, const BrightnessLayout& l, const std::vect
     const bool used = o.status == "used";
     const char* colour = used ? "#1f5fbf" : o.status == "rejected" ? "#d62728" : "#8c8c8c";
     svg.empty("circle", {{"class", "obs"}, {"data-line", SvgValue::exact(static_cast<double>(o.line))},
-                         {"data-status", o.status}, {"cx", l.xOf(o.days)}, {"cy", l.upper.y(o.magnitude)},
+                         {"data-status", o.status}, {"cx", l.xOf(l.timeOf(o))}, {"cy", l.upper.y(o.magnitude)},
                          {"r", used ? kUsedMarkPx : kOtherMarkPx}, {"fill", used ? colour : "none"},
                          {"stroke", colour}, {"stroke-width", kMarkStrokePx}});
   }

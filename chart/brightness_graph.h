@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "requests/chart_request.h"
 #include "timescale/instant.h"
 
 namespace cometpos::chart {
@@ -16,15 +17,6 @@ struct GraphPoint {
   std::optional<double> m1;                 // total magnitude, if known
   double elongationDeg;                     // elongation from the Sun, degrees
   std::optional<double> bestAltitudeDeg;    // best altitude in the night, degrees, if computed
-};
-
-// An observer's estimate drawn on the graph (--observations): its time on
-// the options' scale, its magnitude, and what the fit made of it.
-struct GraphObservation {
-  double days = 0.0;       // days from 2000 January 1, 0h, on GraphOptions::timeScale
-  double magnitude = 0.0;
-  long line = 0;           // the observation file's line
-  std::string status;      // "used", "rejected", "not-seen" (an upper limit)
 };
 
 struct GraphOptions {

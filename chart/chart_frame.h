@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_request.h"
 #include "chart/chart_text.h"
 #include "chart/finder_chart.h"
 #include "chart/stereographic.h"
 #include "chart/svg_page.h"
+#include "requests/chart_request.h"
 
 namespace cometpos::chart {
 

@@ -8,8 +8,8 @@
 
 #include "chart/chart_frame.h"
 #include "chart/chart_labels.h"
-#include "chart/chart_request.h"
 #include "chart/finder_chart.h"
+#include "requests/chart_request.h"
 
 namespace cometpos::chart {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_request.h"
+#include "requests/chart_request.h"
 
 namespace cometpos::sky {
 struct SkyCatalogues;

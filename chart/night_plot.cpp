@@ -99,7 +99,7 @@ NightPlotLayout layoutOf(const NightPlot& plot) {
   NightPlotLayout l;
   l.page = clampedPage(plot.widthPx, plot.heightPx);
   l.title = graphTitleLines(plot.titleLines);
-  l.t0 = plot.t0Days, l.t1 = plot.t1Days;
+  l.t0 = plot.t0.days, l.t1 = plot.t1.days;
   if (!std::isfinite(l.t0) || !std::isfinite(l.t1) || !(l.t1 > l.t0) || l.t1 - l.t0 > kLongestAxisDays) {
     l.t0 = 0.0, l.t1 = 1.0;
   }
@@ -131,7 +131,7 @@ NightPlotLayout layoutOf(const NightPlot& plot) {
 void drawTwilights(SvgWriter& svg, const NightPlotLayout& l, const NightPlot& plot) {
   svg.open("g", {{"class", "twilights"}, {"clip-path", "url(#plot-area)"}});
   for (const TwilightShade& shade : plot.twilights) {
-    const double a = std::max(shade.span.start, l.t0), b = std::min(shade.span.end, l.t1);
+    const double a = std::max(shade.span.start.days, l.t0), b = std::min(shade.span.end.days, l.t1);
     if (!(b > a)) continue;
     svg.empty("rect", {{"class", "twilight"},
                        {"data-level", levelName(shade.level)},
@@ -175,8 +175,9 @@ void drawTimeAxes(SvgWriter& svg, const NightPlotLayout& l, const NightPlot& plo
   openTicks(svg, "local-ticks");
   double lastRight = -1e300;
   for (const TimeTick& tick : plot.localTicks) {
-    if (!(tick.utDays >= l.t0 && tick.utDays <= l.t1)) continue;
-    const double px = l.xOf(tick.utDays);
+    const double t = tick.at.days;
+    if (!(t >= l.t0 && t <= l.t1)) continue;
+    const double px = l.xOf(t);
     const std::string label = shownText(tick.label, kLocalLabelCharacters);
     drawTickMark(svg, px, top - GraphLayout::kTickMarkPx, top);
     const Box box = textBox(px, top - kLocalLabelAbovePx, label, GraphLayout::kTickFontPx, "middle");
@@ -196,12 +197,13 @@ void drawCurves(SvgWriter& svg, const NightPlotLayout& l, const NightPlot& plot)
                          const char* colour, const char* dash) {
     CurveRuns runs(svg, {cls, name, colour, kCurveWidthPx, dash});
     for (const AltitudePoint& p : points) {
-      if (!std::isfinite(p.utDays) || !std::isfinite(p.altitudeDeg) || p.utDays < l.t0 - kCurveSlackDays ||
-          p.utDays > l.t1 + kCurveSlackDays) {
+      const double t = p.at.days;
+      if (!std::isfinite(t) || !std::isfinite(p.altitudeDeg) || t < l.t0 - kCurveSlackDays ||
+          t > l.t1 + kCurveSlackDays) {
         runs.breakRun();
         continue;
       }
-      runs.add(l.xOf(p.utDays), l.panel.y(std::clamp(p.altitudeDeg, -kFarthestAltitudeDeg, kFarthestAltitudeDeg)));
+      runs.add(l.xOf(t), l.panel.y(std::clamp(p.altitudeDeg, -kFarthestAltitudeDeg, kFarthestAltitudeDeg)));
     }
     runs.finish();
   };
@@ -231,7 +233,7 @@ double drawWindows(SvgWriter& svg, const NightPlotLayout& l, const NightPlot& pl
                   "windows");
   for (std::size_t k = 0; k < l.curves; ++k) {
     for (const TimeSpan& w : plot.comets[k].windows) {
-      const double a = std::max(w.start, l.t0), b = std::min(w.end, l.t1);
+      const double a = std::max(w.start.days, l.t0), b = std::min(w.end.days, l.t1);
       if (!(b >= a)) continue;
       svg.empty("rect", {{"class", "window"},
                          {"data-name", plot.comets[k].name},

@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "timescale/instant.h"
+
 namespace cometpos::chart {
 
-// A body's apparent altitude at a time: UT days from 2000 January 1, 0h, degrees.
+// A body's apparent altitude at a time, degrees.
 struct AltitudePoint {
-  double utDays;
+  UtDays at;
   double altitudeDeg;
 };
 
-// A stretch of UT, days.
+// A stretch of UT.
 struct TimeSpan {
-  double start, end;
+  UtDays start, end;
 };
 
 // A comet's curve: its name (untrusted text), its altitudes in time order
@@ -37,9 +39,9 @@ struct TwilightShade {
   TwilightLevel level;
 };
 
-// A labelled time of a second axis (the local clock), UT days.
+// A labelled time of a second axis (the local clock), at its UT.
 struct TimeTick {
-  double utDays;
+  UtDays at;
   std::string label;  // "21:00" (untrusted text)
 };
 
@@ -51,7 +53,7 @@ struct NightPlot {
   // Title lines (untrusted text: replaced, escaped, cut at 140 characters,
   // at most 4 shown).
   std::vector<std::string> titleLines;
-  double t0Days = 0.0, t1Days = 1.0;  // the time axis's ends, UT days (t1 after t0)
+  UtDays t0 = UtDays(0.0), t1 = UtDays(1.0);  // the time axis's ends (t1 after t0)
   std::vector<TwilightShade> twilights;
   std::vector<AltitudeCurve> comets;  // at most 10 drawn, each in its colour
   std::vector<AltitudePoint> moon;    // empty: no Moon
@@ -63,7 +65,7 @@ struct NightPlot {
 };
 
 // The picture, a complete SVG document (UTF-8). The altitude axis runs from
-// 0° to 90°, the time axis from t0Days to t1Days (whole hours of UT
+// 0° to 90°, the time axis from t0 to t1 (whole hours of UT
 // ticked), both linear; the root <svg> carries the hooks a reader checks it
 // by: data-t0 and data-t1 (the time axis's ends, ISO 8601 UT to the second
 // with Z: "2024-10-14T23:00:00Z"), data-x0 and data-x1 (their pixels),

@@ -59,11 +59,11 @@ struct Given {
   ApproachSettings approaches;
   std::string nightText;    // as given: "today" read again in a zone named (--tz, COMETPOS_TZ)
   double nightDate = 0.0;  // days from 2000 January 1
-  night::NightSettings night;
-  night::TonightSettings list;
-  perturbed::Outgassing nongrav;
+  NightSettings night;
+  TonightSettings list;
+  Outgassing nongrav;
   std::string observationsFile;
-  brightness::FitRequest fit;
+  FitRequest fit;
   bool magnitudeFit = false;  // --magnitude fit
   std::string timeZone;  // --tz
   ExportFormat exportFormat = ExportFormat::mpc;
@@ -319,7 +319,7 @@ constexpr OptionRow kRows[] = {
              "deep-sky objects (stereographic)"},
     {.name = "field", .value = "DEG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> field = decimalWithin(v, chart::kMinFieldDeg, chart::kMaxFieldDeg);
+       const std::optional<double> field = decimalWithin(v, kMinFieldDeg, kMaxFieldDeg);
        if (field) g.pictures.fieldDeg = *field;
        return field.has_value();
      },
@@ -327,7 +327,7 @@ constexpr OptionRow kRows[] = {
      .help = "its width, 0.5 to 120 degrees (fitted to the track)"},
     {.name = "chart-mag", .value = "MAG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxStarMag);
+       const std::optional<double> mag = decimalWithin(v, -2.0, kMaxStarMag);
        if (mag) g.pictures.starMag = *mag;
        return mag.has_value();
      },
@@ -335,7 +335,7 @@ constexpr OptionRow kRows[] = {
      .help = "its faintest stars, -2 to 12 (by the field: 2000 at most)"},
     {.name = "dso-mag", .value = "MAG", .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       const std::optional<double> mag = decimalWithin(v, -2.0, chart::kMaxDsoMag);
+       const std::optional<double> mag = decimalWithin(v, -2.0, kMaxDsoMag);
        if (mag) g.dsoMag = *mag;
        return mag.has_value();
      },
@@ -347,24 +347,24 @@ constexpr OptionRow kRows[] = {
        const std::size_t by = v.find_first_of("xX");
        const std::size_t at = v.find('@');
        if (at != std::string_view::npos && (by == std::string_view::npos || at < by)) return false;
-       const std::optional<double> width = decimalWithin(v.substr(0, by), chart::kMinFovArcmin, chart::kMaxFovArcmin);
+       const std::optional<double> width = decimalWithin(v.substr(0, by), kMinFovArcmin, kMaxFovArcmin);
        const std::optional<double> height =
            by == std::string_view::npos
                ? width
-               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), chart::kMinFovArcmin,
-                               chart::kMaxFovArcmin);
+               : decimalWithin(v.substr(by + 1, at == std::string_view::npos ? at : at - by - 1), kMinFovArcmin,
+                               kMaxFovArcmin);
        const std::optional<double> angle =
            at == std::string_view::npos ? std::optional<double>(0.0) : decimalWithin(v.substr(at + 1), -360.0, 360.0);
        if (!width || !height || !angle) return false;
-       g.pictures.fov = chart::FieldOfView{*width, *height, by != std::string_view::npos, *angle};
+       g.pictures.fov = FieldOfView{*width, *height, by != std::string_view::npos, *angle};
        return true;
      },
      .takes = "arc-minutes from 1 to 1800, or WxH (a rectangle), or WxH@PA (turned, -360 to 360 degrees)",
      .help = "an eyepiece's field at its centre; W by H turned by PA"},
-    {.name = "view", .value = "VIEW", .choices = chart::kChartViewChoices, .takenBy = kTable,
+    {.name = "view", .value = "VIEW", .choices = kChartViewChoices, .takenBy = kTable,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       for (std::size_t i = 0; i < std::size(chart::kChartViewNames); ++i) {
-         if (v == chart::kChartViewNames[i]) return g.pictures.view = static_cast<chart::ChartView>(i), true;
+       for (std::size_t i = 0; i < std::size(kChartViewNames); ++i) {
+         if (v == kChartViewNames[i]) return g.pictures.view = static_cast<ChartView>(i), true;
        }
        return false;
      },
@@ -444,11 +444,11 @@ constexpr OptionRow kRows[] = {
      .help = "H, n of m = H + 5 log delta + 2.5 n log r fitted to them:\n"
              "magnitude given, no '[', once each; beyond 3 x 1.4826 x\n"
              "median |residual| rejected, refitted (20 rounds at most)"},
-    {.name = "methods", .choices = brightness::kMethodsChoices, .takenBy = kFit | kTable | kNight,
+    {.name = "methods", .choices = kFitMethodsChoices, .takenBy = kFit | kTable | kNight,
      .read = [](std::string_view v, Given& g, LazyClock&) {
-       g.fit.methods = v == "ccd" ? brightness::Methods::ccd
-                       : v == "all" ? brightness::Methods::all
-                                    : brightness::Methods::visual;
+       g.fit.methods = v == "ccd" ? FitMethods::ccd
+                       : v == "all" ? FitMethods::all
+                                    : FitMethods::visual;
        return true;
      },
      .takes = "visual, ccd or all",
@@ -460,7 +460,7 @@ constexpr OptionRow kRows[] = {
     {.name = "fit-from", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
-       if (date) g.fit.fromUtDays = *date;
+       if (date) g.fit.from = UtDays(*date);
        return date.has_value();
      },
      .takes = kDateValue,
@@ -468,7 +468,7 @@ constexpr OptionRow kRows[] = {
     {.name = "fit-to", .value = "DATE", .completes = ValueCompletion::DateWord, .takenBy = kFit,
      .read = [](std::string_view v, Given& g, LazyClock& clock) {
        const std::optional<double> date = dateOf(v, clock, true);
-       if (date) g.fit.toUtDays = *date;
+       if (date) g.fit.to = UtDays(*date);
        return date.has_value();
      },
      .takes = kDateValue},
@@ -1083,8 +1083,8 @@ std::variant<ColumnChoice, UsageError> chosenColumns(std::string_view text, bool
   return columns;
 }
 
-sky::MotionSettings motionOf(const Scan& scan, const Given& given) {
-  sky::MotionSettings motion;
+MotionSettings motionOf(const Scan& scan, const Given& given) {
+  MotionSettings motion;
   motion.perturbed = !scan.has(rowOf("two-body"));
   if (scan.has(rowOf("nongrav"))) motion.nongrav = given.nongrav;
   return motion;
@@ -1120,14 +1120,14 @@ std::variant<std::optional<double>, UsageError> lastNight(const Scan& scan, cons
   } else if (forGiven) {
     // Whole days of nights.
     const double days = given.forDays;
-    if (!(days >= 1.0 && days <= night::kMaxNights && days == std::floor(days))) {
-      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(night::kMaxNights) +
+    if (!(days >= 1.0 && days <= kMaxNights && days == std::floor(days))) {
+      return UsageError{"--for with --night takes whole days from 1 to " + std::to_string(kMaxNights) +
                         " (31 or 31d), not '" + shown(given.forText) + "'"};
     }
     last = given.nightDate + days - 1.0;
   }
-  if (last && *last - given.nightDate + 1 > night::kMaxNights) {
-    return UsageError{"--night and --to may span at most " + std::to_string(night::kMaxNights) + " nights"};
+  if (last && *last - given.nightDate + 1 > kMaxNights) {
+    return UsageError{"--night and --to may span at most " + std::to_string(kMaxNights) + " nights"};
   }
   return last;
 }
@@ -1199,12 +1199,17 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   }
   // The dates' scale: UT with a site, TT without, unless --ut or --tt says.
   const bool ut = scan.has(rowOf("ut")), tt = scan.has(rowOf("tt"));
-  const bool universalScale = ut || (withSite && !tt);
+  const std::optional<TimeScale> chosen =
+      ut ? std::optional(TimeScale::ut1) : tt ? std::optional(TimeScale::tt) : std::nullopt;
+  const TableEngine engine = classic ? TableEngine::Classic : TableEngine::Precise;
+  const TimeScale scale = tableTimeScale(engine, withSite, chosen);
+  const bool universalScale = scale == TimeScale::ut1;
   const TimeZoneName zone = local ? timeZoneOf(scan, given, zoneDefault) : TimeZoneName{};
   if (local) clock.useZone(zone, localTime);
   bool universalDate = false;
   EphemerisRange range;
   range.step = given.step;
+  range.scale = scale;
   for (const auto& [row, text, date] : {std::tuple{rowOf("from"), &given.fromText, &range.from},
                                         std::tuple{rowOf("to"), &given.toText, &range.to}}) {
     if (row == rowOf("to") && forGiven) {
@@ -1240,8 +1245,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     return usage("a table with --chart or --plot may have at most " + std::to_string(kMaxPictureRows) +
                  " rows (a longer --step gives fewer)");
   }
-  TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")),
-                     classic ? TableEngine::Classic : TableEngine::Precise, given.magnitude, pictures,
+  TableCommand table{cometQuery(scan, given), range, scan.has(rowOf("csv")), engine, given.magnitude, pictures,
                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, false};
   if (approaches) {
     table.approaches = given.approaches;
@@ -1276,12 +1280,10 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.methods = given.fit.methods;
   table.magnitudeFit = given.magnitudeFit;
   table.timeZone = zone;
-  if (ut) table.timeScale = TimeScale::ut1;
-  if (tt) table.timeScale = TimeScale::tt;
   if (scan.has(rowOf("export"))) {
-    table.exported = ExportCommand{table.comet, given.exportFormat,
-                                   scan.has(rowOf("at")) ? given.atDays : std::floor(range.from), given.outputFile,
-                                   table.motion};
+    // By default the 0h TT of the table's first date, whichever scale its dates are on.
+    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from));
+    table.exported = ExportCommand{table.comet, given.exportFormat, epoch, given.outputFile, table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");
   if (universalDate && tt) return usage("a date ending in Z (UT) does not go with --tt (the dates are TT)");
@@ -1292,7 +1294,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
 }
 
 Command fitCommand(const Scan& scan, const Given& given) {
-  if (given.fit.fromUtDays && given.fit.toUtDays && *given.fit.toUtDays < *given.fit.fromUtDays) {
+  if (given.fit.from && given.fit.to && *given.fit.to < *given.fit.from) {
     return UsageError{"--fit-to is before --fit-from"};
   }
   FitCommand fit;
@@ -1314,11 +1316,11 @@ Command exportCommand(const Scan& scan, const Given& given, LazyClock& clock) {
   command.format = given.exportFormat;
   command.outputFile = given.outputFile;
   if (scan.has(rowOf("at"))) {
-    command.epochDays = given.atDays;
+    command.epoch = TtDays(given.atDays);
   } else {
     const std::optional<double> today = dateOf("today", clock);
     if (!today) return UsageError{"--export without --at needs today's date: " + clock.problem()};
-    command.epochDays = std::floor(*today);
+    command.epoch = TtDays(std::floor(*today));
   }
   command.motion = motionOf(scan, given);
   return command;

@@ -9,17 +9,16 @@
 #include <variant>
 #include <vector>
 
-#include "brightness/fit_request.h"
 #include "calendar/date_text.h"
-#include "chart/brightness_graph.h"
-#include "chart/chart_request.h"
 #include "classic/orbit/orbit_types.h"
-#include "export/export_formats.h"
-#include "night/night_settings.h"
 #include "observer/site.h"
-#include "sky/motion_settings.h"
+#include "requests/chart_request.h"
+#include "requests/export_request.h"
+#include "requests/fit_request.h"
+#include "requests/motion_settings.h"
+#include "requests/night_settings.h"
+#include "requests/table_request.h"
 #include "table/table_columns.h"
-#include "table/table_request.h"
 
 namespace cometpos {
 
@@ -44,11 +43,11 @@ struct PictureSettings {
   std::optional<double> fieldDeg;  // --field DEG, 0.5 to 120: the chart's width; fitted when absent
   std::optional<double> starMag;   // --chart-mag MAG, -2 to 12: the faintest stars drawn; by the field when absent
   std::optional<double> dsoMag;    // --dso-mag MAG, -2 to 15: the faintest deep-sky objects; by the field when absent
-  std::optional<chart::FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
-  chart::ChartView view = chart::ChartView::normal;  // --view normal|mirrored|inverted
+  std::optional<FieldOfView> fov;          // --fov ARCMIN or WxH: drawn at the chart's centre
+  ChartView view = ChartView::normal;  // --view normal|mirrored|inverted
   // The estimates of --observations the brightness graph shows (filled in
   // by the program once the file is read and fitted).
-  std::vector<chart::GraphObservation> observations = {};
+  std::vector<GraphObservation> observations = {};
 };
 
 // The close approaches a table lists instead of its rows (--approaches):
@@ -84,16 +83,18 @@ struct SiteRequest {
 struct ExportCommand {
   CometQuery comet;            // the comet (--comet); an empty name: every comet of the file
   ExportFormat format = ExportFormat::mpc;
-  double epochDays = 0.0;      // --at DATE (default today): its 0h TT, days from 2000 January 1
+  TtDays epoch;                // --at DATE (default today): its 0h TT
   std::string outputFile;      // --output FILE; empty: standard output
-  sky::MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
+  MotionSettings motion;  // --two-body: the file's elements unchanged; --nongrav (with --comet)
 };
 
 // A table of dates on standard output (--comet with --from and --to, or
 // --from and --for).
 struct TableCommand {
   CometQuery comet;
-  EphemerisRange range;  // days from 2000 January 1, 0h (TT; UT with a site, also with --local-time)
+  // Days from 2000 January 1, 0h on the range's scale (tableTimeScale: TT;
+  // UT with a site, also with --local-time; or as --ut, --tt choose).
+  EphemerisRange range;
   bool csv = false;
   TableEngine engine = TableEngine::Precise;     // --classic: the dialogue's figures
   std::optional<MagnitudeParameters> magnitude;  // --magnitude H,N in place of the file's
@@ -103,12 +104,11 @@ struct TableCommand {
   std::optional<VisibleRows> visible;            // --visible (--min-alt, --sun-below): only rows it can be seen
   std::optional<ColumnChoice> columns;           // --columns: the precise table's columns; none: the default ones
   bool localTime = false;                        // --local-time or --tz (with a site): dates in the local zone
-  sky::MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
+  MotionSettings motion = {};               // --two-body, --nongrav (the precise engine's)
   bool magnitudeFit = false;                     // --magnitude fit: m1 from the law fitted to observationsFile
   std::string observationsFile = {};             // --observations FILE (ICQ records)
-  brightness::Methods methods = brightness::Methods::visual;  // --methods
+  FitMethods methods = FitMethods::visual;  // --methods
   TimeZoneName timeZone = {};                    // --tz, else COMETPOS_TZ; an empty name: TZ's
-  std::optional<TimeScale> timeScale = {};       // --ut, --tt; none: tableTimeScale's (TT, UT with a site)
   std::optional<ExportCommand> exported = {};    // --export with --output: the comet's elements too
 };
 
@@ -131,22 +131,22 @@ struct NightCommand {
   CometQuery comet;            // the comet (--comet); an empty name asks for the list
   SiteRequest site;            // --site or COMETPOS_SITE, required
   double dateDays = 0.0;       // the date whose evening begins the night, days from 2000 January 1
-  night::NightSettings night;  // --min-alt, --sun-below
-  night::TonightSettings list; // --brightest, --min-window
+  NightSettings night;  // --min-alt, --sun-below
+  TonightSettings list; // --brightest, --min-window
   bool csv = false;
   bool localTime = false;      // --local-time or --tz: times in the local zone
   TimeZoneName timeZone;       // --tz, else COMETPOS_TZ; an empty name: TZ's
   // --to DATE, or --for DAYS: a record a night for the nights of the dates
-  // from dateDays to this one (both included, at most night::kMaxNights).
+  // from dateDays to this one (both included, at most kMaxNights).
   std::optional<double> lastDateDays;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
-  sky::MotionSettings motion;  // --two-body, --nongrav (with --comet)
+  MotionSettings motion;  // --two-body, --nongrav (with --comet)
   // --magnitude fit: m1 from the law fitted to observationsFile (the
   // comet's records; in the list each comet's of the 90 days before the
   // night, when at least 10).
   bool magnitudeFit = false;
   std::string observationsFile;
-  brightness::Methods methods = brightness::Methods::visual;
+  FitMethods methods = FitMethods::visual;
 };
 
 // A comet's magnitude law fitted to observers' estimates (--fit, with
@@ -155,12 +155,12 @@ struct NightCommand {
 struct FitCommand {
   CometQuery comet;
   std::string observationsFile;  // --observations FILE: ICQ records
-  brightness::FitRequest fit;    // --methods, --fit-split, --fit-from, --fit-to, --observer-offsets
+  FitRequest fit;    // --methods, --fit-split, --fit-from, --fit-to, --observer-offsets
   bool csv = false;
   bool residuals = false;        // --residuals: one CSV row a record instead
   std::string plotFile;          // --plot FILE.svg: the light curve; empty for none
   bool plotTime = false;         // --plot-time: against the date, not log10 r
-  sky::MotionSettings motion;    // --two-body, --nongrav
+  MotionSettings motion;    // --two-body, --nongrav
 };
 
 // An INDI server's address (--indi HOST[:PORT], or COMETPOS_INDI).
@@ -186,7 +186,7 @@ struct MountCommand {
   double recenterArcsec = 20.0;     // --recenter
   double recenterEveryMinutes = 10.0;  // --recenter-every
   std::optional<double> forSeconds;    // --for with --track; none: until the comet sets or a signal
-  sky::MotionSettings motion;          // --two-body, --nongrav
+  MotionSettings motion;          // --two-body, --nongrav
 };
 
 struct HelpCommand {};

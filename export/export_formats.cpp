@@ -254,7 +254,7 @@ std::string exportHead(ExportFormat format, const ExportHeading& heading) {
   }
   std::string text = "# cometpos: comets of " + heading.sourceFile + "\n# " + heading.motion + "\n";
   if (heading.epochTt) {
-    text += "# epoch " + formatIsoDate(daysFromDayZero(*heading.epochTt)) + " 0h TT (JD " +
+    text += "# epoch " + formatIsoDate(TtDays(daysFromDayZero(*heading.epochTt))) + " 0h TT (JD " +
             julianDate(*heading.epochTt) + ")\n";
   }
   text += "# " + std::string(kExportedElementsFrameText) + "\n";

@@ -10,15 +10,10 @@
 #include <string_view>
 
 #include "precise/orbit.h"
+#include "requests/export_request.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
-
-enum class ExportFormat { mpc, xephem, stellarium, csv };
-
-// The formats' names as --export takes them, in the order of ExportFormat.
-inline constexpr std::string_view kExportFormatNames[] = {"mpc", "xephem", "stellarium", "csv"};
-inline constexpr std::string_view kExportFormatChoices = "mpc|xephem|stellarium|csv";
 
 // A comet as the formats write it.
 struct ExportedComet {

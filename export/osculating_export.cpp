@@ -7,7 +7,7 @@
 namespace cometpos {
 
 ExportedElements exportedElements(const CometRecord& line, std::string_view packed, TwoPartJd epochTt,
-                                  const sky::MotionSettings& motion,
+                                  const MotionSettings& motion,
                                   const std::shared_ptr<perturbed::PlanetTable>& planets, std::size_t segmentLimit) {
   const precise::PreciseComet source = precise::preciseComet(line);
   ExportedComet comet{std::string(packed), line.name, line.reference, source.absoluteMagnitude, source.slope,

@@ -12,7 +12,7 @@
 #include "catalog/mpc_line.h"
 #include "export/export_formats.h"
 #include "perturbed/planets.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
@@ -43,7 +43,7 @@ struct ExportedElements {
 // that many segments (perturbed/motion.h). No comet where the motion gives
 // no state at the epoch (a path into the Sun or a planet, an orbit of days).
 ExportedElements exportedElements(const CometRecord& line, std::string_view packed, TwoPartJd epochTt,
-                                  const sky::MotionSettings& motion,
+                                  const MotionSettings& motion,
                                   const std::shared_ptr<perturbed::PlanetTable>& planets,
                                   std::size_t segmentLimit = 0);
 

@@ -125,7 +125,7 @@ std::optional<Record> recordOf(std::string_view line, std::size_t number, std::s
       !(*day < daysInMonth(*year, *month) + 1.0)) {
     return reason = "the date (columns 12-24) is out of range", std::nullopt;
   }
-  parsed.dateUtDays = static_cast<double>(daysFromCivil(*year, *month, 1)) + (*day - 1.0);
+  parsed.date = UtDays(static_cast<double>(daysFromCivil(*year, *month, 1)) + (*day - 1.0));
   parsed.method = text[26];
   parsed.notSeen = text[27] == '[';
   const std::string_view magnitude = trimmed(columns(text, 29, 32));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "timescale/instant.h"
+
 namespace cometpos::icq {
 
 // The comet a record names (columns 1-10): the periodic number (columns
@@ -25,7 +27,7 @@ struct CometDesignation {
 struct Record {
   std::size_t line = 0;          // the file's line number, from 1
   CometDesignation comet;
-  double dateUtDays = 0.0;       // columns 12-24, UT: days from 2000 January 1, 0h
+  UtDays date;                   // columns 12-24, UT: days from 2000 January 1, 0h
   char method = ' ';             // column 27: S, B, M, I, E (visual), C (CCD), others
   bool notSeen = false;          // column 28 '[': not seen, the magnitude an upper limit
   std::optional<double> magnitude;  // columns 29-32, total visual magnitude; none when blank

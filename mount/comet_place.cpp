@@ -8,8 +8,8 @@
 
 namespace cometpos::mount {
 
-std::optional<PointingPlace> cometPointingPlace(sky::Viewpoint& view, const sky::CometBody& comet, double utDays) {
-  const sky::SkyFrame frame = sky::skyFrameAt(view, instantOfDays(utDays, TimeScale::ut1));
+std::optional<PointingPlace> cometPointingPlace(sky::Viewpoint& view, const sky::CometBody& comet, UtDays at) {
+  const sky::SkyFrame frame = sky::skyFrameAt(view, instantOf(at));
   const std::optional<sky::CometPlace> place = sky::cometAt(frame, comet);
   if (!place || !place->horizontal || !frame.site) return std::nullopt;
   const HorizontalPlace& seen = *place->horizontal;

@@ -10,13 +10,13 @@
 
 namespace cometpos::mount {
 
-// The place of the comet at the instant (days of UT from 2000 January 1,
-// 0h; TT from ΔT, as a table's dates seen from a site are taken) from the
-// viewpoint's site (which must have one): the right ascension and
-// declination of the ra_app_deg and dec_app_deg columns (within 0.01" of
-// eraAtco13 at zero pressure), the apparent altitude and azimuth of the
-// alt and az columns (refraction at 10 °C and 1010 hPa), the angle from the
-// Sun's observed place, before refraction. None when the motion gives no place.
-std::optional<PointingPlace> cometPointingPlace(sky::Viewpoint& view, const sky::CometBody& comet, double utDays);
+// The place of the comet at the instant (UT; TT from ΔT, as a table's dates
+// seen from a site are taken) from the viewpoint's site (which must have
+// one): the right ascension and declination of the ra_app_deg and
+// dec_app_deg columns (within 0.01" of eraAtco13 at zero pressure), the
+// apparent altitude and azimuth of the alt and az columns (refraction at
+// 10 °C and 1010 hPa), the angle from the Sun's observed place, before
+// refraction. None when the motion gives no place.
+std::optional<PointingPlace> cometPointingPlace(sky::Viewpoint& view, const sky::CometBody& comet, UtDays at);
 
 }  // namespace cometpos::mount

@@ -22,6 +22,7 @@ using sky::sunAt;
 using sky::Viewpoint;
 
 Instant nightInstant(double utDays) { return instantOfDays(utDays, TimeScale::ut1); }
+Instant nightInstant(UtDays at) { return instantOf(at); }
 
 double windowDays(const ObservingWindow& window) {
   return daysOn(window.end, TimeScale::ut1) - daysOn(window.start, TimeScale::ut1);
@@ -29,7 +30,7 @@ double windowDays(const ObservingWindow& window) {
 
 Interval nightOf(double dateDays, const Site& site) {
   const double start = dateDays + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
-  return {start, start + 1.0};
+  return {UtDays(start), UtDays(start + 1.0)};
 }
 
 NightSky prepareNightSky(Viewpoint& view, Interval night, const NightSettings& settings) {
@@ -45,7 +46,7 @@ NightSky prepareNightSky(Viewpoint& view, Interval night, const NightSettings& s
         sky.frames.push_back(skyFrameAt(view, nightInstant(t)));
         return sunAt(sky.frames.back()).geometricAltitudeRad * ERFA_DR2D;
       },
-      night.start, night.end);
+      night.start.days, night.end.days);
   sky.sunMaxima = extrema(sky.sunAltitude, sunAltitude, 1.0);
   sky.sunMinima = extrema(sky.sunAltitude, sunAltitude, -1.0);
   // Dark: minus the altitude at or above minus the level.
@@ -55,8 +56,8 @@ NightSky prepareNightSky(Viewpoint& view, Interval night, const NightSettings& s
   for (TimedValue& m : maxima) m.value = -m.value;
   for (TimedValue& m : minima) m.value = -m.value;
   const auto found = crossings(depression, [&](double t) { return -sunAltitude(t); }, -settings.sunBelowDeg,
-                               night.start, night.end, maxima, minima);
-  sky.dark = intervalsAbove(depression.values[1] >= -settings.sunBelowDeg, found, night.start, night.end);
+                               night.start.days, night.end.days, maxima, minima);
+  sky.dark = intervalsAbove(depression.values[1] >= -settings.sunBelowDeg, found, night.start.days, night.end.days);
   return sky;
 }
 
@@ -149,7 +150,7 @@ template <class F>
 LevelCrossings crossLevel(const Samples& samples, F&& f, double level, const Interval& night,
                           const std::vector<TimedValue>& maxima, const std::vector<TimedValue>& minima) {
   LevelCrossings result;
-  result.crossings = crossings(samples, f, level, night.start, night.end, maxima, minima);
+  result.crossings = crossings(samples, f, level, night.start.days, night.end.days, maxima, minima);
   result.aboveAtStart = samples.values[1] >= level;
   if (result.crossings.empty()) result.state = result.aboveAtStart ? LevelState::alwaysAbove : LevelState::alwaysBelow;
   return result;
@@ -159,18 +160,19 @@ LevelCrossings crossLevel(const Samples& samples, F&& f, double level, const Int
 // altitude while the Sun is low, each with its best moment.
 std::vector<ObservingWindow> windowsOf(NightSky& sky, const CometBody& comet, const CometTrack& track,
                                        const LevelCrossings& high) {
-  const std::vector<Interval> up = intervalsAbove(high.aboveAtStart, high.crossings, sky.night.start, sky.night.end);
+  const std::vector<Interval> up =
+      intervalsAbove(high.aboveAtStart, high.crossings, sky.night.start.days, sky.night.end.days);
   std::vector<ObservingWindow> windows;
   for (const Interval& span : intersect(up, sky.dark)) {
     ObservingWindow window;
     window.start = nightInstant(span.start);
     window.end = nightInstant(span.end);
     // The highest of the ends and the culminations inside.
-    TimedValue best{span.start, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, window.start), comet))};
+    TimedValue best{span.start.days, apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, window.start), comet))};
     const double endAltitude = apparentOf(geometricAltitudeDeg(skyFrameAt(*sky.view, window.end), comet));
-    if (endAltitude > best.value) best = {span.end, endAltitude};
+    if (endAltitude > best.value) best = {span.end.days, endAltitude};
     for (const TimedValue& m : track.maxima) {
-      if (m.time > span.start && m.time < span.end && apparentOf(m.value) > best.value) {
+      if (m.time > span.start.days && m.time < span.end.days && apparentOf(m.value) > best.value) {
         best = {m.time, apparentOf(m.value)};
       }
     }
@@ -259,7 +261,7 @@ NightReport computeNight(NightSky& sky, const CometBody& comet) {
     report.events.push_back(event(c.rising ? EventKind::cometRise : EventKind::cometSet, nightInstant(c.time)));
   }
   for (const TimedValue& m : track.maxima) {
-    if (m.time >= sky.night.start && m.time <= sky.night.end && !atTheEdgeOfThePlace(m.time)) {
+    if (m.time >= sky.night.start.days && m.time <= sky.night.end.days && !atTheEdgeOfThePlace(m.time)) {
       report.events.push_back(event(EventKind::cometTransit, nightInstant(m.time)));
     }
   }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "night/night_settings.h"
 #include "night/search.h"
+#include "requests/night_settings.h"
 #include "sky/sky.h"
 
 namespace cometpos::night {
@@ -29,11 +29,16 @@ inline constexpr double kAstronomicalTwilightDeg = -18.0;
 // events, its windows) are instants.
 
 // The instant of a time of the search's axis: TT = UT + ΔT (timescale/delta_t.h).
+// The search's own samples, extrema and crossings (night/search.h) are bare
+// UT days of that axis; what leaves the folder is an Interval of UtDays or an
+// instant.
 Instant nightInstant(double utDays);
+Instant nightInstant(UtDays at);
 
 // The night that begins on the evening of a civil date at a site: from local
 // mean noon, 12h UT less the longitude in hours, to the next, on the search's
-// axis. dateDays is the date's 0h counted in days from 2000 January 1.
+// axis. dateDays is the date's 0h counted in days from 2000 January 1 (a
+// day of the calendar, on no time scale: a whole number).
 Interval nightOf(double dateDays, const Site& site);
 
 // The sky of one night, shared by every comet computed for it: the

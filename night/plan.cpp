@@ -30,7 +30,7 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
   }
   record.window = *longest;
   record.moonlessMinutes =
-      minutesWithoutMoon(sky, {daysOn(longest->start, TimeScale::ut1), daysOn(longest->end, TimeScale::ut1)});
+      minutesWithoutMoon(sky, {utDaysOf(longest->start), utDaysOf(longest->end)});
   return record;
 }
 
@@ -49,7 +49,7 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
 
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion,
+                           const std::vector<ListedComet>& comets, const MotionSettings& motion,
                            const RangeWork& work) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
@@ -123,7 +123,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
         }
         const double m1 = *window.best.figures.m1;
         const double moonless =
-            minutesWithoutMoon(sky, {daysOn(window.start, TimeScale::ut1), daysOn(window.end, TimeScale::ut1)});
+            minutesWithoutMoon(sky, {utDaysOf(window.start), utDaysOf(window.end)});
         const ListedNight night{date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless};
         if (entry.nightCount == 0 || m1 < entry.brightest.m1) entry.brightest = night;
         entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);

@@ -112,7 +112,7 @@ struct RangeList {
 // kMostKeptNights).
 RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
                            const NightSettings& settings, const TonightSettings& list,
-                           const std::vector<ListedComet>& comets, const sky::MotionSettings& motion = {},
+                           const std::vector<ListedComet>& comets, const MotionSettings& motion = {},
                            const RangeWork& work = {});
 
 }  // namespace cometpos::night

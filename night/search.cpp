@@ -14,11 +14,11 @@ std::vector<Interval> intervalsAbove(bool aboveAtFrom, const std::vector<Crossin
       start = c.time;
       above = true;
     } else if (!c.rising && above) {
-      if (c.time > start) intervals.push_back({start, c.time});
+      if (c.time > start) intervals.push_back({UtDays(start), UtDays(c.time)});
       above = false;
     }
   }
-  if (above && to > start) intervals.push_back({start, to});
+  if (above && to > start) intervals.push_back({UtDays(start), UtDays(to)});
   return intervals;
 }
 
@@ -26,7 +26,7 @@ std::vector<Interval> intersect(const std::vector<Interval>& a, const std::vecto
   std::vector<Interval> both;
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    const double start = std::max(a[i].start, b[j].start), end = std::min(a[i].end, b[j].end);
+    const UtDays start = std::max(a[i].start, b[j].start), end = std::min(a[i].end, b[j].end);
     if (end > start) both.push_back({start, end});
     if (a[i].end < b[j].end) {
       ++i;

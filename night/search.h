@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numerics/golden_section.h"
+#include "timescale/instant.h"
 
 namespace cometpos::night {
 
@@ -122,10 +123,10 @@ std::vector<Crossing> crossings(const Samples& samples, F&& f, double level, dou
   return found;
 }
 
-// A stretch of time [start, end], days.
+// A stretch of the night's axis [start, end], UT days (night/night.h).
 struct Interval {
-  double start = 0.0;
-  double end = 0.0;
+  UtDays start;
+  UtDays end;
 };
 
 // The stretches of [from, to] where the function is at or above the level:

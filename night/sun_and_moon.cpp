@@ -26,17 +26,19 @@ std::vector<SunStretch> sunStretches(NightSky& sky) {
   // hold it.
   const double levels[] = {kSunriseAltitudeDeg, kCivilTwilightDeg, kNauticalTwilightDeg, kAstronomicalTwilightDeg};
   std::vector<std::vector<Interval>> above;
-  std::vector<double> cuts = {sky.night.start, sky.night.end};
+  const double from = sky.night.start.days, to = sky.night.end.days;
+  std::vector<double> cuts = {from, to};
   for (const double level : levels) {
-    const std::vector<Crossing> found = crossings(sky.sunAltitude, sunAltitude, level, sky.night.start,
-                                                  sky.night.end, sky.sunMaxima, sky.sunMinima);
+    const std::vector<Crossing> found =
+        crossings(sky.sunAltitude, sunAltitude, level, from, to, sky.sunMaxima, sky.sunMinima);
     for (const Crossing& c : found) cuts.push_back(c.time);
-    above.push_back(intervalsAbove(sky.sunAltitude.values[1] >= level, found, sky.night.start, sky.night.end));
+    above.push_back(intervalsAbove(sky.sunAltitude.values[1] >= level, found, from, to));
   }
   return bandStretches(std::move(cuts), [&above](double t) {
     int holding = 0;
     for (const std::vector<Interval>& set : above) {
-      holding += std::any_of(set.begin(), set.end(), [&](const Interval& i) { return t >= i.start && t <= i.end; });
+      holding +=
+          std::any_of(set.begin(), set.end(), [&](const Interval& i) { return t >= i.start.days && t <= i.end.days; });
     }
     return static_cast<SunBand>(4 - std::min(holding, 4));
   });
@@ -49,9 +51,9 @@ std::vector<SunStretch> bandStretches(std::vector<double> cuts, const std::funct
     if (!(cuts[k + 1] > cuts[k])) continue;
     const SunBand band = bandAt(0.5 * (cuts[k] + cuts[k + 1]));
     if (!stretches.empty() && stretches.back().band == band) {
-      stretches.back().span.end = cuts[k + 1];
+      stretches.back().span.end = UtDays(cuts[k + 1]);
     } else {
-      stretches.push_back({{cuts[k], cuts[k + 1]}, band});
+      stretches.push_back({{UtDays(cuts[k]), UtDays(cuts[k + 1])}, band});
     }
   }
   return stretches;
@@ -71,19 +73,20 @@ MoonOverSpan moonOver(NightSky& sky, Interval span) {
     return std::clamp(static_cast<std::ptrdiff_t>(up ? std::ceil(k - 1e-9) : std::floor(k + 1e-9)),
                       std::ptrdiff_t{0}, last);
   };
-  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(index(span.start, false) - 1, 0);
-  const std::ptrdiff_t end = std::min<std::ptrdiff_t>(index(span.end, true) + 1, last);
+  const double from = span.start.days, to = span.end.days;
+  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(index(from, false) - 1, 0);
+  const std::ptrdiff_t end = std::min<std::ptrdiff_t>(index(to, true) + 1, last);
   Samples samples;
   samples.start = grid.at(static_cast<std::size_t>(first));
   samples.step = grid.step;
   for (std::ptrdiff_t k = first; k <= end; ++k) samples.values.push_back(altitudeAt(sky.frames[static_cast<std::size_t>(k)]));
   MoonOverSpan moon;
-  moon.upAtStart = altitude(span.start) >= 0.0;
+  moon.upAtStart = altitude(from) >= 0.0;
   if (samples.values.size() >= 2) {
-    moon.horizon = crossings(samples, altitude, 0.0, span.start, span.end, extrema(samples, altitude, 1.0),
+    moon.horizon = crossings(samples, altitude, 0.0, from, to, extrema(samples, altitude, 1.0),
                              extrema(samples, altitude, -1.0));
   }
-  moon.up = intervalsAbove(moon.upAtStart, moon.horizon, span.start, span.end);
+  moon.up = intervalsAbove(moon.upAtStart, moon.horizon, from, to);
   return moon;
 }
 
@@ -96,7 +99,7 @@ double minutesWithoutMoon(NightSky& sky, Interval span) {
 double moonFractionOfNight(NightSky& sky) {
   const Interval span = longestDark(sky).value_or(sky.night);
   sky::MoonEphemeris alone;
-  return sky::moonAt(sky::skyFrameAt(*sky.view, nightInstant(0.5 * (span.start + span.end))), alone)
+  return sky::moonAt(sky::skyFrameAt(*sky.view, nightInstant(0.5 * (span.start.days + span.end.days))), alone)
       .illuminatedFraction;
 }
 

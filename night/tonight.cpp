@@ -31,10 +31,10 @@ bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, doub
   return false;
 }
 
-sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const MotionSettings& motion,
                           const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
-  sky::MotionSettings moving = motion;
+  MotionSettings moving = motion;
   if (moving.perturbed && listed.epochTt && orbit.valid) {
     const double epoch = listed.epochTt->jd1 + listed.epochTt->jd2;
     if (!(std::fabs(firstTt - epoch) <= kListIntegrationDays && std::fabs(lastTt - epoch) <= kListIntegrationDays)) {
@@ -52,7 +52,7 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet) {
          (sky::cometAt(sky.frames.front(), comet).has_value() && sky::cometAt(sky.frames.back(), comet).has_value());
 }
 
-sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const sky::MotionSettings& motion,
+sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const MotionSettings& motion,
                             const std::shared_ptr<perturbed::PlanetTable>& planets) {
   const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
   int farFromEpoch = 0;
@@ -61,7 +61,7 @@ sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, cons
 }
 
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
-                          const sky::MotionSettings& motion, const Progress& progress) {
+                          const MotionSettings& motion, const Progress& progress) {
   TonightList list;
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();

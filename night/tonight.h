@@ -10,7 +10,7 @@
 
 #include "night/night.h"
 #include "precise/orbit.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
 #include "text/progress.h"
 #include "timescale/instant.h"
 
@@ -71,7 +71,7 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet);
 // A comet of the list moves as listedBody makes it move for one night,
 // `sky`'s: a picture draws the comets of the list with it, made again, so
 // that the list keeps no comet's integration once the comet is judged.
-sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const sky::MotionSettings& motion,
+sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const MotionSettings& motion,
                             const std::shared_ptr<perturbed::PlanetTable>& planets = nullptr);
 
 // How far from its elements' epoch the night's list integrates a comet,
@@ -95,7 +95,7 @@ inline constexpr std::size_t kListSegments = 1000;
 // when its epoch lies more than kListIntegrationDays from a night of the
 // list, TT Julian dates firstTt to lastTt; then `farFromEpoch` is counted.
 // Its integration keeps at most kListSegments each way.
-sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const sky::MotionSettings& motion,
+sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const MotionSettings& motion,
                           const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch);
 
 // Every comet that can be seen in the night of the sky: those with a window
@@ -109,6 +109,6 @@ sky::CometBody listedBody(const ListedComet& listed, double firstTt, double last
 // comet the screen rules out (never integrated) is made and judged only
 // when no comet qualifies. `progress` hears of the comets judged.
 TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets, const TonightSettings& settings,
-                          const sky::MotionSettings& motion = {}, const Progress& progress = {});
+                          const MotionSettings& motion = {}, const Progress& progress = {});
 
 }  // namespace cometpos::night

@@ -50,7 +50,7 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   const double utDays = daysOn(at, TimeScale::ut1);
   if (!times.local) {
     char text[32];
-    return std::string(text, formatIsoMinute(utDays, ' ', text));
+    return std::string(text, formatIsoMinute(at, TimeScale::ut1, ' ', text));
   }
   const std::time_t t = unixMinute(utDays);
   std::tm local{};
@@ -63,8 +63,9 @@ std::string nightTimeText(const Instant& at, const NightTimes& times) {
   return std::string(date) + " " + quotedText(zone, 40);
 }
 
-std::string timesText(const NightTimes& times, double utDays, std::string_view when) {
+std::string timesText(const NightTimes& times, UtDays at, std::string_view when) {
   if (!times.local) return "UT";
+  const double utDays = at.days;
   std::string text =
       "local, " + (times.zoneName.empty() ? std::string("the time zone of TZ") : quotedText(times.zoneName, 80));
   const std::time_t t = unixMinute(utDays);
@@ -77,7 +78,8 @@ std::string timesText(const NightTimes& times, double utDays, std::string_view w
   return text;
 }
 
-std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones) {
+std::vector<LocalHour> localHours(UtDays from, UtDays to, std::string& zones) {
+  const double fromUt = from.days, toUt = to.days;
   std::vector<LocalHour> hours;
   zones.clear();
   if (!std::isfinite(fromUt) || !std::isfinite(toUt) || toUt - fromUt > 40.0) return hours;
@@ -97,7 +99,7 @@ std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones
       }
     }
     if (local.tm_min != 0 || std::strftime(label, sizeof label, "%H:%M", &local) == 0) continue;
-    hours.push_back({t, label});
+    hours.push_back({UtDays(t), label});
   }
   return hours;
 }
@@ -110,7 +112,7 @@ std::string limitText(double value) {
 
 std::string nightTimeCsv(const Instant& at) {
   char text[32];
-  return std::string(text, formatIsoMinute(daysOn(at, TimeScale::ut1), 'T', text)) + "Z";
+  return std::string(text, formatIsoMinute(at, TimeScale::ut1, 'T', text)) + "Z";
 }
 
 std::string siteText(const Site& site) {
@@ -234,7 +236,7 @@ std::string moonFigures(const night::MomentFigures& f) {
 }
 
 // "observable: altitude 10° or more, the Sun at -12° or lower".
-std::string observableText(const night::NightSettings& settings) {
+std::string observableText(const NightSettings& settings) {
   return "observable: altitude " + limitText(settings.minAltitudeDeg) + "\u00B0 or more, the Sun at " +
          limitText(settings.sunBelowDeg) + "\u00B0 or lower";
 }
@@ -350,14 +352,14 @@ void writeColumns(Channel& out, const std::vector<Column>& columns, const std::v
 }
 
 // "m1 12 or brighter, at altitude 10° or more with the Sun at -12° or lower for 15 min or more".
-std::string listLimits(const night::NightSettings& night, const night::TonightSettings& settings) {
+std::string listLimits(const NightSettings& night, const TonightSettings& settings) {
   return "m1 " + limitText(settings.brightestMagnitude) + " or brighter, at altitude " +
          limitText(night.minAltitudeDeg) + "\u00B0 or more with the Sun at " + limitText(night.sunBelowDeg) +
          "\u00B0 or lower for " + limitText(settings.minWindowMinutes) + " min or more";
 }
 
 // "the Sun does not get down to -12°".
-std::string notDark(const night::NightSettings& night) {
+std::string notDark(const NightSettings& night) {
   return "the Sun does not get down to " + limitText(night.sunBelowDeg) + "\u00B0";
 }
 
@@ -388,7 +390,7 @@ std::string count(int n, std::string_view one, std::string_view many) {
 }
 
 // The list's header lines on the night's Sun and Moon.
-void summaryLines(Channel& out, const night::NightSummary& summary, const night::NightSettings& night,
+void summaryLines(Channel& out, const night::NightSummary& summary, const NightSettings& night,
                   const NightTimes& times) {
   if (!summary.dark) {
     line(out, "never dark: the Sun stays above " + limitText(night.sunBelowDeg) + "\u00B0");
@@ -416,7 +418,7 @@ bool fittedM1(const FittedMarks* marks, std::size_t comet) {
 }  // namespace
 
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
-                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      const NightSettings& night, const TonightSettings& settings, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv, const FittedMarks* marks) {
   if (csv) {
     csvLine(out, std::string("name,m1,window_start_ut,window_end_ut,best_ut,alt_deg,az_deg,elongation_deg,"
@@ -494,7 +496,7 @@ std::string clockText(const Instant& at, const NightTimes& times) {
 std::string minutes(double days) { return fixedText(days * 1440.0, 0); }
 
 // A night without a window, in words.
-std::string noWindowWords(const night::NightRecord& r, const night::NightSettings& settings) {
+std::string noWindowWords(const night::NightRecord& r, const NightSettings& settings) {
   const std::string level = limitText(settings.minAltitudeDeg) + "\u00B0";
   switch (r.why) {
     case night::NoWindow::none: break;
@@ -544,7 +546,7 @@ std::string nightsText(double first, double last) {
 }  // namespace
 
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       const NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                        std::string_view note) {
   if (csv) {
     csvLine(out, "night,dark_start_ut,dark_end_ut,window_start_ut,window_end_ut,window_min,best_ut,alt_deg,az_deg,"
@@ -597,8 +599,8 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
   return out.error == 0 && flushChannel(out);
 }
 
-bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+bool writeRangeList(Channel& out, const night::RangeList& list, const NightSettings& night,
+                    const TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                     const FittedMarks* marks) {
   const auto constellation = [](const night::RangeEntry& e) { return std::string(constellationAtBest(e.best)); };
   if (csv) {
@@ -624,7 +626,8 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const night::Nig
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                timesText(times, list.dates.empty() ? 0.0 : list.dates.front() + 0.5, "the first night's 12:00 UT"));
+                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front() + 0.5),
+                          "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
   line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
             "moment and altitude; moonless: the most minutes without the Moon of a window");

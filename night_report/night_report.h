@@ -27,24 +27,24 @@ struct NightTimes {
 
 // The header's words on the times: "UT", or "local, Australia/Sydney (AEDT,
 // UT+11:00 at WHEN)" with the zone's abbreviation and offset at the UT day
-// count utDays, which `when` names ("the night's start").
-std::string timesText(const NightTimes& times, double utDays, std::string_view when);
+// count `at`, which `when` names ("the night's start").
+std::string timesText(const NightTimes& times, UtDays at, std::string_view when);
 
 // "2024-10-14 21:05" (UT) or "2024-10-14 23:05 CEST" (local): the instant's
 // UT, rounded to the nearest minute.
 std::string nightTimeText(const Instant& at, const NightTimes& times);
 
 // A whole hour of the local clock (TZ, as nightTimeText reads it): its UT
-// day count and "21:00".
+// and "21:00".
 struct LocalHour {
-  double utDays = 0.0;
+  UtDays at;
   std::string label;
 };
 
-// The whole hours of the local clock from fromUt to toUt (UT day counts, at
-// most 40 days apart), and in `zones` the zone's abbreviations met on the
-// way ("CEST", or "CEST/CET" across a change), shown as text.
-std::vector<LocalHour> localHours(double fromUt, double toUt, std::string& zones);
+// The whole hours of the local clock from `from` to `to` (at most 40 days
+// apart), and in `zones` the zone's abbreviations met on the way ("CEST",
+// or "CEST/CET" across a change), shown as text.
+std::vector<LocalHour> localHours(UtDays from, UtDays to, std::string& zones);
 
 // "2024-10-14T21:05Z", rounded to the nearest minute.
 std::string nightTimeCsv(const Instant& at);
@@ -90,7 +90,7 @@ struct FittedMarks {
   std::string note;
 };
 bool writeTonightList(Channel& out, const night::TonightList& list, const night::NightSummary& summary,
-                      const night::NightSettings& night, const night::TonightSettings& settings, const Site& site,
+                      const NightSettings& night, const TonightSettings& settings, const Site& site,
                       std::string_view dateText, const NightTimes& times, bool csv,
                       const FittedMarks* marks = nullptr);
 
@@ -104,7 +104,7 @@ bool writeTonightList(Channel& out, const night::TonightList& list, const night:
 // (one line), the fields of what a night does not have empty, times in UT;
 // `note` as for writeNightReport.
 bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& records, std::string_view cometName,
-                       const night::NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+                       const NightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                        std::string_view note = {});
 
 // The comets seen on any night of a range, one line each, by the brightest
@@ -118,8 +118,8 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
 //   window_min,best_ut,best_m1,alt_deg,moonless_min,constellation
 // (one line).
 // With `marks`, as the night's list.
-bool writeRangeList(Channel& out, const night::RangeList& list, const night::NightSettings& night,
-                    const night::TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
+bool writeRangeList(Channel& out, const night::RangeList& list, const NightSettings& night,
+                    const TonightSettings& settings, const Site& site, const NightTimes& times, bool csv,
                     const FittedMarks* marks = nullptr);
 
 }  // namespace cometpos

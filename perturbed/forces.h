@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "perturbed/outgassing.h"
 #include "perturbed/planets.h"
+#include "requests/outgassing.h"
 
 namespace cometpos::perturbed {
 

@@ -43,7 +43,7 @@ std::string siteHeaderText(const Site& site) {
   return text + siteCoordinatesText(site) + " (WGS84)";
 }
 
-std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
                              const Instant& last) {
   const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
   const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
@@ -59,7 +59,7 @@ std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings
       break;
   }
   std::string line = "perturbed by the planets";
-  if (const std::optional<perturbed::Outgassing>& a = motion.nongrav) {
+  if (const std::optional<Outgassing>& a = motion.nongrav) {
     line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
             " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
   }
@@ -75,7 +75,7 @@ std::string farFromEpochNote(const CometRecord& comet, const Instant& first, con
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
-std::string exportedMotionText(const sky::MotionSettings& motion) {
+std::string exportedMotionText(const MotionSettings& motion) {
   if (!motion.perturbed) return "two-body motion: the elements of the element file unchanged";
   return motion.nongrav ? "osculating elements integrated under the planets and outgassing from the elements' epoch"
                         : "osculating elements integrated under the planets from the elements' epoch";

@@ -9,7 +9,7 @@
 
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
@@ -42,7 +42,7 @@ std::string siteHeaderText(const Site& site);
 // 20240907" (with the outgassing when given, and "; rows before 1000 or
 // after 3000 two-body" when instants lie there), "two-body motion", or
 // two-body motion and why.
-std::string motionHeaderLine(const CometRecord& comet, const sky::MotionSettings& motion, const Instant& first,
+std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
                              const Instant& last);
 
 // precise::farFromEpochText for instants from `first` to `last`, or empty
@@ -52,6 +52,6 @@ std::string farFromEpochNote(const CometRecord& comet, const Instant& first, con
 // An export's words for the motion: "osculating elements integrated under
 // the planets from the elements' epoch" (and outgassing when given), or
 // "two-body motion: the elements of the element file unchanged".
-std::string exportedMotionText(const sky::MotionSettings& motion);
+std::string exportedMotionText(const MotionSettings& motion);
 
 }  // namespace cometpos

@@ -203,8 +203,8 @@ ColumnChoice columnsOf(const py::object& columns, bool seenFromSite) {
   return chosen;
 }
 
-sky::MotionSettings motionOf(const std::string& motion, const std::optional<std::vector<double>>& nongrav) {
-  sky::MotionSettings settings;
+MotionSettings motionOf(const std::string& motion, const std::optional<std::vector<double>>& nongrav) {
+  MotionSettings settings;
   if (motion == "two-body") {
     settings.perturbed = false;
   } else if (motion != "perturbed") {
@@ -218,7 +218,7 @@ sky::MotionSettings motionOf(const std::string& motion, const std::optional<std:
       if (!(std::fabs(a) <= 1e-4)) throw py::value_error("nongrav: each of A1, A2, A3 finite and within 1e-4 AU/day^2");
     }
     // As --nongrav reads them: a -0 is 0.
-    settings.nongrav = perturbed::Outgassing{(*nongrav)[0] + 0.0, (*nongrav)[1] + 0.0,
+    settings.nongrav = Outgassing{(*nongrav)[0] + 0.0, (*nongrav)[1] + 0.0,
                                              nongrav->size() > 2 ? (*nongrav)[2] + 0.0 : 0.0};
   }
   return settings;
@@ -286,7 +286,7 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
   const std::optional<Site> where = siteOf(site, obscodes);
   const bool seenFromSite = where.has_value();
   const ColumnChoice chosen = columnsOf(columns, seenFromSite);
-  const sky::MotionSettings settings = motionOf(motion, nongrav);
+  const MotionSettings settings = motionOf(motion, nongrav);
   const TimeScale timeScale = scaleOf(scale, seenFromSite);
   const bool magnitudes = comet.record.absoluteMagnitude && comet.record.slope;
 

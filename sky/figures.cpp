@@ -94,12 +94,12 @@ RowSweep rowSweep(const CometRecord& comet, const MotionSettings& motion, const 
                   needsSun};
 }
 
-bool seenUnder(const SeenRule& rule, const std::optional<CometPlace>& comet, const HorizontalPlace& sun) {
+bool seenUnder(const VisibleRows& rule, const std::optional<CometPlace>& comet, const HorizontalPlace& sun) {
   return comet && comet->horizontal && comet->horizontal->apparentAltitudeRad * ERFA_DR2D >= rule.minAltitudeDeg &&
          sun.geometricAltitudeRad * ERFA_DR2D <= rule.sunBelowDeg;
 }
 
-bool rowAt(RowSweep& sweep, const Instant& at, SkyRow& row, const SeenRule* seenOnly) {
+bool rowAt(RowSweep& sweep, const Instant& at, SkyRow& row, const VisibleRows* seenOnly) {
   const SkyFrame frame = skyFrameAt(sweep.view, at);
   row.place = cometAt(frame, sweep.body);
   row.sun.reset();

@@ -13,7 +13,8 @@
 #include "observer/observed_place.h"
 #include "observer/site.h"
 #include "observer/site_state.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
+#include "requests/table_request.h"
 #include "sky/row_figures.h"
 #include "sky/sky.h"
 #include "skydata/sky_catalogue.h"
@@ -78,23 +79,17 @@ struct SkyRow {
   RowFigures figures;
 };
 
-// The rule that keeps only the instants when the comet can be seen from the
-// site (--visible): its apparent (refracted) altitude at least
-// minAltitudeDeg, the Sun's geometric altitude at most sunBelowDeg.
-struct SeenRule {
-  double minAltitudeDeg = 10.0;
-  double sunBelowDeg = -12.0;
-};
-
 // Whether the comet, placed (none: never) and observed from a site, and the
-// Sun's place there satisfy the rule.
-bool seenUnder(const SeenRule& rule, const std::optional<CometPlace>& comet, const HorizontalPlace& sun);
+// Sun's place there satisfy the rule of --visible (requests/table_request.h):
+// its apparent (refracted) altitude at least rule.minAltitudeDeg, the Sun's
+// geometric altitude at most rule.sunBelowDeg.
+bool seenUnder(const VisibleRows& rule, const std::optional<CometPlace>& comet, const HorizontalPlace& sun);
 
 // The row at the instant: the sky there (skyFrameAt, cometAt, and from a
 // site sunAt and moonAt when needed: the Moon's evaluator is asked at every
 // instant that needs the Moon), then figuresAt. With `seenOnly` (a site's
 // sweep, which then needs the Sun): false, and only the place, the Sun and
 // the Moon filled, when the row is not seen under the rule; else true.
-bool rowAt(RowSweep& sweep, const Instant& at, SkyRow& row, const SeenRule* seenOnly = nullptr);
+bool rowAt(RowSweep& sweep, const Instant& at, SkyRow& row, const VisibleRows* seenOnly = nullptr);
 
 }  // namespace cometpos::sky

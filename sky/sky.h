@@ -16,7 +16,7 @@
 #include "precise/earth.h"
 #include "precise/file_elements.h"
 #include "precise/orbit.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
 #include "timescale/instant.h"
 
 namespace cometpos::sky {

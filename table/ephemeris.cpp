@@ -65,8 +65,8 @@ double dayOfRow(const RowDays& rows, std::int64_t row) {
 
 }  // namespace
 
-Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale) {
-  return instantOfDays(dayOfRow(rowDaysOf(range), row), scale);
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row) {
+  return instantOfDays(dayOfRow(rowDaysOf(range), row), range.scale);
 }
 
 namespace {
@@ -532,9 +532,8 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                       bool magnitudes, const Site* site, const LocalDates& local, std::vector<EphemerisRow>* kept,
                       TableNotes* notes) {
   const bool csv = settings.csv;
-  std::optional<sky::SeenRule> seen;
-  if (site && settings.visible) seen = sky::SeenRule{settings.visible->minAltitudeDeg, settings.visible->sunBelowDeg};
-  sky::RowSweep sweep = sky::rowSweep(comet, settings.motion, site, plan.needs, magnitudes, seen.has_value());
+  const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
+  sky::RowSweep sweep = sky::rowSweep(comet, settings.motion, site, plan.needs, magnitudes, visible != nullptr);
   std::int64_t unreached = 0;  // rows the integration could not reach
   std::string firstUnreached;
   const RowDays rowDays = rowDaysOf(range);
@@ -543,7 +542,7 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
   for (std::int64_t k = 0; k < rows; ++k) {
     if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
-    const bool shown = sky::rowAt(sweep, instant, point, seen ? &*seen : nullptr);
+    const bool shown = sky::rowAt(sweep, instant, point, visible);
     const std::optional<sky::CometPlace>& place = point.place;
     if (!place && notes && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
       Line date;
@@ -628,10 +627,10 @@ bool writePreciseTable(Channel& out, const CometRecord& comet, std::string_view 
     local.zone = &settings.localZone;
     if (!settings.csv) local.abbreviationWidth = abbreviationWidth(settings.localZone, range);
   }
-  const TimeScale scale = tableTimeScale(TableEngine::Precise, site != nullptr, settings.scale);
+  const TimeScale scale = range.scale;
   if (settings.text) {
-    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, scale, ephemerisInstant(range, 0, scale),
-                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0), scale));
+    writePreciseHeader(out, comet, elementsFile, settings, plan, site, local, scale, ephemerisInstant(range, 0),
+                       ephemerisInstant(range, std::max<std::int64_t>(ephemerisRows(range) - 1, 0)));
   }
   return writePreciseRows(out, comet, range, settings, plan, scale, seconds, magnitudes, site, local, kept, notes) &&
          flushChannel(out);
@@ -653,10 +652,11 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
   }
   const bool magnitudes = comet.absoluteMagnitude && comet.slope;
   if (notes) {
-    const TimeScale scale = tableTimeScale(engine, settings.site.has_value(), settings.scale);
+    EphemerisRange onItsScale = range;
+    if (engine == TableEngine::Classic) onItsScale.scale = TimeScale::tt;
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(range) - 1, 0);
     notes->farFromEpoch =
-        farFromEpochNote(comet, ephemerisInstant(range, 0, scale), ephemerisInstant(range, last, scale));
+        farFromEpochNote(comet, ephemerisInstant(onItsScale, 0), ephemerisInstant(onItsScale, last));
   }
   // Seconds in CSV dates when the rows have them.
   const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);

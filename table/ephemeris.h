@@ -11,25 +11,25 @@
 
 #include "catalog/mpc_line.h"
 #include "observer/site.h"
-#include "sky/motion_settings.h"
+#include "requests/motion_settings.h"
+#include "requests/table_request.h"
 #include "table/table_columns.h"
-#include "table/table_request.h"
 #include "text/channel.h"
 #include "text/progress.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
 
-// The instant of a row (from 0) whose range is on the scale: from + row x
-// step on that scale, computed afresh for each row, never summed; in whole
+// The instant of a row (from 0) of the range: from + row x step on the
+// range's scale, computed afresh for each row, never summed; in whole
 // seconds when the step and from are whole seconds, so that an hourly table
 // stays on the hour however long it runs; the other scale from ΔT
 // (timescale/delta_t.h: instantOfDays).
-Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row, TimeScale scale);
+Instant ephemerisInstant(const EphemerisRange& range, std::int64_t row);
 
 // What a row of the table shows, for a picture drawn from the same figures.
 struct EphemerisRow {
-  Instant at;                 // the row's instant (its date as written: daysOn(at, tableTimeScale))
+  Instant at;                 // the row's instant (its date as written: daysOn(at, range.scale))
   bool hasPlace;              // false for a row OUT OF RANGE (the figures below are NaN)
   double raRad;               // the row's right ascension, radians (frame of the table)
   double decRad;              // the row's declination, radians
@@ -52,7 +52,7 @@ using LocalZone = std::function<std::optional<ZoneOffset>(std::int64_t unixSecon
 struct TableSettings {
   bool csv = false;
   TableEngine engine = TableEngine::Precise;
-  sky::MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
+  MotionSettings motion;                    // the precise engine's: perturbed, or two-body (--two-body)
   std::optional<MagnitudeParameters> magnitude;  // in place of the file's H and n
   std::optional<Site> site;                      // seen from a site (the precise engine only)
   std::optional<VisibleRows> visible;            // with a site: only the rows where it can be seen
@@ -65,20 +65,8 @@ struct TableSettings {
   // and the zone's name as the header gives it ("Australia/Sydney").
   LocalZone localZone;
   std::string localZoneName;
-  // The scale of the dates (--ut, --tt); none: tableTimeScale's.
-  std::optional<TimeScale> scale;
   Progress progress;  // hears of the rows computed, every 1,024th
 };
-
-// The time scale of a table's dates: the one chosen, else UT for the
-// precise engine seen from a site, TT otherwise (the classic engine ignores
-// a site and is TT).
-constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite,
-                                   std::optional<TimeScale> chosen = std::nullopt) {
-  if (engine == TableEngine::Classic) return TimeScale::tt;
-  if (chosen) return *chosen;
-  return seenFromSite ? TimeScale::ut1 : TimeScale::tt;
-}
 
 // A table's settings: its form and engine, the rest as by default.
 inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::Precise) {
@@ -123,9 +111,10 @@ double csvFigure(const TableColumn& column, const ColumnFigures& figures);
 // appended there, with the figures it shows (unrounded); without
 // settings.text nothing is written and the rows are kept all the same.
 //
-// With a site (the precise engine only; the classic one ignores it) the
-// range is in days from 2000 January 1, 0h UT (UT1, taken for UTC), TT = UT
-// + ΔT (timescale/delta_t.h); the place is topocentric (light time from the
+// The dates are on the range's scale (the classic engine's on TT, whatever
+// the range says). With a site (the precise engine only; the classic one
+// ignores it) the range is usually on UT (UT1, taken for UTC), TT = UT + ΔT
+// (timescale/delta_t.h); the place is topocentric (light time from the
 // site), and each row adds the apparent altitude (refraction at 10 °C and
 // 1010 hPa), the azimuth from north through east, the airmass, the Sun's
 // apparent altitude (observer/observed_place.h), and the Moon's apparent

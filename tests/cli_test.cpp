@@ -130,7 +130,7 @@ TEST(Options, TheTablesTimeScaleChosen) {
   const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);  // TT, local date, UT
   struct Case {
     std::vector<std::string> words;
-    std::optional<TimeScale> scale;
+    TimeScale scale;
     double from, to;
   };
   const Case cases[] = {
@@ -139,7 +139,9 @@ TEST(Options, TheTablesTimeScaleChosen) {
       {{"--tt", "--site", "1,2", "--from", "now", "--for", "1d"}, TimeScale::tt, 9860.5 + 69.184 / 86400,
        9861.5 + 69.184 / 86400},
       {{"--tt", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
-      {{"--site", "1,2", "--from", "now", "--for", "6h"}, std::nullopt, 9860.5, 9860.75},
+      {{"--site", "1,2", "--from", "now", "--for", "6h"}, TimeScale::ut1, 9860.5, 9860.75},
+      {{"--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
+      {{"--classic", "--from", "2026-12-30T12:00", "--for", "6h"}, TimeScale::tt, 9860.5, 9860.75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -148,7 +150,7 @@ TEST(Options, TheTablesTimeScaleChosen) {
     const Command command = parse(words, clock);
     ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
     const TableCommand& table = std::get<TableCommand>(command);
-    EXPECT_EQ(table.timeScale, c.scale);
+    EXPECT_EQ(table.range.scale, c.scale);
     EXPECT_NEAR(table.range.from, c.from, 1e-9);
     EXPECT_NEAR(table.range.to, c.to, 1e-9);
   }
@@ -190,7 +192,7 @@ TEST(Options, ChartAndApproachSettings) {
   const TableCommand& defaults = std::get<TableCommand>(plain);
   EXPECT_FALSE(defaults.pictures.fieldDeg || defaults.pictures.starMag || defaults.pictures.dsoMag ||
                defaults.pictures.fov || defaults.approaches);
-  EXPECT_EQ(defaults.pictures.view, chart::ChartView::normal);
+  EXPECT_EQ(defaults.pictures.view, ChartView::normal);
 
   const Command given = with({"--chart", "c.svg", "--field", "0.5", "--chart-mag", "12", "--dso-mag=13.5",
                               "--fov", "42", "--view", "inverted", "--approaches", "--within", "12.5"});
@@ -203,7 +205,7 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_EQ(t.pictures.fov->widthArcmin, 42.0);
   EXPECT_EQ(t.pictures.fov->heightArcmin, 42.0);
   EXPECT_FALSE(t.pictures.fov->rectangle);
-  EXPECT_EQ(t.pictures.view, chart::ChartView::inverted);
+  EXPECT_EQ(t.pictures.view, ChartView::inverted);
   ASSERT_TRUE(t.approaches);
   EXPECT_EQ(t.approaches->withinArcmin, 12.5);
   EXPECT_EQ(t.approaches->dsoMag, 13.5);
@@ -215,7 +217,7 @@ TEST(Options, ChartAndApproachSettings) {
   EXPECT_TRUE(fov.rectangle);
   EXPECT_EQ(fov.widthArcmin, 60.0);
   EXPECT_EQ(fov.heightArcmin, 40.0);
-  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, chart::ChartView::mirrored);
+  EXPECT_EQ(std::get<TableCommand>(rectangle).pictures.view, ChartView::mirrored);
   EXPECT_EQ(fov.positionAngleDeg, 0.0);
   const Command turned = with({"--chart", "c.svg", "--fov", "60x40@-32.5"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(turned)) << refusalOf(turned);
@@ -504,17 +506,17 @@ TEST(Options, TheFit) {
   const FitCommand& command = std::get<FitCommand>(fit);
   EXPECT_EQ(command.comet.name, "C/1995 O1");
   EXPECT_EQ(command.observationsFile, "hb.txt");
-  EXPECT_EQ(command.fit.methods, brightness::Methods::all);
+  EXPECT_EQ(command.fit.methods, FitMethods::all);
   EXPECT_TRUE(command.fit.splitAtPerihelion);
-  EXPECT_EQ(command.fit.fromUtDays, -1461.0);
-  EXPECT_EQ(command.fit.toUtDays, -550.0 + 0.5);
+  EXPECT_EQ(command.fit.from, UtDays(-1461.0));
+  EXPECT_EQ(command.fit.to, UtDays(-550.0 + 0.5));
   EXPECT_TRUE(command.fit.observerOffsets);
   EXPECT_EQ(command.plotFile, "lc.svg");
   EXPECT_TRUE(command.plotTime);
   EXPECT_FALSE(command.motion.perturbed);
   const Command plain = parse({"--comet", "x", "--observations", "o.txt", "--fit", "--residuals"});
   ASSERT_TRUE(std::holds_alternative<FitCommand>(plain));
-  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, brightness::Methods::visual);
+  EXPECT_EQ(std::get<FitCommand>(plain).fit.methods, FitMethods::visual);
   EXPECT_FALSE(std::get<FitCommand>(plain).fit.splitAtPerihelion);
   EXPECT_FALSE(std::get<FitCommand>(plain).fit.observerOffsets);
   EXPECT_TRUE(std::get<FitCommand>(plain).residuals);
@@ -563,7 +565,7 @@ TEST(Options, MagnitudeFit) {
   EXPECT_TRUE(std::get<TableCommand>(table).magnitudeFit);
   EXPECT_FALSE(std::get<TableCommand>(table).magnitude);
   EXPECT_EQ(std::get<TableCommand>(table).observationsFile, "o.txt");
-  EXPECT_EQ(std::get<TableCommand>(table).methods, brightness::Methods::ccd);
+  EXPECT_EQ(std::get<TableCommand>(table).methods, FitMethods::ccd);
   const Command night = parse({"--night", "2024-10-14", "--site", "568", "--magnitude=fit", "--observations", "o.txt"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night)) << refusalOf(night);
   EXPECT_TRUE(std::get<NightCommand>(night).magnitudeFit);
@@ -619,7 +621,7 @@ TEST(Options, TheMotion) {
     SCOPED_TRACE(c.text);
     for (const Command& command : {parse(with(table, {"--nongrav", c.text})),
                                    parse(with(night, {"--comet", "12P", std::string("--nongrav=") + c.text}))}) {
-      const sky::MotionSettings& motion = std::holds_alternative<TableCommand>(command)
+      const MotionSettings& motion = std::holds_alternative<TableCommand>(command)
                                               ? std::get<TableCommand>(command).motion
                                               : std::get<NightCommand>(command).motion;
       ASSERT_TRUE(motion.nongrav) << refusalOf(command);
@@ -664,12 +666,12 @@ TEST(Options, TheExport) {
   const auto& exported = std::get<ExportCommand>(at);
   EXPECT_EQ(exported.format, ExportFormat::xephem);
   EXPECT_EQ(exported.comet.name, "12P");
-  EXPECT_EQ(exported.epochDays, 8918.0);
+  EXPECT_EQ(exported.epoch, TtDays(8918.0));
   EXPECT_EQ(exported.outputFile, "x.edb");
   EXPECT_TRUE(exported.motion.perturbed);
   const Parsed today = parseCounting({"--exp=csv", "--two-body"}, clockAt(9000.7, 8999, 9000.7));
   ASSERT_TRUE(std::holds_alternative<ExportCommand>(today.command)) << refusalOf(today.command);
-  EXPECT_EQ(std::get<ExportCommand>(today.command).epochDays, 8999.0);
+  EXPECT_EQ(std::get<ExportCommand>(today.command).epoch, TtDays(8999.0));
   EXPECT_TRUE(std::get<ExportCommand>(today.command).comet.name.empty());
   EXPECT_FALSE(std::get<ExportCommand>(today.command).motion.perturbed);
   // With a table: its comet's elements at its first date, beside it.
@@ -678,7 +680,7 @@ TEST(Options, TheExport) {
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
   const std::optional<ExportCommand>& beside = std::get<TableCommand>(table).exported;
   ASSERT_TRUE(beside.has_value());
-  EXPECT_EQ(beside->epochDays, 8918.0);
+  EXPECT_EQ(beside->epoch, TtDays(8918.0));
   EXPECT_EQ(beside->comet.name, "12P");
   EXPECT_FALSE(beside->motion.perturbed);
   const struct {

@@ -156,12 +156,12 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
   lastDay.epoch = "30001231";  // in the year 3000, but past the planets' last day
   early.epoch = "10000115";  // epochs near the planets' first and last years, for short integrations
   late.epoch = "29991201";
-  const perturbed::Outgassing outgassing{1.5e-8, -2e-9, 0.0};
+  const Outgassing outgassing{1.5e-8, -2e-9, 0.0};
   const std::string perturbed = "perturbed by the planets from the elements' epoch 20240907";
   const struct {
     const CometRecord* comet;
     bool perturbed;
-    std::optional<perturbed::Outgassing> nongrav;
+    std::optional<Outgassing> nongrav;
     const char *from, *to;
     std::string line;
   } cases[] = {
@@ -242,12 +242,12 @@ TEST(Ephemeris, TheTimeScaleChosen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.heading) + (c.site ? " with a site" : ""));
     TableSettings settings = tableSettings(false);
-    settings.scale = c.scale;
     if (c.site) settings.site = Site{0.9, 0.3, 200.0, "", ""};
+    const EphemerisRange range{from, from + 1.0, 1.0, tableTimeScale(TableEngine::Precise, c.site, c.scale)};
     Channel text, csv;
-    ASSERT_TRUE(writeEphemeris(text, comet, "f", {from, from + 1.0, 1.0}, settings));
+    ASSERT_TRUE(writeEphemeris(text, comet, "f", range, settings));
     settings.csv = true;
-    ASSERT_TRUE(writeEphemeris(csv, comet, "f", {from, from + 1.0, 1.0}, settings));
+    ASSERT_TRUE(writeEphemeris(csv, comet, "f", range, settings));
     EXPECT_NE(text.pending.find(c.scaleWords), std::string::npos) << text.pending;
     EXPECT_NE(text.pending.find("\n" + std::string(c.heading)), std::string::npos) << text.pending;
     EXPECT_NE(text.pending.find("\n2024-04-01 00:00 "), std::string::npos) << text.pending;
@@ -355,7 +355,7 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   ASSERT_EQ(ephemerisRows(hourly), 8784);
   char text[32];
   const auto days = [](const EphemerisRange& range, std::int64_t row) {
-    return daysOn(ephemerisInstant(range, row, TimeScale::tt), TimeScale::tt);
+    return daysOn(ephemerisInstant(range, row), TimeScale::tt);
   };
   EXPECT_EQ(std::string(text, formatIsoSecond(days(hourly, 8783), 'T', text)), "2024-12-31T23:00:00");
   // Exactly the hour: not a sum of 8,783 roundings.
@@ -368,7 +368,7 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   // A step of no whole second is from + index x step.
   EXPECT_EQ(days({year, last, 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
   // Either scale gives its count back exactly, the other ΔT away.
-  const Instant ut = ephemerisInstant(hourly, 8783, TimeScale::ut1);
+  const Instant ut = ephemerisInstant({year, last, hour, TimeScale::ut1}, 8783);
   EXPECT_EQ(daysOn(ut, TimeScale::ut1), last);
   EXPECT_NEAR((daysOn(ut, TimeScale::tt) - last) * 86400, 69.2, 0.5);
 

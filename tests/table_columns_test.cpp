@@ -105,9 +105,9 @@ ColumnChoice columnsNamed(std::initializer_list<const char*> names) {
 TEST(TableColumns, EachCarriesItsRoutinesFigure) {
   constexpr double kApparentArcsec = 0.01;
   const CometRecord comet = sampleComet("12P");
-  const EphemerisRange range{8854.0, 8856.0, 0.37};  // 2024 March 29 to 31
   for (const std::optional<Site>& site : {std::optional<Site>(), std::optional<Site>(testing::siteAt(48.21, 16.37, 200.0))}) {
     SCOPED_TRACE(site ? "site" : "geocentric");
+    const EphemerisRange range{8854.0, 8856.0, 0.37, site ? TimeScale::ut1 : TimeScale::tt};  // 2024 March 29 to 31
     const std::vector<Record> all = csvRecords(table(comet, range, chosen(true, site, tableColumns(site.has_value(), true))));
     TableSettings byDefault = tableSettings(true);
     byDefault.site = site;
@@ -115,15 +115,14 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
     ASSERT_EQ(all.size(), 6u);
     ASSERT_EQ(usual.size(), all.size());
     const precise::PreciseComet file = precise::preciseComet(comet);
-    const sky::CometBody body = sky::cometBody(file, sky::MotionSettings{});  // the table's motion
+    const sky::CometBody body = sky::cometBody(file, MotionSettings{});  // the table's motion
     sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
-    const TimeScale scale = tableTimeScale(TableEngine::Precise, site.has_value());
     double worstApparent = 0.0, worstHourAngle = 0.0;
     for (std::size_t k = 0; k < all.size(); ++k) {
       const Record& row = all[k];
       SCOPED_TRACE(row.at(site ? "date_ut" : "date"));
       for (const auto& [name, value] : usual[k]) EXPECT_EQ(row.at(name), value) << name;
-      const Instant at = ephemerisInstant(range, static_cast<std::int64_t>(k), scale);
+      const Instant at = ephemerisInstant(range, static_cast<std::int64_t>(k));
       const sky::SkyFrame frame = sky::skyFrameAt(view, at);
       const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
       ASSERT_TRUE(place);
@@ -286,7 +285,7 @@ TEST(TableColumns, LocalDatesOfASite) {
   const CometRecord comet = sampleComet("12P");
   TableSettings settings = chosen(true, testing::siteAt(48.21, 16.37, 200.0), columnsNamed({"alt_deg"}));
   settings.localZone = testZone;
-  const EphemerisRange range{9066.0 - 1.0 / 24.0, 9066.0 + 1.5 / 24.0, 0.5 / 24.0};  // 2024-10-26T23:00Z, half-hourly
+  const EphemerisRange range{9066.0 - 1.0 / 24.0, 9066.0 + 1.5 / 24.0, 0.5 / 24.0, TimeScale::ut1};  // 2024-10-26T23:00Z, half-hourly
   const std::string csv = table(comet, range, settings);
   EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "date_ut,date_local,jd_tt,alt_deg\r\n");
   const std::vector<Record> rows = csvRecords(csv);
@@ -301,7 +300,7 @@ TEST(TableColumns, LocalDatesOfASite) {
     EXPECT_EQ(rows[k].at("date_local"), expected[k][1]);
   }
   // Seconds when the rows have them, in the local date too.
-  const std::vector<Record> seconds = csvRecords(table(comet, {9066.0 + 30.0 / 86400.0, 9066.0 + 30.0 / 86400.0, 1.0}, settings));
+  const std::vector<Record> seconds = csvRecords(table(comet, {9066.0 + 30.0 / 86400.0, 9066.0 + 30.0 / 86400.0, 1.0, TimeScale::ut1}, settings));
   EXPECT_EQ(seconds.at(0).at("date_local"), "2024-10-27T02:00:30+02:00");
   settings.csv = false;
   const std::vector<std::string> text = headingsAndRows(table(comet, range, settings));
@@ -311,10 +310,10 @@ TEST(TableColumns, LocalDatesOfASite) {
   EXPECT_EQ(text[5].substr(0, 22), "2024-10-27 02:00 CET  ");
   for (const std::string& line : text) EXPECT_EQ(columnsOf(line), columnsOf(text[0])) << line;
   // Before 1900 the zone says nothing: the dates stay UT.
-  const std::string early = table(comet, {-36600.0, -36600.0, 1.0}, settings);
+  const std::string early = table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings);
   EXPECT_NE(early.find("\n1899-10-17 00:00 UT  "), std::string::npos) << early;
   settings.csv = true;
-  EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
+  EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
 }
 
 // Every column's name is in doc/tables.md's and the manual page's lists (the

@@ -42,4 +42,9 @@ Instant instantFromUt(TwoPartJd ut1);
 // ΔT at the date (TT = UT1 + ΔT, UT1 = TT - ΔT). Accuracy: ΔT's.
 Instant instantOfDays(double days, TimeScale scale);
 
+// The instant of a day count on TT, UT1 = TT - ΔT, or on UT1, TT = UT1 + ΔT
+// (instantOfDays on the count's scale).
+inline Instant instantOf(TtDays at) { return instantOfDays(at.days, TimeScale::tt); }
+inline Instant instantOf(UtDays at) { return instantOfDays(at.days, TimeScale::ut1); }
+
 }  // namespace cometpos

@@ -3,6 +3,8 @@
 // days from 2000 January 1, 0h on a named scale.
 #pragma once
 
+#include <compare>
+
 namespace cometpos {
 
 // The day zero of every day count of the program: 2000 January 1, 0h, Julian
@@ -41,6 +43,44 @@ constexpr double daysFromDayZero(TwoPartJd jd) { return (jd.jd1 - kDayZeroJd) + 
 // The instant as a day count on the scale, days from kDayZeroJd.
 constexpr double daysOn(const Instant& at, TimeScale scale) {
   return daysFromDayZero(scale == TimeScale::tt ? at.tt : at.ut1);
+}
+
+// A day count whose scale is in its type: days from kDayZeroJd on Scale, the
+// form in which dates pass between the folders (TtDays, UtDays). One double,
+// no more: built only by name (TtDays{d}, ttDaysOf, utDaysOf), the count
+// read back as .days; a duration (days, a bare double) added or taken away
+// keeps the scale, two counts of one scale differ by a duration, and counts
+// of the two scales neither mix nor compare (a day count turns into the
+// other scale only through its instant, instantOf of timescale/delta_t.h).
+template <TimeScale Scale>
+struct DayCount {
+  static constexpr TimeScale scale = Scale;
+  double days = 0.0;
+
+  constexpr DayCount() = default;
+  constexpr explicit DayCount(double count) : days(count) {}
+
+  friend constexpr DayCount operator+(DayCount at, double duration) { return DayCount(at.days + duration); }
+  friend constexpr DayCount operator-(DayCount at, double duration) { return DayCount(at.days - duration); }
+  friend constexpr double operator-(DayCount later, DayCount earlier) { return later.days - earlier.days; }
+  friend constexpr bool operator==(DayCount, DayCount) = default;
+  friend constexpr auto operator<=>(DayCount a, DayCount b) { return a.days <=> b.days; }
+};
+
+// Days from kDayZeroJd on Terrestrial Time: tables without a site, epochs.
+using TtDays = DayCount<TimeScale::tt>;
+// Days from kDayZeroJd on UT1 (UTC taken for it, within 0.9 s): a site's
+// times, the night's search, observers' estimates.
+using UtDays = DayCount<TimeScale::ut1>;
+
+// The instant as a day count on TT and on UT1 (daysOn).
+constexpr TtDays ttDaysOf(const Instant& at) { return TtDays(daysFromDayZero(at.tt)); }
+constexpr UtDays utDaysOf(const Instant& at) { return UtDays(daysFromDayZero(at.ut1)); }
+
+// The Julian date of a day count on its own scale, {kDayZeroJd, days}.
+template <TimeScale Scale>
+constexpr TwoPartJd julianDateOf(DayCount<Scale> at) {
+  return TwoPartJd{kDayZeroJd, at.days};
 }
 
 }  // namespace cometpos

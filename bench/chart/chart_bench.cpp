@@ -35,7 +35,7 @@ void telescopicChart(benchmark::State& state, double fieldDeg, double starMag) {
   ChartOptions options = samples::chartOptions();
   options.fieldDeg = fieldDeg;
   if (!std::isnan(starMag)) options.starMag = starMag;
-  options.fov = FieldOfView{40, 40, false};
+  options.fov = cometpos::FieldOfView{40, 40, false};
   timeFinderChart(state, samples::track(10, 148.5, 68.8, fieldDeg / 4, fieldDeg / 10), options);
 }
 BENCHMARK_CAPTURE(telescopicChart, field120mag8, 120.0, 8.0)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ BENCHMARK(BM_IntegrationFromTheEpoch)
 // the elongation: args comet index, perturbed (1) or two-body (0).
 void BM_TableRows(benchmark::State& state) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(kComets[state.range(0)]);
-  sky::MotionSettings motion;
+  MotionSettings motion;
   motion.perturbed = state.range(1) != 0;
   const sky::CometBody comet{sky::cometMotion(orbit, TwoPartJd{kEpochJd, 0.0}, motion), 8.0, 4.0};
   sky::Viewpoint view = sky::geocentricViewpoint();

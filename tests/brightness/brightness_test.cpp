@@ -62,8 +62,8 @@ std::vector<Estimate> selected(const icq::File& file, const icq::CometDesignatio
   for (const icq::Record& record : file.records) {
     if (!icq::namesComet(record.comet, comet) || !record.magnitude || record.notSeen) continue;
     if (std::string("SBMIE").find(record.method) == std::string::npos) continue;
-    if (!seen.insert({record.observer, record.dateUtDays, record.method, *record.magnitude}).second) continue;
-    estimates.push_back({*record.magnitude, record.dateUtDays, record.observer});
+    if (!seen.insert({record.observer, record.date.days, record.method, *record.magnitude}).second) continue;
+    estimates.push_back({*record.magnitude, record.date.days, record.observer});
   }
   return estimates;
 }
@@ -286,7 +286,7 @@ TEST(BrightnessFitTest, EveryRecordIsUsedRejectedOrExcludedWithItsRule) {
     EXPECT_EQ(file.malformed, 0u);
     FitRequest request;
     request.splitAtPerihelion = true;
-    request.fromUtDays = file.records.front().dateUtDays + 10.0;  // a few records outside the dates
+    request.from = file.records.front().date + 10.0;  // a few records outside the dates
     const ObservationFit fit = fitObservations(file, *icq::designationOfName(comet.name),
                                                sky::cometBody(precise::preciseComet(comet), {}), request);
     ASSERT_EQ(fit.records.size(), records);

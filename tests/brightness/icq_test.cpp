@@ -24,7 +24,7 @@ TEST(IcqRecordsTest, ReadsTheColumnsThatMatter) {
   EXPECT_EQ(record.comet.provisional, "1995O1");
   EXPECT_EQ(record.comet.fragment, 0);
   // 1995 July 30.09: 0.09 of a day after 1616 days before 2000 January 1, 0h.
-  EXPECT_DOUBLE_EQ(record.dateUtDays, -1616.0 + 0.09);
+  EXPECT_DOUBLE_EQ(record.date.days, -1616.0 + 0.09);
   EXPECT_EQ(record.method, 'S');
   EXPECT_FALSE(record.notSeen);
   EXPECT_EQ(record.magnitude, 10.3);

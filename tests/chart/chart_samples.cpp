@@ -68,6 +68,7 @@ class CrowdedStars final : public cometpos::sky::StarCatalogue {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace cometpos;
   using namespace cometpos::chart;
   if (argc != 2) {
     std::cerr << "usage: chart_samples DIR\n";

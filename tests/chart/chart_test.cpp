@@ -30,6 +30,8 @@
 
 namespace {
 
+using namespace cometpos;
+
 using namespace cometpos::chart;
 using namespace svg_checks;
 

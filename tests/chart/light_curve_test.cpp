@@ -124,11 +124,10 @@ TEST(LightCurveTest, TheTablesGraphShowsTheEstimatesOfItsDates) {
   TableCommand command;
   command.range = {-1096.0, -943.0, 1.0};  // 1997-01-01 to 1997-06-02, TT
   command.pictures.plotFile = "graph.svg";
-  command.pictures.observations =
-      graphObservations(comet, observations, brightness::Methods::visual, {}, TimeScale::tt);
+  command.pictures.observations = graphObservations(comet, observations, FitMethods::visual, {});
   std::size_t within = 0;
-  for (const chart::GraphObservation& o : command.pictures.observations) {
-    within += o.days >= command.range.from && o.days <= command.range.to;
+  for (const GraphObservation& o : command.pictures.observations) {
+    within += ttDaysOf(o.at) >= TtDays(command.range.from) && ttDaysOf(o.at) <= TtDays(command.range.to);
   }
   EXPECT_EQ(command.pictures.observations.size(), 1984u);  // 1976 used and 8 rejected
   Channel out;

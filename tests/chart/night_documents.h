@@ -17,23 +17,26 @@ namespace cometpos::chart::samples {
 inline NightPlot smallNight() {
   NightPlot plot;
   plot.titleLines = {"Altitudes & <Bo\xc3\xb6tes>", "ctrl\x1b[31m night of 2026-01-10"};
-  plot.t0Days = 9506.75, plot.t1Days = 9507.25;  // 2026-01-10 18h to 2026-01-11 6h UT
+  plot.t0 = UtDays(9506.75), plot.t1 = UtDays(9507.25);  // 2026-01-10 18h to 2026-01-11 6h UT
   plot.widthPx = 640, plot.heightPx = 420;
-  plot.twilights = {{{9506.75, 9506.78}, TwilightLevel::civil},
-                    {{9506.78, 9506.80}, TwilightLevel::nautical},
-                    {{9506.80, 9506.82}, TwilightLevel::astronomical},
-                    {{9506.82, 9507.18}, TwilightLevel::night}};
-  AltitudeCurve first{"C/2026 A1 (Example) & <x>", {}, {{9506.85, 9506.95}}};
-  AltitudeCurve second{"12P", {}, {{9507.0, 9507.1}, {9507.15, 9507.16}}};
+  const auto span = [](double start, double end) { return TimeSpan{UtDays(start), UtDays(end)}; };
+  plot.twilights = {{span(9506.75, 9506.78), TwilightLevel::civil},
+                    {span(9506.78, 9506.80), TwilightLevel::nautical},
+                    {span(9506.80, 9506.82), TwilightLevel::astronomical},
+                    {span(9506.82, 9507.18), TwilightLevel::night}};
+  AltitudeCurve first{"C/2026 A1 (Example) & <x>", {}, {span(9506.85, 9506.95)}};
+  AltitudeCurve second{"12P", {}, {span(9507.0, 9507.1), span(9507.15, 9507.16)}};
   for (int k = 0; k <= 24; ++k) {
-    const double t = 9506.75 + k / 48.0;
+    const UtDays t(9506.75 + k / 48.0);
     first.points.push_back({t, 60.0 * std::sin((k + 2) / 9.0)});
     second.points.push_back({t, k == 12 ? NAN : 40.0 - 1.5 * k});
     plot.moon.push_back({t, 25.0 - 2.0 * k});
   }
   plot.comets = {first, second};
   plot.minAltitudeDeg = 15;
-  for (int h = 12; h <= 24; h += 2) plot.localTicks.push_back({9506.75 + (h - 12) / 24.0, std::to_string(h % 24) + ":00"});
+  for (int h = 12; h <= 24; h += 2) {
+    plot.localTicks.push_back({UtDays(9506.75 + (h - 12) / 24.0), std::to_string(h % 24) + ":00"});
+  }
   plot.localAxisName = "local time, CET";
   return plot;
 }

@@ -21,6 +21,8 @@
 
 namespace svg_checks {
 
+using namespace cometpos;
+
 using namespace cometpos::chart;
 constexpr double kDeg = std::numbers::pi / 180.0;
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               cometpos::ExportFormat::stellarium, cometpos::ExportFormat::csv}) {
     cometpos::ExportCommand command;
     command.format = format;
-    command.epochDays = 9000.0;
+    command.epoch = cometpos::TtDays(9000.0);
     command.motion.perturbed = false;
     cometpos::Channel out;
     std::vector<std::string> notes;

@@ -58,18 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool sound = file.problems.size() <= icq::kMaxListedProblems && file.problems.size() <= file.malformed;
   std::size_t lastLine = 0;
   for (const icq::Record& record : file.records) {
-    sound = sound && record.line > lastLine && std::isfinite(record.dateUtDays) &&
-            record.dateUtDays > -365250.0 && record.dateUtDays < 365250.0 && record.observer.size() <= 5 &&
+    sound = sound && record.line > lastLine && std::isfinite(record.date.days) &&
+            record.date.days > -365250.0 && record.date.days < 365250.0 && record.observer.size() <= 5 &&
             (!record.magnitude || (*record.magnitude >= -30.0 && *record.magnitude <= 40.0));
     lastLine = record.line;
   }
   static const icq::CometDesignation comet = *icq::designationOfName(haleBopp().name);
   static const sky::CometBody body = sky::cometBody(precise::preciseComet(haleBopp()), {false, std::nullopt});
   for (const bool split : {false, true}) {
-    brightness::FitRequest request;
+    FitRequest request;
     request.splitAtPerihelion = split;
     request.observerOffsets = split;
-    request.methods = split ? brightness::Methods::all : brightness::Methods::visual;
+    request.methods = split ? FitMethods::all : FitMethods::visual;
     const brightness::ObservationFit fit = brightness::fitObservations(file, comet, body, request);
     std::size_t counted = fit.otherComets + fit.records.size();
     sound = sound && counted == file.records.size();

@@ -81,7 +81,7 @@ bool finiteFigures(const night::MomentFigures& f) {
 // An instant on the night's axis (UT days).
 double ut(const Instant& at) { return daysOn(at, TimeScale::ut1); }
 
-bool inside(const night::Interval& night, const Instant& at) { return ut(at) >= night.start && ut(at) <= night.end; }
+bool inside(const night::Interval& night, const Instant& at) { return utDaysOf(at) >= night.start && utDaysOf(at) <= night.end; }
 
 // How far a refined crossing may miss its level: the search's 0.5 s at the
 // fastest a body's altitude changes (15° an hour), with room.
@@ -115,7 +115,7 @@ void checkReport(night::NightSky& sky, const night::NightReport& report) {
   }
 }
 
-void checkList(night::NightSky& sky, const night::TonightList& list, const night::TonightSettings& settings) {
+void checkList(night::NightSky& sky, const night::TonightList& list, const TonightSettings& settings) {
   for (std::size_t k = 0; k < list.entries.size(); ++k) {
     const night::TonightEntry& e = list.entries[k];
     checkWindow(sky, e.window, "the list");
@@ -244,16 +244,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // which winds an orbit down towards the Sun until the integration's limit
   // of pieces (a second, ten under the sanitizers) and would only slow the
   // fuzzing down.
-  static constexpr perturbed::Outgassing kOutgassing[] = {
+  static constexpr Outgassing kOutgassing[] = {
       {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, -1e-4, -1e-4}};
   const unsigned outgassing = flags >> 6;
   const auto motionNear = [&command, outgassing](const CometRecord& comet) {
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
-    sky::MotionSettings motion;
+    MotionSettings motion;
     motion.perturbed =
         epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
     if (motion.perturbed && outgassing > 0) {
-      perturbed::Outgassing push = kOutgassing[outgassing - 1];
+      Outgassing push = kOutgassing[outgassing - 1];
       // A night before the epoch is integrated back in time, in which the
       // transverse and normal directions (along the motion, and its
       // plane's pole) turn round: turned with them, the push is the same in

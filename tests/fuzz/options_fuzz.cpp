@@ -16,8 +16,8 @@
 #include "calendar/date_text.h"
 #include "cli/options.h"
 #include "cli/step_text.h"
+#include "requests/table_request.h"
 #include "table/table_columns.h"
-#include "table/table_request.h"
 
 namespace {
 

@@ -31,6 +31,8 @@
 
 namespace {
 
+using namespace cometpos;
+
 using namespace cometpos::chart;
 
 constexpr double kPi = std::numbers::pi;
@@ -192,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   night.titleLines = nights.titleLines = chart.titleLines;
   night.widthPx = nights.widthPx = graph.widthPx;
   night.heightPx = nights.heightPx = graph.heightPx;
-  night.t0Days = number(in, 8766.0, 0.25, -3e6, 3e6);
-  night.t1Days = number(in, 8766.5, 0.25, -3e6, 3e6);
+  night.t0 = cometpos::UtDays(number(in, 8766.0, 0.25, -3e6, 3e6));
+  night.t1 = cometpos::UtDays(number(in, 8766.5, 0.25, -3e6, 3e6));
   night.minAltitudeDeg = number(in, 10.0, 1.0, -90.0, 90.0);
   if (flags & 2u) night.localAxisName = hostileText(in, kTitleRepeats);
   std::vector<TrackPoint> track;
@@ -234,11 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nights.comets.resize(curve + 1);
       nights.comets[curve].name = label;
     }
-    night.comets[curve].points.push_back({days, altitude});
-    if (mode & 16u) night.comets[curve].windows.push_back({days, days + elongation / 1440.0});
-    if (mode & 32u) night.twilights.push_back({{days, days + m1 / 24.0}, static_cast<TwilightLevel>(mode % 4)});
-    if (mode & 64u) night.localTicks.push_back({days, label});
-    night.moon.push_back({days, elongation - 90.0});
+    const cometpos::UtDays ut(days);
+    night.comets[curve].points.push_back({ut, altitude});
+    if (mode & 16u) night.comets[curve].windows.push_back({ut, ut + elongation / 1440.0});
+    if (mode & 32u) night.twilights.push_back({{ut, ut + m1 / 24.0}, static_cast<TwilightLevel>(mode % 4)});
+    if (mode & 64u) night.localTicks.push_back({ut, label});
+    night.moon.push_back({ut, elongation - 90.0});
     nights.dates.push_back(days);
     nights.moonFractions.push_back(elongation / 180.0);
     NightSeries& series = nights.comets[curve];

@@ -38,7 +38,7 @@ struct Scan {
 
 Scan scanNight(Viewpoint& site, const CometBody& comet, Interval night) {
   Scan scan;
-  for (double t = night.start; t <= night.end; t += 10.0 / 86400.0) {
+  for (double t = night.start.days; t <= night.end.days; t += 10.0 / 86400.0) {
     const SkyFrame frame = sky::skyFrameAt(site, nightInstant(t));
     const auto place = sky::cometAt(frame, comet);
     scan.t.push_back(t);
@@ -143,7 +143,7 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
       if (!observable && inside) ends.push_back(scan.t[k] - 5.0 / 86400.0);
       inside = observable;
     }
-    if (inside) ends.push_back(report.night.end);
+    if (inside) ends.push_back(report.night.end.days);
     expectSameTimes(eventTimes(report, EventKind::windowStart), starts, "window_start");
     expectSameTimes(eventTimes(report, EventKind::windowEnd), ends, "window_end");
     // The best moment: the scan's highest observable sample in each window.
@@ -223,7 +223,7 @@ TEST(Night, SunEventsAtTheStandardAltitudesOfAScanOfErfa) {
     NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     std::vector<double> minutes, altitudes;
-    for (double t = report.night.start; t <= report.night.end + 0.5 * kMinute; t += kMinute) {
+    for (double t = report.night.start.days; t <= report.night.end.days + 0.5 * kMinute; t += kMinute) {
       minutes.push_back(t);
       altitudes.push_back(erfaSunAltitudeDeg(site, t));
     }
@@ -255,12 +255,12 @@ TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
     const auto moonAltitude = [&](double t) {
       return sky::moonAt(sky::skyFrameAt(view, nightInstant(t)), view.moon).horizontal.geometricAltitudeRad * ERFA_DR2D;
     };
-    const Samples samples = sampleFunction(moonAltitude, night.start, night.end);
-    const auto found = crossings(samples, moonAltitude, 0.125, night.start, night.end,
+    const Samples samples = sampleFunction(moonAltitude, night.start.days, night.end.days);
+    const auto found = crossings(samples, moonAltitude, 0.125, night.start.days, night.end.days,
                                  extrema(samples, moonAltitude, 1.0), extrema(samples, moonAltitude, -1.0));
     std::vector<double> scanned, times;
-    double previous = moonAltitude(night.start);
-    for (double t = night.start + 10.0 / 86400.0; t <= night.end; t += 10.0 / 86400.0) {
+    double previous = moonAltitude(night.start.days);
+    for (double t = night.start.days + 10.0 / 86400.0; t <= night.end.days; t += 10.0 / 86400.0) {
       const double v = moonAltitude(t);
       if ((v >= 0.125) != (previous >= 0.125)) scanned.push_back(t - 5.0 / 86400.0);
       previous = v;

@@ -33,7 +33,7 @@ struct Scan {
 Scan scanNight(const Site& site, const sky::CometBody& comet, Interval night) {
   sky::Viewpoint view = sky::siteViewpoint(site);
   Scan scan;
-  for (double t = night.start; t <= night.end; t += kTenSeconds) {
+  for (double t = night.start.days; t <= night.end.days; t += kTenSeconds) {
     const sky::SkyFrame frame = sky::skyFrameAt(view, nightInstant(t));
     const auto place = sky::cometAt(frame, comet);
     scan.t.push_back(t);
@@ -54,8 +54,8 @@ std::vector<Interval> runs(const Scan& scan, const Interval& night, F&& holds) {
   bool inside = false;
   for (std::size_t k = 0; k < scan.t.size(); ++k) {
     const bool now = holds(k);
-    if (now && !inside) found.push_back({k == 0 ? night.start : scan.t[k] - 0.5 * kTenSeconds, night.end});
-    if (!now && inside) found.back().end = scan.t[k] - 0.5 * kTenSeconds;
+    if (now && !inside) found.push_back({k == 0 ? night.start : UtDays(scan.t[k] - 0.5 * kTenSeconds), night.end});
+    if (!now && inside) found.back().end = UtDays(scan.t[k] - 0.5 * kTenSeconds);
     inside = now;
   }
   return found;
@@ -109,8 +109,8 @@ TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
       const std::optional<Interval> dark = longest(runs(scan, r.night, darkAt));
       ASSERT_EQ(r.dark.has_value(), dark.has_value());
       if (dark) {
-        EXPECT_NEAR(r.dark->start, dark->start, kMinute);
-        EXPECT_NEAR(r.dark->end, dark->end, kMinute);
+        EXPECT_NEAR(r.dark->start.days, dark->start.days, kMinute);
+        EXPECT_NEAR(r.dark->end.days, dark->end.days, kMinute);
       }
       const auto observable = [&](std::size_t k) { return darkAt(k) && scan.comet[k] >= settings.minAltitudeDeg; };
       const std::optional<Interval> window = longest(runs(scan, r.night, observable));
@@ -124,14 +124,14 @@ TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
       }
       ++windows;
       EXPECT_EQ(r.why, NoWindow::none);
-      EXPECT_NEAR(daysOn(r.window->start, TimeScale::ut1), window->start, 2 * kMinute);
-      EXPECT_NEAR(daysOn(r.window->end, TimeScale::ut1), window->end, 2 * kMinute);
+      EXPECT_NEAR(daysOn(r.window->start, TimeScale::ut1), window->start.days, 2 * kMinute);
+      EXPECT_NEAR(daysOn(r.window->end, TimeScale::ut1), window->end.days, 2 * kMinute);
       // The best moment: the highest sample in the window, and m1 then.
       std::size_t best = 0;
       double moonless = 0.0;
       for (std::size_t k = 0; k < scan.t.size(); ++k) {
-        if (scan.t[k] < window->start || scan.t[k] > window->end) continue;
-        if (scan.comet[k] > scan.comet[best] || scan.t[best] < window->start) best = k;
+        if (scan.t[k] < window->start.days || scan.t[k] > window->end.days) continue;
+        if (scan.comet[k] > scan.comet[best] || scan.t[best] < window->start.days) best = k;
         if (scan.moon[k] < 0.0) moonless += kTenSeconds * 1440.0;
       }
       const MomentFigures& f = r.window->best.figures;
@@ -175,16 +175,16 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     for (std::size_t k = 0; k < scan.t.size(); ++k) {
       const SunBand band = bandOf(scan.sun[k]);
       if (scanned.empty() || scanned.back().band != band) {
-        if (!scanned.empty()) scanned.back().span.end = scan.t[k] - 0.5 * kTenSeconds;
-        scanned.push_back({{k == 0 ? sky.night.start : scan.t[k] - 0.5 * kTenSeconds, sky.night.end}, band});
+        if (!scanned.empty()) scanned.back().span.end = UtDays(scan.t[k] - 0.5 * kTenSeconds);
+        scanned.push_back({{k == 0 ? sky.night.start : UtDays(scan.t[k] - 0.5 * kTenSeconds), sky.night.end}, band});
       }
     }
     const std::vector<SunStretch> found = sunStretches(sky);
     ASSERT_EQ(found.size(), scanned.size());
     for (std::size_t k = 0; k < found.size(); ++k) {
       EXPECT_EQ(found[k].band, scanned[k].band) << k;
-      EXPECT_NEAR(found[k].span.start, scanned[k].span.start, kMinute) << k;
-      EXPECT_NEAR(found[k].span.end, scanned[k].span.end, kMinute) << k;
+      EXPECT_NEAR(found[k].span.start.days, scanned[k].span.start.days, kMinute) << k;
+      EXPECT_NEAR(found[k].span.end.days, scanned[k].span.end.days, kMinute) << k;
     }
     EXPECT_EQ(found.front().span.start, sky.night.start);
     EXPECT_EQ(found.back().span.end, sky.night.end);
@@ -218,18 +218,21 @@ TEST(NightPlan, AStretchTouchingALevelIsOneStretch) {
     }
   }
   const std::vector<SunStretch> found = bandStretches(cuts, [&](double t) { return bandOf(altitudeAt(t)); });
-  const SunStretch expected[] = {{{0.0, 0.6}, SunBand::civil},
-                                 {{0.6, 3.5}, SunBand::nautical},
-                                 {{3.5, 4.6}, SunBand::astronomical},
-                                 {{4.6, 8.0 + 3.0 / 7}, SunBand::night},
-                                 {{8.0 + 3.0 / 7, 9.5}, SunBand::astronomical},
-                                 {{9.5, 10.0 + 2.0 / 3}, SunBand::nautical},
-                                 {{10.0 + 2.0 / 3, 11.0}, SunBand::civil}};
+  const struct {
+    double start, end;
+    SunBand band;
+  } expected[] = {{0.0, 0.6, SunBand::civil},
+                  {0.6, 3.5, SunBand::nautical},
+                  {3.5, 4.6, SunBand::astronomical},
+                  {4.6, 8.0 + 3.0 / 7, SunBand::night},
+                  {8.0 + 3.0 / 7, 9.5, SunBand::astronomical},
+                  {9.5, 10.0 + 2.0 / 3, SunBand::nautical},
+                  {10.0 + 2.0 / 3, 11.0, SunBand::civil}};
   ASSERT_EQ(found.size(), std::size(expected));
   for (std::size_t k = 0; k < found.size(); ++k) {
     EXPECT_EQ(found[k].band, expected[k].band) << k;
-    EXPECT_NEAR(found[k].span.start, expected[k].span.start, 1e-12) << k;
-    EXPECT_NEAR(found[k].span.end, expected[k].span.end, 1e-12) << k;
+    EXPECT_NEAR(found[k].span.start.days, expected[k].start, 1e-12) << k;
+    EXPECT_NEAR(found[k].span.end.days, expected[k].end, 1e-12) << k;
   }
 }
 
@@ -248,14 +251,14 @@ TEST(NightPlan, ANightOfTwoDarkStretchesHasTheLongerAsItsDark) {
   ASSERT_EQ(scanned.size(), 2u);
   ASSERT_EQ(sky.dark.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
-    EXPECT_NEAR(sky.dark[k].start, scanned[k].start, kMinute) << k;
-    EXPECT_NEAR(sky.dark[k].end, scanned[k].end, kMinute) << k;
+    EXPECT_NEAR(sky.dark[k].start.days, scanned[k].start.days, kMinute) << k;
+    EXPECT_NEAR(sky.dark[k].end.days, scanned[k].end.days, kMinute) << k;
   }
   const Interval expected = *longest(scanned);
   const std::optional<Interval> dark = longestDark(sky);
   ASSERT_TRUE(dark);
-  EXPECT_NEAR(dark->start, expected.start, kMinute);
-  EXPECT_NEAR(dark->end, expected.end, kMinute);
+  EXPECT_NEAR(dark->start.days, expected.start.days, kMinute);
+  EXPECT_NEAR(dark->end.days, expected.end.days, kMinute);
   // The night's summary and its record say the same stretch.
   EXPECT_EQ(summarizeNight(sky).dark->start, dark->start);
   const std::vector<NightRecord> records =

@@ -57,7 +57,7 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   for (const double days : {1.0, 30.0, 365.0}) {
     for (const ListedComet& listed : comets) {
       int far = 0;
-      const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, sky::MotionSettings{}, planets, far);
+      const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, MotionSettings{}, planets, far);
       const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, samples);
       if (!bound.bounded) continue;
       ++bounded;
@@ -98,7 +98,7 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
       const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
       for (const ListedComet& listed : comets) {
         int far = 0;
-        const sky::CometBody body = listedBody(listed, first, last, sky::MotionSettings{}, planets, far);
+        const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
         const PathBound bound = pathBound(body, first, last, samples);
         const NightScreen screen = screenNight(sky, body, bound, site.latitudeRad, limit);
         ++searched;

@@ -41,7 +41,7 @@ Written report(double latitudeDeg, int year, int month, int day, bool csv, Night
   const Site site = siteAt(latitudeDeg, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(year, month, day), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(year, month, day), site), NightSettings{});
   const sky::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
   Channel out;
   EXPECT_TRUE(writeNightReport(out, night::computeNight(nightSky, comet), "C/2020 F3 (NEOWISE)", site, "2020-07-20",
@@ -112,7 +112,7 @@ TEST(NightReport, APathThatEndsInTheNightIsNoSetting) {
   for (const auto& n : nights) {
     SCOPED_TRACE(n.day);
     night::NightSky nightSky =
-        night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, n.day), site), night::NightSettings{});
+        night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, n.day), site), NightSettings{});
     const night::NightReport night = night::computeNight(nightSky, comet);
     EXPECT_EQ(night.placeSomewhere, n.placeSomewhere);
     EXPECT_FALSE(night.placeEverywhere);
@@ -156,7 +156,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
   std::vector<night::ListedComet> comets = {
       {"fainter than the limit", neowiseElements(), 16.5, 5.2},  // m1 12.5
       {"just within the limit", neowiseElements(), 15.6, 5.2},   // m1 11.6: under a magnitude brighter than the limit
@@ -166,7 +166,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
       {"no magnitude", neowiseElements(), std::nullopt, std::nullopt},
       {"faint twin", neowiseElements(), 14.5, 5.2},
   };
-  const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{});
+  const night::TonightList list = night::cometsTonight(nightSky, comets, TonightSettings{});
   ASSERT_EQ(list.entries.size(), 4u);
   EXPECT_EQ(list.entries[0].name, "twin, \"brighter\"");
   EXPECT_EQ(list.entries[1].name, "C/2020 F3 (NEOWISE)");
@@ -208,7 +208,7 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
   const TwoPartJd nearEpoch{2459000.5, 0.0};  // 2020 May 31
   const TwoPartJd farEpoch{2463000.5, 0.0};   // 2031 June 20
   const precise::PreparedOrbit orbit = precise::prepareOrbit(neowiseElements());
@@ -217,20 +217,20 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
     EXPECT_EQ(windows.size(), 1u);
     return windows.empty() ? 0.0 : *windows.front().best.figures.m1;
   };
-  sky::MotionSettings twoBody;
+  MotionSettings twoBody;
   twoBody.perturbed = false;
   const double integrated = bestM1({sky::cometMotion(orbit, nearEpoch, {}), 7.5, 5.2});
   const double kepler = bestM1({orbit, 7.5, 5.2});
   ASSERT_NE(integrated, kepler);
   const struct {
     TwoPartJd epoch;
-    sky::MotionSettings motion;
+    MotionSettings motion;
     double m1;
     int farFromEpoch;
   } cases[] = {{nearEpoch, {}, integrated, 0}, {farEpoch, {}, kepler, 1}, {nearEpoch, twoBody, kepler, 0}};
   for (const auto& c : cases) {
     const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, c.epoch}};
-    const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{}, c.motion);
+    const night::TonightList list = night::cometsTonight(nightSky, comets, TonightSettings{}, c.motion);
     ASSERT_EQ(list.entries.size(), 1u);
     EXPECT_EQ(list.entries[0].m1, c.m1);
     EXPECT_EQ(list.twoBodyFarFromEpoch, c.farFromEpoch);
@@ -246,7 +246,7 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
     const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, epoch}};
     const double first = daysOfDate(2020, 7, 19);
     const night::RangeList range =
-        night::cometsOverNights(view, site, first, first + 2, night::NightSettings{}, night::TonightSettings{}, comets);
+        night::cometsOverNights(view, site, first, first + 2, NightSettings{}, TonightSettings{}, comets);
     EXPECT_EQ(range.twoBodyFarFromEpoch, farFromEpoch);
     ASSERT_EQ(range.entries.size(), 1u);
     Channel text;
@@ -265,7 +265,7 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
   ASSERT_FALSE(nightSky.frames.empty());
   const double nightTt = nightSky.frames.front().at.tt.jd1 + nightSky.frames.front().at.tt.jd2;
   const TwoPartJd epoch{nightTt - 8.0 * 365.25, 0.0};
@@ -278,7 +278,7 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   EXPECT_EQ(sky::noPlaceReason(body), "the path needs more steps from the elements' epoch than the integration keeps");
   EXPECT_LE(body.motion.perturbed->motion.forward.segments.size(), night::kListSegments);
   EXPECT_EQ(farFromEpoch, 0);
-  const night::TonightList list = night::cometsTonight(nightSky, {tight}, night::TonightSettings{});
+  const night::TonightList list = night::cometsTonight(nightSky, {tight}, TonightSettings{});
   EXPECT_TRUE(list.entries.empty());
   EXPECT_EQ(list.withoutPlace, 1);
   Channel text;
@@ -296,16 +296,16 @@ TEST(TonightList, APathIntoTheSunWithinTheNightsIsCounted) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   const double first = daysOfDate(2020, 7, 19);
-  night::NightSky firstNight = night::prepareNightSky(view, night::nightOf(first, site), night::NightSettings{});
+  night::NightSky firstNight = night::prepareNightSky(view, night::nightOf(first, site), NightSettings{});
   ASSERT_FALSE(firstNight.frames.empty());
   const double firstTt = firstNight.frames.front().at.tt.jd1 + firstNight.frames.front().at.tt.jd2;
   const TwoPartJd perihelion{firstTt + 1.5, 0.0};
   const TwoPartJd epoch{perihelion.jd1 - 30.0, 0.0};
   const night::ListedComet plunging{"plunging", {perihelion, 0.002, 1.0, 140.0, 0.0, 80.0}, 8.0, 4.0, epoch};
-  const night::TonightList list = night::cometsTonight(firstNight, {plunging}, night::TonightSettings{});
+  const night::TonightList list = night::cometsTonight(firstNight, {plunging}, TonightSettings{});
   EXPECT_EQ(list.withoutPlace, 0);
-  const night::RangeList range = night::cometsOverNights(view, site, first, first + 2, night::NightSettings{},
-                                                         night::TonightSettings{}, {plunging});
+  const night::RangeList range = night::cometsOverNights(view, site, first, first + 2, NightSettings{},
+                                                         TonightSettings{}, {plunging});
   EXPECT_EQ(range.withoutPlace, 1);
   Channel text;
   ASSERT_TRUE(writeRangeList(text, range, {}, {}, site, {}, false));
@@ -331,7 +331,7 @@ TEST(TonightList, TheLongerOfTwoWindows) {
     const Site site = siteAt(c.latitudeDeg, 10.0);
     sky::Viewpoint view = sky::siteViewpoint(site);
     night::NightSky nightSky =
-        night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site), night::NightSettings{});
+        night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
     const sky::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
     const std::vector<night::ObservingWindow> windows = night::computeNight(nightSky, body).windows;
     ASSERT_EQ(windows.size(), 2u);
@@ -339,7 +339,7 @@ TEST(TonightList, TheLongerOfTwoWindows) {
     EXPECT_GT(std::fabs(minutes(windows[0]) - minutes(windows[1])), 30.0);
     EXPECT_GT(std::min(minutes(windows[0]), minutes(windows[1])), 15.0);
     const night::ObservingWindow& longer = minutes(windows[0]) > minutes(windows[1]) ? windows[0] : windows[1];
-    const night::TonightList list = night::cometsTonight(nightSky, {c.comet}, night::TonightSettings{});
+    const night::TonightList list = night::cometsTonight(nightSky, {c.comet}, TonightSettings{});
     ASSERT_EQ(list.entries.size(), 1u);
     const night::TonightEntry& entry = list.entries[0];
     EXPECT_EQ(daysOn(entry.window.start, TimeScale::ut1), daysOn(longer.start, TimeScale::ut1));
@@ -389,7 +389,7 @@ TEST(NightWriters, AnAzimuthRoundingTo360IsWrittenAs0) {
     figures.m1 = 9.0;
     const night::NightEvent best{night::EventKind::best, ut(t), figures};
     night::NightReport report;
-    report.night = {t - 0.5, t + 0.5};
+    report.night = {UtDays(t - 0.5), UtDays(t + 0.5)};
     report.reachesMinAltitude = true;
     report.windows = {{ut(t - 0.05), ut(t + 0.05), best}};
     report.events = {best};
@@ -418,7 +418,7 @@ TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
   const struct {
     const char* name;
     const char* cell;
@@ -432,7 +432,7 @@ TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
   std::vector<night::ListedComet> comets;
   double absolute = 7.5;  // each a little fainter than the one before: the list keeps their order
   for (const auto& c : cases) comets.push_back({c.name, neowiseElements(), absolute += 0.1, 5.2});
-  const night::TonightList list = night::cometsTonight(nightSky, comets, night::TonightSettings{});
+  const night::TonightList list = night::cometsTonight(nightSky, comets, TonightSettings{});
   ASSERT_EQ(list.entries.size(), std::size(cases));
   Channel csv;
   ASSERT_TRUE(writeTonightList(csv, list, night::summarizeNight(nightSky), nightSky.settings, {}, site, "2020-07-20", {}, true));

@@ -91,14 +91,14 @@ std::vector<night::NightRecord> threeNights() {
   f.moonSeparationDeg = 149.7;
   night::NightRecord withWindow;
   withWindow.dateDays = date;
-  withWindow.night = {date + 0.8, date + 1.8};
-  withWindow.dark = night::Interval{date + 1.0 + 80.0 / 1440.0, date + 1.5};
+  withWindow.night = {UtDays(date + 0.8), UtDays(date + 1.8)};
+  withWindow.dark = night::Interval{UtDays(date + 1.0 + 80.0 / 1440.0), UtDays(date + 1.5)};
   withWindow.window = night::ObservingWindow{ut(date + 1.0 + 80.0 / 1440.0), ut(date + 1.0 + 185.5 / 1440.0),
                                              {night::EventKind::best, ut(date + 1.0 + 80.0 / 1440.0), f}};
   withWindow.moonlessMinutes = 88.9;
   night::NightRecord low = withWindow;
   low.dateDays = date + 1;
-  low.dark = night::Interval{date + 2.0 + 80.0 / 1440.0, date + 2.5};
+  low.dark = night::Interval{UtDays(date + 2.0 + 80.0 / 1440.0), UtDays(date + 2.5)};
   low.window.reset();
   low.why = night::NoWindow::lowWhileDark;
   night::NightRecord light = low;
@@ -131,7 +131,7 @@ TEST(NightRecords, CsvHasARecordANightWithEmptyFieldsForWhatItLacks) {
 }
 
 TEST(NightRecords, TextSaysInWordsWhyANightHasNoWindow) {
-  night::NightSettings settings;
+  NightSettings settings;
   settings.minAltitudeDeg = 12.5;
   settings.sunBelowDeg = -15.25;
   std::vector<night::NightRecord> records = threeNights();
@@ -173,8 +173,8 @@ TEST(TonightList, HeaderEchoesTheLimitsAndGivesTheNightsSunAndMoon) {
   const Site site = siteAt(35.0, -106.6);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, 20), site), night::NightSettings{});
-  const night::TonightSettings settings{12.05, 22.5};
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, 20), site), NightSettings{});
+  const TonightSettings settings{12.05, 22.5};
   const night::TonightList list =
       night::cometsTonight(sky, {{"C/2023 A3 (Tsuchinshan-ATLAS)", elementsOf(2024, 9, 27.7408, 0.391411, 1.000091,
                                                                                308.4937, 21.5594, 139.1105),
@@ -189,8 +189,8 @@ TEST(TonightList, HeaderEchoesTheLimitsAndGivesTheNightsSunAndMoon) {
   EXPECT_EQ(lines[1],
             "m1 12.05 or brighter, at altitude 10\u00B0 or more with the Sun at -12\u00B0 or lower for 22.5 min or more");
   ASSERT_TRUE(summary.dark);
-  EXPECT_EQ(lines[2], "dark from " + nightTimeText(ut(summary.dark->start), {}) + " to " +
-                          nightTimeText(ut(summary.dark->end), {}));
+  EXPECT_EQ(lines[2], "dark from " + nightTimeText(ut(summary.dark->start.days), {}) + " to " +
+                          nightTimeText(ut(summary.dark->end.days), {}));
   // The Moon of 2024 October 20 at 35° N, three days past full: it rises
   // in the evening and sets in the morning.
   ASSERT_EQ(summary.moon.horizon.size(), 2u);
@@ -216,7 +216,7 @@ TEST(TonightList, AnEmptyListSaysWhy) {
   const struct {
     double latitudeDeg, longitudeDeg;
     int year, month, day;
-    night::TonightSettings settings;
+    TonightSettings settings;
     const char* because;
   } cases[] = {
       {69.65, 18.96, 2026, 6, 21, {}, "the Sun does not get down to -12\u00B0 this night"},
@@ -232,7 +232,7 @@ TEST(TonightList, AnEmptyListSaysWhy) {
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     sky::Viewpoint view = sky::siteViewpoint(site);
     night::NightSky sky = night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site),
-                                                 night::NightSettings{});
+                                                 NightSettings{});
     const night::TonightList list = night::cometsTonight(sky, comets, c.settings);
     ASSERT_TRUE(list.entries.empty());
     Channel out;
@@ -251,7 +251,7 @@ TEST(TonightList, TheLongestWindowThatQualifies) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 1, 16), site), night::NightSettings{});
+      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 1, 16), site), NightSettings{});
   const std::vector<night::ObservingWindow> windows = night::observingWindows(sky, kPonsBrooks);
   ASSERT_EQ(windows.size(), 2u);
   ASSERT_GT(night::windowDays(windows[0]), night::windowDays(windows[1]));
@@ -328,20 +328,20 @@ TEST(LocalHours, WholeHoursOfTheZoneAcrossAChange) {
     const ZoneFor zone("CET-1CEST,M3.5.0,M10.5.0/3");
     std::string zones;
     const double day = daysOfDate(2024, 10, 27);
-    const std::vector<LocalHour> hours = localHours(day - 1.0 / 24.0, day + 3.0 / 24.0, zones);
+    const std::vector<LocalHour> hours = localHours(UtDays(day - 1.0 / 24.0), UtDays(day + 3.0 / 24.0), zones);
     std::vector<std::string> labels;
     for (const LocalHour& h : hours) labels.push_back(h.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"01:00", "02:00", "02:00", "03:00", "04:00"}));
     EXPECT_EQ(zones, "CEST/CET");
-    EXPECT_NEAR(hours[2].utDays, day + 1.0 / 24.0, 1e-9);
+    EXPECT_NEAR(hours[2].at.days, day + 1.0 / 24.0, 1e-9);
   }
   const ZoneFor zone("IST-5:30");
   std::string zones;
   const double day = daysOfDate(2024, 10, 27);
-  const std::vector<LocalHour> hours = localHours(day, day + 1.0 / 24.0, zones);
+  const std::vector<LocalHour> hours = localHours(UtDays(day), UtDays(day + 1.0 / 24.0), zones);
   ASSERT_EQ(hours.size(), 1u);
   EXPECT_EQ(hours[0].label, "06:00");
-  EXPECT_NEAR(hours[0].utDays, day + 0.5 / 24.0, 1e-9);
+  EXPECT_NEAR(hours[0].at.days, day + 0.5 / 24.0, 1e-9);
   EXPECT_EQ(zones, "IST");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace cometpos {
 namespace {
@@ -102,6 +103,38 @@ TEST(DeltaT, InstantFromUtAddsDeltaT) {
   EXPECT_EQ(instant.ut1.jd1, ut1.jd1);
   EXPECT_EQ(instant.ut1.jd2, ut1.jd2);
   EXPECT_NEAR((instant.tt.jd1 - ut1.jd1 + instant.tt.jd2 - ut1.jd2) * 86400.0, 63.83, 0.01);
+}
+
+// The day counts' scale is their type: a count is made and read only by
+// name, the two scales neither mix, convert nor compare, a duration keeps
+// the scale, and a count costs what a double does.
+template <class A, class B>
+concept Addable = requires(A a, B b) { a + b; };
+template <class A, class B>
+concept Subtractable = requires(A a, B b) { a - b; };
+template <class A, class B>
+concept Comparable = requires(A a, B b) { a < b; };
+static_assert(!std::is_convertible_v<double, TtDays> && !std::is_convertible_v<TtDays, double>);
+static_assert(!std::is_convertible_v<TtDays, UtDays> && !std::is_convertible_v<UtDays, TtDays>);
+static_assert(!std::is_constructible_v<UtDays, TtDays>);
+static_assert(!Addable<TtDays, TtDays> && !Addable<TtDays, UtDays>);
+static_assert(!Subtractable<TtDays, UtDays> && !Comparable<TtDays, UtDays> && !Comparable<UtDays, double>);
+static_assert(std::is_same_v<decltype(TtDays{} + 1.0), TtDays> && std::is_same_v<decltype(UtDays{} - 1.0), UtDays>);
+static_assert(std::is_same_v<decltype(TtDays{} - TtDays{}), double>);
+static_assert(sizeof(TtDays) == sizeof(double) && std::is_trivially_copyable_v<UtDays>);
+
+// A count's instant keeps the count on its own scale bit for bit and puts
+// the other ΔT away, ΔT as deltaTSeconds gives it (the measured 63.83 s of
+// 2000 January 1.5 within the tables' 0.01 s).
+TEST(DeltaT, ADayCountsInstantIsOnItsScale) {
+  const Instant tt = instantOf(TtDays(0.5 + 1.0 / 3.0));
+  const Instant ut = instantOf(UtDays(0.5 + 1.0 / 3.0));
+  EXPECT_EQ(ttDaysOf(tt), TtDays(0.5 + 1.0 / 3.0));
+  EXPECT_EQ(utDaysOf(ut), UtDays(0.5 + 1.0 / 3.0));
+  EXPECT_NEAR((ttDaysOf(tt).days - utDaysOf(tt).days) * 86400.0, 63.83, 0.01);
+  EXPECT_NEAR((ttDaysOf(ut).days - utDaysOf(ut).days) * 86400.0, 63.83, 0.01);
+  EXPECT_EQ(julianDateOf(UtDays(0.25)).jd1, kDayZeroJd);
+  EXPECT_EQ(julianDateOf(UtDays(0.25)).jd2, 0.25);
 }
 
 }  // namespace

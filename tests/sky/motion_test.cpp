@@ -69,7 +69,7 @@ TEST(CometMotion, ThePlaceOfTheIntegrationWithItsLightTime) {
     MotionSettings settings;
     perturbed::ForceModel model;
     if (outgassing) {
-      settings.nongrav = perturbed::Outgassing{2e-8, -5e-9, 1e-9};
+      settings.nongrav = Outgassing{2e-8, -5e-9, 1e-9};
       model.terms.push_back(perturbed::OutgassingForce{{2e-8, -5e-9, 1e-9}});
     }
     const CometBody comet{cometMotion(orbit, TwoPartJd{kEpochJd, 0.0}, settings, planets), 5.0, 6.0};

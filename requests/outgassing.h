@@ -2,7 +2,7 @@
 // command line too.
 #pragma once
 
-namespace cometpos::perturbed {
+namespace cometpos {
 
 // The non-gravitational parameters of Marsden, Sekanina and Yeomans (AJ 78,
 // 211, 1973): the radial, transverse and normal accelerations at 1 AU
@@ -13,4 +13,4 @@ struct Outgassing {
   double a3 = 0.0;
 };
 
-}  // namespace cometpos::perturbed
+}  // namespace cometpos

@@ -2,7 +2,7 @@
 // comets the night's list keeps. Plain data, for the command line too.
 #pragma once
 
-namespace cometpos::night {
+namespace cometpos {
 
 // When a comet counts as observable.
 struct NightSettings {
@@ -19,4 +19,4 @@ struct TonightSettings {
   double minWindowMinutes = 15.0;    // the window at least this long
 };
 
-}  // namespace cometpos::night
+}  // namespace cometpos

@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+#include "timescale/instant.h"
 
 namespace cometpos {
 
 // The dates of a table as typed: from, from + step, ... up to and including
-// to, in days from 2000 January 1, 0h (kDayZeroJd) on the table's time scale
-// (tableTimeScale: TT, or UT with a site).
+// to, in days from 2000 January 1, 0h (kDayZeroJd) on the range's own time
+// scale (as the command line chooses it, tableTimeScale: TT, or UT with a
+// site). ephemerisInstant (table/ephemeris.h) makes a row's instant of it.
 struct EphemerisRange {
-  double from = 0.0;
-  double to = 0.0;
+  double from = 0.0;  // days from kDayZeroJd on `scale`
+  double to = 0.0;    // the same
   double step = 1.0;  // days, > 0
+  TimeScale scale = TimeScale::tt;
 };
 
 // The most rows a table may have.
@@ -42,6 +47,16 @@ enum class TableEngine {
   // row: the very figures the dialogue reports, written as it writes them.
   Classic,
 };
+
+// The time scale of a table's dates: the one chosen (--ut, --tt), else UT
+// for the precise engine seen from a site, TT otherwise (the classic engine
+// ignores a site and is TT).
+constexpr TimeScale tableTimeScale(TableEngine engine, bool seenFromSite,
+                                   std::optional<TimeScale> chosen = std::nullopt) {
+  if (engine == TableEngine::Classic) return TimeScale::tt;
+  if (chosen) return *chosen;
+  return seenFromSite ? TimeScale::ut1 : TimeScale::tt;
+}
 
 // Parameters of the total magnitude m1 = H + 5 log10 delta + 2.5 n log10 r
 // given in place of the element file's.

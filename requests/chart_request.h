@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
-namespace cometpos::chart {
+#include "timescale/instant.h"
+
+namespace cometpos {
 
 // The widest and narrowest field a chart shows, degrees across its width.
 inline constexpr double kMinFieldDeg = 0.5;
@@ -78,4 +81,14 @@ inline void fovExtentArcmin(const FieldOfView& fov, double& eastWest, double& no
 inline constexpr double kMinFovArcmin = 1.0;
 inline constexpr double kMaxFovArcmin = 1800.0;
 
-}  // namespace cometpos::chart
+// An observer's estimate drawn on a brightness graph (--observations): its
+// instant (drawn on the graph's scale), its magnitude, and what the fit made
+// of it.
+struct GraphObservation {
+  Instant at;
+  double magnitude = 0.0;
+  long line = 0;           // the observation file's line
+  std::string status;      // "used", "rejected", "not-seen" (an upper limit)
+};
+
+}  // namespace cometpos
