@@ -101,8 +101,12 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
     const sky::CometBody comet = listedBody(listed, nightTt, nightTt, motion, planets, list.twoBodyFarFromEpoch);
     if (!comet.motion.orbit.valid) continue;
     // The bounds first (night/screen.h): a comet they rule out is not integrated.
-    const PathBound bound = pathBound(comet, nightTt, lastTt, samples);
-    const NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
+    PathBound bound = pathBound(comet, nightTt, lastTt, samples);
+    NightScreen screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
+    if (!bound.bounded) {  // once more with the finer path
+      bound = pathBound(comet, nightTt, lastTt, samples, kFinePathStepShare);
+      screen = screenNight(sky, comet, bound, latitude, settings.brightestMagnitude);
+    }
     const bool integrated = !(bound.clear && (screen.tooFaint || screen.neverHigh));
     if (integrated && !placedAtTheNightsEnds(sky, comet)) ++list.withoutPlace;
     if (screen.neverHigh) continue;  // searched or not, it has no window

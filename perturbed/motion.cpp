@@ -5,6 +5,40 @@
 #include <cmath>
 #include <exception>
 
+#include <boost/math/special_functions/factorials.hpp>
+#include <boost/math/special_functions/math_fwd.hpp>
+
+// The binomial coefficients of the Bulirsch-Stoer dense output's finite
+// differences (a few per derivative evaluation) by Boost.Math's own formula
+// for double, n! / (n - k)! / k! rounded to the nearest integer, but from a
+// table of the factorials made once: Boost's table lookup copies its table
+// of 171 long doubles onto the stack at every call, a fifth of an
+// integration's instructions. The same operations on the same values: the
+// same coefficients bit for bit. Defined here once for the program (not
+// inline), before the stepper's header uses it; no other file uses Boost's
+// binomial coefficients.
+namespace boost::math {
+template <>
+double binomial_coefficient<double, policies::policy<>>(unsigned n, unsigned k, const policies::policy<>&) {
+  constexpr unsigned kLargest = max_factorial<double>::value;
+  if (k > n || n > kLargest) {  // Boost's own routine (an error, or by the beta function)
+    return binomial_coefficient<double>(n, k, policies::policy<policies::domain_error<policies::throw_on_error>>{});
+  }
+  static const std::array<double, kLargest + 1> factorials = [] {
+    std::array<double, kLargest + 1> table{};
+    for (unsigned i = 0; i <= kLargest; ++i) table[i] = unchecked_factorial<double>(i);
+    return table;
+  }();
+  if (k == 0 || k == n) return 1.0;
+  if (k == 1 || k == n - 1) return static_cast<double>(n);
+  double result = factorials[n];
+  result /= factorials[n - k];
+  result /= factorials[k];
+  return std::ceil(result - 0.5f);
+}
+}  // namespace boost::math
+
+#include <boost/math/special_functions/binomial.hpp>
 #include <boost/numeric/odeint/stepper/bulirsch_stoer_dense_out.hpp>
 
 namespace cometpos::perturbed {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <erfa.h>
 
@@ -69,6 +71,15 @@ bool planetsKnownAt(TwoPartJd tt, double marginDays) {
 
 void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& positions) {
   const double days = (tt.jd1 - kJ2000) + tt.jd2;
+  // The integrator asks for many dates again within a step: a date's slot
+  // of the recent ones by the bits of its days.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &days, sizeof bits);
+  PlanetTable::Recent& recent = table.recent[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - PlanetTable::kRecentBits)];
+  if (recent.days == days) {
+    positions = recent.positions;
+    return;
+  }
   for (int p = 0; p < kPlanets; ++p) {
     PlanetTable::Nodes& nodes = table.planets[static_cast<std::size_t>(p)];
     const double step = kStepDays[static_cast<std::size_t>(p)];
@@ -89,6 +100,8 @@ void planetPositions(PlanetTable& table, TwoPartJd tt, PlanetPositions& position
       positions[static_cast<std::size_t>(p)][i] = numerics::hermite(w, a[i], a[i + 3], b[i], b[i + 3]);
     }
   }
+  recent.days = days;
+  recent.positions = positions;
 }
 
 }  // namespace cometpos::perturbed

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -52,10 +54,13 @@ using PlanetPositions = std::array<std::array<double, 3>, kPlanets>;
 // apart for each planet (1 day for Mercury, 2 for Venus and the Earth-Moon
 // barycentre, 4 for Mars, 16 for Jupiter, 32 for Saturn, 64 for Uranus and
 // Neptune, on a grid aligned to J2000.0), filled in as dates are asked for,
-// interpolated by cubic Hermite polynomials: within 3e-8 AU of eraPlan94
-// (Mercury; 1e-8 AU or less for the others), far below eraPlan94's own
-// errors. Plain data owned by the caller; one table serves every comet of a
-// run.
+// interpolated by cubic Hermite polynomials: within about 2e-7 AU of
+// eraPlan94 for Mercury, Venus and the Earth-Moon barycentre, 8e-7 AU for
+// Mars, 1.4e-5 AU for Jupiter, 6e-5 AU for Saturn and 1.1e-4 AU for Uranus
+// and Neptune (eraPlan94's velocities are not quite the derivatives of its
+// positions, and the polynomials honour both), far below eraPlan94's own
+// errors below. Plain data owned by the caller; one table serves every comet
+// of a run.
 //
 // Accuracy of eraPlan94 itself (its own notes, 1000-3000): Jupiter within
 // about 71" (0.002 AU) in heliocentric longitude, the inner planets within
@@ -71,6 +76,14 @@ struct PlanetTable {
     std::vector<std::array<double, 6>> nodes;  // position (AU), velocity (AU/day)
   };
   std::array<Nodes, kPlanets> planets;
+  // The positions of recent dates (days from J2000.0, NaN for none), each
+  // date in its slot: a step of the integrator asks for many dates twice.
+  struct Recent {
+    double days = std::numeric_limits<double>::quiet_NaN();
+    PlanetPositions positions{};
+  };
+  static constexpr int kRecentBits = 6;
+  std::array<Recent, std::size_t{1} << kRecentBits> recent;
 };
 
 // True when the TT date lies where the planets are known (kPlanetsFirstJd

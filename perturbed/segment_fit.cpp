@@ -29,14 +29,6 @@ MotionSegment fitSegment(double t0, double t1, const std::function<PathState(dou
 
 }  // namespace
 
-PathState segmentState(const MotionSegment& segment, double t) {
-  const double x = numerics::chebyshevArgument(segment.t0, segment.t1, t);
-  double sums[6];
-  numerics::clenshawSums<6>([&segment](int j, int c) { return segment.coefficients[c][j]; }, MotionSegment::kTerms, x,
-                            sums);
-  return {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
-}
-
 void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,
                     const std::function<PathState(double)>& stateAt) {
   const auto fit = [&stateAt](double from, double to) { return fitSegment(from, to, stateAt); };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "numerics/chebyshev.h"
+
 namespace cometpos::perturbed {
 
 // A heliocentric state: position x, y, z (AU) then velocity (AU/day), mean
@@ -40,7 +42,14 @@ void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,
                     const std::function<PathState(double)>& stateAt);
 
 // The state the segment gives at t (days from the epoch, within
-// [segment.t0, segment.t1]), by Clenshaw's sum of its series.
-PathState segmentState(const MotionSegment& segment, double t);
+// [segment.t0, segment.t1]), by Clenshaw's sum of its series. Inline: a
+// one-minute table reads it a few times a row.
+inline PathState segmentState(const MotionSegment& segment, double t) {
+  const double x = numerics::chebyshevArgument(segment.t0, segment.t1, t);
+  double sums[6];
+  numerics::clenshawSums<6>([&segment](int j, int c) { return segment.coefficients[c][j]; }, MotionSegment::kTerms, x,
+                            sums);
+  return {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
+}
 
 }  // namespace cometpos::perturbed

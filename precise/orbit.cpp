@@ -3,6 +3,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -102,9 +103,40 @@ double daysFromPerihelion(const PreparedOrbit& orbit, TwoPartJd tt) {
   return (tt.jd1 - orbit.perihelionTt.jd1) + (tt.jd2 - orbit.perihelionTt.jd2);
 }
 
-std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const PreparedOrbit& o,
-                                                                      double dtDays,
-                                                                      double& anomaly) {
+namespace {
+
+// The Stumpff functions as `stumpff` has them, but the series' ratios of
+// terms multiplied by their reciprocals: no chain of divisions, the last
+// bits not quite those of `stumpff`.
+constexpr auto kSeriesRatios = [] {
+  std::array<std::array<double, 2>, 14> ratios{};
+  for (int k = 0; k < 14; ++k) {
+    const double a = static_cast<double>(2 * k + 3), b = static_cast<double>(2 * k + 4);
+    ratios[static_cast<std::size_t>(k)] = {1.0 / (a * b), 1.0 / (b * (b + 1.0))};
+  }
+  return ratios;
+}();
+
+void quickStumpff(double z, double& c2, double& c3) {
+  if (std::fabs(z) < 2.5) {
+    double s2 = 0.0;
+    double s3 = 0.0;
+    for (int k = 13; k >= 0; --k) {
+      const std::array<double, 2>& ratio = kSeriesRatios[static_cast<std::size_t>(k)];
+      s2 = 1.0 - z * s2 * ratio[0];
+      s3 = 1.0 - z * s3 * ratio[1];
+    }
+    c2 = s2 / 2.0;
+    c3 = s3 / 6.0;
+  } else {
+    stumpff(z, c2, c3);
+  }
+}
+
+// The state from the universal anomaly solved with the Stumpff functions
+// of `functions`.
+template <void (*functions)(double, double&, double&)>
+std::optional<StateVector> stateAfterPerihelion(const PreparedOrbit& o, double dtDays, double& anomaly) {
   if (!o.valid || !finite(dtDays) || std::fabs(dtDays) > kMaxDaysFromPerihelion) return std::nullopt;
 
   double dt = dtDays;
@@ -149,7 +181,7 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
     constexpr double kOrder = 5.0;  // Laguerre's n, as Conway advises
     for (int iteration = 0; iteration < 100; ++iteration) {
       const double z = beta * s * s;
-      stumpff(z, c2, c3);
+      functions(z, c2, c3);
       const double f = q * s + mu * e * s * s * s * c3 - target;
       if (f == 0.0) {
         stumpffOfS = true;
@@ -184,7 +216,7 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
   }
   s *= sign;
   const double z = beta * s * s;
-  if (!stumpffOfS) stumpff(z, c2, c3);  // even in s: the sign does not matter
+  if (!stumpffOfS) functions(z, c2, c3);  // even in s: the sign does not matter
   const double g1 = s * (1.0 - z * c3);
   const double g2 = s * s * c2;
   const double g0 = 1.0 - z * c2;
@@ -205,6 +237,18 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
   }
   anomaly = s;
   return sv;
+}
+
+}  // namespace
+
+std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const PreparedOrbit& orbit, double dtDays,
+                                                                      double& anomaly) {
+  return stateAfterPerihelion<stumpff>(orbit, dtDays, anomaly);
+}
+
+std::optional<StateVector> quickHeliocentricJ2000EquatorialAfterPerihelion(const PreparedOrbit& orbit,
+                                                                           double dtDays, double& anomaly) {
+  return stateAfterPerihelion<quickStumpff>(orbit, dtDays, anomaly);
 }
 
 std::optional<StateVector> heliocentricJ2000Equatorial(const PreparedOrbit& orbit, TwoPartJd tt) {

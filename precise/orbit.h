@@ -93,6 +93,14 @@ std::optional<StateVector> heliocentricJ2000EquatorialAfterPerihelion(const Prep
                                                                       double dtDays,
                                                                       double& anomaly);
 
+// The same with the Stumpff series' ratios multiplied by their reciprocals
+// rather than divided (a chain of 28 divisions a solution's step), for the
+// screen's bounds (night/screen.h), which need no place's last bits: as
+// close to the long-double Kepler reference as the other (orbit_test), its
+// last bits not quite the same.
+std::optional<StateVector> quickHeliocentricJ2000EquatorialAfterPerihelion(const PreparedOrbit& orbit,
+                                                                           double dtDays, double& anomaly);
+
 // The Stumpff functions c2(z) = (1 - cos sqrt z) / z and
 // c3(z) = (sqrt z - sin sqrt z) / z^1.5 of the universal variables,
 // continued to z <= 0 by cosh and sinh. Near z = 0 by their series

@@ -22,8 +22,9 @@ namespace {
 using namespace cases;
 
 // Comets as bench/night/synthetic_comets.py makes them, osculating at the
-// epoch 2025 January 1: two thirds short period, the rest near-parabolic.
-std::vector<ListedComet> syntheticComets(int count, unsigned seed) {
+// epoch 2025 January 1 (`years` later if given): two thirds short period,
+// the rest near-parabolic.
+std::vector<ListedComet> syntheticComets(int count, unsigned seed, int years = 0) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   std::lognormal_distribution<double> far(1.0, 0.7);
@@ -37,11 +38,11 @@ std::vector<ListedComet> syntheticComets(int count, unsigned seed) {
     const double i = periodic ? 35.0 * u(random) : 180.0 * u(random);
     ListedComet c;
     c.name = "synthetic " + std::to_string(k);
-    c.elements = elementsOf(year, 1 + static_cast<int>(12 * u(random)), 1.0 + 27.9 * u(random), q, e,
+    c.elements = elementsOf(year + years, 1 + static_cast<int>(12 * u(random)), 1.0 + 27.9 * u(random), q, e,
                             360.0 * u(random), 360.0 * u(random), i);
     c.absoluteMagnitude = std::clamp(hs(random), 3.0, 18.0);
     c.slope = std::clamp(ns(random), 1.0, 6.0);
-    c.epochTt = TwoPartJd{2460676.5, 0.0};  // 2025 January 1, 0h TT
+    c.epochTt = TwoPartJd{kDayZeroJd + daysOfDate(2025 + years, 1, 1), 0.0};  // 2025 January 1, 0h TT
     comets.push_back(c);
   }
   return comets;
@@ -90,13 +91,21 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   const std::vector<ListedComet> comets = syntheticComets(150, 1);
   const double limit = 12.0;
   int faint = 0, low = 0, searched = 0;
+  // The file's comets on its epoch's night and a year later, and moved on
+  // to an epoch of 3000 January 1, the planets' last day, on a night after
+  // it (the two-body orbit's places: sky::cometAt).
+  const std::vector<ListedComet> later = syntheticComets(150, 1, 975);
+  const struct {
+    const std::vector<ListedComet>& file;
+    double date;
+  } nights[] = {{comets, daysOfDate(2025, 1, 1)}, {comets, daysOfDate(2026, 1, 1)}, {later, daysOfDate(3000, 1, 5)}};
   for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
-    for (const double date : {daysOfDate(2025, 1, 1), daysOfDate(2026, 1, 1)}) {
+    for (const auto& [file, date] : nights) {
       sky::Viewpoint view = sky::siteViewpoint(site);
       NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
       const double first = sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
       const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
-      for (const ListedComet& listed : comets) {
+      for (const ListedComet& listed : file) {
         int far = 0;
         const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
         const PathBound bound = pathBound(body, first, last, samples);
@@ -121,6 +130,57 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   std::printf("of %d comets' nights: %d ruled too faint, %d never high enough\n", searched, faint, low);
   EXPECT_GT(faint, searched / 2);  // the file's faint majority
   EXPECT_GT(low, 0);
+}
+
+// The lists take a comet whose path is bounded and clear as placed at every
+// date of the span without integrating it: an impact is ruled out by the
+// distances (0.3 AU from the Sun, 0.001 AU from a planet, beyond their
+// radii), and the integration's error control and its limit of segments are
+// met only by paths close to the Sun or a planet or orbits of days. Orbits
+// at the edge of what the bound holds (perihelia from 0.31 AU, circular to
+// parabolic, flat and steep, out to Jupiter) and the file's comets over ten
+// years: each clear path is placed at every date and needs less than half
+// the list's segments.
+TEST(PathBound, AClearPathIsPlacedAllAlongWithinTheListsSegments) {
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
+  const double epoch = 2460676.5;  // 2025 January 1, 0h TT
+  std::vector<ListedComet> comets = syntheticComets(60, 7);
+  for (const double q : {0.31, 0.4, 1.0, 4.9}) {
+    for (const double e : {0.0, 0.5, 0.9, 1.0}) {
+      for (const double incl : {0.5, 60.0}) {
+        ListedComet c;
+        c.name = "edge q " + std::to_string(q) + " e " + std::to_string(e) + " i " + std::to_string(incl);
+        c.elements = elementsOf(2025, 3, 1.0, q, e, 0.0, 100.0, incl);
+        c.absoluteMagnitude = 15.0;
+        c.slope = 4.0;
+        c.epochTt = TwoPartJd{epoch, 0.0};
+        comets.push_back(c);
+      }
+    }
+  }
+  int clear = 0;
+  std::size_t most = 0;  // the most segments a clear path needed
+  for (const double days : {-400.0, 365.0, kListIntegrationDays - 1.0}) {
+    for (const ListedComet& listed : comets) {
+      int far = 0;
+      const double first = epoch + days, last = first + 0.5;
+      const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
+      const PathBound bound = pathBound(body, first, last, samples);
+      ASSERT_TRUE(body.motion.perturbed) << listed.name;
+      if (!bound.clear) continue;
+      ++clear;
+      perturbed::PerturbedMotion& motion = body.motion.perturbed->motion;
+      for (int k = 0; k <= 40; ++k) {
+        const perturbed::MotionState state = perturbed::motionAt(motion, TwoPartJd{epoch, (days + 0.5) * k / 40.0});
+        ASSERT_TRUE(state.state) << listed.name << " day " << days << ": " << state.reason;
+      }
+      most = std::max({most, motion.forward.segments.size(), motion.backward.segments.size()});
+    }
+  }
+  std::printf("clear paths: %d; the most segments one needed: %zu of %zu\n", clear, most, kListSegments);
+  EXPECT_GT(clear, static_cast<int>(comets.size()));
+  EXPECT_LT(most, kListSegments / 2);  // 262 measured: ten years of a short period
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,29 @@ std::vector<OrbitCase> orbitCases() {
   cases.push_back({"long period, q 1.9 AU", {{2461350.5, 0.0}, 1.9, 0.9995, 40.0, 120.0, 130.0}});
   cases.push_back({"hyperbolic, q 1.36 AU", {{2460980.5, 0.0}, 1.3565, 6.1395, 128.0, 322.2, 175.1}});
   return cases;
+}
+
+// The table keeps the positions of recent dates: asked again, in any order
+// and among many dates sharing its slots, a date has the positions a fresh
+// table gives it, bit for bit.
+TEST(PlanetTableTest, RecentDatesAnswerAsAFreshTable) {
+  PlanetTable shared;
+  std::vector<double> dates;
+  for (int step = 0; step < 40; ++step) {  // an integrator's steps: the same fractions of each step again and again
+    for (const int n : {2, 6, 10, 2, 14, 6}) {
+      for (int i = 1; i <= n; ++i) dates.push_back(9500.0 + 3.7 * step + 3.7 * i / n);
+    }
+  }
+  for (int k = 0; k < 500; ++k) dates.push_back(-40000.0 + 171.3 * k);  // far apart, across the table's slots
+  for (int k = 499; k >= 0; k -= 7) dates.push_back(-40000.0 + 171.3 * k);
+  for (const double days : dates) {
+    const TwoPartJd tt{2451545.0, days};
+    PlanetPositions kept, fresh;
+    planetPositions(shared, tt, kept);
+    PlanetTable once;
+    planetPositions(once, tt, fresh);
+    ASSERT_EQ(kept, fresh) << days;
+  }
 }
 
 TEST(PerturbedMotionTest, AgreesWithAnIndependentIntegrationOverAThousandDays) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "precise/orbit.h"
@@ -37,45 +38,52 @@ std::vector<Case> twoBodyCases() {
   return cases;
 }
 
+// The places' solution, and the screen's quick one (its Stumpff series by
+// multiplications), against the same reference.
 TEST(TwoBody, MatchesKeplerEquationsInLongDouble) {
-  double worstPosition = 0.0, worstVisViva = 0.0, worstMomentum = 0.0;
-  for (const Case& c : twoBodyCases()) {
-    const PreparedOrbit orbit =
-        prepareOrbit({TwoPartJd{2451545.0, 0.0}, c.q, c.e, c.w, c.node, c.inc});
-    const auto state = heliocentricJ2000Equatorial(orbit, TwoPartJd{2451545.0, c.dt});
-    ASSERT_TRUE(state) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
-    const test::ReferenceElements ref{c.q, c.e, c.w, c.node, c.inc};
-    const Vec3L expected = test::referenceHeliocentric(ref, c.dt);
-    const Vec3L got{state->position[0], state->position[1], state->position[2]};
-    const Vec3L vel{state->velocity[0], state->velocity[1], state->velocity[2]};
-    const LD r = test::norm(expected);
-    const LD positionError = test::norm(test::sub(got, expected)) / r;
-    // The velocity by the integrals of the motion: vis-viva, and the angular
-    // momentum vector sqrt(mu q (1 + e)) along the orbit's pole.
-    const LD mu = test::kGaussL * test::kGaussL;
-    const LD v2 = test::dot(vel, vel);
-    const LD rGot = test::norm(got);  // the velocity belongs with the position returned
-    const LD visViva = std::fabs(v2 - mu * (2.0L / rGot - (1.0L - c.e) / c.q)) /
-                       (mu * (2.0L / rGot + std::fabs(1.0L - c.e) / c.q));
-    const Vec3L pole = test::planeToEquatorJ2000(ref, {0.0L, 0.0L, 1.0L});
-    const LD h = std::sqrt(mu * c.q * (1.0L + c.e));
-    const Vec3L momentum = test::cross(got, vel);
-    // (relative to |r| |v|: the cross product's own rounding)
-    const LD momentumError =
-        test::norm(test::sub(momentum, {h * pole.x, h * pole.y, h * pole.z})) / (rGot * std::sqrt(v2));
-    // dt, and an elliptic orbit's period, carry about 1e-16 relative in
-    // double: the position is uncertain by |v| 1e-16 |dt| (1e-11 relative
-    // after 20000 revolutions of q = 0.01, e = 0 in 20 years).
-    const LD tolerance = 1e-13L + 1e-15L * std::fabs(c.dt) * std::sqrt(v2) / r;
-    EXPECT_LT(positionError, tolerance) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
-    EXPECT_LT(visViva, 1e-12L) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
-    EXPECT_LT(momentumError, 1e-12L) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
-    worstPosition = std::fmax(worstPosition, static_cast<double>(positionError));
-    worstVisViva = std::fmax(worstVisViva, static_cast<double>(visViva));
-    worstMomentum = std::fmax(worstMomentum, static_cast<double>(momentumError));
+  using Solution = std::optional<StateVector> (*)(const PreparedOrbit&, double, double&);
+  for (const Solution solution : {Solution{heliocentricJ2000EquatorialAfterPerihelion},
+                                  Solution{quickHeliocentricJ2000EquatorialAfterPerihelion}}) {
+    double worstPosition = 0.0, worstVisViva = 0.0, worstMomentum = 0.0;
+    for (const Case& c : twoBodyCases()) {
+      const PreparedOrbit orbit =
+          prepareOrbit({TwoPartJd{2451545.0, 0.0}, c.q, c.e, c.w, c.node, c.inc});
+      double anomaly = std::numeric_limits<double>::quiet_NaN();
+      const auto state = solution(orbit, daysFromPerihelion(orbit, TwoPartJd{2451545.0, c.dt}), anomaly);
+      ASSERT_TRUE(state) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
+      const test::ReferenceElements ref{c.q, c.e, c.w, c.node, c.inc};
+      const Vec3L expected = test::referenceHeliocentric(ref, c.dt);
+      const Vec3L got{state->position[0], state->position[1], state->position[2]};
+      const Vec3L vel{state->velocity[0], state->velocity[1], state->velocity[2]};
+      const LD r = test::norm(expected);
+      const LD positionError = test::norm(test::sub(got, expected)) / r;
+      // The velocity by the integrals of the motion: vis-viva, and the angular
+      // momentum vector sqrt(mu q (1 + e)) along the orbit's pole.
+      const LD mu = test::kGaussL * test::kGaussL;
+      const LD v2 = test::dot(vel, vel);
+      const LD rGot = test::norm(got);  // the velocity belongs with the position returned
+      const LD visViva = std::fabs(v2 - mu * (2.0L / rGot - (1.0L - c.e) / c.q)) /
+                         (mu * (2.0L / rGot + std::fabs(1.0L - c.e) / c.q));
+      const Vec3L pole = test::planeToEquatorJ2000(ref, {0.0L, 0.0L, 1.0L});
+      const LD h = std::sqrt(mu * c.q * (1.0L + c.e));
+      const Vec3L momentum = test::cross(got, vel);
+      // (relative to |r| |v|: the cross product's own rounding)
+      const LD momentumError =
+          test::norm(test::sub(momentum, {h * pole.x, h * pole.y, h * pole.z})) / (rGot * std::sqrt(v2));
+      // dt, and an elliptic orbit's period, carry about 1e-16 relative in
+      // double: the position is uncertain by |v| 1e-16 |dt| (1e-11 relative
+      // after 20000 revolutions of q = 0.01, e = 0 in 20 years).
+      const LD tolerance = 1e-13L + 1e-15L * std::fabs(c.dt) * std::sqrt(v2) / r;
+      EXPECT_LT(positionError, tolerance) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
+      EXPECT_LT(visViva, 1e-12L) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
+      EXPECT_LT(momentumError, 1e-12L) << "q=" << c.q << " e=" << c.e << " dt=" << c.dt;
+      worstPosition = std::fmax(worstPosition, static_cast<double>(positionError));
+      worstVisViva = std::fmax(worstVisViva, static_cast<double>(visViva));
+      worstMomentum = std::fmax(worstMomentum, static_cast<double>(momentumError));
+    }
+    std::printf("two-body: max relative position error %.2e, vis-viva %.2e, angular momentum %.2e\n",
+                worstPosition, worstVisViva, worstMomentum);
   }
-  std::printf("two-body: max relative position error %.2e, vis-viva %.2e, angular momentum %.2e\n",
-              worstPosition, worstVisViva, worstMomentum);
 }
 
 TEST(TwoBody, ContinuousAcrossTheParabola) {
