@@ -39,9 +39,9 @@ struct FigureCaches {
 ApparentPlace apparentPlaceOf(const SkyFrame& frame, const CometPlace& comet, CelestialPoleCache& pole);
 
 // The figures of the row at the frame (into `figures`, all of it written)
-// that `needs` (FigureNeed bits) asks for: from the comet's place (none: no place, only the Sun's and the Moon's
-// figures), the Sun's and the Moon's observed places from the frame's site
-// (none when not computed). Always, with a place: the astrometric place,
+// that `needs` (FigureNeed bits) asks for: from the comet's place (none: no
+// place, only the Sun's and the Moon's figures), the Sun's and the Moon's
+// observed places from the frame's site (none when not computed). Always, with a place: the astrometric place,
 // delta, r, the elongation and m1; from a site its altitude, azimuth and
 // airmass, and with the Moon its distance from the comet (eraSepp of the two
 // astrometric directions). Each other figure under its bit from its routine

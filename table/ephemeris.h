@@ -102,10 +102,11 @@ double csvFigure(const TableColumn& column, const ColumnFigures& figures);
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
 // With the precise engine each row's figures come from sky/ (sky/figures.h:
 // rowAt); with the classic one each date is computed by the dialogue's own
-// per-date function from the calendar date of its row. The text table shows
-// the minute of each row, the CSV its second when from or the step is not a
-// whole minute. Given magnitude parameters take the place of the file's H and n (the text header
-// says so). The last column of every table is the IAU constellation of the
+// per-date geometry from the calendar date of its row (classic/position:
+// dateFiguresAt). The text table shows the minute of each row, the CSV its
+// second when from or the step is not a whole minute. Given magnitude
+// parameters take the place of the file's H and n (the text header says
+// so). The last column of every table is the IAU constellation of the
 // place (skydata/: Roman 1987), its three-letter abbreviation. Stops early
 // when the channel fails; false then. With `rows`, each row written is also
 // appended there, with the figures it shows (unrounded); without
