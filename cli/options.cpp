@@ -1227,9 +1227,9 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      const std::optional<UtDays> ut = localTime ? localTime(LocalDays(*days), zone, problem) : std::nullopt;
-      if (!ut) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
-      days = ut->days;
+      const std::optional<UtDays> onUt = localTime ? localTime(LocalDays(*days), zone, problem) : std::nullopt;
+      if (!onUt) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+      days = onUt->days;
     }
     *date = TableDays(*days);
   }
