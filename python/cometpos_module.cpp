@@ -1,6 +1,6 @@
 // The Python module cometpos: the program's element file, its comet search,
 // its precise tables and its nights, from numpy. Every figure comes from the
-// libraries the program links (table/: ephemerisPointAt, app/: the search,
+// libraries the program links (sky/: rowAt, as the tables; app/: the search,
 // the site and the night); the module only converts arguments and results.
 // Nothing is printed: what the program would say on standard error is the
 // text of the exception raised, without its line end.
@@ -25,6 +25,8 @@
 #include "catalog/mpc_query.h"
 #include "cli/options.h"
 #include "observer/site.h"
+#include "provenance/provenance.h"
+#include "sky/figures.h"
 #include "table/ephemeris.h"
 #include "table/table_columns.h"
 #include "text/channel.h"
@@ -300,12 +302,12 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
   std::string reason;
   {
     py::gil_scoped_release released;
-    EphemerisSweep sweep = ephemerisSweep(comet.record, settings, where ? &*where : nullptr,
-                                          columnNeeds(chosen, seenFromSite), magnitudes);
-    EphemerisPoint point;
+    sky::RowSweep sweep = sky::rowSweep(comet.record, settings, where ? &*where : nullptr,
+                                        columnNeeds(chosen, seenFromSite), magnitudes);
+    sky::SkyRow point;
     for (std::size_t i = 0; i < n; ++i) {
       const Instant at = instantOfDays(days[i], timeScale);
-      ephemerisPointAt(sweep, at, point);
+      sky::rowAt(sweep, at, point);
       if (!point.place && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
         reason = sky::noPlaceReason(sweep.body);
       }
