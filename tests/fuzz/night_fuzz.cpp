@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // work on the orbit, and taking energy away at the largest figure winds
   // it down towards the Sun until the integration's limit of pieces (0.7 s
   // in a release build, over three seconds under the sanitizers, and the
-  // target makes a comet's night four times), which would only slow the
+  // target makes a comet's night up to four times), which would only slow the
   // fuzzing down (the night list's tests stop such an orbit at its limit).
   static constexpr Outgassing kOutgassing[] = {
       {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, 1e-4, -1e-4}};

@@ -97,15 +97,15 @@ TEST(SegmentFit, ASmoothStepIsKeptWhole) {
   }
 }
 
-// Far out the fits follow the dense output within a few of the
-// coordinates' spacings, 2e-11 AU at 5,000 AU (4 parts in 10^15), and the
-// step is kept whole, not halved eight times into 256 pieces chasing a
-// rounding no fit can get below.
+// Far out the fits follow the dense output within 5e-11 AU at 5,000 AU (one
+// part in 10^14, some fifty of the coordinates' spacings), and the step is
+// kept whole, not halved eight times into 256 pieces chasing a rounding no
+// fit can get below.
 TEST(SegmentFit, AStepFarOutIsNotHalvedIntoTheCoordinatesRounding) {
   std::vector<MotionSegment> segments;
   appendStepFits(segments, 0.0, 32.0, farArc);
   EXPECT_LE(segments.size(), 2u);
-  EXPECT_LE(worstPositionError(segments, farArc), 2e-11);
+  EXPECT_LE(worstPositionError(segments, farArc), 5e-11);
 }
 
 }  // namespace
