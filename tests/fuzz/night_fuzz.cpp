@@ -240,12 +240,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // centuries (a second each) would only slow the fuzzing down.
   // The comet's own night and nights may have outgassing (--nongrav, which
   // the list refuses): none, a comet's usual figures, or the largest the
-  // command line takes, all of one sign. Not an outward push with a drag,
-  // which winds an orbit down towards the Sun until the integration's limit
-  // of pieces (a second, ten under the sanitizers) and would only slow the
-  // fuzzing down.
+  // command line takes, outwards or sunwards, its normal part of either
+  // sign. Never a drag (A2 below zero in the integration's own time),
+  // outwards or sunwards: of the three parts only the transverse one does
+  // work on the orbit, and taking energy away at the largest figure winds
+  // it down towards the Sun until the integration's limit of pieces (0.7 s
+  // in a release build, over three seconds under the sanitizers, and the
+  // target makes a comet's night up to four times), which would only slow the
+  // fuzzing down (the night list's tests stop such an orbit at its limit).
   static constexpr Outgassing kOutgassing[] = {
-      {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, -1e-4, -1e-4}};
+      {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, 1e-4, -1e-4}};
   const unsigned outgassing = flags >> 6;
   const auto motionNear = [&command, outgassing](const CometRecord& comet) {
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
@@ -257,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A night before the epoch is integrated back in time, in which the
       // transverse and normal directions (along the motion, and its
       // plane's pole) turn round: turned with them, the push is the same in
-      // the integration's own time, never an outward push with a drag.
+      // the integration's own time, never a drag.
       if (kDayZeroJd + command.date.days < epoch->jd1 + epoch->jd2) {
         push.a2 = -push.a2;
         push.a3 = -push.a3;
