@@ -245,13 +245,13 @@ std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem
   return clock;
 }
 
-std::optional<double> universalOfLocal(double localDays, const TimeZoneName& named, std::string& problem) {
+std::optional<UtDays> universalOfLocal(LocalDays local, const TimeZoneName& named, std::string& problem) {
   if (std::optional<std::string> zone = useTimeZone(named)) {
     problem = "the local time needs the time zone, but " + *zone;
     return std::nullopt;
   }
   // The whole seconds of the date as written (a date of the command line has no fraction of one).
-  const double seconds = std::round(localDays * 86400.0);
+  const double seconds = std::round(local.days * 86400.0);
   if (!(std::fabs(seconds) < 1e15)) {
     problem = "the date is beyond the time zone's reach";
     return std::nullopt;
@@ -260,21 +260,21 @@ std::optional<double> universalOfLocal(double localDays, const TimeZoneName& nam
   const std::int64_t day = total >= 0 ? total / 86400 : -((86399 - total) / 86400);
   const std::int64_t secondOfDay = total - day * 86400;
   const CivilDate date = civilFromDays(day);
-  std::tm local{};
-  local.tm_year = static_cast<int>(date.year - 1900);
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_hour = static_cast<int>(secondOfDay / 3600);
-  local.tm_min = static_cast<int>(secondOfDay / 60 % 60);
-  local.tm_sec = static_cast<int>(secondOfDay % 60);
-  local.tm_isdst = -1;  // the zone's rule says whether summer time holds
+  std::tm clock{};
+  clock.tm_year = static_cast<int>(date.year - 1900);
+  clock.tm_mon = date.month - 1;
+  clock.tm_mday = date.day;
+  clock.tm_hour = static_cast<int>(secondOfDay / 3600);
+  clock.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  clock.tm_sec = static_cast<int>(secondOfDay % 60);
+  clock.tm_isdst = -1;  // the zone's rule says whether summer time holds
   errno = 0;
-  const std::time_t unix = std::mktime(&local);
+  const std::time_t unix = std::mktime(&clock);
   if (unix == static_cast<std::time_t>(-1) && errno != 0) {
     problem = std::string("the time zone cannot place it: ") + std::strerror(errno);
     return std::nullopt;
   }
-  return static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0;
+  return UtDays(static_cast<double>(kUnixEpochDay) + static_cast<double>(unix) / 86400.0);
 }
 
 std::string localZoneName(const TimeZoneName& zone) {
@@ -531,12 +531,12 @@ std::optional<icq::File> readObservations(const std::string& path, std::ostream&
 // those records put in place of the file's (the comet moving as the list's
 // comets do), and marked.
 FittedMagnitudes fitListedComets(std::vector<MpcEntry>& elementFile, const icq::File& observations,
-                                 FitMethods methods, const MotionSettings& motion, double nightDays) {
+                                 FitMethods methods, const MotionSettings& motion, CivilDay night) {
   constexpr std::size_t kLeastListRecords = 10;
   constexpr double kListFitDays = 90.0;
   FittedMagnitudes fitted;
   fitted.fitted.assign(elementFile.size(), false);
-  const UtDays from(nightDays - kListFitDays), to(nightDays + 1.0);
+  const UtDays from(night.days - kListFitDays), to(night.days + 1.0);
   for (std::size_t i = 0; i < elementFile.size(); ++i) {
     if (!elementFile[i].record) continue;
     CometRecord& comet = *elementFile[i].record;
@@ -644,16 +644,16 @@ int runTableCommand(const TableCommand& command, std::ostream& diagnostics) {
 }
 
 std::string nightsFarFromEpoch(const NightCommand& command, const CometRecord& comet) {
-  const double firstTt = kDayZeroJd + command.dateDays;
-  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const TtDays firstTt(command.date.days);
+  const TtDays lastTt = TtDays(command.lastDate.value_or(command.date).days) + 1.0;
   const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet), firstTt, lastTt);
   return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
 }
 
 std::string farFromEpochNote(const NightCommand& command, const CometRecord* comet,
                              const std::vector<MpcEntry>& elementFile) {
-  const double firstTt = kDayZeroJd + command.dateDays;
-  const double lastTt = kDayZeroJd + command.lastDateDays.value_or(command.dateDays) + 1.0;
+  const TtDays firstTt(command.date.days);
+  const TtDays lastTt = TtDays(command.lastDate.value_or(command.date).days) + 1.0;
   if (comet) {
     const std::string gap = nightsFarFromEpoch(command, *comet);
     return gap.empty() ? gap : "cometpos: " + gap + "\n";
@@ -665,7 +665,7 @@ std::string farFromEpochNote(const NightCommand& command, const CometRecord* com
   }
   if (far == 0) return {};
   return "cometpos: " + std::to_string(far) + (far == 1 ? " comet's elements have" : " comets' elements have") +
-         " their epoch more than a year from " + (command.lastDateDays ? "the nights" : "the night") +
+         " their epoch more than a year from " + (command.lastDate ? "the nights" : "the night") +
          ": their places' errors grow with the gap\n";
 }
 
@@ -719,7 +719,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
       comet->slope = law->slope;
       fitted.law = law->fitted;
     } else {
-      fitted = fitListedComets(elementFile, *observations, command.methods, command.motion, command.dateDays);
+      fitted = fitListedComets(elementFile, *observations, command.methods, command.motion, command.date);
     }
   }
   if (!standardChannelsOpen()) return fail(diagnostics, "cannot write standard output", EBADF);
@@ -731,7 +731,7 @@ int runNightCommand(const NightCommand& command, std::ostream& diagnostics) {
   bool written = false;
   {
     // A range's list counts its comets once for each stretch of nights: its share alone.
-    ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDateDays ? "" : "comets");
+    ProgressLine progress(progressTerminal(), comet ? "nights" : command.lastDate ? "" : "comets");
     if (::isatty(STDOUT_FILENO) == 1) out.flushedFirst = progress.wipedFirst();  // the rows begin on a clean line
     run.progress = progress.progress();
     written = writeNight(out, command, *site, comet ? &*comet : nullptr, elementFile, &picture,

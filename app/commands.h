@@ -73,13 +73,13 @@ int updateDataFiles(const UpdateCommand& command, const UpdateSources& sources, 
 // `problem`.
 std::optional<ClockReading> readSystemClock(bool localDate, std::string& problem);
 
-// A local date and time of the command line (days from 2000 January 1, 0h
-// local time, whole seconds) as UT days, in the zone of the environment's TZ
+// A local date and time of the command line (whole seconds) as UT days, in
+// the zone of the environment's TZ
 // through the C library (mktime; a time that summer time skips or repeats
 // as mktime takes it): a LocalTimeSource. A zone named (--tz, COMETPOS_TZ)
 // is made TZ first. Nothing, and the reason in `problem`, when the zone is
 // none the system can load (timeZoneProblem).
-std::optional<double> universalOfLocal(double localDays, const TimeZoneName& zone, std::string& problem);
+std::optional<UtDays> universalOfLocal(LocalDays local, const TimeZoneName& zone, std::string& problem);
 
 // The local zone's name as headers give it: the one named (--tz,
 // COMETPOS_TZ), else TZ's value, else "the system's time zone".

@@ -15,6 +15,7 @@
 #include "files/files.h"
 #include "perturbed/motion.h"
 #include "precise/file_elements.h"
+#include "provenance/provenance.h"
 #include "text/printable.h"
 
 namespace cometpos {

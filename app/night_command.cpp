@@ -52,10 +52,10 @@ std::vector<night::ListedComet> listedComets(const std::vector<MpcEntry>& elemen
 bool writeOneNight(Channel& out, const NightCommand& command, const Site& site, const CometRecord& comet,
                    std::string* picture, const FittedMagnitudes* fitted) {
   sky::Viewpoint view = sky::siteViewpoint(site);
-  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.date, site), command.night);
   const sky::CometBody body = nightBody(comet, command.motion);
   const night::NightReport report = night::computeNight(nightSky, body);
-  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.dateDays), nightTimes(command),
+  if (!writeNightReport(out, report, comet.name, site, formatIsoDate(command.date), nightTimes(command),
                         command.csv, cometNightNotes(command, comet, fitted))) {
     return false;
   }
@@ -68,10 +68,10 @@ bool writeOneNightList(Channel& out, const NightCommand& command, const Site& si
                        const std::vector<night::ListedComet>& comets, std::string* picture,
                        const FittedMarks* marks, const Progress& progress) {
   sky::Viewpoint view = sky::siteViewpoint(site);
-  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.date, site), command.night);
   const night::TonightList list = night::cometsTonight(nightSky, comets, command.list, command.motion, progress);
   if (!writeTonightList(out, list, night::summarizeNight(nightSky), command.night, command.list, site,
-                        formatIsoDate(command.dateDays), nightTimes(command), command.csv, marks)) {
+                        formatIsoDate(command.date), nightTimes(command), command.csv, marks)) {
     return false;
   }
   if (!picture) return true;
@@ -126,7 +126,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   run->stopped.clear();
   const NightTimes times = nightTimes(command);
   const std::optional<FittedMarks> marks = comet ? std::nullopt : listMarks(elementFile, fitted);
-  if (!command.lastDateDays) {
+  if (!command.lastDate) {
     return comet ? writeOneNight(out, command, site, *comet, picture, fitted)
                  : writeOneNightList(out, command, site, listedComets(elementFile), picture, marks ? &*marks : nullptr,
                                      run->progress);
@@ -134,7 +134,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
   sky::Viewpoint view = sky::siteViewpoint(site);
   if (comet) {
       const std::vector<night::NightRecord> records =
-        night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays, command.night,
+        night::nightsOfComet(view, site, command.date, *command.lastDate, command.night,
                              nightBody(*comet, command.motion), run->progress);
     if (!writeNightRecords(out, records, comet->name, command.night, site, times, command.csv,
                            cometNightNotes(command, *comet, fitted))) {
@@ -144,7 +144,7 @@ bool writeNight(Channel& out, const NightCommand& command, const Site& site, con
     return true;
   }
   const night::RangeList list =
-      night::cometsOverNights(view, site, command.dateDays, *command.lastDateDays, command.night, command.list,
+      night::cometsOverNights(view, site, command.date, *command.lastDate, command.night, command.list,
                               listedComets(elementFile), command.motion, {picture != nullptr, run->progress});
   if (list.tooManyNights) {
     const std::size_t megabytes = night::kMostKeptNights * sizeof(night::ListedNight) / 1000000;

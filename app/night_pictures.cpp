@@ -87,7 +87,7 @@ std::string nightPlotSvg(const NightCommand& command, const Site& site, night::N
   plot.t1 = axis.end;
   plot.minAltitudeDeg = command.night.minAltitudeDeg;
   plot.titleLines = {std::string(what),
-                     "night of " + formatIsoDate(command.dateDays) + " at " + siteText(site) + "; times UT",
+                     "night of " + formatIsoDate(command.date) + " at " + siteText(site) + "; times UT",
                      limitsLine(command.night)};
   for (const night::SunStretch& s : stretches) {
     if (s.band == night::SunBand::day) continue;
@@ -133,7 +133,7 @@ namespace {
 
 // The title lines of the nights' graphs.
 std::vector<std::string> nightsTitle(const NightCommand& command, const Site& site, std::string_view what,
-                                     const std::vector<double>& dates) {
+                                     const std::vector<CivilDay>& dates) {
   std::string nights = dates.empty() ? std::string() : formatIsoDate(dates.front());
   if (dates.size() > 1) nights += " to " + formatIsoDate(dates.back());
   return {std::string(what), "nights of " + nights + " at " + siteText(site), limitsLine(command.night)};
@@ -147,7 +147,7 @@ std::string cometNightsSvg(const NightCommand& command, const Site& site, std::s
   chart::NightSeries series;
   series.name = std::string(cometName);
   for (const night::NightRecord& r : records) {
-    graph.dates.push_back(r.dateDays);
+    graph.dates.push_back(r.date);
     graph.moonFractions.push_back(r.moonFraction);
     const bool window = r.window.has_value();
     series.windowMinutes.push_back(window ? night::windowDays(*r.window) * 1440.0 : 0.0);
@@ -172,7 +172,7 @@ std::string rangeListSvg(const NightCommand& command, const Site& site, const ni
     series.windowMinutes.assign(list.dates.size(), 0.0);
     series.bestAltitudeDeg.assign(list.dates.size(), std::nullopt);
     for (const night::ListedNight& n : entry.nights) {
-      const auto k = static_cast<std::size_t>(std::lround(n.dateDays - list.dates.front()));
+      const auto k = static_cast<std::size_t>(std::lround(n.date - list.dates.front()));
       if (k >= list.dates.size()) continue;
       series.windowMinutes[k] = n.windowMinutes;
       series.bestAltitudeDeg[k] = n.bestAltitudeDeg;

@@ -1,12 +1,12 @@
 #include "app/table_approaches.h"
 
-#include <erfam.h>
-
 #include <algorithm>
 #include <string>
 
 #include "approach/approach_report.h"
 #include "precise/file_elements.h"
+#include "provenance/provenance.h"
+#include "sky/figures.h"
 #include "sky/sky.h"
 #include "text/printable.h"
 
@@ -39,10 +39,7 @@ std::vector<approach::CloseApproach> tableApproaches(const TableCommand& command
   const VisibleRows rule = command.visible.value_or(VisibleRows{});
   for (approach::CloseApproach& a : found) {
     const sky::SkyFrame frame = sky::skyFrameAt(view, a.at);
-    const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
-    a.visible = place && place->horizontal &&
-                place->horizontal->apparentAltitudeRad * ERFA_DR2D >= rule.minAltitudeDeg &&
-                sky::sunAt(frame).geometricAltitudeRad * ERFA_DR2D <= rule.sunBelowDeg;
+    a.visible = sky::seenUnder(rule, sky::cometAt(frame, body), sky::sunAt(frame));
   }
   if (command.visible) std::erase_if(found, [](const approach::CloseApproach& a) { return !*a.visible; });
   return found;
@@ -52,8 +49,7 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
                           std::string_view elementsFile, const std::optional<Site>& site,
                           const std::vector<approach::CloseApproach>& approaches) {
   approach::ApproachReport report;
-  report.headerLines = {comet.name, "elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
-                                        publishedIn(comet)};
+  report.headerLines = {comet.name, elementsSourceLine(comet, printableText(elementsFile))};
   report.scale = command.range.scale;
   if (command.engine == TableEngine::Precise) {
     const std::int64_t last = std::max<std::int64_t>(ephemerisRows(command.range) - 1, 0);
@@ -66,12 +62,10 @@ bool writeTableApproaches(Channel& out, const TableCommand& command, const Comet
   }
   const std::string scale = report.scale == TimeScale::ut1 ? "UT" : "TT";
   if (site) {
-    std::string where = "topocentric astrometric place with light time from the site ";
-    if (!site->code.empty()) where += site->code + " " + site->name + ", ";
-    report.headerLines.push_back(where + siteCoordinatesText(*site) + " (WGS84), ICRS; dates and times " + scale);
+    report.headerLines.push_back(std::string(kTopocentricPlaceText) + " " + siteHeaderText(*site) +
+                                 ", ICRS; dates and times " + scale);
   } else {
-    report.headerLines.push_back("astrometric place with light time, ICRS (mean equator and equinox J2000.0);"
-                                 " dates and times " + scale);
+    report.headerLines.push_back(std::string(kGeocentricPlaceText) + "; dates and times " + scale);
   }
   if (command.approaches) {
     const ApproachSettings& asked = *command.approaches;

@@ -10,6 +10,7 @@
 #include "approach/approach_report.h"
 #include "calendar/civil_date.h"
 #include "night/best_altitude.h"
+#include "provenance/provenance.h"
 #include "chart/brightness_graph.h"
 #include "chart/finder_chart.h"
 #include "text/printable.h"
@@ -58,8 +59,7 @@ std::vector<std::string> titleLines(const TableCommand& command, const CometReco
                     ", every " + stepText(step) + ", " +
                     std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows"));
   }
-  lines.push_back("elements of J2000.0 from " + printableText(elementsFile) + ", reference " +
-                  publishedIn(comet));
+  lines.push_back(elementsSourceLine(comet, printableText(elementsFile)));
   return lines;
 }
 

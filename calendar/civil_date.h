@@ -53,6 +53,20 @@ std::string formatUtOffset(std::int64_t offsetSeconds);
 // date, from a whole day count).
 std::string formatIsoDate(double days);
 
+// A day of the calendar: its 0h as days from 2000 January 1, a whole number,
+// on no time scale (a night's date, the evening that begins the night);
+// whole days added or taken away keep it a day.
+struct CalendarClock;
+using CivilDay = ClockDays<CalendarClock>;
+
+// A date and time on a local zone's clock: days from 2000 January 1, 0h
+// local time (the zone's offset from UT not taken away).
+struct LocalClock;
+using LocalDays = ClockDays<LocalClock>;
+
+// The day as "YYYY-MM-DD".
+inline std::string formatIsoDate(CivilDay day) { return formatIsoDate(day.days); }
+
 // The bare day counts above are the calendar's own: days from 2000 January
 // 1, 0h of whatever clock the caller counts in (a local zone's, a day of the
 // calendar). A date on a time scale comes as its day count (TtDays, UtDays)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/civil_date.h"
 #include "timescale/instant.h"
 
 namespace cometpos {
@@ -35,12 +36,11 @@ struct TimeZoneName {
 };
 
 // The local time zone as the command line asks it, for dates typed in local
-// time: the UT day count (days from 2000 January 1, 0h UT) of a local date
-// and time given as days from 2000 January 1, 0h local time in `zone`;
-// nothing, with one line in `problem` saying why, when it cannot be had (a
-// zone that the system cannot load).
+// time: the UT day count of a local date and time in `zone`; nothing, with
+// one line in `problem` saying why, when it cannot be had (a zone that the
+// system cannot load).
 using LocalTimeSource =
-    std::function<std::optional<double>(double localDays, const TimeZoneName& zone, std::string& problem)>;
+    std::function<std::optional<UtDays>(LocalDays local, const TimeZoneName& zone, std::string& problem)>;
 
 // The reading of `clock` that parseDateText needs for `text`: the clock is
 // asked only when the text is "now", "today" or "tomorrow" (any case); for

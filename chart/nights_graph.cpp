@@ -59,8 +59,8 @@ NightsLayout layoutOf(const NightsGraph& graph) {
   NightsLayout l;
   l.page = clampedPage(graph.widthPx, graph.heightPx);
   l.title = graphTitleLines(graph.titleLines);
-  for (const double d : graph.dates) {
-    if (std::isfinite(d) && std::fabs(d) < kFarthestDate) l.dates.push_back(d);
+  for (const CivilDay d : graph.dates) {
+    if (std::isfinite(d.days) && std::fabs(d.days) < kFarthestDate) l.dates.push_back(d.days);
   }
   l.d0 = l.dates.empty() ? 0.0 : l.dates.front(), l.d1 = l.dates.empty() ? 0.0 : l.dates.back();
   l.series = std::min(graph.comets.size(), kMostPlottedComets);
@@ -132,11 +132,12 @@ void drawCurves(SvgWriter& svg, const NightsLayout& l, const NightsGraph& graph)
     CurveRuns runs(svg, {cls, name, colour, kCurveWidthPx, dash});
     for (std::size_t k = 0; k < graph.dates.size(); ++k) {
       const std::optional<double> v = value(k);
-      if (!v || !std::isfinite(*v) || !std::isfinite(graph.dates[k]) || std::fabs(graph.dates[k]) >= kFarthestDate) {
+      const double date = graph.dates[k].days;
+      if (!v || !std::isfinite(*v) || !std::isfinite(date) || std::fabs(date) >= kFarthestDate) {
         runs.breakRun();
         continue;
       }
-      runs.add(l.xOf(graph.dates[k]), panel.y(std::clamp(*v, -kFarthestValue, kFarthestValue)));
+      runs.add(l.xOf(date), panel.y(std::clamp(*v, -kFarthestValue, kFarthestValue)));
     }
     runs.finish();
   };

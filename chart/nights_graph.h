@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "calendar/civil_date.h"
+
 namespace cometpos::chart {
 
 // A comet's figures night by night: a value (or none, which breaks the
@@ -21,7 +23,7 @@ struct NightsGraph {
   // Title lines (untrusted text: replaced, escaped, cut at 140 characters,
   // at most 4 shown).
   std::vector<std::string> titleLines;
-  std::vector<double> dates;          // the nights, whole days from 2000 January 1, in order
+  std::vector<CivilDay> dates;        // the nights, in order
   std::vector<NightSeries> comets;    // at most 10 drawn, each in its colour (cometColour)
   std::vector<double> moonFractions;  // the Moon's lit fraction each night, 0 .. 1
   double widthPx = 1123;              // the page, clamped to [400, 4000] x [300, 4000]

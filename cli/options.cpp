@@ -111,13 +111,13 @@ class LazyClock {
   std::optional<ClockReading> withZonesDate(ClockReading reading) {
     const double now = daysOn(reading.now, TimeScale::ut1);
     for (double day = std::floor(now) - 1.0; day <= std::floor(now) + 1.0; ++day) {
-      const std::optional<double> start = (*localTime_)(day, *zone_, problem_);
-      const std::optional<double> end = start ? (*localTime_)(day + 1.0, *zone_, problem_) : std::nullopt;
+      const std::optional<UtDays> start = (*localTime_)(LocalDays(day), *zone_, problem_);
+      const std::optional<UtDays> end = start ? (*localTime_)(LocalDays(day + 1.0), *zone_, problem_) : std::nullopt;
       if (!end) {
         problem_ = "the local date needs the time zone, but " + problem_;
         return std::nullopt;
       }
-      if (*start <= now && now < *end) {
+      if (start->days <= now && now < end->days) {
         reading.localDate = static_cast<std::int64_t>(day);
         return reading;
       }
@@ -1163,13 +1163,13 @@ Command nightCommand(const Scan& scan, Given given, LazyClock& clock, const char
   NightCommand night;
   night.comet = cometQuery(scan, given);
   night.site = std::get<SiteRequest>(std::move(site));
-  night.dateDays = given.nightDate;
+  night.date = CivilDay(given.nightDate);
   night.night = given.night;
   night.list = given.list;
   night.csv = scan.has(rowOf("csv"));
   night.localTime = local;
   night.timeZone = zone;
-  night.lastDateDays = std::get<std::optional<double>>(last);
+  if (const std::optional<double> lastDate = std::get<std::optional<double>>(last)) night.lastDate = CivilDay(*lastDate);
   night.plotFile = given.pictures.plotFile;
   night.motion = motionOf(scan, given);
   if (given.magnitude) return UsageError{"--night takes --magnitude fit, not H,N (a table takes --magnitude H,N)"};
@@ -1227,10 +1227,11 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
     // A date of the local zone, but for "now" and a date in UT.
     if (local && !universal && !isWordInAnyCase(written, "now")) {
       std::string problem = "the local time needs the time zone, but none is known";
-      days = localTime ? localTime(*days, zone, problem) : std::nullopt;
-      if (!days) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+      const std::optional<UtDays> onUt = localTime ? localTime(LocalDays(*days), zone, problem) : std::nullopt;
+      if (!onUt) return usage(optionName(row) + " '" + shown(*text) + "': " + problem);
+      days = onUt->days;
     }
-    *date = *days;
+    *date = TableDays(*days);
   }
   if (range.to < range.from) return usage("--to is before --from");
   if (ephemerisRows(range) > kMaxEphemerisRows) {
@@ -1282,7 +1283,7 @@ Command tableCommand(const Scan& scan, const Given& given, LazyClock& clock, con
   table.timeZone = zone;
   if (scan.has(rowOf("export"))) {
     // By default the 0h TT of the table's first date, whichever scale its dates are on.
-    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from));
+    const TtDays epoch(scan.has(rowOf("at")) ? given.atDays : std::floor(range.from.days));
     table.exported = ExportCommand{table.comet, given.exportFormat, epoch, given.outputFile, table.motion};
   }
   if (universalDate && classic) return usage("a date ending in Z (UT) does not go with --classic (its dates are TT)");

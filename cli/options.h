@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "calendar/civil_date.h"
 #include "calendar/date_text.h"
 #include "classic/orbit/orbit_types.h"
 #include "observer/site.h"
@@ -130,15 +131,15 @@ struct UpdateCommand {
 struct NightCommand {
   CometQuery comet;            // the comet (--comet); an empty name asks for the list
   SiteRequest site;            // --site or COMETPOS_SITE, required
-  double dateDays = 0.0;       // the date whose evening begins the night, days from 2000 January 1
+  CivilDay date;               // the date whose evening begins the night
   NightSettings night;  // --min-alt, --sun-below
   TonightSettings list; // --brightest, --min-window
   bool csv = false;
   bool localTime = false;      // --local-time or --tz: times in the local zone
   TimeZoneName timeZone;       // --tz, else COMETPOS_TZ; an empty name: TZ's
   // --to DATE, or --for DAYS: a record a night for the nights of the dates
-  // from dateDays to this one (both included, at most kMaxNights).
-  std::optional<double> lastDateDays;
+  // from `date` to this one (both included, at most kMaxNights).
+  std::optional<CivilDay> lastDate;
   std::string plotFile;        // --plot FILE.svg: the night's picture, or the nights'; empty for none
   MotionSettings motion;  // --two-body, --nongrav (with --comet)
   // --magnitude fit: m1 from the law fitted to observationsFile (the

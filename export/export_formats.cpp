@@ -9,6 +9,7 @@
 #include <erfam.h>
 
 #include "calendar/civil_date.h"
+#include "provenance/provenance.h"
 #include "text/csv.h"
 #include "text/number_format.h"
 
@@ -256,7 +257,7 @@ std::string exportHead(ExportFormat format, const ExportHeading& heading) {
     text += "# epoch " + formatIsoDate(TtDays(daysFromDayZero(*heading.epochTt))) + " 0h TT (JD " +
             julianDate(*heading.epochTt) + ")\n";
   }
-  text += "# heliocentric, ecliptic and equinox J2000.0\n";
+  text += "# " + std::string(kExportedElementsFrameText) + "\n";
   if (format == ExportFormat::stellarium) text += "\n";
   return text;
 }

@@ -45,10 +45,4 @@ ExportedElements exportedElements(const CometRecord& line, std::string_view pack
   return result;
 }
 
-std::string exportedMotionText(const MotionSettings& motion) {
-  if (!motion.perturbed) return "two-body motion: the elements of the element file unchanged";
-  return motion.nongrav ? "osculating elements integrated under the planets and outgassing from the elements' epoch"
-                        : "osculating elements integrated under the planets from the elements' epoch";
-}
-
 }  // namespace cometpos

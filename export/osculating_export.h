@@ -47,9 +47,4 @@ ExportedElements exportedElements(const CometRecord& line, std::string_view pack
                                   const std::shared_ptr<perturbed::PlanetTable>& planets,
                                   std::size_t segmentLimit = 0);
 
-// The words of a file's head for the motion: "osculating elements
-// integrated under the planets from the elements' epoch", or "two-body:
-// the elements of the element file unchanged".
-std::string exportedMotionText(const MotionSettings& motion);
-
 }  // namespace cometpos

@@ -8,15 +8,15 @@
 
 namespace cometpos::night {
 
-double nightDateOf(const Instant& at, const Site& site) {
-  return std::floor(daysOn(at, TimeScale::ut1) - 0.5 + site.longitudeEastRad / ERFA_D2PI);
+CivilDay nightDateOf(const Instant& at, const Site& site) {
+  return CivilDay(std::floor(daysOn(at, TimeScale::ut1) - 0.5 + site.longitudeEastRad / ERFA_D2PI));
 }
 
 std::vector<std::optional<double>> bestAltitudeOfEachNight(const Site& site, const sky::CometBody& comet,
                                                            const std::vector<Instant>& instants,
                                                            const NightSettings& settings) {
   sky::Viewpoint view = sky::siteViewpoint(site);
-  std::map<double, std::optional<double>> bestOfNight;  // by the night's date
+  std::map<CivilDay, std::optional<double>> bestOfNight;  // by the night's date
   std::vector<std::optional<double>> best;
   best.reserve(instants.size());
   for (const Instant& at : instants) {
@@ -24,7 +24,7 @@ std::vector<std::optional<double>> bestAltitudeOfEachNight(const Site& site, con
       best.emplace_back();
       continue;
     }
-    const double date = nightDateOf(at, site);
+    const CivilDay date = nightDateOf(at, site);
     auto found = bestOfNight.find(date);
     if (found == bestOfNight.end()) {
       NightSky sky = prepareNightSky(view, nightOf(date, site), settings);

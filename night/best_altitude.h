@@ -10,8 +10,8 @@ namespace cometpos::night {
 
 // The date whose night (nightOf) holds the instant: the one whose local mean
 // noon at the site (12h UT less the longitude in hours) is the last at or
-// before the instant's UT. Days from 2000 January 1 (a whole number).
-double nightDateOf(const Instant& at, const Site& site);
+// before the instant's UT.
+CivilDay nightDateOf(const Instant& at, const Site& site);
 
 // For each instant, the comet's best altitude in the night that holds it
 // (nightDateOf): the highest apparent altitude, degrees, of the best moments

@@ -28,8 +28,8 @@ double windowDays(const ObservingWindow& window) {
   return daysOn(window.end, TimeScale::ut1) - daysOn(window.start, TimeScale::ut1);
 }
 
-Interval nightOf(double dateDays, const Site& site) {
-  const double start = dateDays + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
+Interval nightOf(CivilDay date, const Site& site) {
+  const double start = date.days + 0.5 - site.longitudeEastRad / (2.0 * ERFA_DPI);
   return {UtDays(start), UtDays(start + 1.0)};
 }
 

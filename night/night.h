@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/civil_date.h"
 #include "night/search.h"
 #include "requests/night_settings.h"
 #include "sky/sky.h"
@@ -37,9 +38,8 @@ Instant nightInstant(UtDays at);
 
 // The night that begins on the evening of a civil date at a site: from local
 // mean noon, 12h UT less the longitude in hours, to the next, on the search's
-// axis. dateDays is the date's 0h counted in days from 2000 January 1 (a
-// day of the calendar, on no time scale: a whole number).
-Interval nightOf(double dateDays, const Site& site);
+// axis.
+Interval nightOf(CivilDay date, const Site& site);
 
 // The sky of one night, shared by every comet computed for it: the
 // observer's frame and the Sun's altitude on the search grid, and the

@@ -9,9 +9,9 @@
 
 namespace cometpos::night {
 
-NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& comet) {
+NightRecord nightRecord(NightSky& sky, CivilDay date, const sky::CometBody& comet) {
   NightRecord record;
-  record.dateDays = dateDays;
+  record.date = date;
   record.night = sky.night;
   record.dark = longestDark(sky);
   record.moonFraction = moonFractionOfNight(sky);
@@ -34,12 +34,12 @@ NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& co
   return record;
 }
 
-std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, CivilDay from, CivilDay to,
                                        const NightSettings& settings, const sky::CometBody& comet,
                                        const Progress& progress) {
   std::vector<NightRecord> records;
-  const double nights = std::min(toDays - fromDays + 1.0, static_cast<double>(kMaxNights));
-  for (double date = fromDays; date <= toDays && records.size() < static_cast<std::size_t>(kMaxNights); ++date) {
+  const double nights = std::min(to - from + 1.0, static_cast<double>(kMaxNights));
+  for (CivilDay date = from; date <= to && records.size() < static_cast<std::size_t>(kMaxNights); ++date) {
     reportProgress(progress, records.size(), static_cast<std::uint64_t>(std::max(nights, 0.0)));
     NightSky sky = prepareNightSky(view, nightOf(date, site), settings);
     records.push_back(nightRecord(sky, date, comet));
@@ -47,16 +47,16 @@ std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, d
   return records;
 }
 
-RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, CivilDay from, CivilDay to,
                            const NightSettings& settings, const TonightSettings& list,
                            const std::vector<ListedComet>& comets, const MotionSettings& motion,
                            const RangeWork& work) {
   RangeList range;
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
-  const double lastDays = std::min(toDays, fromDays + kMaxNights - 1);
-  const double firstTt = daysOn(nightInstant(nightOf(fromDays, site).start), TimeScale::tt) + kDayZeroJd;
-  const double lastTt = daysOn(nightInstant(nightOf(lastDays, site).end), TimeScale::tt) + kDayZeroJd;
+  const CivilDay lastDay = std::min(to, from + (kMaxNights - 1));
+  const TtDays firstTt = ttDaysOf(nightInstant(nightOf(from, site).start));
+  const TtDays lastTt = ttDaysOf(nightInstant(nightOf(lastDay, site).end));
   std::vector<const ListedComet*> searched;
   for (const ListedComet& listed : comets) {
     if (!listed.absoluteMagnitude || !listed.slope) {
@@ -70,22 +70,22 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   std::vector<PathBound> bounds(searched.size());      // over the range (night/screen.h), from the first stretch
   const double latitude = site.latitudeRad;
   std::size_t keptNights = 0;
-  const double stretches = std::ceil((lastDays - fromDays + 1.0) / kNightsHeld);
-  for (double first = fromDays; first <= lastDays; first += kNightsHeld) {
-    const double last = std::min(lastDays, first + kNightsHeld - 1);
-    const bool firstStretch = first == fromDays, lastStretch = last == lastDays;
+  const double stretches = std::ceil((lastDay - from + 1.0) / kNightsHeld);
+  for (CivilDay first = from; first <= lastDay; first = first + kNightsHeld) {
+    const CivilDay last = std::min(lastDay, first + (kNightsHeld - 1));
+    const bool firstStretch = first == from, lastStretch = last == lastDay;
     // Each night its own viewpoint, so that its evaluators stay with it
     // while the comets go through the nights one after another.
     std::vector<sky::Viewpoint> views(static_cast<std::size_t>(last - first) + 1, view);
     std::vector<NightSky> skies;
     skies.reserve(views.size());
-    for (double date = first; date <= last; ++date) {
+    for (CivilDay date = first; date <= last; ++date) {
       skies.push_back(prepareNightSky(views[skies.size()], nightOf(date, site), settings));
       range.dates.push_back(date);
       range.moonFractions.push_back(moonFractionOfNight(skies.back()));
       if (!skies.back().dark.empty()) ++range.darkNights;
     }
-    const double stretch = (first - fromDays) / kNightsHeld;
+    const double stretch = (first - from) / kNightsHeld;
     for (std::size_t c = 0; c < searched.size(); ++c) {
       reportProgress(work.progress, static_cast<std::uint64_t>(stretch * static_cast<double>(searched.size())) + c,
                      static_cast<std::uint64_t>(stretches * static_cast<double>(searched.size())));
@@ -110,15 +110,15 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
         const WindowVerdict verdict = judgeWindows(observingWindows(sky, body), list);
         if (!verdict.qualifying) continue;
         const ObservingWindow& window = *verdict.qualifying;
-        const double date = first + static_cast<double>(&sky - skies.data());
+        const CivilDay date = first + static_cast<double>(&sky - skies.data());
         if (!entryOf[c]) {
           entryOf[c] = range.entries.size();
           range.entries.push_back({});
-          range.entries.back().firstDateDays = date;
+          range.entries.back().firstDate = date;
         }
         RangeEntry& entry = range.entries[*entryOf[c]];
         if (entry.nightCount == 0 || windowDays(window) > windowDays(entry.best.window)) {
-          entry.bestDateDays = date;
+          entry.bestDate = date;
           entry.best = {listed.name, *window.best.figures.m1, window, static_cast<std::size_t>(&listed - comets.data())};
         }
         const double m1 = *window.best.figures.m1;
@@ -127,7 +127,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
         const ListedNight night{date, windowDays(window) * 1440.0, window.best.figures.altitudeDeg, m1, moonless};
         if (entry.nightCount == 0 || m1 < entry.brightest.m1) entry.brightest = night;
         entry.longestMoonlessMinutes = std::max(entry.longestMoonlessMinutes, moonless);
-        entry.lastDateDays = date;
+        entry.lastDate = date;
         ++entry.nightCount;
         if (work.keepNights) {
           if (++keptNights > kMostKeptNights) {
@@ -144,7 +144,7 @@ RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDa
   std::vector<std::size_t> order(range.entries.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return range.entries[a].firstDateDays < range.entries[b].firstDateDays;
+    return range.entries[a].firstDate < range.entries[b].firstDate;
   });
   std::vector<RangeEntry> entries;
   entries.reserve(order.size());

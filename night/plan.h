@@ -23,7 +23,7 @@ enum class NoWindow {
 
 // One night of a comet.
 struct NightRecord {
-  double dateDays = 0.0;                   // the night's date (its evening), days from 2000 January 1
+  CivilDay date;                           // the night's date (its evening)
   Interval night;                          // nightOf the date, days of UT
   std::optional<Interval> dark;            // longestDark
   std::optional<ObservingWindow> window;   // the night's longest window, with its best moment
@@ -32,23 +32,23 @@ struct NightRecord {
   double moonFraction = 0.0;               // moonFractionOfNight
 };
 
-// The record of the comet in the night of the sky, whose date is dateDays:
+// The record of the comet in the night of the sky, whose date is `date`:
 // the longest of its windows (cometWindows; the earlier of two as long), the
 // minutes of it without the Moon (minutesWithoutMoon), or why it has none.
-NightRecord nightRecord(NightSky& sky, double dateDays, const sky::CometBody& comet);
+NightRecord nightRecord(NightSky& sky, CivilDay date, const sky::CometBody& comet);
 
-// The records of the nights of the dates fromDays to toDays (whole day
-// counts from 2000 January 1, both included; at most kMaxNights), one sky a
+// The records of the nights of the dates from to to (both included; at
+// most kMaxNights), one sky a
 // night from the site's viewpoint (which must have a site).
 // `progress` hears of the nights done.
-std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+std::vector<NightRecord> nightsOfComet(sky::Viewpoint& view, const Site& site, CivilDay from, CivilDay to,
                                        const NightSettings& settings, const sky::CometBody& comet,
                                        const Progress& progress = {});
 
 // A night of a comet of the range's list: its qualifying window's length,
 // best altitude, m1 at its best moment and minutes without the Moon.
 struct ListedNight {
-  double dateDays = 0.0;
+  CivilDay date;
   double windowMinutes = 0.0;
   double bestAltitudeDeg = 0.0;
   double m1 = 0.0;
@@ -58,10 +58,10 @@ struct ListedNight {
 // A comet seen on at least one night of the range.
 struct RangeEntry {
   std::vector<ListedNight> nights;  // every night it qualifies, in date order (when the list keeps them)
-  double firstDateDays = 0.0;       // the first and the last night it qualifies
-  double lastDateDays = 0.0;
+  CivilDay firstDate;               // the first and the last night it qualifies
+  CivilDay lastDate;
   int nightCount = 0;               // the nights it qualifies
-  double bestDateDays = 0.0;        // the night of its longest qualifying window (the first of equals)
+  CivilDay bestDate;                // the night of its longest qualifying window (the first of equals)
   TonightEntry best;                // that night's window, m1 at its best moment; the comet's name
   ListedNight brightest;            // the night with the lowest m1 (the first of equals)
   double longestMoonlessMinutes = 0.0;  // the most minutes without the Moon of any of its nights' windows
@@ -90,7 +90,7 @@ struct RangeWork {
 struct RangeList {
   std::vector<RangeEntry> entries;   // by m1 on its brightest night, brightest first (then by name)
   int withoutMagnitude = 0;          // comets left out: the file gives no H or n
-  std::vector<double> dates;         // the nights of the range
+  std::vector<CivilDay> dates;       // the nights of the range
   std::vector<double> moonFractions; // each night's moonFractionOfNight
   int darkNights = 0;                // nights in which the Sun gets down to the level
   int twoBodyFarFromEpoch = 0;       // comets taken in two-body motion (listedBody)
@@ -110,7 +110,7 @@ struct RangeList {
 // freed after it, so that the list holds a stretch's skies, one comet's
 // integration and the entries (their nights as `work` asks, at most
 // kMostKeptNights).
-RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, double fromDays, double toDays,
+RangeList cometsOverNights(sky::Viewpoint& view, const Site& site, CivilDay from, CivilDay to,
                            const NightSettings& settings, const TonightSettings& list,
                            const std::vector<ListedComet>& comets, const MotionSettings& motion = {},
                            const RangeWork& work = {});

@@ -76,7 +76,7 @@ std::optional<precise::AstrometricPlace> quickPlace(QuickOrbit& quick, const sky
 
 }  // namespace
 
-PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets,
+PathBound pathBound(const sky::CometBody& comet, TtDays first, TtDays last, PlanetSamples& planets,
                     double stepShare) {
   PathBound bound;
   const precise::PreparedOrbit& orbit = comet.motion.orbit;
@@ -89,8 +89,9 @@ PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, 
   }
   // A date outside the planets' years has the two-body orbit's place
   // (sky::cometAt): only the span's dates within them are bounded.
-  firstTt = std::max(firstTt, perturbed::kPlanetsFirstJd);
-  lastTt = std::min(lastTt, perturbed::kPlanetsLastJd);
+  // TT Julian dates from here on.
+  const double firstTt = std::max(kDayZeroJd + first.days, perturbed::kPlanetsFirstJd);
+  const double lastTt = std::min(kDayZeroJd + last.days, perturbed::kPlanetsLastJd);
   if (!(firstTt <= lastTt)) {
     bound.bounded = !std::isnan(firstTt) && !std::isnan(lastTt);
     bound.clear = bound.bounded;

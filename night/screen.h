@@ -23,7 +23,7 @@ struct PathBound {
   bool clear = false;         // the perturbed path stays 0.3 AU from the Sun and 0.001 AU from each planet
 };
 
-// The bound over the TT Julian dates firstTt to lastTt (widened by a day for
+// The bound over the TT dates first to last (widened by a day for
 // the light time) of the comet's motion (sky::cometMotion):
 //   - two-body motion (no integration): exact, strayAu 0;
 //   - an integration without outgassing from the epoch E, over the dates
@@ -79,7 +79,7 @@ struct PlanetSamples {
 inline constexpr double kPathSampleDays = 32.0;
 inline constexpr double kCoarsePathStepShare = 0.2;
 inline constexpr double kFinePathStepShare = 0.04;
-PathBound pathBound(const sky::CometBody& comet, double firstTt, double lastTt, PlanetSamples& planets,
+PathBound pathBound(const sky::CometBody& comet, TtDays first, TtDays last, PlanetSamples& planets,
                     double stepShare = kCoarsePathStepShare);
 
 // What the bounds tell of a comet on the night of the sky.

@@ -31,13 +31,13 @@ bool brightEnoughToSearch(const NightSky& sky, const sky::CometBody& comet, doub
   return false;
 }
 
-sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const MotionSettings& motion,
+sky::CometBody listedBody(const ListedComet& listed, TtDays first, TtDays last, const MotionSettings& motion,
                           const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch) {
   const precise::PreparedOrbit orbit = precise::prepareOrbit(listed.elements);
   MotionSettings moving = motion;
   if (moving.perturbed && listed.epochTt && orbit.valid) {
-    const double epoch = listed.epochTt->jd1 + listed.epochTt->jd2;
-    if (!(std::fabs(firstTt - epoch) <= kListIntegrationDays && std::fabs(lastTt - epoch) <= kListIntegrationDays)) {
+    const TtDays epoch(daysFromDayZero(*listed.epochTt));
+    if (!(std::fabs(first - epoch) <= kListIntegrationDays && std::fabs(last - epoch) <= kListIntegrationDays)) {
       moving.perturbed = false;
       ++farFromEpoch;
     }
@@ -54,7 +54,7 @@ bool placedAtTheNightsEnds(const NightSky& sky, const sky::CometBody& comet) {
 
 sky::CometBody searchedBody(const NightSky& sky, const ListedComet& listed, const MotionSettings& motion,
                             const std::shared_ptr<perturbed::PlanetTable>& planets) {
-  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
+  const TtDays nightTt = sky.frames.empty() ? TtDays(-kDayZeroJd) : ttDaysOf(sky.frames.front().at);
   int farFromEpoch = 0;
   return listedBody(listed, nightTt, nightTt, motion, planets ? planets : std::make_shared<perturbed::PlanetTable>(),
                     farFromEpoch);
@@ -66,8 +66,8 @@ TonightList cometsTonight(NightSky& sky, const std::vector<ListedComet>& comets,
   list.dark = !sky.dark.empty();
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
-  const double nightTt = sky.frames.empty() ? 0.0 : sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
-  const double lastTt = sky.frames.empty() ? 0.0 : sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+  const TtDays nightTt = sky.frames.empty() ? TtDays(-kDayZeroJd) : ttDaysOf(sky.frames.front().at);
+  const TtDays lastTt = sky.frames.empty() ? TtDays(-kDayZeroJd) : ttDaysOf(sky.frames.back().at);
   const double latitude = sky.view && sky.view->site ? sky.view->site->site.latitudeRad : 0.0;
   // The comets not searched for the list count (and are listed) only when
   // no comet searched qualifies. Until one does, each that is integrated

@@ -93,9 +93,9 @@ inline constexpr std::size_t kListSegments = 1000;
 // The comet of the list as `motion` asks it to move (sky::cometMotion from
 // its epoch, reading the run's table of the planets), but in two-body motion
 // when its epoch lies more than kListIntegrationDays from a night of the
-// list, TT Julian dates firstTt to lastTt; then `farFromEpoch` is counted.
+// list, TT dates first to last; then `farFromEpoch` is counted.
 // Its integration keeps at most kListSegments each way.
-sky::CometBody listedBody(const ListedComet& listed, double firstTt, double lastTt, const MotionSettings& motion,
+sky::CometBody listedBody(const ListedComet& listed, TtDays first, TtDays last, const MotionSettings& motion,
                           const std::shared_ptr<perturbed::PlanetTable>& planets, int& farFromEpoch);
 
 // Every comet that can be seen in the night of the sky: those with a window

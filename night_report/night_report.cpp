@@ -510,7 +510,7 @@ std::string noWindowWords(const night::NightRecord& r, const NightSettings& sett
 
 std::string csvRecordOf(const night::NightRecord& r) {
   std::vector<std::string> f(15);
-  f[0] = formatIsoDate(r.dateDays);
+  f[0] = formatIsoDate(r.date);
   if (r.dark) {
     f[1] = nightTimeCsv(night::nightInstant(r.dark->start));
     f[2] = nightTimeCsv(night::nightInstant(r.dark->end));
@@ -539,7 +539,7 @@ std::string csvRecordOf(const night::NightRecord& r) {
 }
 
 // "2024-10-01 to 2024-10-31": the nights of the records or of the range.
-std::string nightsText(double first, double last) {
+std::string nightsText(CivilDay first, CivilDay last) {
   return formatIsoDate(first) + (last > first ? " to " + formatIsoDate(last) : std::string());
 }
 
@@ -557,7 +557,7 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
   line(out, cometName);
   if (!note.empty()) lines(out, note);
   if (!records.empty()) {
-    line(out, "nights of " + nightsText(records.front().dateDays, records.back().dateDays) + " at " + siteText(site) +
+    line(out, "nights of " + nightsText(records.front().date, records.back().date) + " at " + siteText(site) +
                   "; times " + timesText(times, records.front().night.start, "the first night's start"));
   }
   line(out, observableText(settings));
@@ -565,7 +565,7 @@ bool writeNightRecords(Channel& out, const std::vector<night::NightRecord>& reco
   std::vector<TableRow> rows;
   for (const night::NightRecord& r : records) {
     TableRow row;
-    row.cells.push_back(formatIsoDate(r.dateDays));
+    row.cells.push_back(formatIsoDate(r.date));
     if (r.dark) {
       row.cells.push_back(clockText(night::nightInstant(r.dark->start), times));
       row.cells.push_back(clockText(night::nightInstant(r.dark->end), times));
@@ -612,9 +612,9 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const NightSetti
       const night::ObservingWindow& w = e.best.window;
       const night::ListedNight& brightest = e.brightest;
       std::vector<std::string> cells = {csvTextCell(e.best.name), fixedText(brightest.m1, 2),
-                                        formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
-                                        formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
-                                        formatIsoDate(e.bestDateDays), nightTimeCsv(w.start), nightTimeCsv(w.end),
+                                        formatIsoDate(brightest.date), formatIsoDate(e.firstDate),
+                                        formatIsoDate(e.lastDate), std::to_string(e.nightCount),
+                                        formatIsoDate(e.bestDate), nightTimeCsv(w.start), nightTimeCsv(w.end),
                                         fixedText(night::windowDays(w) * 1440.0, 1), nightTimeCsv(w.best.at),
                                         fixedText(e.best.m1, 2), fixedText(w.best.figures.altitudeDeg, 5),
                                         fixedText(e.longestMoonlessMinutes, 1), constellation(e)};
@@ -626,7 +626,7 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const NightSetti
   const std::string nights =
       list.dates.empty() ? std::string() : nightsText(list.dates.front(), list.dates.back());
   line(out, "comets to be seen in the nights of " + nights + " at " + siteText(site) + "; times " +
-                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front() + 0.5),
+                timesText(times, UtDays(list.dates.empty() ? 0.0 : list.dates.front().days + 0.5),
                           "the first night's 12:00 UT"));
   line(out, listLimits(night, settings));
   line(out, "m1: the brightest of its nights, on the night brightest; best night: its longest window (min), its best "
@@ -641,9 +641,9 @@ bool writeRangeList(Channel& out, const night::RangeList& list, const NightSetti
       const night::ObservingWindow& w = e.best.window;
       const night::ListedNight& brightest = e.brightest;
       rows.push_back({{e.best.name, fixedText(brightest.m1, 1) + (fittedM1(marks, e.best.comet) ? "*" : ""),
-                       formatIsoDate(brightest.dateDays), formatIsoDate(e.firstDateDays),
-                       formatIsoDate(e.lastDateDays), std::to_string(e.nightCount),
-                       formatIsoDate(e.bestDateDays), minutes(night::windowDays(w)), clockText(w.best.at, times),
+                       formatIsoDate(brightest.date), formatIsoDate(e.firstDate),
+                       formatIsoDate(e.lastDate), std::to_string(e.nightCount),
+                       formatIsoDate(e.bestDate), minutes(night::windowDays(w)), clockText(w.best.at, times),
                        fixedText(w.best.figures.altitudeDeg, 1), fixedText(e.longestMoonlessMinutes, 0), constellation(e)},
                       {}});
     }

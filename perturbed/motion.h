@@ -97,7 +97,8 @@ struct MotionState {
 // Ordinary Differential Equations I, II.9), absolute and relative error
 // 1e-12 a step, steps of at most 32 days; each step's dense output is
 // fitted by Chebyshev series (kTerms terms, bisected until they agree with
-// the dense output within 1e-12 AU between their nodes), and a date is
+// the dense output within 1e-12 AU between their nodes, 1e-14 of the
+// distance beyond 100 AU: segment_fit.h), and a date is
 // evaluated from the series. The integration runs from the epoch towards
 // the date and keeps what it has done, so a table's rows, however many,
 // cost one integration.

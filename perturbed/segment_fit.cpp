@@ -42,7 +42,9 @@ void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,
     }
     return worst;
   };
-  numerics::bisectedFits(t0, t1, fit, error, kFitToleranceAu, kMaxFitBisections,
+  const PathState start = stateAt(t0);
+  const double tolerance = std::max(kFitToleranceAu, kFitRoundingPerAu * std::hypot(start[0], start[1], start[2]));
+  numerics::bisectedFits(t0, t1, fit, error, tolerance, kMaxFitBisections,
                          [&segments](const MotionSegment& segment) { segments.push_back(segment); });
 }
 

@@ -31,11 +31,21 @@ struct MotionSegment {
 inline constexpr double kFitToleranceAu = 1e-12;
 inline constexpr int kMaxFitBisections = 8;
 
+// Far from the Sun the tolerance grows with the distance r (AU) at the
+// step's start to kFitRoundingPerAu x r, where 1e-12 AU would lie within the
+// rounding of the coordinates themselves (a double's spacing is 9.1e-13 AU at
+// 5,000 AU, and a fit of a smooth arc there misses by 1.4e-11 AU, fifteen
+// spacings): there no fit could reach it, and every step would be halved
+// kMaxFitBisections times into 256 pieces. Below 100 AU the tolerance is
+// kFitToleranceAu.
+inline constexpr double kFitRoundingPerAu = 1e-14;
+
 // The fits of one step [t0, t1] (t0 < t1, days from the epoch) of the dense
 // output stateAt(t), appended to `segments` in increasing time: the whole
 // step fitted, and while a piece misses stateAt by more than
-// kFitToleranceAu, the piece cut in halves and each fitted in turn (at most
-// kMaxFitBisections times down, where a piece is kept whatever its error).
+// kFitToleranceAu (kFitRoundingPerAu x r far out), the piece cut in halves
+// and each fitted in turn (at most kMaxFitBisections times down, where a
+// piece is kept whatever its error).
 // Method: interpolation at the Chebyshev points (numerics/chebyshev.h).
 // Costs kTerms + 4 calls of stateAt a piece tried.
 void appendStepFits(std::vector<MotionSegment>& segments, double t0, double t1,

@@ -68,10 +68,10 @@ PreciseComet preciseComet(const CometRecord& comet) {
   return {preciseElements(comet), widened(comet.absoluteMagnitude), widened(comet.slope), osculationEpochTt(comet)};
 }
 
-std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, double firstTt, double lastTt) {
+std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, TtDays first, TtDays last) {
   if (!epochTt) return std::nullopt;
-  const double epoch = epochTt->jd1 + epochTt->jd2;
-  const double gap = std::max(std::fabs(firstTt - epoch), std::fabs(lastTt - epoch));
+  const TtDays epoch(daysFromDayZero(*epochTt));
+  const double gap = std::max(std::fabs(first - epoch), std::fabs(last - epoch));
   if (!(gap > kFarFromEpochDays)) return std::nullopt;
   return gap;
 }

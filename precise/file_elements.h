@@ -9,6 +9,7 @@
 
 #include "catalog/mpc_line.h"
 #include "precise/orbit.h"
+#include "timescale/instant.h"
 
 namespace cometpos::precise {
 
@@ -33,10 +34,10 @@ std::optional<TwoPartJd> osculationEpochTt(const CometRecord& comet);
 // good as their fit, which holds near the epoch.
 inline constexpr double kFarFromEpochDays = 365.25;
 
-// The farthest the TT Julian dates firstTt to lastTt lie from the epoch,
-// days, when that is more than kFarFromEpochDays; none when they are nearer
-// or there is no epoch.
-std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, double firstTt, double lastTt);
+// The farthest the TT dates first to last lie from the epoch, days, when
+// that is more than kFarFromEpochDays; none when they are nearer or there
+// is no epoch.
+std::optional<double> farFromEpochDays(const std::optional<TwoPartJd>& epochTt, TtDays first, TtDays last);
 
 // The words on it, for a header and standard error: "dates up to 3.2 years
 // from the elements' epoch 20240907: the place's error grows with the gap"

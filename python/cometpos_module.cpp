@@ -1,6 +1,6 @@
 // The Python module cometpos: the program's element file, its comet search,
 // its precise tables and its nights, from numpy. Every figure comes from the
-// libraries the program links (table/: ephemerisPointAt, app/: the search,
+// libraries the program links (sky/: rowAt, as the tables; app/: the search,
 // the site and the night); the module only converts arguments and results.
 // Nothing is printed: what the program would say on standard error is the
 // text of the exception raised, without its line end.
@@ -25,6 +25,8 @@
 #include "catalog/mpc_query.h"
 #include "cli/options.h"
 #include "observer/site.h"
+#include "provenance/provenance.h"
+#include "sky/figures.h"
 #include "table/ephemeris.h"
 #include "table/table_columns.h"
 #include "text/channel.h"
@@ -300,12 +302,12 @@ py::dict ephemeris(const PyComet& comet, const py::array& times, const py::objec
   std::string reason;
   {
     py::gil_scoped_release released;
-    EphemerisSweep sweep = ephemerisSweep(comet.record, settings, where ? &*where : nullptr,
-                                          columnNeeds(chosen, seenFromSite), magnitudes);
-    EphemerisPoint point;
+    sky::RowSweep sweep = sky::rowSweep(comet.record, settings, where ? &*where : nullptr,
+                                        columnNeeds(chosen, seenFromSite), magnitudes);
+    sky::SkyRow point;
     for (std::size_t i = 0; i < n; ++i) {
       const Instant at = instantOfDays(days[i], timeScale);
-      ephemerisPointAt(sweep, at, point);
+      sky::rowAt(sweep, at, point);
       if (!point.place && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
         reason = sky::noPlaceReason(sweep.body);
       }
@@ -399,9 +401,9 @@ py::list csvRecords(const std::string& text) {
   return records;
 }
 
-// The date a night begins on, as days from 2000 January 1: "YYYY-MM-DD",
-// or what numpy takes as a day (a datetime64, a datetime.date).
-double nightDateOf(const py::object& date) {
+// The date a night begins on: "YYYY-MM-DD", or what numpy takes as a day
+// (a datetime64, a datetime.date).
+CivilDay nightDateOf(const py::object& date) {
   std::string text;
   if (py::isinstance<py::str>(date)) {
     text = date.cast<std::string>();
@@ -416,7 +418,7 @@ double nightDateOf(const py::object& date) {
   }
   const py::object numpy = py::module_::import("numpy");
   const std::int64_t since1970 = numpy.attr("datetime64")(text, "D").attr("astype")("int64").cast<std::int64_t>();
-  return static_cast<double>(since1970 - 10957);
+  return CivilDay(static_cast<double>(since1970 - 10957));
 }
 
 NightCommand nightCommand(const py::object& date, double minAltitude, double sunBelow, const std::string& motion,
@@ -424,7 +426,7 @@ NightCommand nightCommand(const py::object& date, double minAltitude, double sun
   if (!(minAltitude >= -90.0 && minAltitude <= 90.0)) throw py::value_error("min_alt: degrees from -90 to 90");
   if (!(sunBelow >= -90.0 && sunBelow <= 90.0)) throw py::value_error("sun_below: degrees from -90 to 90");
   NightCommand command;
-  command.dateDays = nightDateOf(date);
+  command.date = nightDateOf(date);
   command.night.minAltitudeDeg = minAltitude;
   command.night.sunBelowDeg = sunBelow;
   command.csv = true;

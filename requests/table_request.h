@@ -13,14 +13,21 @@
 
 namespace cometpos {
 
+// A date of a table: days from kDayZeroJd on the time scale of the range
+// that holds it (EphemerisRange::scale, chosen at run time), so neither a
+// TtDays nor a UtDays: it becomes an instant only with that scale
+// (ephemerisInstant).
+struct TableClock;
+using TableDays = ClockDays<TableClock>;
+
 // The dates of a table as typed: from, from + step, ... up to and including
-// to, in days from 2000 January 1, 0h (kDayZeroJd) on the range's own time
-// scale (as the command line chooses it, tableTimeScale: TT, or UT with a
-// site). ephemerisInstant (table/ephemeris.h) makes a row's instant of it.
+// to, on the range's own time scale (as the command line chooses it,
+// tableTimeScale: TT, or UT with a site). ephemerisInstant
+// (table/ephemeris.h) makes a row's instant of it.
 struct EphemerisRange {
-  double from = 0.0;  // days from kDayZeroJd on `scale`
-  double to = 0.0;    // the same
-  double step = 1.0;  // days, > 0
+  TableDays from;     // days from kDayZeroJd on `scale`
+  TableDays to;       // the same
+  double step = 1.0;  // a duration, days, > 0
   TimeScale scale = TimeScale::tt;
 };
 

@@ -1,22 +1,16 @@
 #include "table/ephemeris.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "calendar/civil_date.h"
-#include "classic/place/elongation_magnitude.h"
 #include "classic/place/place_parts.h"
 #include "classic/position/prepared_orbit.h"
 #include "classic/position/record_elements.h"
-#include "observer/apparent_place.h"
-#include "observer/observed_place.h"
-#include "perturbed/planets.h"
-#include "precise/astrometric.h"
-#include "precise/file_elements.h"
-#include "precise/sky_figures.h"
+#include "provenance/provenance.h"
+#include "sky/figures.h"
 #include "sky/sky.h"
 #include "skydata/sky_catalogue.h"
 #include "text/number_format.h"
@@ -57,7 +51,7 @@ struct RowDays {
 };
 
 RowDays rowDaysOf(const EphemerisRange& range) {
-  RowDays rows{range, wholeSeconds(range.from), wholeSeconds(range.step)};
+  RowDays rows{range, wholeSeconds(range.from.days), wholeSeconds(range.step)};
   if (!rows.fromSeconds || !(rows.stepSeconds && *rows.stepSeconds >= 1.0)) rows.fromSeconds = rows.stepSeconds = {};
   return rows;
 }
@@ -66,7 +60,7 @@ RowDays rowDaysOf(const EphemerisRange& range) {
 double dayOfRow(const RowDays& rows, std::int64_t row) {
   // Exact while row x step stays below 2^53 seconds.
   if (rows.fromSeconds) return (*rows.fromSeconds + static_cast<double>(row) * *rows.stepSeconds) / kSecondsPerDay;
-  return rows.range.from + static_cast<double>(row) * rows.range.step;
+  return rows.range.from.days + static_cast<double>(row) * rows.range.step;
 }
 
 }  // namespace
@@ -96,38 +90,14 @@ void putFigure(Line& line, std::string_view text, int width) {
 
 std::string_view number(float value, char* buffer) { return {buffer, formatNumber(value, buffer)}; }
 
-// A number as the shortest text that reads back to it ("1.5e-08").
-std::string shortest(double value) {
-  char text[32];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
-
-// "48.21000° N, 16.37000° E, 200 m": a site's coordinates as the header gives them.
-std::string siteCoordinates(const Site& site) {
-  const double latitude = site.latitudeRad * ERFA_DR2D, longitude = site.longitudeEastRad * ERFA_DR2D;
-  std::string text(fixedText(std::fabs(latitude), 5));
-  text += latitude < 0.0 ? "\u00B0 S, " : "\u00B0 N, ";
-  text += fixedText(std::fabs(longitude), 5);
-  text += longitude < 0.0 ? "\u00B0 W, " : "\u00B0 E, ";
-  text += fixedText(site.heightM, 0);
-  return text + " m";
-}
-
 // The header's lines about a site: where it is, the time scale, and what
 // the columns are (`notes`, none when empty).
 void writeSiteHeader(Channel& out, const Site& site, const std::string& scaleText, std::string_view notes) {
-  printText(out, "topocentric astrometric place with light time from the site, ICRS (mean equator and"
-                 " equinox J2000.0)");
+  printString(out, kTopocentricPlaceText);
+  printText(out, ", ICRS (mean equator and equinox J2000.0)");
   endLine(out);
   printText(out, "site ");
-  if (!site.code.empty()) {
-    printString(out, printableText(site.code));
-    printText(out, " ");
-    printString(out, printableText(site.name));
-    printText(out, ", ");
-  }
-  printString(out, siteCoordinates(site));
-  printText(out, " (WGS84)");
+  printString(out, siteHeaderText(site));
   endLine(out);
   printString(out, scaleText);
   endLine(out);
@@ -147,10 +117,7 @@ constexpr std::string_view kDefaultSiteNotes =
 void writeTitle(Channel& out, const CometRecord& comet, std::string_view elementsFile) {
   printString(out, comet.name);
   endLine(out);
-  printText(out, "elements of J2000.0 from ");
-  printString(out, elementsFile);
-  printText(out, ", reference ");
-  printString(out, publishedIn(comet));
+  printString(out, elementsSourceLine(comet, elementsFile));
   endLine(out);
 }
 
@@ -187,8 +154,8 @@ void writeMagnitudeLaw(Channel& out, const std::optional<MagnitudeParameters>& g
 void writeHeader(Channel& out, const CometRecord& comet, std::string_view elementsFile, bool magnitudes,
                  const std::optional<MagnitudeParameters>& given) {
   writeTitle(out, comet, elementsFile);
-  printText(out, "astrometric place, mean equator and equinox J2000.0, no light time;"
-                 " dates and times TT");
+  printString(out, kClassicPlaceText);
+  printText(out, "; dates and times TT");
   endLine(out);
   writeMagnitudeLaw(out, given, comet, magnitudes);
   // Each title at the right of its column, as the figures stand.
@@ -204,16 +171,9 @@ void writeHeader(Channel& out, const CometRecord& comet, std::string_view elemen
   printLine(out, heading);
 }
 
-// What a row shows of a date that has a position.
-struct RowFigures {
-  SkyPosition place;
-  float elongation;                // degrees
-  std::optional<float> magnitude;  // m1, when the file gives H and n and it is finite
-};
-
 // The fields after the date of a CSV record, empty ones without a position;
 // the record's end is the caller's.
-void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<RowFigures>& row) {
+void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<DateFigures>& row) {
   char a[kFixedTextSize];
   line << ",";
   line.addAscii(fixedText(static_cast<double>(julian.whole) + static_cast<double>(julian.fraction), 5));
@@ -233,7 +193,7 @@ void writeCsvFields(Line& line, const JulianDate& julian, const std::optional<Ro
 
 // The columns after the date and time of a text row, as the report rounds
 // and writes them.
-void writeTextColumns(Line& line, const std::optional<RowFigures>& row, bool magnitudes) {
+void writeTextColumns(Line& line, const std::optional<DateFigures>& row, bool magnitudes) {
   if (!row) {
     line << "    OUT OF RANGE";
     return;
@@ -435,13 +395,14 @@ std::string shownAbbreviation(const ZoneOffset& offset) { return quotedText(offs
 int abbreviationWidth(const LocalZone& zone, const EphemerisRange& range) {
   int widest = 3;
   const std::int64_t rows = ephemerisRows(range);
-  const double last = rows > 0 ? range.from + static_cast<double>(rows - 1) * range.step : range.from;
+  const double from = range.from.days;
+  const double last = rows > 0 ? from + static_cast<double>(rows - 1) * range.step : from;
   const auto take = [&](double days) {
     if (const std::optional<ZoneOffset> offset = zoneAt(zone, days)) {
       widest = std::max(widest, columnsOf(shownAbbreviation(*offset)));
     }
   };
-  for (int month = 0; month <= 12 && range.from + month * 30.5 <= last; ++month) take(range.from + month * 30.5);
+  for (int month = 0; month <= 12 && from + month * 30.5 <= last; ++month) take(from + month * 30.5);
   take(last);
   return widest;
 }
@@ -537,7 +498,8 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   if (site) {
     writeSiteHeader(out, *site, scaleText, notes);
   } else {
-    printText(out, "astrometric place with light time, ICRS (mean equator and equinox J2000.0); ");
+    printString(out, kGeocentricPlaceText);
+    printText(out, "; ");
     printString(out, scaleText);
     endLine(out);
     if (!notes.empty()) {
@@ -564,67 +526,6 @@ void writePreciseHeader(Channel& out, const CometRecord& comet, std::string_view
   printLine(out, heading);
 }
 
-// The figures of a row with a place that its columns need (ColumnPlan::needs);
-// the pole and the constellation's zone kept from row to row.
-void placeFigures(ColumnFigures& f, unsigned needs, const sky::SkyFrame& frame, const sky::CometPlace& comet,
-                  const std::optional<sky::MoonPlace>& moon, CelestialPoleCache& pole, sky::ConstellationCache& zone) {
-  const precise::AstrometricPlace& p = comet.place;
-  f.raRad = p.raRad;
-  f.decRad = p.decRad;
-  f.deltaAu = p.deltaAu;
-  f.rAu = p.rAu;
-  f.elongationDeg = comet.elongationDeg;
-  f.m1 = comet.m1;
-  if (needs & kNeedsMotion) {
-    const precise::SkyMotion motion = precise::skyMotion(p, frame.observer);
-    f.motionArcsecPerMin = motion.arcsecPerMinute;
-    f.motionPaDeg = motion.positionAngleDeg;
-  }
-  if (needs & kNeedsApparent) {
-    ApparentPlace apparent;
-    if (frame.site) {
-      // The observed place went through it.
-      apparent = comet.horizontal ? apparentPlace(*frame.site, *comet.horizontal)
-                                  : apparentPlace(*frame.site, p.raRad, p.decRad);
-      if (needs & kNeedsHourAngle) f.hourAngleH = hourAngleHours(*frame.site, apparent);
-    } else {
-      // The Earth's centre: its barycentric state is the observer's.
-      double pv[2][3], heliocentric[3];
-      for (int i = 0; i < 3; ++i) {
-        pv[0][i] = frame.observer.barycentricPosition[i];
-        pv[1][i] = frame.earthBarycentricVelocity[i];
-        heliocentric[i] = frame.observer.barycentricPosition[i] - frame.observer.sunBarycentricPosition[i];
-      }
-      apparent = apparentPlace(prepareGeocentricFrame(pole, frame.at.tt, pv, heliocentric), p.raRad, p.decRad);
-    }
-    f.raApparentRad = apparent.raRad;
-    f.decApparentRad = apparent.decRad;
-  }
-  if (needs & kNeedsTails) {
-    const precise::TailPositionAngles tails = precise::tailPositionAngles(p, frame.observer);
-    f.antisolarPaDeg = tails.antisolarDeg;
-    f.antiVelocityPaDeg = tails.antiVelocityDeg;
-  }
-  if (needs & kNeedsGalactic) {
-    const precise::GalacticPlace galactic = precise::galacticPlace(p);
-    f.galacticLongitudeDeg = galactic.longitudeDeg;
-    f.galacticLatitudeDeg = galactic.latitudeDeg;
-  }
-  if (needs & kNeedsRates) {
-    const precise::RangeRates rates = precise::rangeRates(p, frame.observer);
-    f.rdotKmS = rates.rdotKmPerS;
-    f.deldotKmS = rates.deldotKmPerS;
-  }
-  if (needs & kNeedsPhase) f.phaseDeg = precise::phaseAngleDeg(p);
-  if (needs & kNeedsConstellation) f.constellation = sky::constellationOf(zone, p.raRad, p.decRad, p.direction);
-  if (comet.horizontal) {
-    f.altitudeDeg = comet.horizontal->apparentAltitudeRad * ERFA_DR2D;
-    f.azimuthDeg = comet.horizontal->azimuthRad * ERFA_DR2D;
-    f.airmass = comet.horizontal->airmass;
-  }
-  if (moon) f.moonSeparationDeg = sky::separationDeg(p.direction, moon->directionIcrs);
-}
-
 // The rows of a precise table: each instant on the table's scale (TT, or UT
 // with a site), the sky at it from one viewpoint for the whole table (sky/).
 bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRange& range,
@@ -633,16 +534,16 @@ bool writePreciseRows(Channel& out, const CometRecord& comet, const EphemerisRan
                       TableNotes* notes) {
   const bool csv = settings.csv;
   const VisibleRows* visible = site && settings.visible ? &*settings.visible : nullptr;
-  EphemerisSweep sweep = ephemerisSweep(comet, settings.motion, site, plan.needs, magnitudes, visible != nullptr);
+  sky::RowSweep sweep = sky::rowSweep(comet, settings.motion, site, plan.needs, magnitudes, visible != nullptr);
   std::int64_t unreached = 0;  // rows the integration could not reach
   std::string firstUnreached;
   const RowDays rowDays = rowDaysOf(range);
   const std::int64_t rows = ephemerisRows(range);
-  EphemerisPoint point;
+  sky::SkyRow point;
   for (std::int64_t k = 0; k < rows; ++k) {
     if (k % 1024 == 0) reportProgress(settings.progress, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(rows));
     const Instant instant = instantOfDays(dayOfRow(rowDays, k), scale);
-    const bool shown = ephemerisPointAt(sweep, instant, point, visible);
+    const bool shown = sky::rowAt(sweep, instant, point, visible);
     const std::optional<sky::CometPlace>& place = point.place;
     if (!place && notes && !sky::noPlaceReason(sweep.body).empty() && unreached++ == 0) {
       Line date;
@@ -707,43 +608,6 @@ unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite) {
   return needs;
 }
 
-EphemerisSweep ephemerisSweep(const CometRecord& comet, const MotionSettings& motion, const Site* site,
-                              unsigned needs, bool magnitudes, bool needsSun) {
-  precise::PreciseComet file = precise::preciseComet(comet);
-  if (!magnitudes) file.absoluteMagnitude = file.slope = std::nullopt;
-  return EphemerisSweep{sky::cometBody(file, motion), site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint(),
-                        CelestialPoleCache{}, sky::ConstellationCache{}, needs, needsSun};
-}
-
-bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& point, const VisibleRows* visible) {
-  const sky::SkyFrame frame = sky::skyFrameAt(sweep.view, at);
-  point.place = sky::cometAt(frame, sweep.body);
-  point.sun.reset();
-  point.moon.reset();
-  // The Sun and the Moon before --visible looks at the row: the Moon's
-  // evaluator is asked at every row, as the columns of every row need it.
-  if (frame.site) {
-    if ((sweep.needs & kNeedsSun) || sweep.needsSun) point.sun = sky::sunAt(frame);
-    if (sweep.needs & kNeedsMoon) point.moon = sky::moonAt(frame, sweep.view.moon);
-  }
-  // --visible: the comet high enough in a dark enough sky, or no row.
-  const std::optional<sky::CometPlace>& place = point.place;
-  if (visible && frame.site &&
-      !(place && place->horizontal && place->horizontal->apparentAltitudeRad * ERFA_DR2D >= visible->minAltitudeDeg &&
-        point.sun->geometricAltitudeRad * ERFA_DR2D <= visible->sunBelowDeg)) {
-    return false;
-  }
-  ColumnFigures& figures = point.figures;
-  figures = {};
-  if (place) placeFigures(figures, sweep.needs, frame, *place, point.moon, sweep.pole, sweep.zone);
-  if (point.sun) figures.sunAltitudeDeg = point.sun->apparentAltitudeRad * ERFA_DR2D;
-  if (point.moon) {
-    figures.moonAltitudeDeg = point.moon->horizontal.apparentAltitudeRad * ERFA_DR2D;
-    figures.moonIlluminated = point.moon->illuminatedFraction;
-  }
-  return true;
-}
-
 double csvFigure(const TableColumn& column, const ColumnFigures& figures) {
   if (column.csvForm == CellForm::Word || column.figure == nullptr) return std::numeric_limits<double>::quiet_NaN();
   const std::optional<double>& value = figures.*(column.figure);
@@ -796,7 +660,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
         farFromEpochNote(comet, ephemerisInstant(onItsScale, 0), ephemerisInstant(onItsScale, last));
   }
   // Seconds in CSV dates when the rows have them.
-  const bool seconds = !wholeMinutes(range.from) || !wholeMinutes(range.step);
+  const bool seconds = !wholeMinutes(range.from.days) || !wholeMinutes(range.step);
   if (engine == TableEngine::Precise) {
     return writePreciseTable(out, comet, elementsFile, range, settings, seconds, magnitudes, kept, notes);
   }
@@ -817,17 +681,7 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     const Instant at = instantOfDays(dayOfRow(rowDays, k), TimeScale::tt);
     const CalendarDate date = calendarDateOf(daysOn(at, TimeScale::tt));
     const JulianDate julian = toJulianDate(date.year, date.month, date.day);
-    const std::optional<DateGeometry> g = geometryAt(orbit, julian);
-    std::optional<RowFigures> row;
-    if (g) {
-      row = RowFigures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
-                      std::nullopt};
-      if (magnitudes) {
-        const float m1 = classicTotalMagnitude(*comet.absoluteMagnitude, *comet.slope,
-                                               g->place.earthDistance, g->place.sunDistance);
-        if (std::isfinite(m1)) row->magnitude = m1;
-      }
-    }
+    const std::optional<DateFigures> row = dateFiguresAt(orbit, julian, comet.absoluteMagnitude, comet.slope);
     if (kept) {
       constexpr double kRadPerHour = ERFA_D2PI / 24.0;
       kept->push_back(row ? EphemerisRow{at, true, static_cast<double>(row->place.rightAscension) * kRadPerHour,
@@ -854,40 +708,6 @@ bool writeEphemeris(Channel& out, const CometRecord& given, std::string_view ele
     if (out.error != 0) return false;
   }
   return flushChannel(out);
-}
-
-std::string siteCoordinatesText(const Site& site) { return siteCoordinates(site); }
-
-std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last) {
-  const std::optional<double> gap = precise::farFromEpochDays(precise::osculationEpochTt(comet),
-                                                              first.tt.jd1 + first.tt.jd2, last.tt.jd1 + last.tt.jd2);
-  return gap ? precise::farFromEpochText(*gap, comet.epoch) : std::string();
-}
-
-std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
-                             const Instant& last) {
-  const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
-  const std::string ignored = motion.nongrav ? " (--nongrav is not applied)" : "";
-  switch (sky::motionUsed(motion, epoch)) {
-    case sky::MotionUsed::twoBody:
-      return "two-body motion";
-    case sky::MotionUsed::twoBodyNoEpoch:
-      return "two-body motion: the elements give no epoch to integrate from" + ignored;
-    case sky::MotionUsed::twoBodyEpochBeyond:
-      return "two-body motion: the elements' epoch " + comet.epoch +
-             " lies outside the planets' positions, " + std::string(perturbed::kPlanetsDatesText) + ignored;
-    case sky::MotionUsed::perturbed:
-      break;
-  }
-  std::string line = "perturbed by the planets";
-  if (const std::optional<Outgassing>& a = motion.nongrav) {
-    line += " and by outgassing, A1 " + shortest(a->a1) + ", A2 " + shortest(a->a2) + ", A3 " + shortest(a->a3) +
-            " AU/day\u00B2 times g(r) of Marsden, Sekanina and Yeomans (1973),";
-  }
-  line += " from the elements' epoch " + comet.epoch;
-  const auto outside = [](const Instant& at) { return !perturbed::planetsKnownAt(at.tt); };
-  if (outside(first) || outside(last)) line += "; rows before 1000 or after 3000 two-body";
-  return line;
 }
 
 }  // namespace cometpos

@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "catalog/mpc_line.h"
-#include "observer/observed_place.h"
 #include "observer/site.h"
-#include "observer/site_state.h"
 #include "requests/motion_settings.h"
 #include "requests/table_request.h"
-#include "sky/sky.h"
-#include "skydata/sky_catalogue.h"
 #include "table/table_columns.h"
 #include "text/channel.h"
 #include "text/progress.h"
@@ -80,18 +76,6 @@ inline TableSettings tableSettings(bool csv, TableEngine engine = TableEngine::P
   return settings;
 }
 
-// A site's coordinates as the table's header gives them: "48.21000° N,
-// 16.37000° E, 200 m".
-std::string siteCoordinatesText(const Site& site);
-
-// The text header's line on the comet's motion (sky/sky.h, motionUsed) over
-// rows from `first` to `last`: "perturbed by the planets from the elements'
-// epoch 20240907" (with the outgassing when given, and "; rows before 1000
-// or after 3000 two-body" when rows lie there), "two-body motion", or
-// two-body motion and why.
-std::string motionHeaderLine(const CometRecord& comet, const MotionSettings& motion, const Instant& first,
-                             const Instant& last);
-
 // What a table has to say besides its rows, for standard error.
 struct TableNotes {
   // The rows the comet's integration could not reach: how many, the first
@@ -104,64 +88,25 @@ struct TableNotes {
   std::string farFromEpoch;
 };
 
-// What stays the same over a table's rows: the comet, where it is seen from
-// and what its columns need (FigureNeed bits, and the Sun's place for
-// --visible). Plain data, owned by the caller; not shared between threads.
-struct EphemerisSweep {
-  sky::CometBody body;
-  sky::Viewpoint view;           // sky::geocentricViewpoint, or sky::siteViewpoint
-  CelestialPoleCache pole;       // the geocentric apparent place's
-  sky::ConstellationCache zone;  // the constellation of the last row's place
-  unsigned needs = kNeedsNothing;
-  bool needsSun = false;         // the Sun's place even when no column shows it
-};
-
 // What the columns need (FigureNeed bits) in a table with or without a site
 // (a site's column is left out of a table without one).
 unsigned columnNeeds(const ColumnChoice& columns, bool seenFromSite);
-
-// The sweep of a comet's table, seen from the site or the Earth's centre
-// (null), for columns that need `needs`; m1 from the comet's H and n only
-// when `magnitudes`.
-EphemerisSweep ephemerisSweep(const CometRecord& comet, const MotionSettings& motion, const Site* site,
-                              unsigned needs, bool magnitudes, bool needsSun = false);
-
-// One row of a precise table: the comet's place (none when its motion gives
-// none), the Sun's and the Moon's from a site when the columns need them,
-// and the figures its columns write.
-struct EphemerisPoint {
-  std::optional<sky::CometPlace> place;
-  std::optional<HorizontalPlace> sun;
-  std::optional<sky::MoonPlace> moon;
-  ColumnFigures figures;
-};
-
-// The row at an instant: the very figures writeEphemeris writes its precise
-// rows from (the sky at the instant, sky/sky.h, then each figure the sweep
-// needs). With `visible` (a site's sweep, which then needs the Sun), false
-// and only the place, the Sun and the Moon filled when the row is not
-// visible; else true.
-bool ephemerisPointAt(EphemerisSweep& sweep, const Instant& at, EphemerisPoint& point,
-                      const VisibleRows* visible = nullptr);
 
 // The unrounded figure a column's CSV cell writes, in the CSV's unit
 // (degrees for the places); NaN when the row lacks it, and for the
 // constellation.
 double csvFigure(const TableColumn& column, const ColumnFigures& figures);
 
-// precise::farFromEpochText for the rows first to last of the comet's
-// table, or empty when they lie within a year of its epoch (or it has none).
-std::string farFromEpochNote(const CometRecord& comet, const Instant& first, const Instant& last);
-
 // Writes the table of the comet over the range: a few header lines (the
 // comet, where its elements come from, the frame and the time scale) and
 // aligned columns, or with csv a header row and one record a date (RFC 4180).
-// With the precise engine each row's figures come from precise/; with the
-// classic one each date is computed by the dialogue's own per-date function
-// from the calendar date of its row. The text table shows the minute of each
-// row, the CSV its second when from or the step is not a whole minute. Given
-// magnitude parameters take the place of the file's H and n (the text header
-// says so). The last column of every table is the IAU constellation of the
+// With the precise engine each row's figures come from sky/ (sky/figures.h:
+// rowAt); with the classic one each date is computed by the dialogue's own
+// per-date geometry from the calendar date of its row (classic/position:
+// dateFiguresAt). The text table shows the minute of each row, the CSV its
+// second when from or the step is not a whole minute. Given magnitude
+// parameters take the place of the file's H and n (the text header says
+// so). The last column of every table is the IAU constellation of the
 // place (skydata/: Roman 1987), its three-letter abbreviation. Stops early
 // when the channel fails; false then. With `rows`, each row written is also
 // appended there, with the figures it shows (unrounded); without
@@ -182,11 +127,8 @@ std::string farFromEpochNote(const CometRecord& comet, const Instant& first, con
 // The precise table's columns are those of table/table_columns.h that the
 // settings choose, in their order (the default ones without a choice; the
 // text table of a comet without H and n leaves out m1 unless it is chosen),
-// each figure computed only when a column shows it: the apparent place
-// (observer/apparent_place.h: geocentric from the Earth's centre, topocentric
-// with the diurnal aberration from a site), the hour angle, the phase angle,
-// the tails' position angles, galactic coordinates and the rates of r and
-// delta (precise/). With chosen columns the header's last line before the
+// each figure computed only when a column shows it (sky/figures.h:
+// figuresAt). With chosen columns the header's last line before the
 // headings says what the columns are, when they need a word.
 //
 // With a local zone (a site's table only) the text's dates are local, with

@@ -10,25 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sky/row_figures.h"
+
 namespace cometpos {
 
-// The figures of one row that its columns may show; a figure the row does
-// not have (no place, no site, not asked for) is empty. Angles in degrees but
-// for the right ascensions and declinations, in radians.
-struct ColumnFigures {
-  std::optional<double> raRad, decRad;                  // astrometric place, ICRS
-  std::optional<double> raApparentRad, decApparentRad;  // apparent place, true equator and equinox of date
-  std::optional<double> hourAngleH;                     // local apparent hour angle, hours, -12 .. 12
-  std::optional<double> deltaAu, rAu;
-  std::optional<double> rdotKmS, deldotKmS;             // rates of r and delta, km/s
-  std::optional<double> elongationDeg, phaseDeg, m1;
-  std::optional<double> motionArcsecPerMin, motionPaDeg;
-  std::optional<double> antisolarPaDeg, antiVelocityPaDeg;
-  std::optional<double> altitudeDeg, azimuthDeg, airmass, sunAltitudeDeg;
-  std::optional<double> moonAltitudeDeg, moonSeparationDeg, moonIlluminated;
-  std::optional<double> galacticLongitudeDeg, galacticLatitudeDeg;
-  std::string_view constellation;                       // IAU abbreviation; empty without a place
-};
+// The figures of one row that its columns may show (sky/row_figures.h).
+using ColumnFigures = sky::RowFigures;
 
 // How a cell writes its figure.
 enum class CellForm {
@@ -40,21 +27,9 @@ enum class CellForm {
   Word,              // the row's constellation (no figure)
 };
 
-// What a row must compute for a column, beyond the astrometric place, its
-// distances, elongation and m1 (always at hand), as bits of a set.
-enum FigureNeed : unsigned {
-  kNeedsNothing = 0,
-  kNeedsMotion = 1u << 0,         // precise::skyMotion
-  kNeedsApparent = 1u << 1,       // observer/apparent_place.h
-  kNeedsHourAngle = 1u << 2,      // with the apparent place, from the site's frame
-  kNeedsTails = 1u << 3,          // precise::tailPositionAngles
-  kNeedsGalactic = 1u << 4,       // precise::galacticPlace
-  kNeedsRates = 1u << 5,          // precise::rangeRates
-  kNeedsPhase = 1u << 6,          // precise::phaseAngleDeg
-  kNeedsSun = 1u << 7,            // the Sun's observed place from the site
-  kNeedsMoon = 1u << 8,           // the Moon's place from the site
-  kNeedsConstellation = 1u << 9,  // skydata/
-};
+// What a row must compute for a column, as bits of a set (sky/row_figures.h).
+using FigureNeed = sky::FigureNeed;
+using enum sky::FigureNeed;
 
 // One column. The text cell stands at the right of `width` columns (at least
 // one blank before it), "-" for a figure the row lacks; the CSV cell is the

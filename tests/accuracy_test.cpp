@@ -434,7 +434,7 @@ TEST(Accuracy, ElongationAndMagnitudeAgainstTheReference) {
   for (const Case& c : {Case{opposite, 165, 180}, Case{conjunction, 0, 10}, Case{plain, 20, 40}}) {
     SCOPED_TRACE(c.comet.name);
     Channel out;
-    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {8845.0, 8855.0, 1.0},
+    ASSERT_TRUE(writeEphemeris(out, c.comet, "test", {TableDays(8845.0), TableDays(8855.0), 1.0},
                                tableSettings(true, TableEngine::Classic)));  // 2024-03-20..30
     std::istringstream records(out.pending);
     std::string record;

@@ -82,8 +82,8 @@ TEST(Options, TablesOfDatesAsWritten) {
   const Command now = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow", "--step", "1h"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
   const EphemerisRange range = std::get<TableCommand>(now).range;
-  EXPECT_EQ(range.from, 9860.5);
-  EXPECT_EQ(range.to, 9861.0);
+  EXPECT_EQ(range.from.days, 9860.5);
+  EXPECT_EQ(range.to.days, 9861.0);
   EXPECT_EQ(range.step, 1.0 / 24);
   // West of Greenwich late in the evening the local date is a day behind.
   const Command before = parse({"--comet", "12P", "--from", "now", "--to", "today"}, clockAt(9861.2, 9860, 9861.2));
@@ -91,8 +91,8 @@ TEST(Options, TablesOfDatesAsWritten) {
   EXPECT_EQ(std::get<UsageError>(before).message, "--to is before --from");
   const Command today = parse({"--comet", "12P", "--from", "today", "--to", "2026-12-31 20:00:30"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(today));
-  EXPECT_EQ(std::get<TableCommand>(today).range.from, 9860.0);
-  EXPECT_EQ(std::get<TableCommand>(today).range.to, 9861.0 + (72000.0 + 30) / 86400);
+  EXPECT_EQ(std::get<TableCommand>(today).range.from.days, 9860.0);
+  EXPECT_EQ(std::get<TableCommand>(today).range.to.days, 9861.0 + (72000.0 + 30) / 86400);
 
   const Command bad = parse({"--comet", "12P", "--from", "2026-13-01", "--to", "today"});
   ASSERT_TRUE(std::holds_alternative<UsageError>(bad));
@@ -114,11 +114,11 @@ TEST(Options, DatesSeenFromASiteAreUniversalTime) {
   const ClockReading clock = clockAt(9860.5 + 69.184 / 86400, 9860, 9860.5);
   const Command seen = parse({"--comet", "12P", "--site", "568", "--from", "now", "--to", "2026-12-30T18:00Z"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(seen));
-  EXPECT_EQ(std::get<TableCommand>(seen).range.from, 9860.5);
-  EXPECT_EQ(std::get<TableCommand>(seen).range.to, 9860.75);
+  EXPECT_EQ(std::get<TableCommand>(seen).range.from.days, 9860.5);
+  EXPECT_EQ(std::get<TableCommand>(seen).range.to.days, 9860.75);
   const Command geocentric = parse({"--comet", "12P", "--from", "now", "--to", "tomorrow"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(geocentric));
-  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from, 9860.5 + 69.184 / 86400);
+  EXPECT_EQ(std::get<TableCommand>(geocentric).range.from.days, 9860.5 + 69.184 / 86400);
   EXPECT_TRUE(std::holds_alternative<UsageError>(
       parse({"--comet", "12P", "--from", "2026-12-31T12:00Z", "--to", "2026-12-31T18:00Z"}, clock)));
 }
@@ -151,8 +151,8 @@ TEST(Options, TheTablesTimeScaleChosen) {
     ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
     const TableCommand& table = std::get<TableCommand>(command);
     EXPECT_EQ(table.range.scale, c.scale);
-    EXPECT_NEAR(table.range.from, c.from, 1e-9);
-    EXPECT_NEAR(table.range.to, c.to, 1e-9);
+    EXPECT_NEAR(table.range.from.days, c.from, 1e-9);
+    EXPECT_NEAR(table.range.to.days, c.to, 1e-9);
   }
   const struct {
     std::vector<std::string> words;
@@ -271,7 +271,7 @@ TEST(Options, TheNight) {
             clockAt(9860.5, 9860, 9860.5));
   ASSERT_TRUE(std::holds_alternative<NightCommand>(night));
   const NightCommand& n = std::get<NightCommand>(night);
-  EXPECT_EQ(n.dateDays, 9861.0);
+  EXPECT_EQ(n.date.days, 9861.0);
   EXPECT_EQ(n.comet.name, "12P");
   EXPECT_EQ(n.night.minAltitudeDeg, 5.0);
   EXPECT_EQ(n.night.sunBelowDeg, -18.0);
@@ -283,12 +283,12 @@ TEST(Options, TheNight) {
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
   EXPECT_EQ(std::get<NightCommand>(list).site.source, "COMETPOS_SITE");
   ASSERT_TRUE(std::holds_alternative<NightCommand>(list));
-  EXPECT_EQ(std::get<NightCommand>(list).dateDays, 9053.0);
+  EXPECT_EQ(std::get<NightCommand>(list).date.days, 9053.0);
   EXPECT_TRUE(std::get<NightCommand>(list).comet.name.empty());
   EXPECT_EQ(std::get<NightCommand>(list).list.brightestMagnitude, 9.5);
   EXPECT_EQ(std::get<NightCommand>(list).list.minWindowMinutes, 30.0);
   EXPECT_EQ(std::get<NightCommand>(list).night.minAltitudeDeg, 10.0);
-  EXPECT_FALSE(std::get<NightCommand>(list).lastDateDays);
+  EXPECT_FALSE(std::get<NightCommand>(list).lastDate);
 
   // Nights one after another: --to a date (its night), or --for whole days;
   // --plot draws the night's picture or the nights'.
@@ -310,8 +310,8 @@ TEST(Options, TheNight) {
     line.insert(line.end(), {"--comet", "12P", "--site", "568"});
     const Command ranged = parse(line);
     ASSERT_TRUE(std::holds_alternative<NightCommand>(ranged));
-    EXPECT_EQ(std::get<NightCommand>(ranged).dateDays, 9040.0);
-    EXPECT_EQ(std::get<NightCommand>(ranged).lastDateDays, r.last);
+    EXPECT_EQ(std::get<NightCommand>(ranged).date.days, 9040.0);
+    EXPECT_EQ(std::get<NightCommand>(ranged).lastDate, CivilDay(r.last));
   }
   const Command plotted = parse({"--night", "2024-10-01", "--site", "568", "--plot", "n.svg"});
   ASSERT_TRUE(std::holds_alternative<NightCommand>(plotted));
@@ -790,8 +790,8 @@ TEST(Options, DurationsLocalDatesAndSites) {
   for (const auto& d : durations) {
     const Command command = parse({"--comet", "12P", "--from", "2024-04-01", "--for", d.duration});
     ASSERT_TRUE(std::holds_alternative<TableCommand>(command)) << refusalOf(command);
-    EXPECT_EQ(std::get<TableCommand>(command).range.from, april);
-    EXPECT_EQ(std::get<TableCommand>(command).range.to, april + d.days) << d.duration;
+    EXPECT_EQ(std::get<TableCommand>(command).range.from.days, april);
+    EXPECT_EQ(std::get<TableCommand>(command).range.to.days, april + d.days) << d.duration;
   }
   EXPECT_EQ(refusalOf(parse({"--comet", "12P", "--from", "2024-04-01", "--for", "8x"})),
             "--for takes a positive number with d (days, the default), h, m or s, not '8x'");
@@ -801,9 +801,9 @@ TEST(Options, DurationsLocalDatesAndSites) {
 
   // A zone two hours east of UT, which counts its answers.
   int asked = 0;
-  const LocalTimeSource eastOfUt = [&asked](double localDays, const TimeZoneName&, std::string&) -> std::optional<double> {
+  const LocalTimeSource eastOfUt = [&asked](LocalDays local, const TimeZoneName&, std::string&) -> std::optional<UtDays> {
     ++asked;
-    return localDays - 2.0 / 24;
+    return UtDays(local.days - 2.0 / 24);
   };
   const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);  // 2024-10-14T19:12 UT
   const std::vector<std::string> site = {"--comet", "12P", "--site", "1,2", "--local-time"};
@@ -831,11 +831,11 @@ TEST(Options, DurationsLocalDatesAndSites) {
     asked = 0;
     const std::optional<EphemerisRange> range = rangeOf(c.dates);
     ASSERT_TRUE(range);
-    EXPECT_NEAR(range->from, c.from, 1e-9);
-    EXPECT_NEAR(range->to, c.to, 1e-9);
+    EXPECT_NEAR(range->from.days, c.from, 1e-9);
+    EXPECT_NEAR(range->to.days, c.to, 1e-9);
     EXPECT_EQ(asked, c.asked);
   }
-  const LocalTimeSource noZone = [](double, const TimeZoneName&, std::string& problem) -> std::optional<double> {
+  const LocalTimeSource noZone = [](LocalDays, const TimeZoneName&, std::string& problem) -> std::optional<UtDays> {
     problem = "the local time needs the time zone, but TZ 'Nowhere' names no time zone";
     return std::nullopt;
   };
@@ -858,8 +858,8 @@ TEST(Options, DurationsLocalDatesAndSites) {
   const Command tonight = parse({"--night", "tonight", "--site", "1,2"}, clock);
   const Command today = parse({"--night", "Today", "--site", "1,2"}, clock);
   ASSERT_TRUE(std::holds_alternative<NightCommand>(tonight)) << refusalOf(tonight);
-  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, 9053.0);
-  EXPECT_EQ(std::get<NightCommand>(tonight).dateDays, std::get<NightCommand>(today).dateDays);
+  EXPECT_EQ(std::get<NightCommand>(tonight).date.days, 9053.0);
+  EXPECT_EQ(std::get<NightCommand>(tonight).date.days, std::get<NightCommand>(today).date.days);
   EXPECT_NE(refusalOf(parse({"--comet", "12P", "--from", "tonight", "--to", "tomorrow"}, clock)), "");
 
   // A list of codes beside coordinates is kept, and not needed.
@@ -878,10 +878,10 @@ TEST(Options, DurationsLocalDatesAndSites) {
 // eleven hours east, whatever the system's zone says.
 TEST(Options, TheZoneNamedAndItsToday) {
   std::vector<std::string> zones;  // the zones the source was asked for
-  const LocalTimeSource elevenEast = [&zones](double localDays, const TimeZoneName& zone,
-                                              std::string&) -> std::optional<double> {
+  const LocalTimeSource elevenEast = [&zones](LocalDays local, const TimeZoneName& zone,
+                                              std::string&) -> std::optional<UtDays> {
     zones.push_back(zone.name + " of " + zone.source);
-    return localDays - 11.0 / 24;
+    return UtDays(local.days - 11.0 / 24);
   };
   const ClockReading clock = clockAt(9053.8 + 69.184 / 86400, 9053, 9053.8);
   const auto nightOf = [&](std::vector<std::string> words, const char* zoneDefault) -> std::optional<NightCommand> {
@@ -915,7 +915,7 @@ TEST(Options, TheZoneNamedAndItsToday) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     const std::optional<NightCommand> night = nightOf(c.words, c.zoneDefault);
     ASSERT_TRUE(night);
-    EXPECT_EQ(night->dateDays, c.date);
+    EXPECT_EQ(night->date.days, c.date);
     EXPECT_EQ(night->localTime, c.local);
     EXPECT_EQ(night->timeZone.name + " of " + night->timeZone.source, c.zone);
   }
@@ -925,7 +925,7 @@ TEST(Options, TheZoneNamedAndItsToday) {
                                     "--for", "1d"},
                                    elevenEast, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(table)) << refusalOf(table);
-  EXPECT_NEAR(std::get<TableCommand>(table).range.from, 9054.0 - 11.0 / 24, 1e-9);
+  EXPECT_NEAR(std::get<TableCommand>(table).range.from.days, 9054.0 - 11.0 / 24, 1e-9);
   ASSERT_FALSE(zones.empty());
   EXPECT_EQ(zones.back(), "Australia/Sydney of --tz");
 }
@@ -1113,8 +1113,8 @@ TEST(Options, TheClockIsReadOnlyForItsDates) {
   }
   const Parsed seen = parseCounting({"--comet", "12P", "--site", "568", "--from", "nowZ", "--to", "tomorrow"}, clock);
   ASSERT_TRUE(std::holds_alternative<TableCommand>(seen.command));
-  EXPECT_EQ(std::get<TableCommand>(seen.command).range.from, 9860.25);  // the clock's UT
-  EXPECT_EQ(std::get<TableCommand>(seen.command).range.to, 9861.0);
+  EXPECT_EQ(std::get<TableCommand>(seen.command).range.from.days, 9860.25);  // the clock's UT
+  EXPECT_EQ(std::get<TableCommand>(seen.command).range.to.days, 9861.0);
 }
 
 // --help names every option it lists as the parser takes it, on lines a
@@ -1285,7 +1285,7 @@ TEST(Options, TheClockIsReadOnlyForItsWords) {
   EXPECT_EQ(asked, std::vector<bool>{});
   const Command now = parseWith({"--comet", "12P", "--from", "2026-12-30", "--to", "NOW"});
   ASSERT_TRUE(std::holds_alternative<TableCommand>(now));
-  EXPECT_EQ(std::get<TableCommand>(now).range.to, 9860.5);
+  EXPECT_EQ(std::get<TableCommand>(now).range.to.days, 9860.5);
   EXPECT_EQ(asked, std::vector<bool>{false});
   const Command today = parseWith({"--comet", "12P", "--from", "today", "--to", "2026-12-31"});
   ASSERT_TRUE(std::holds_alternative<UsageError>(today));

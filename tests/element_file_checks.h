@@ -66,14 +66,16 @@ inline std::string elementFileFault(const std::string& fileText) {
       TableSettings table = tableSettings(csv, engine);
       table.motion.perturbed = kind >= 4;
       const EphemerisRange range =
-          kind >= 4 ? EphemerisRange{epochDays - 20.0, epochDays + 20.0, 8.0} : EphemerisRange{-3650.0, 3650.0, 1460.0};
+          kind >= 4 ? EphemerisRange{TableDays(epochDays - 20.0), TableDays(epochDays + 20.0), 8.0}
+                    : EphemerisRange{TableDays(-3650.0), TableDays(3650.0), 1460.0};
       Channel out;
       if (!writeEphemeris(out, found.comet, "fuzz.txt", range, table)) {
         return std::string(query) + ": the table failed";
       }
       const std::vector<std::string> lines = linesOf(out.pending);
       // The precise one says its motion, and the gap from the elements' epoch when the rows lie more than a year from it.
-      const bool far = epoch && std::max(std::fabs(range.from - epochDays), std::fabs(range.to - epochDays)) > 365.25;
+      const bool far = epoch && std::max(std::fabs(range.from.days - epochDays),
+                                                std::fabs(range.to.days - epochDays)) > 365.25;
       // The text says which law m1 comes from when the comet has one.
       const bool law = found.comet.absoluteMagnitude && found.comet.slope;
       const std::size_t header = csv ? 1 : (engine == TableEngine::Precise ? 5 + (far ? 1 : 0) : 4) + (law ? 1 : 0);

@@ -41,7 +41,8 @@ std::string table(const CometRecord& comet, const char* from, const char* to, do
   Channel out;
   TableSettings settings = tableSettings(csv, engine);
   settings.motion.perturbed = perturbed;
-  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", {*parseIsoDate(from), *parseIsoDate(to), step}, settings));
+  const EphemerisRange range{TableDays(*parseIsoDate(from)), TableDays(*parseIsoDate(to)), step};
+  EXPECT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
   return out.pending;
 }
 
@@ -131,9 +132,11 @@ TEST(Ephemeris, TranscriptsAndReadmeExamples) {
     TableSettings textSettings = tableSettings(false, c.engine), csvSettings = tableSettings(true, c.engine);
     textSettings.motion.perturbed = csvSettings.motion.perturbed = c.perturbed;
     Channel text, csv;
-    ASSERT_TRUE(writeEphemeris(text, comet, file, {*parseIsoDate("2024-04-01"), *parseIsoDate("2024-04-30"), 5},
+    ASSERT_TRUE(writeEphemeris(text, comet, file, {TableDays(*parseIsoDate("2024-04-01")),
+                                                   TableDays(*parseIsoDate("2024-04-30")), 5},
                                textSettings));
-    ASSERT_TRUE(writeEphemeris(csv, comet, file, {*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-22"), 0.25},
+    ASSERT_TRUE(writeEphemeris(csv, comet, file, {TableDays(*parseIsoDate("2024-04-21")),
+                                                 TableDays(*parseIsoDate("2024-04-22")), 0.25},
                                csvSettings));
     const std::string data = COMETPOS_TEST_DATA "/table_12P" + std::string(c.transcript);
     EXPECT_EQ(text.pending, testing::readFile(data + ".txt"));
@@ -194,7 +197,7 @@ TEST(Ephemeris, TheHeaderSaysTheMotion) {
     settings.motion = {c.perturbed, c.nongrav};
     Channel out;
     const double from = *parseIsoDate(c.from), to = *parseIsoDate(c.to);
-    ASSERT_TRUE(writeEphemeris(out, *c.comet, "f", {from, to, to - from}, settings));
+    ASSERT_TRUE(writeEphemeris(out, *c.comet, "f", {TableDays(from), TableDays(to), to - from}, settings));
     const std::vector<std::string> lines = testing::linesOf(out.pending);
     EXPECT_EQ(lines[2], c.line);
     // The header (with a line on the gap when a row lies more than a year from the epoch), two rows, after the last line end.
@@ -243,7 +246,8 @@ TEST(Ephemeris, TheTimeScaleChosen) {
     SCOPED_TRACE(std::string(c.heading) + (c.site ? " with a site" : ""));
     TableSettings settings = tableSettings(false);
     if (c.site) settings.site = Site{0.9, 0.3, 200.0, "", ""};
-    const EphemerisRange range{from, from + 1.0, 1.0, tableTimeScale(TableEngine::Precise, c.site, c.scale)};
+    const EphemerisRange range{TableDays(from), TableDays(from + 1.0), 1.0,
+                               tableTimeScale(TableEngine::Precise, c.site, c.scale)};
     Channel text, csv;
     ASSERT_TRUE(writeEphemeris(text, comet, "f", range, settings));
     settings.csv = true;
@@ -268,7 +272,8 @@ TEST(Ephemeris, RowsTheIntegrationCannotReach) {
   CometRecord diver = sampleComet("12P");
   diver.orbit = testing::orbitFields(2024, 9, 27.0, 0.002, 0.9999, 10.0, 20.0, 30.0);
   diver.name = "diver";
-  const EphemerisRange range{*parseIsoDate("2024-09-07"), *parseIsoDate("2024-10-27"), 10};  // 6 rows
+  const EphemerisRange range{TableDays(*parseIsoDate("2024-09-07")), TableDays(*parseIsoDate("2024-10-27")),
+                             10};  // 6 rows
   for (const bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "CSV" : "text");
     TableSettings settings = tableSettings(csv);
@@ -337,11 +342,11 @@ TEST(Ephemeris, DatesOfTheRows) {
                                   "2024-01-01T02:00,2460310.58333"};
   ASSERT_EQ(lines.size(), 7u);
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(lines[k + 1].substr(0, 30), expected[k]);
-  EXPECT_EQ(ephemerisRows({0.0, 1.0, 0.25}), 5);
-  EXPECT_EQ(ephemerisRows({0.0, 0.99, 0.25}), 4);
-  EXPECT_EQ(ephemerisRows({0.0, 1.0, 1.0 / 3}), 4);  // 1/3 three times reaches 1
-  EXPECT_EQ(ephemerisRows({5.0, 5.0, 1.0}), 1);
-  EXPECT_EQ(ephemerisRows({0.0, 1e9, 1e-3}), kMaxEphemerisRows + 1);
+  EXPECT_EQ(ephemerisRows({TableDays(0.0), TableDays(1.0), 0.25}), 5);
+  EXPECT_EQ(ephemerisRows({TableDays(0.0), TableDays(0.99), 0.25}), 4);
+  EXPECT_EQ(ephemerisRows({TableDays(0.0), TableDays(1.0), 1.0 / 3}), 4);  // 1/3 three times reaches 1
+  EXPECT_EQ(ephemerisRows({TableDays(5.0), TableDays(5.0), 1.0}), 1);
+  EXPECT_EQ(ephemerisRows({TableDays(0.0), TableDays(1e9), 1e-3}), kMaxEphemerisRows + 1);
 }
 
 // Rows from the start and their index in whole seconds: an hourly leap year
@@ -351,7 +356,7 @@ TEST(Ephemeris, DatesOfTheRows) {
 TEST(Ephemeris, StepsInWholeSeconds) {
   const double hour = 3600.0 / 86400, tenMinutes = 600.0 / 86400, ms = 1e-3 / 86400;
   const double year = *parseIsoDate("2024-01-01"), last = *parseIsoDate("2024-12-31T23:00");
-  const EphemerisRange hourly{year, last, hour};
+  const EphemerisRange hourly{TableDays(year), TableDays(last), hour};
   ASSERT_EQ(ephemerisRows(hourly), 8784);
   char text[32];
   const auto days = [](const EphemerisRange& range, std::int64_t row) {
@@ -360,15 +365,15 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   EXPECT_EQ(std::string(text, formatIsoSecond(days(hourly, 8783), 'T', text)), "2024-12-31T23:00:00");
   // Exactly the hour: not a sum of 8,783 roundings.
   EXPECT_EQ(days(hourly, 8783), last);
-  EXPECT_EQ(ephemerisRows({year, year + 1, tenMinutes}), 145);
-  EXPECT_EQ(ephemerisRows({year, year + 1 - 0.9 * ms, tenMinutes}), 145);
-  EXPECT_EQ(ephemerisRows({year, year + 1 - 1.1 * ms, tenMinutes}), 144);
-  EXPECT_EQ(ephemerisRows({year, year + 1 + 0.5 * ms, tenMinutes}), 145);
-  EXPECT_EQ(ephemerisRows({0.0, 1e-9, 1e-10}), 11);  // a step below a millisecond keeps its rows
+  EXPECT_EQ(ephemerisRows({TableDays(year), TableDays(year + 1), tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({TableDays(year), TableDays(year + 1 - 0.9 * ms), tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({TableDays(year), TableDays(year + 1 - 1.1 * ms), tenMinutes}), 144);
+  EXPECT_EQ(ephemerisRows({TableDays(year), TableDays(year + 1 + 0.5 * ms), tenMinutes}), 145);
+  EXPECT_EQ(ephemerisRows({TableDays(0.0), TableDays(1e-9), 1e-10}), 11);  // a step below a millisecond keeps its rows
   // A step of no whole second is from + index x step.
-  EXPECT_EQ(days({year, last, 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
+  EXPECT_EQ(days({TableDays(year), TableDays(last), 0.3 / 86400}, 7), year + 7 * (0.3 / 86400));
   // Either scale gives its count back exactly, the other ΔT away.
-  const Instant ut = ephemerisInstant({year, last, hour, TimeScale::ut1}, 8783);
+  const Instant ut = ephemerisInstant({TableDays(year), TableDays(last), hour, TimeScale::ut1}, 8783);
   EXPECT_EQ(daysOn(ut, TimeScale::ut1), last);
   EXPECT_NEAR((daysOn(ut, TimeScale::tt) - last) * 86400, 69.2, 0.5);
 
@@ -378,7 +383,8 @@ TEST(Ephemeris, StepsInWholeSeconds) {
   ASSERT_EQ(minutes.size(), 4u);
   EXPECT_EQ(minutes[2].substr(0, 17), "2024-04-02T00:00,");
   Channel out;
-  ASSERT_TRUE(writeEphemeris(out, comet, "f", {year + 30.0 / 86400, year + 1.0 / 1440, 15.0 / 86400}, tableSettings(true)));
+  const EphemerisRange quarterMinutes{TableDays(year + 30.0 / 86400), TableDays(year + 1.0 / 1440), 15.0 / 86400};
+  ASSERT_TRUE(writeEphemeris(out, comet, "f", quarterMinutes, tableSettings(true)));
   const std::vector<std::string> seconds = testing::linesOf(out.pending);
   ASSERT_EQ(seconds.size(), 5u);
   EXPECT_EQ(seconds[1].substr(0, 20), "2024-01-01T00:00:30,");
@@ -391,7 +397,7 @@ TEST(Ephemeris, GivenMagnitudeParameters) {
   noMagnitude.replace(noMagnitude.find("0012P") + 91, 9, 9, ' ');
   const CometRecord plain = findMpcComet(noMagnitude, "12P").comet;
   const CometRecord comet = sampleComet("12P");
-  const EphemerisRange range{*parseIsoDate("2024-04-21"), *parseIsoDate("2024-04-21"), 1};
+  const EphemerisRange range{TableDays(*parseIsoDate("2024-04-21")), TableDays(*parseIsoDate("2024-04-21")), 1};
   Channel file, given, bare;
   TableSettings csv = tableSettings(true, TableEngine::Classic);
   ASSERT_TRUE(writeEphemeris(file, comet, "f", range, csv));

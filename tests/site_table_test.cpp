@@ -100,7 +100,7 @@ void checkTable(const CometRecord& comet, const Site& site, const EphemerisRange
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::vector<std::string>& f = records[k];
     ASSERT_EQ(f.size(), 18u) << out.pending;
-    const double ut = 2451544.5 + range.from + static_cast<double>(k) * range.step;
+    const double ut = 2451544.5 + range.from.days + static_cast<double>(k) * range.step;
     const Instant t{TwoPartJd{ut, deltaTSeconds(ut) / 86400.0}, TwoPartJd{ut, 0.0}};
     SCOPED_TRACE(f[0]);
     double c2t[3][3], gcrsM[3];
@@ -158,7 +158,9 @@ TEST(SiteTable, AgreesWithErfaFromPoleToPole1900To2100) {
   for (const SiteCase& sc : kSites) {
     const Site site = siteAt(sc.latitudeDeg, sc.longitudeDeg, sc.heightM);
     SCOPED_TRACE(sc.latitudeDeg);
-    for (double first : kFirstDays) checkTable(comet, site, {first, first + 1.0, 0.13, TimeScale::ut1}, worst);
+    for (double first : kFirstDays) {
+      checkTable(comet, site, {TableDays(first), TableDays(first + 1.0), 0.13, TimeScale::ut1}, worst);
+    }
   }
   RecordProperty("worst_place_mas", std::to_string(worst.place / kArcsec * 1000.0));
   RecordProperty("worst_observed_mas", std::to_string(worst.observed / kArcsec * 1000.0));
@@ -178,7 +180,8 @@ TEST(SiteTable, CometAHundredthOfAnAuAway) {
   Worst worst;
   for (const SiteCase& sc : kSites) {
     SCOPED_TRACE(sc.latitudeDeg);
-    checkTable(comet, siteAt(sc.latitudeDeg, sc.longitudeDeg, sc.heightM), {t0Days - 0.5, t0Days + 0.5, 1.0 / 24.0, TimeScale::ut1},
+    checkTable(comet, siteAt(sc.latitudeDeg, sc.longitudeDeg, sc.heightM),
+               {TableDays(t0Days - 0.5), TableDays(t0Days + 0.5), 1.0 / 24.0, TimeScale::ut1},
                worst);
   }
   RecordProperty("worst_place_mas", std::to_string(worst.place / kArcsec * 1000.0));
@@ -202,7 +205,7 @@ TEST(SiteTable, ApparentPlaceAndHourAngleAgreeWithErfa) {
     settings.site = siteAt(sc.latitudeDeg, sc.longitudeDeg, sc.heightM);
     SCOPED_TRACE(sc.latitudeDeg);
     for (const double first : {-36524.2, 0.623, 8765.4, 36525.16}) {
-      const EphemerisRange range{first, first + 1.0, 0.29, TimeScale::ut1};
+      const EphemerisRange range{TableDays(first), TableDays(first + 1.0), 0.29, TimeScale::ut1};
       Channel out;
       ASSERT_TRUE(writeEphemeris(out, comet, "CometEls.txt", range, settings));
       const std::vector<std::vector<std::string>> records = csvRecords(out.pending);
@@ -211,7 +214,7 @@ TEST(SiteTable, ApparentPlaceAndHourAngleAgreeWithErfa) {
         const std::vector<std::string>& f = records[k];
         SCOPED_TRACE(f[0]);
         ASSERT_EQ(f.size(), 7u);
-        const double ut = 2451544.5 + range.from + static_cast<double>(k) * range.step;
+        const double ut = 2451544.5 + range.from.days + static_cast<double>(k) * range.step;
         double utc1, utc2, dut1, aob, zob, hob, dob, rob, eo;
         utcOf(Instant{TwoPartJd{ut, deltaTSeconds(ut) / 86400.0}, TwoPartJd{ut, 0.0}}, utc1, utc2, dut1);
         eraAtco13(std::atof(f[2].c_str()) * ERFA_DD2R, std::atof(f[3].c_str()) * ERFA_DD2R, 0.0, 0.0, 0.0, 0.0, utc1,
@@ -271,7 +274,7 @@ TEST(SiteTable, AnAzimuthRoundingTo360IsWrittenAs0) {
   const Site site = siteAt(-33.9, 18.4, 10.0);
   // The azimuth as the CSV writes it, from -180 to 180.
   const auto signedAzimuth = [&](double utDays) {
-    const std::string table = siteTable(comet, site, {utDays, utDays, 1.0, TimeScale::ut1}, true);
+    const std::string table = siteTable(comet, site, {TableDays(utDays), TableDays(utDays), 1.0, TimeScale::ut1}, true);
     const double az = std::atof(writtenAzimuths(table, true).at(0).c_str());
     return az > 180.0 ? az - 360.0 : az;
   };
@@ -288,7 +291,9 @@ TEST(SiteTable, AnAzimuthRoundingTo360IsWrittenAs0) {
                                                   std::tuple{false, 1.0 / 86400.0, "0.", "359."}}) {
     SCOPED_TRACE(csv ? "CSV" : "text");
     const std::vector<std::string> azimuths =
-        writtenAzimuths(siteTable(comet, site, {east - 100.0 * step, east + 100.0 * step, step, TimeScale::ut1}, csv), csv);
+        writtenAzimuths(siteTable(comet, site, {TableDays(east - 100.0 * step), TableDays(east + 100.0 * step), step,
+                                                TimeScale::ut1}, csv),
+                        csv);
     ASSERT_EQ(azimuths.size(), 201u);
     EXPECT_EQ(azimuths.front().rfind(before, 0), 0u) << azimuths.front();
     EXPECT_EQ(azimuths.back().rfind(after, 0), 0u) << azimuths.back();

@@ -10,6 +10,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "catalog/mpc_query.h"
-#include "observer/apparent_place.h"
 #include "precise/file_elements.h"
 #include "precise/sky_figures.h"
 #include "sky/sky.h"
@@ -94,12 +94,21 @@ ColumnChoice columnsNamed(std::initializer_list<const char*> names) {
 // to the last decimal the CSV writes (the table's viewpoint and the one
 // here interpolate the Earth and the Moon alike, so the figures agree to
 // far below it); the default columns are the default table's, field for
-// field.
+// field. The apparent place and the hour angle are ERFA's own chain from
+// the row's astrometric place: eraAtci13 from the Earth's centre, eraAtco13
+// at zero pressure from the site (UT1 taken for UTC, no polar motion), its
+// right ascension less eo. They differ from the table's by the pole and eo
+// of the table's cache (observer/site_state.h: 3 mas in the pole, 9 mas in
+// eo) and, from the site, by where the diurnal aberration is applied: within
+// 0.01" (observer/apparent_place.h), the hour angle within 0.5 ms of time
+// times sec(dec), each besides the CSV's half unit.
 TEST(TableColumns, EachCarriesItsRoutinesFigure) {
+  constexpr double kApparentArcsec = 0.01;
   const CometRecord comet = sampleComet("12P");
   for (const std::optional<Site>& site : {std::optional<Site>(), std::optional<Site>(testing::siteAt(48.21, 16.37, 200.0))}) {
     SCOPED_TRACE(site ? "site" : "geocentric");
-    const EphemerisRange range{8854.0, 8856.0, 0.37, site ? TimeScale::ut1 : TimeScale::tt};  // 2024 March 29 to 31
+    const EphemerisRange range{TableDays(8854.0), TableDays(8856.0), 0.37,
+                               site ? TimeScale::ut1 : TimeScale::tt};  // 2024 March 29 to 31
     const std::vector<Record> all = csvRecords(table(comet, range, chosen(true, site, tableColumns(site.has_value(), true))));
     TableSettings byDefault = tableSettings(true);
     byDefault.site = site;
@@ -109,27 +118,35 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
     const precise::PreciseComet file = precise::preciseComet(comet);
     const sky::CometBody body = sky::cometBody(file, MotionSettings{});  // the table's motion
     sky::Viewpoint view = site ? sky::siteViewpoint(*site) : sky::geocentricViewpoint();
-    CelestialPoleCache pole;
+    double worstApparent = 0.0, worstHourAngle = 0.0;
     for (std::size_t k = 0; k < all.size(); ++k) {
       const Record& row = all[k];
       SCOPED_TRACE(row.at(site ? "date_ut" : "date"));
       for (const auto& [name, value] : usual[k]) EXPECT_EQ(row.at(name), value) << name;
-      const sky::SkyFrame frame = sky::skyFrameAt(view, ephemerisInstant(range, static_cast<std::int64_t>(k)));
+      const Instant at = ephemerisInstant(range, static_cast<std::int64_t>(k));
+      const sky::SkyFrame frame = sky::skyFrameAt(view, at);
       const std::optional<sky::CometPlace> place = sky::cometAt(frame, body);
       ASSERT_TRUE(place);
       const precise::AstrometricPlace& p = place->place;
-      ApparentPlace apparent;
+      // ERFA's apparent place of the astrometric direction.
+      double ri, di, eo;
       if (site) {
-        apparent = apparentPlace(*frame.site, p.raRad, p.decRad);
+        double aob, zob, hob;
+        ASSERT_EQ(eraAtco13(p.raRad, p.decRad, 0.0, 0.0, 0.0, 0.0, at.ut1.jd1, at.ut1.jd2, 0.0,
+                            site->longitudeEastRad, site->latitudeRad, site->heightM, 0.0, 0.0, 0.0, 0.0, 0.0,
+                            0.55, &aob, &zob, &hob, &di, &ri, &eo),
+                  0);
+        const double hours = number(row, "hour_angle_h");
+        const double erfaHours = eraAnpm(hob) * 12.0 / ERFA_DPI;
+        EXPECT_NEAR(hours, erfaHours, 5e-7 + 0.5e-3 / 3600.0 / std::cos(di)) << "hour_angle_h";
+        worstHourAngle = std::fmax(worstHourAngle, std::fabs(hours - erfaHours));
       } else {
-        double pv[2][3], heliocentric[3];
-        for (int i = 0; i < 3; ++i) {
-          pv[0][i] = frame.observer.barycentricPosition[i];
-          pv[1][i] = frame.observer.barycentricVelocity[i];
-          heliocentric[i] = pv[0][i] - frame.observer.sunBarycentricPosition[i];
-        }
-        apparent = apparentPlace(prepareGeocentricFrame(pole, frame.at.tt, pv, heliocentric), p.raRad, p.decRad);
+        eraAtci13(p.raRad, p.decRad, 0.0, 0.0, 0.0, 0.0, at.tt.jd1, at.tt.jd2, &ri, &di, &eo);
       }
+      const double apparent =
+          eraSeps(number(row, "ra_app_deg") * ERFA_DD2R, number(row, "dec_app_deg") * ERFA_DD2R, eraAnp(ri - eo), di);
+      EXPECT_LT(apparent, kApparentArcsec * kArcsec + 5e-8 * ERFA_DD2R * std::sqrt(2.0)) << "ra_app_deg, dec_app_deg";
+      worstApparent = std::fmax(worstApparent, apparent);
       const precise::TailPositionAngles tails = precise::tailPositionAngles(p, frame.observer);
       const precise::GalacticPlace galactic = precise::galacticPlace(p);
       const precise::RangeRates rates = precise::rangeRates(p, frame.observer);
@@ -138,9 +155,7 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
         double value;
         double halfUnit;  // of the CSV's last decimal
       };
-      std::vector<Expected> expected = {
-          {"ra_app_deg", apparent.raRad * ERFA_DR2D, 5e-8},
-          {"dec_app_deg", apparent.decRad * ERFA_DR2D, 5e-8},
+      const Expected expected[] = {
           {"phase_deg", precise::phaseAngleDeg(p), 5e-6},
           {"psang_deg", tails.antisolarDeg, 5e-4},
           {"psamv_deg", tails.antiVelocityDeg, 5e-4},
@@ -149,10 +164,11 @@ TEST(TableColumns, EachCarriesItsRoutinesFigure) {
           {"rdot_km_s", rates.rdotKmPerS, 5e-7},
           {"deldot_km_s", rates.deldotKmPerS, 5e-7},
       };
-      if (site) expected.push_back({"hour_angle_h", hourAngleHours(*frame.site, apparent), 5e-7});
       for (const Expected& e : expected) EXPECT_NEAR(number(row, e.name), e.value, e.halfUnit * 1.001) << e.name;
       EXPECT_EQ(row.count("hour_angle_h"), site ? 1u : 0u);
     }
+    std::printf("apparent place against ERFA (%s): at most %.2f mas; hour angle %.2f ms\n",
+                site ? "eraAtco13" : "eraAtci13", worstApparent / kArcsec * 1e3, worstHourAngle * 3.6e6);
   }
 }
 
@@ -174,7 +190,8 @@ TEST(TableColumns, FiguresAgreeWithErfaAndTheTablesOwnDistances) {
   for (const double first : {8700.0, 8750.3, 8860.0, 8930.6, 9050.0}) {
     // Three rows a minute apart: the middle one is checked.
     const std::vector<Record> rows =
-        csvRecords(table(comet, {first, first + 2.0 / 1440.0, 1.0 / 1440.0}, chosen(true, std::nullopt, columns)));
+        csvRecords(table(comet, {TableDays(first), TableDays(first + 2.0 / 1440.0), 1.0 / 1440.0},
+                         chosen(true, std::nullopt, columns)));
     ASSERT_EQ(rows.size(), 3u);
     const Record& row = rows[1];
     SCOPED_TRACE(row.at("date"));
@@ -233,7 +250,7 @@ std::vector<std::string> headingsAndRows(const std::string& text) {
 // says what the chosen columns are.
 TEST(TableColumns, AChosenSetIsANarrowTable) {
   const CometRecord comet = sampleComet("12P");
-  const EphemerisRange range{8820.0, 8850.0, 3.0};
+  const EphemerisRange range{TableDays(8820.0), TableDays(8850.0), 3.0};
   const std::string narrow = table(comet, range, chosen(false, std::nullopt, columnsNamed({"phase_deg", "dec_deg"})));
   const std::vector<std::string> lines = headingsAndRows(narrow);
   ASSERT_EQ(lines.size(), 12u) << narrow;
@@ -270,7 +287,8 @@ TEST(TableColumns, LocalDatesOfASite) {
   const CometRecord comet = sampleComet("12P");
   TableSettings settings = chosen(true, testing::siteAt(48.21, 16.37, 200.0), columnsNamed({"alt_deg"}));
   settings.localZone = testZone;
-  const EphemerisRange range{9066.0 - 1.0 / 24.0, 9066.0 + 1.5 / 24.0, 0.5 / 24.0, TimeScale::ut1};  // 2024-10-26T23:00Z, half-hourly
+  const EphemerisRange range{TableDays(9066.0 - 1.0 / 24.0), TableDays(9066.0 + 1.5 / 24.0), 0.5 / 24.0,
+                             TimeScale::ut1};  // 2024-10-26T23:00Z, half-hourly
   const std::string csv = table(comet, range, settings);
   EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "date_ut,date_local,jd_tt,alt_deg\r\n");
   const std::vector<Record> rows = csvRecords(csv);
@@ -285,7 +303,9 @@ TEST(TableColumns, LocalDatesOfASite) {
     EXPECT_EQ(rows[k].at("date_local"), expected[k][1]);
   }
   // Seconds when the rows have them, in the local date too.
-  const std::vector<Record> seconds = csvRecords(table(comet, {9066.0 + 30.0 / 86400.0, 9066.0 + 30.0 / 86400.0, 1.0, TimeScale::ut1}, settings));
+  const std::vector<Record> seconds = csvRecords(
+      table(comet, {TableDays(9066.0 + 30.0 / 86400.0), TableDays(9066.0 + 30.0 / 86400.0), 1.0, TimeScale::ut1},
+            settings));
   EXPECT_EQ(seconds.at(0).at("date_local"), "2024-10-27T02:00:30+02:00");
   settings.csv = false;
   const std::vector<std::string> text = headingsAndRows(table(comet, range, settings));
@@ -295,10 +315,12 @@ TEST(TableColumns, LocalDatesOfASite) {
   EXPECT_EQ(text[5].substr(0, 22), "2024-10-27 02:00 CET  ");
   for (const std::string& line : text) EXPECT_EQ(columnsOf(line), columnsOf(text[0])) << line;
   // Before 1900 the zone says nothing: the dates stay UT.
-  const std::string early = table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings);
+  const std::string early = table(comet, {TableDays(-36600.0), TableDays(-36600.0), 1.0, TimeScale::ut1}, settings);
   EXPECT_NE(early.find("\n1899-10-17 00:00 UT  "), std::string::npos) << early;
   settings.csv = true;
-  EXPECT_NE(table(comet, {-36600.0, -36600.0, 1.0, TimeScale::ut1}, settings).find("\n1899-10-17T00:00Z,,"), std::string::npos);
+  EXPECT_NE(table(comet, {TableDays(-36600.0), TableDays(-36600.0), 1.0, TimeScale::ut1}, settings)
+                .find("\n1899-10-17T00:00Z,,"),
+            std::string::npos);
 }
 
 // Every column's name is in doc/tables.md's and the manual page's lists (the

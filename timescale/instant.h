@@ -73,6 +73,31 @@ using TtDays = DayCount<TimeScale::tt>;
 // times, the night's search, observers' estimates.
 using UtDays = DayCount<TimeScale::ut1>;
 
+// A day count on a clock that is neither scale's own: a day of the
+// calendar, a local zone's clock, a table's scale chosen at run time; days
+// from 2000 January 1, 0h of that clock, which Clock names (a tag, never
+// defined). Like DayCount: built only by name, the count read back as
+// .days; a duration (days) added or taken away keeps the clock, two counts
+// of one clock differ by a duration, counts of two clocks neither mix nor
+// compare.
+template <class Clock>
+struct ClockDays {
+  double days = 0.0;
+
+  constexpr ClockDays() = default;
+  constexpr explicit ClockDays(double count) : days(count) {}
+
+  constexpr ClockDays& operator++() {
+    days += 1.0;
+    return *this;
+  }
+  friend constexpr ClockDays operator+(ClockDays at, double duration) { return ClockDays(at.days + duration); }
+  friend constexpr ClockDays operator-(ClockDays at, double duration) { return ClockDays(at.days - duration); }
+  friend constexpr double operator-(ClockDays later, ClockDays earlier) { return later.days - earlier.days; }
+  friend constexpr bool operator==(ClockDays, ClockDays) = default;
+  friend constexpr auto operator<=>(ClockDays a, ClockDays b) { return a.days <=> b.days; }
+};
+
 // The instant as a day count on TT and on UT1 (daysOn).
 constexpr TtDays ttDaysOf(const Instant& at) { return TtDays(daysFromDayZero(at.tt)); }
 constexpr UtDays utDaysOf(const Instant& at) { return UtDays(daysFromDayZero(at.ut1)); }

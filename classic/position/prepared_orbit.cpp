@@ -6,6 +6,7 @@
 #include "classic/orbit/near_parabolic.h"
 #include "classic/orbit/orbit_solver.h"
 #include "classic/orbit/orientation.h"
+#include "classic/place/elongation_magnitude.h"
 #include "classic/sun/sun_vector.h"
 
 namespace cometpos {
@@ -48,6 +49,19 @@ std::optional<DateGeometry> geometryAt(const ClassicOrbit& orbit, JulianDate req
     return std::nullopt;
   }
   return geometry;
+}
+
+std::optional<DateFigures> dateFiguresAt(const ClassicOrbit& orbit, JulianDate requested,
+                                         std::optional<float> absoluteMagnitude, std::optional<float> slope) {
+  const std::optional<DateGeometry> g = geometryAt(orbit, requested);
+  if (!g) return std::nullopt;
+  DateFigures figures{g->place, elongation(g->sunFromEarthEquatorial1950, g->cometFromSunEquatorial1950),
+                      std::nullopt};
+  if (absoluteMagnitude && slope) {
+    const float m1 = classicTotalMagnitude(*absoluteMagnitude, *slope, g->place.earthDistance, g->place.sunDistance);
+    if (std::isfinite(m1)) figures.magnitude = m1;
+  }
+  return figures;
 }
 
 }  // namespace cometpos

@@ -51,4 +51,17 @@ struct DateGeometry {
 // see README, Accuracy.
 std::optional<DateGeometry> geometryAt(const ClassicOrbit& orbit, JulianDate requested);
 
+// What a classic table's row shows of a date that has a place.
+struct DateFigures {
+  SkyPosition place;               // geometryAt's
+  float elongation;                // from the Sun, degrees (classic/place/elongation_magnitude.h)
+  std::optional<float> magnitude;  // m1, when H and n are given and it is finite
+};
+
+// The figures of the requested date: geometryAt, then the elongation of its
+// Sun's and comet's vectors and, with H and n, classicTotalMagnitude of its
+// distances, all in single precision; nothing when the date has no place.
+std::optional<DateFigures> dateFiguresAt(const ClassicOrbit& orbit, JulianDate requested,
+                                         std::optional<float> absoluteMagnitude, std::optional<float> slope);
+
 }  // namespace cometpos

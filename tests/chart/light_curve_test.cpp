@@ -122,12 +122,12 @@ TEST(LightCurveTest, TheTablesGraphShowsTheEstimatesOfItsDates) {
   const CometRecord comet = findMpcComet(dataFile("hale-bopp-elements.txt"), "Hale-Bopp").comet;
   const icq::File observations = icq::readRecords(dataFile("hale-bopp-icq.txt"));
   TableCommand command;
-  command.range = {-1096.0, -943.0, 1.0};  // 1997-01-01 to 1997-06-02, TT
+  command.range = {TableDays(-1096.0), TableDays(-943.0), 1.0};  // 1997-01-01 to 1997-06-02, TT
   command.pictures.plotFile = "graph.svg";
   command.pictures.observations = graphObservations(comet, observations, FitMethods::visual, {});
   std::size_t within = 0;
   for (const GraphObservation& o : command.pictures.observations) {
-    within += ttDaysOf(o.at) >= TtDays(command.range.from) && ttDaysOf(o.at) <= TtDays(command.range.to);
+    within += ttDaysOf(o.at) >= TtDays(command.range.from.days) && ttDaysOf(o.at) <= TtDays(command.range.to.days);
   }
   EXPECT_EQ(command.pictures.observations.size(), 1984u);  // 1976 used and 8 rejected
   Channel out;

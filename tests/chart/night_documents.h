@@ -48,7 +48,7 @@ inline NightsGraph smallNights() {
   NightSeries first{"C/2026 A1 (Example)", {}, {}, {}};
   NightSeries second{"12P", {}, {}, {}};
   for (int k = 0; k < 12; ++k) {
-    graph.dates.push_back(9497.0 + k);
+    graph.dates.push_back(CivilDay(9497.0 + k));
     graph.moonFractions.push_back(0.5 + 0.5 * std::cos(k / 4.0));
     first.windowMinutes.push_back(k == 5 ? std::nullopt : std::optional(200.0 + 10.0 * k));
     first.moonlessMinutes.push_back(std::max(0.0, 150.0 - 20.0 * k));

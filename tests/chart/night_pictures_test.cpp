@@ -217,7 +217,7 @@ TEST(NightPicture, TwilightsMinimumAltitudeAndWindows) {
   EXPECT_NEAR(axes.altitude(minimum[0].number("y1")), 15.5, 0.01);
   // The windows of the night as --night finds them.
   sky::Viewpoint own = sky::siteViewpoint(run.site);
-  night::NightSky sky = night::prepareNightSky(own, night::nightOf(run.command.dateDays, run.site), run.command.night);
+  night::NightSky sky = night::prepareNightSky(own, night::nightOf(run.command.date, run.site), run.command.night);
   const std::vector<night::ObservingWindow> windows =
       night::observingWindows(sky, nightBody(findMpcComet(testing::readFile(kElements), "12P").comet));
   const auto marked = doc.withClass("window");
@@ -307,7 +307,7 @@ TEST(NightsPicture, CurvesHoldEachNightsRecord) {
   const double x0 = root.number("data-x0"), x1 = root.number("data-x1");
   sky::Viewpoint view = sky::siteViewpoint(run.site);
   const std::vector<night::NightRecord> records =
-      night::nightsOfComet(view, run.site, run.command.dateDays, *run.command.lastDateDays, run.command.night,
+      night::nightsOfComet(view, run.site, run.command.date, *run.command.lastDate, run.command.night,
                            nightBody(findMpcComet(testing::readFile(kElements), "C/2023 A3").comet));
   ASSERT_EQ(records.size(), 16u);
   struct Panel {
@@ -333,8 +333,8 @@ TEST(NightsPicture, CurvesHoldEachNightsRecord) {
       const std::optional<double> expected = value(r);
       if (!expected) continue;
       ASSERT_LT(k, points.size()) << cls;
-      const double night = records.front().dateDays + (points[k].first - x0) / (x1 - x0) * 15.0;
-      EXPECT_NEAR(night, r.dateDays, 0.01) << cls;
+      const double night = records.front().date.days + (points[k].first - x0) / (x1 - x0) * 15.0;
+      EXPECT_NEAR(night, r.date.days, 0.01) << cls;
       EXPECT_NEAR(p.v0 + (points[k].second - p.y0) / (p.y1 - p.y0) * (p.v1 - p.v0), *expected, tolerance) << cls;
       ++k;
     }

@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            dateValue % 366;
   }
   NightCommand command;
-  command.dateDays = static_cast<double>(std::clamp(days, first, last));
+  command.date = CivilDay(static_cast<double>(std::clamp(days, first, last)));
   command.night.minAltitudeDeg = in.within(-90.0, 90.0);
   command.night.sunBelowDeg = in.within(-90.0, 90.0);
   command.list.brightestMagnitude = in.within(-30.0, 40.0);
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view fileText = in.data.substr(std::min(in.at, in.data.size()));
 
   char dateBuffer[32];
-  std::string dateText(dateBuffer, formatIsoMinute(command.dateDays, ' ', dateBuffer));
+  std::string dateText(dateBuffer, formatIsoMinute(command.date.days, ' ', dateBuffer));
   dateText.resize(dateText.find(' '));
 
   std::vector<night::ListedComet> comets;
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::sort(ownTexts.begin(), ownTexts.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
 
   sky::Viewpoint view = sky::siteViewpoint(site);
-  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.dateDays, site), command.night);
+  night::NightSky nightSky = night::prepareNightSky(view, night::nightOf(command.date, site), command.night);
   const struct {
     bool csv, local;
   } ways[] = {{false, false}, {false, true}, {true, false}};
@@ -240,25 +240,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // centuries (a second each) would only slow the fuzzing down.
   // The comet's own night and nights may have outgassing (--nongrav, which
   // the list refuses): none, a comet's usual figures, or the largest the
-  // command line takes, all of one sign. Not an outward push with a drag,
-  // which winds an orbit down towards the Sun until the integration's limit
-  // of pieces (a second, ten under the sanitizers) and would only slow the
-  // fuzzing down.
+  // command line takes, outwards or sunwards, its normal part of either
+  // sign. Never a drag (A2 below zero in the integration's own time),
+  // outwards or sunwards: of the three parts only the transverse one does
+  // work on the orbit, and taking energy away at the largest figure winds
+  // it down towards the Sun until the integration's limit of pieces (0.7 s
+  // in a release build, over three seconds under the sanitizers, and the
+  // target makes a comet's night up to four times), which would only slow the
+  // fuzzing down (the night list's tests stop such an orbit at its limit).
   static constexpr Outgassing kOutgassing[] = {
-      {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, -1e-4, -1e-4}};
+      {1e-8, 1e-9, 0.0}, {1e-4, 1e-4, 1e-4}, {-1e-4, 1e-4, -1e-4}};
   const unsigned outgassing = flags >> 6;
   const auto motionNear = [&command, outgassing](const CometRecord& comet) {
     const std::optional<TwoPartJd> epoch = precise::osculationEpochTt(comet);
     MotionSettings motion;
     motion.perturbed =
-        epoch && std::fabs(kDayZeroJd + command.dateDays - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
+        epoch && std::fabs(kDayZeroJd + command.date.days - (epoch->jd1 + epoch->jd2)) <= night::kListIntegrationDays;
     if (motion.perturbed && outgassing > 0) {
       Outgassing push = kOutgassing[outgassing - 1];
       // A night before the epoch is integrated back in time, in which the
       // transverse and normal directions (along the motion, and its
       // plane's pole) turn round: turned with them, the push is the same in
-      // the integration's own time, never an outward push with a drag.
-      if (kDayZeroJd + command.dateDays < epoch->jd1 + epoch->jd2) {
+      // the integration's own time, never a drag.
+      if (kDayZeroJd + command.date.days < epoch->jd1 + epoch->jd2) {
         push.a2 = -push.a2;
         push.a3 = -push.a3;
       }
@@ -315,10 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   command.plotFile = "picture.svg";
   {
     const bool ranged = (flags & 8u) != 0;
-    if (ranged) command.lastDateDays = std::min(command.dateDays + (flags >> 4) % 3, static_cast<double>(last));
+    if (ranged) command.lastDate = std::min(command.date + (flags >> 4) % 3, CivilDay(static_cast<double>(last)));
     if (ranged && !records.empty()) {
       const CometRecord& comet = records[cometIndex % records.size()];
-      for (const night::NightRecord& r : night::nightsOfComet(view, site, command.dateDays, *command.lastDateDays,
+      for (const night::NightRecord& r : night::nightsOfComet(view, site, command.date, *command.lastDate,
                                                               command.night, nightBody(comet, motionNear(comet)))) {
         night::NightSky sky = night::prepareNightSky(view, r.night, command.night);
         if (r.dark && !(r.dark->start >= r.night.start && r.dark->end <= r.night.end && r.dark->end > r.dark->start)) {

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }),
       nullptr,
       // A zone an hour east of UT.
-      [](double localDays, const cometpos::TimeZoneName&, std::string&) -> std::optional<double> {
-        return localDays - 1.0 / 24.0;
+      [](cometpos::LocalDays local, const cometpos::TimeZoneName&, std::string&) -> std::optional<cometpos::UtDays> {
+        return cometpos::UtDays(local.days - 1.0 / 24.0);
       });
   if (clockReads > 2) unsound("clock read more than twice");  // the instant, then with the zone
   if (const auto* usage = std::get_if<cometpos::UsageError>(&command)) {

@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode & 32u) night.twilights.push_back({{ut, ut + m1 / 24.0}, static_cast<TwilightLevel>(mode % 4)});
     if (mode & 64u) night.localTicks.push_back({ut, label});
     night.moon.push_back({ut, elongation - 90.0});
-    nights.dates.push_back(days);
+    nights.dates.push_back(CivilDay(days));
     nights.moonFractions.push_back(elongation / 180.0);
     NightSeries& series = nights.comets[curve];
     series.windowMinutes.resize(nights.dates.size() - 1);

@@ -23,6 +23,9 @@ inline double daysOfDate(int year, int month, int day) {
   return djm0 + djm - kDayZeroJd;
 }
 
+// The date as a day of the calendar.
+inline CivilDay civilDayOf(int year, int month, int day) { return CivilDay(daysOfDate(year, month, day)); }
+
 inline precise::EclipticJ2000Elements elementsOf(int year, int month, double day, double q, double e, double peri,
                                                  double node, double incl) {
   precise::EclipticJ2000Elements elements;

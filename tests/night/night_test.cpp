@@ -114,7 +114,7 @@ TEST(Night, EventsWithinAMinuteOfATenSecondScan) {
                                       << "-" << c.day);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     Viewpoint view = sky::siteViewpoint(site);
-    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    NightSky nightSky = prepareNightSky(view, nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     Viewpoint scanSite = sky::siteViewpoint(site);
     const Scan scan = scanNight(scanSite, *c.comet, report.night);
@@ -166,7 +166,7 @@ TEST(Night, SunEventsAtTheirAltitudesByErfa) {
     if (c.year != 2020 && c.year != 2024) continue;
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     Viewpoint view = sky::siteViewpoint(site);
-    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    NightSky nightSky = prepareNightSky(view, nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     for (const NightEvent& e : report.events) {
       const double level[] = {-0.833, -6.0, -12.0, -18.0, -18.0, -12.0, -6.0, -0.833};
@@ -220,7 +220,7 @@ TEST(Night, SunEventsAtTheStandardAltitudesOfAScanOfErfa) {
     SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.year << "-" << c.month << "-" << c.day);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     Viewpoint view = sky::siteViewpoint(site);
-    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    NightSky nightSky = prepareNightSky(view, nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     std::vector<double> minutes, altitudes;
     for (double t = report.night.start.days; t <= report.night.end.days + 0.5 * kMinute; t += kMinute) {
@@ -251,7 +251,7 @@ TEST(Moon, RiseAndSetFoundByTheSearchAsByATenSecondScan) {
   const Site site = siteAt(64.8, -147.7);
   Viewpoint view = sky::siteViewpoint(site);
   for (int month = 1; month <= 12; ++month) {
-    const Interval night = nightOf(daysOfDate(2024, month, 3 * month), site);
+    const Interval night = nightOf(civilDayOf(2024, month, 3 * month), site);
     const auto moonAltitude = [&](double t) {
       return sky::moonAt(sky::skyFrameAt(view, nightInstant(t)), view.moon).horizontal.geometricAltitudeRad * ERFA_DR2D;
     };
@@ -284,7 +284,7 @@ TEST(Night, TheNightOfAnInstantTurnsAtLocalMeanNoon) {
   const double march1 = daysOfDate(2024, 3, 1);  // 8826
   for (const auto& c : cases) {
     const Instant at = nightInstant(march1 + (c.hour * 60.0 + c.minute) / 1440.0);
-    EXPECT_EQ(nightDateOf(at, siteAt(48.0, c.longitudeDeg)), c.nightDate) << c.longitudeDeg << " " << c.hour;
+    EXPECT_EQ(nightDateOf(at, siteAt(48.0, c.longitudeDeg)).days, c.nightDate) << c.longitudeDeg << " " << c.hour;
   }
   // Each instant gets its own night's best altitude: two in one night the same.
   const Site site = siteAt(52.0, 13.4);
@@ -326,7 +326,7 @@ TEST(Night, WhatDoesNotHappen) {
     SCOPED_TRACE(c.latitudeDeg);
     const Site site = siteAt(c.latitudeDeg, 10.0);
     Viewpoint view = sky::siteViewpoint(site);
-    NightSky nightSky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    NightSky nightSky = prepareNightSky(view, nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const NightReport report = computeNight(nightSky, *c.comet);
     EXPECT_EQ(report.sunHorizon, c.sun);
     EXPECT_EQ(report.civil, c.civil);

@@ -96,14 +96,14 @@ TEST(NightPlan, EachNightAsATenSecondScanHasIt) {
   for (const PlanCase& c : kPlanCases) {
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     sky::Viewpoint view = sky::siteViewpoint(site);
-    const double first = daysOfDate(c.year, c.month, c.day);
+    const CivilDay first = civilDayOf(c.year, c.month, c.day);
     const NightSettings settings;
     const std::vector<NightRecord> records =
         nightsOfComet(view, site, first, first + c.nights - 1, settings, *c.comet);
     ASSERT_EQ(records.size(), static_cast<std::size_t>(c.nights));
     for (const NightRecord& r : records) {
-      SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.longitudeDeg << " night " << r.dateDays);
-      EXPECT_EQ(r.night.start, nightOf(r.dateDays, site).start);
+      SCOPED_TRACE(::testing::Message() << c.latitudeDeg << " " << c.longitudeDeg << " night " << r.date.days);
+      EXPECT_EQ(r.night.start, nightOf(r.date, site).start);
       const Scan scan = scanNight(site, *c.comet, r.night);
       const auto darkAt = [&](std::size_t k) { return scan.sun[k] <= settings.sunBelowDeg; };
       const std::optional<Interval> dark = longest(runs(scan, r.night, darkAt));
@@ -169,7 +169,7 @@ TEST(NightPlan, SunBandsAndTheMoonAsTheScanHasThem) {
     SCOPED_TRACE(c.latitudeDeg);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     sky::Viewpoint view = sky::siteViewpoint(site);
-    NightSky sky = prepareNightSky(view, nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+    NightSky sky = prepareNightSky(view, nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const Scan scan = scanNight(site, kNeowise, sky.night);
     std::vector<SunStretch> scanned;
     for (std::size_t k = 0; k < scan.t.size(); ++k) {
@@ -244,7 +244,7 @@ TEST(NightPlan, ANightOfTwoDarkStretchesHasTheLongerAsItsDark) {
   const Site site = siteAt(80.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   const NightSettings settings;
-  NightSky sky = prepareNightSky(view, nightOf(daysOfDate(2024, 1, 10), site), settings);
+  NightSky sky = prepareNightSky(view, nightOf(civilDayOf(2024, 1, 10), site), settings);
   const Scan scan = scanNight(site, kNeowise, sky.night);
   const std::vector<Interval> scanned =
       runs(scan, sky.night, [&](std::size_t k) { return scan.sun[k] <= settings.sunBelowDeg; });
@@ -262,7 +262,7 @@ TEST(NightPlan, ANightOfTwoDarkStretchesHasTheLongerAsItsDark) {
   // The night's summary and its record say the same stretch.
   EXPECT_EQ(summarizeNight(sky).dark->start, dark->start);
   const std::vector<NightRecord> records =
-      nightsOfComet(view, site, daysOfDate(2024, 1, 10), daysOfDate(2024, 1, 10), settings, kPonsBrooks);
+      nightsOfComet(view, site, civilDayOf(2024, 1, 10), civilDayOf(2024, 1, 10), settings, kPonsBrooks);
   ASSERT_EQ(records.size(), 1u);
   ASSERT_TRUE(records[0].dark);
   EXPECT_EQ(records[0].dark->start, dark->start);
@@ -279,7 +279,7 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
       {"faint", neowise, 20.0, 5.2}, {"NEOWISE", neowise, 7.5, 5.2}, {"no magnitude", neowise, {}, {}},
       {"brighter", neowise, 6.5, 5.2}};
   const TonightSettings list{9.0, 15.0};
-  const double first = daysOfDate(2020, 7, 14);
+  const CivilDay first = civilDayOf(2020, 7, 14);
   sky::Viewpoint view = sky::siteViewpoint(site);
   const RangeList range = cometsOverNights(view, site, first, first + 3, NightSettings{}, list, comets);
   ASSERT_EQ(range.dates.size(), 4u);
@@ -290,8 +290,9 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
   EXPECT_EQ(range.entries[1].best.name, "NEOWISE");
   for (const RangeEntry& entry : range.entries) {
     SCOPED_TRACE(entry.best.name);
-    double longestMinutes = 0.0, longestDate = 0.0, longestM1 = 0.0;
-    double brightestM1 = 99.0, brightestDate = 0.0, moonless = 0.0;
+    double longestMinutes = 0.0, longestM1 = 0.0;
+    double brightestM1 = 99.0, moonless = 0.0;
+    CivilDay longestDate, brightestDate;
     for (std::size_t n = 0; n < range.dates.size(); ++n) {
       NightSky sky = prepareNightSky(view, nightOf(range.dates[n], site), NightSettings{});
       EXPECT_EQ(range.moonFractions[n], moonFractionOfNight(sky));
@@ -299,7 +300,7 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
       const auto listed = std::find_if(night.entries.begin(), night.entries.end(),
                                        [&](const TonightEntry& e) { return e.name == entry.best.name; });
       const auto recorded = std::find_if(entry.nights.begin(), entry.nights.end(),
-                                         [&](const ListedNight& l) { return l.dateDays == range.dates[n]; });
+                                         [&](const ListedNight& l) { return l.date == range.dates[n]; });
       ASSERT_EQ(listed != night.entries.end(), recorded != entry.nights.end()) << n;
       if (listed == night.entries.end()) continue;
       EXPECT_EQ(recorded->windowMinutes, windowDays(listed->window) * 1440.0);
@@ -321,13 +322,13 @@ TEST(NightPlan, TheCometsOfARangeAsEachNightsListHasThem) {
         longestM1 = listed->m1;
       }
     }
-    EXPECT_EQ(entry.bestDateDays, longestDate);
+    EXPECT_EQ(entry.bestDate, longestDate);
     EXPECT_EQ(entry.best.m1, longestM1);
     EXPECT_EQ(entry.brightest.m1, brightestM1);
-    EXPECT_EQ(entry.brightest.dateDays, brightestDate);
+    EXPECT_EQ(entry.brightest.date, brightestDate);
     ASSERT_FALSE(entry.nights.empty());
-    EXPECT_EQ(entry.firstDateDays, entry.nights.front().dateDays);
-    EXPECT_EQ(entry.lastDateDays, entry.nights.back().dateDays);
+    EXPECT_EQ(entry.firstDate, entry.nights.front().date);
+    EXPECT_EQ(entry.lastDate, entry.nights.back().date);
     EXPECT_EQ(entry.nightCount, static_cast<int>(entry.nights.size()));
     EXPECT_EQ(entry.longestMoonlessMinutes, moonless);
     EXPECT_EQ(comets[entry.best.comet].name, entry.best.name);

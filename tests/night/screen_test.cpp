@@ -107,8 +107,9 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   for (const double days : {-300.0, 1.0, 30.0, 365.0}) {
     for (const ListedComet& listed : comets) {
       int far = 0;
-      const sky::CometBody body = listedBody(listed, epoch + days, epoch + days, MotionSettings{}, planets, far);
-      const PathBound bound = pathBound(body, epoch + days, epoch + days + 0.5, samples);
+      const TtDays at(epoch - kDayZeroJd + days);
+      const sky::CometBody body = listedBody(listed, at, at, MotionSettings{}, planets, far);
+      const PathBound bound = pathBound(body, at, at + 0.5, samples);
       if (!bound.bounded) continue;
       ASSERT_TRUE(body.motion.perturbed) << listed.name;
       ++bounded;
@@ -152,9 +153,8 @@ TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
   for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
     for (const auto& [file, date] : nights) {
       sky::Viewpoint view = sky::siteViewpoint(site);
-      NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
-      const double first = sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
-      const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+      NightSky sky = prepareNightSky(view, nightOf(CivilDay(date), site), NightSettings{});
+      const TtDays first = ttDaysOf(sky.frames.front().at), last = ttDaysOf(sky.frames.back().at);
       for (const ListedComet& listed : file) {
         int far = 0;
         const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
@@ -269,7 +269,7 @@ TEST(PathBound, AClearPathIsPlacedAllAlongWithinTheListsSegments) {
   for (const double days : {-400.0, 365.0, kListIntegrationDays - 1.0}) {
     for (const ListedComet& listed : comets) {
       int far = 0;
-      const double first = epoch + days, last = first + 0.5;
+      const TtDays first(epoch - kDayZeroJd + days), last = first + 0.5;
       const sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
       const PathBound bound = pathBound(body, first, last, samples);
       ASSERT_TRUE(body.motion.perturbed) << listed.name;

@@ -41,7 +41,7 @@ Written report(double latitudeDeg, int year, int month, int day, bool csv, Night
   const Site site = siteAt(latitudeDeg, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(year, month, day), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(year, month, day), site), NightSettings{});
   const sky::CometBody comet{precise::prepareOrbit(neowiseElements()), 7.5, 5.2};
   Channel out;
   EXPECT_TRUE(writeNightReport(out, night::computeNight(nightSky, comet), "C/2020 F3 (NEOWISE)", site, "2020-07-20",
@@ -112,7 +112,7 @@ TEST(NightReport, APathThatEndsInTheNightIsNoSetting) {
   for (const auto& n : nights) {
     SCOPED_TRACE(n.day);
     night::NightSky nightSky =
-        night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, n.day), site), NightSettings{});
+        night::prepareNightSky(view, night::nightOf(civilDayOf(2024, 10, n.day), site), NightSettings{});
     const night::NightReport night = night::computeNight(nightSky, comet);
     EXPECT_EQ(night.placeSomewhere, n.placeSomewhere);
     EXPECT_FALSE(night.placeEverywhere);
@@ -156,7 +156,7 @@ TEST(TonightList, BrightestFirstWithTheLeftOutCounted) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2020, 7, 20), site), NightSettings{});
   std::vector<night::ListedComet> comets = {
       {"fainter than the limit", neowiseElements(), 16.5, 5.2},  // m1 12.5
       {"just within the limit", neowiseElements(), 15.6, 5.2},   // m1 11.6: under a magnitude brighter than the limit
@@ -208,7 +208,7 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2020, 7, 20), site), NightSettings{});
   const TwoPartJd nearEpoch{2459000.5, 0.0};  // 2020 May 31
   const TwoPartJd farEpoch{2463000.5, 0.0};   // 2031 June 20
   const precise::PreparedOrbit orbit = precise::prepareOrbit(neowiseElements());
@@ -244,7 +244,7 @@ TEST(TonightList, IntegratedFromEachEpochNearTheNight) {
   // A range of nights counts the comets that way too, over all its nights.
   for (const auto& [epoch, farFromEpoch] : {std::pair{nearEpoch, 0}, std::pair{farEpoch, 1}}) {
     const std::vector<night::ListedComet> comets = {{"C/2020 F3 (NEOWISE)", neowiseElements(), 7.5, 5.2, epoch}};
-    const double first = daysOfDate(2020, 7, 19);
+    const CivilDay first = civilDayOf(2020, 7, 19);
     const night::RangeList range =
         night::cometsOverNights(view, site, first, first + 2, NightSettings{}, TonightSettings{}, comets);
     EXPECT_EQ(range.twoBodyFarFromEpoch, farFromEpoch);
@@ -265,14 +265,15 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2020, 7, 20), site), NightSettings{});
   ASSERT_FALSE(nightSky.frames.empty());
   const double nightTt = nightSky.frames.front().at.tt.jd1 + nightSky.frames.front().at.tt.jd2;
   const TwoPartJd epoch{nightTt - 8.0 * 365.25, 0.0};
   const night::ListedComet tight{"tight", {{epoch.jd1 + 0.3, 0.0}, 0.01, 0.5, 10.0, 20.0, 30.0}, 30.0, 4.0, epoch};
   int farFromEpoch = 0;
   const sky::CometBody body =
-      night::listedBody(tight, nightTt, nightTt, {}, std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
+      night::listedBody(tight, ttDaysOf(nightSky.frames.front().at), ttDaysOf(nightSky.frames.front().at), {},
+                        std::make_shared<perturbed::PlanetTable>(), farFromEpoch);
   ASSERT_TRUE(body.motion.perturbed);
   EXPECT_FALSE(sky::cometAt(nightSky.frames.front(), body));
   EXPECT_EQ(sky::noPlaceReason(body), "the path needs more steps from the elements' epoch than the integration keeps");
@@ -295,7 +296,7 @@ TEST(TonightList, AnOrbitOfADaysPeriodStopsAtTheListsLimit) {
 TEST(TonightList, APathIntoTheSunWithinTheNightsIsCounted) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
-  const double first = daysOfDate(2020, 7, 19);
+  const CivilDay first = civilDayOf(2020, 7, 19);
   night::NightSky firstNight = night::prepareNightSky(view, night::nightOf(first, site), NightSettings{});
   ASSERT_FALSE(firstNight.frames.empty());
   const double firstTt = firstNight.frames.front().at.tt.jd1 + firstNight.frames.front().at.tt.jd2;
@@ -331,7 +332,7 @@ TEST(TonightList, TheLongerOfTwoWindows) {
     const Site site = siteAt(c.latitudeDeg, 10.0);
     sky::Viewpoint view = sky::siteViewpoint(site);
     night::NightSky nightSky =
-        night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site), NightSettings{});
+        night::prepareNightSky(view, night::nightOf(civilDayOf(c.year, c.month, c.day), site), NightSettings{});
     const sky::CometBody body{precise::prepareOrbit(c.comet.elements), c.comet.absoluteMagnitude, c.comet.slope};
     const std::vector<night::ObservingWindow> windows = night::computeNight(nightSky, body).windows;
     ASSERT_EQ(windows.size(), 2u);
@@ -418,7 +419,7 @@ TEST(TonightList, NamesThatASpreadsheetWouldRunAreText) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky nightSky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2020, 7, 20), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2020, 7, 20), site), NightSettings{});
   const struct {
     const char* name;
     const char* cell;

@@ -90,19 +90,19 @@ std::vector<night::NightRecord> threeNights() {
   f.moonIlluminatedFraction = 0.8166;
   f.moonSeparationDeg = 149.7;
   night::NightRecord withWindow;
-  withWindow.dateDays = date;
+  withWindow.date = CivilDay(date);
   withWindow.night = {UtDays(date + 0.8), UtDays(date + 1.8)};
   withWindow.dark = night::Interval{UtDays(date + 1.0 + 80.0 / 1440.0), UtDays(date + 1.5)};
   withWindow.window = night::ObservingWindow{ut(date + 1.0 + 80.0 / 1440.0), ut(date + 1.0 + 185.5 / 1440.0),
                                              {night::EventKind::best, ut(date + 1.0 + 80.0 / 1440.0), f}};
   withWindow.moonlessMinutes = 88.9;
   night::NightRecord low = withWindow;
-  low.dateDays = date + 1;
+  low.date = CivilDay(date + 1);
   low.dark = night::Interval{UtDays(date + 2.0 + 80.0 / 1440.0), UtDays(date + 2.5)};
   low.window.reset();
   low.why = night::NoWindow::lowWhileDark;
   night::NightRecord light = low;
-  light.dateDays = date + 2;
+  light.date = CivilDay(date + 2);
   light.dark.reset();
   light.why = night::NoWindow::neverDark;
   return {withWindow, low, light};
@@ -138,7 +138,7 @@ TEST(NightRecords, TextSaysInWordsWhyANightHasNoWindow) {
   for (const night::NoWindow why : {night::NoWindow::neverHighEnough, night::NoWindow::noPlace}) {
     records.push_back(records[1]);
     records.back().why = why;
-    records.back().dateDays = records[records.size() - 2].dateDays + 1;
+    records.back().date = records[records.size() - 2].date + 1;
   }
   Channel out;
   ASSERT_TRUE(writeNightRecords(out, records, "C/2023 A3 (Tsuchinshan-ATLAS)", settings, siteAt(35.0, -106.6), {},
@@ -173,7 +173,7 @@ TEST(TonightList, HeaderEchoesTheLimitsAndGivesTheNightsSunAndMoon) {
   const Site site = siteAt(35.0, -106.6);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 10, 20), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2024, 10, 20), site), NightSettings{});
   const TonightSettings settings{12.05, 22.5};
   const night::TonightList list =
       night::cometsTonight(sky, {{"C/2023 A3 (Tsuchinshan-ATLAS)", elementsOf(2024, 9, 27.7408, 0.391411, 1.000091,
@@ -231,7 +231,7 @@ TEST(TonightList, AnEmptyListSaysWhy) {
     SCOPED_TRACE(c.because);
     const Site site = siteAt(c.latitudeDeg, c.longitudeDeg);
     sky::Viewpoint view = sky::siteViewpoint(site);
-    night::NightSky sky = night::prepareNightSky(view, night::nightOf(daysOfDate(c.year, c.month, c.day), site),
+    night::NightSky sky = night::prepareNightSky(view, night::nightOf(civilDayOf(c.year, c.month, c.day), site),
                                                  NightSettings{});
     const night::TonightList list = night::cometsTonight(sky, comets, c.settings);
     ASSERT_TRUE(list.entries.empty());
@@ -251,7 +251,7 @@ TEST(TonightList, TheLongestWindowThatQualifies) {
   const Site site = siteAt(50.0, 10.0);
   sky::Viewpoint view = sky::siteViewpoint(site);
   night::NightSky sky =
-      night::prepareNightSky(view, night::nightOf(daysOfDate(2024, 1, 16), site), NightSettings{});
+      night::prepareNightSky(view, night::nightOf(civilDayOf(2024, 1, 16), site), NightSettings{});
   const std::vector<night::ObservingWindow> windows = night::observingWindows(sky, kPonsBrooks);
   ASSERT_EQ(windows.size(), 2u);
   ASSERT_GT(night::windowDays(windows[0]), night::windowDays(windows[1]));
@@ -271,23 +271,23 @@ TEST(TonightList, TheLongestWindowThatQualifies) {
 
 TEST(RangeList, TheCometsOfTheNightsAsTextAndCsv) {
   night::RangeList list;
-  list.dates = {daysOfDate(2024, 10, 1), daysOfDate(2024, 10, 2), daysOfDate(2024, 10, 3)};
+  list.dates = {civilDayOf(2024, 10, 1), civilDayOf(2024, 10, 2), civilDayOf(2024, 10, 3)};
   list.darkNights = 3;
   night::MomentFigures f;
   f.haveComet = true;
   f.altitudeDeg = 40.8;
   f.raIcrsRad = 4.6;  // Oph
   f.decIcrsRad = -0.05;
-  const double d = list.dates[1];
+  const double d = list.dates[1].days;
   const night::ObservingWindow w{ut(d + 1.05), ut(d + 1.15), {night::EventKind::best, ut(d + 1.05), f}};
   // The first comet's longest window (its best night, the 2nd) is not its
   // brightest night (the 3rd, m1 7.5); the second comet is 7.7 on its one
   // night: the first is listed first, by its brightest m1.
   const night::ListedNight second1{list.dates[1], 144.0, 40.8, 7.9, 60.0}, third{list.dates[2], 100.0, 30.0, 7.5, 90.0};
   const night::ListedNight only{list.dates[1], 144.0, 40.8, 7.7, 20.0};
-  night::RangeEntry first{{second1, third}, list.dates[1], list.dates[2], 2, d, {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.9, w, 0},
+  night::RangeEntry first{{second1, third}, list.dates[1], list.dates[2], 2, list.dates[1], {"C/2023 A3 (Tsuchinshan-ATLAS)", 7.9, w, 0},
                           third, 90.0};
-  night::RangeEntry second{{only}, list.dates[1], list.dates[1], 1, d, {"C/2024 B1 (Test)", 7.7, w, 1}, only, 20.0};
+  night::RangeEntry second{{only}, list.dates[1], list.dates[1], 1, list.dates[1], {"C/2024 B1 (Test)", 7.7, w, 1}, only, 20.0};
   list.entries = {first, second};
   list.withoutMagnitude = 2;
   Channel text, csv;

@@ -1,6 +1,7 @@
 // A step's fits against made-up dense outputs whose values are known in
 // closed form: a pass so sharp that the step must be halved again and
-// again before its pieces follow it, and a smooth arc kept whole.
+// again before its pieces follow it, and smooth arcs, near and far, kept
+// whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,14 @@ PathState smoothArc(double t) {
   return {std::cos(n * t), std::sin(n * t), 0.0, -n * std::sin(n * t), n * std::cos(n * t), 0.0};
 }
 
+// 32 days of a circular orbit of 5,000 AU, where a double's spacing is
+// 9.1e-13 AU: the coordinates' own rounding is about the 1e-12 AU asked near
+// the Sun.
+PathState farArc(double t) {
+  const double r = 5000.0, n = 2.0 * std::numbers::pi / (365.25 * r * std::sqrt(r));
+  return {r * std::cos(n * t), r * std::sin(n * t), 0.0, -r * n * std::sin(n * t), r * n * std::cos(n * t), 0.0};
+}
+
 TEST(SegmentFit, ASharpPassIsBisectedUntilThePiecesFollowItWithin1e12Au) {
   std::vector<MotionSegment> segments;
   appendStepFits(segments, 0.0, 32.0, sharpPass);
@@ -86,6 +95,17 @@ TEST(SegmentFit, ASmoothStepIsKeptWhole) {
     const PathState fitted = segmentState(segments[0], t), exact = smoothArc(t);
     for (std::size_t c = 3; c < 6; ++c) EXPECT_NEAR(fitted[c], exact[c], 1e-13) << t;
   }
+}
+
+// Far out the fits follow the dense output within 5e-11 AU at 5,000 AU (one
+// part in 10^14, some fifty of the coordinates' spacings), and the step is
+// kept whole, not halved eight times into 256 pieces chasing a rounding no
+// fit can get below.
+TEST(SegmentFit, AStepFarOutIsNotHalvedIntoTheCoordinatesRounding) {
+  std::vector<MotionSegment> segments;
+  appendStepFits(segments, 0.0, 32.0, farArc);
+  EXPECT_LE(segments.size(), 2u);
+  EXPECT_LE(worstPositionError(segments, farArc), 5e-11);
 }
 
 }  // namespace

@@ -166,11 +166,15 @@ def test_julian_dates_on_either_scale(comets):
 
 
 def test_times_the_integration_cannot_reach_warn_as_the_table_does(comets):
+    # Outgassing that is, integrated back from the epoch, a sunward push
+    # with a drag winds the path down to the integration's limit within the
+    # year; forwards it pushes along the motion and the path goes on.
     c = cometpos.find(comets, "C/2023 A3")
-    _, stderr, _ = run("--comet", "C/2023 A3", "--from", "1000-01-01", "--to", "1000-01-02", "--csv")
+    _, stderr, _ = run("--comet", "C/2023 A3", "--from", "2023-09-16", "--to", "2023-09-17", "--csv",
+                       "--nongrav", "-1e-4,1e-4,1e-4")
     reason = stderr.rsplit(": ", 1)[1].strip()
     with pytest.warns(RuntimeWarning, match="^1 time has no place: " + reason + "$"):
-        table = cometpos.ephemeris(c, np.array([2086302.5, 2460600.5]))
+        table = cometpos.ephemeris(c, np.array([2460203.5, 2460600.5]), nongrav=[-1e-4, 1e-4, 1e-4])
     assert math.isnan(table["ra_deg"][0]) and not math.isnan(table["ra_deg"][1])
 
 
