@@ -198,9 +198,8 @@ TEST(NightScreen, AtTheLimitsItKeepsWhatTheFullPlacesKeep) {
   for (const Site& site : {siteAt(48.21, 16.37, 200.0), siteAt(-33.93, 18.42)}) {
     for (const double date : {daysOfDate(2025, 1, 1), daysOfDate(2025, 2, 1)}) {
       sky::Viewpoint view = sky::siteViewpoint(site);
-      const NightSky sky = prepareNightSky(view, nightOf(date, site), NightSettings{});
-      const double first = sky.frames.front().at.tt.jd1 + sky.frames.front().at.tt.jd2;
-      const double last = sky.frames.back().at.tt.jd1 + sky.frames.back().at.tt.jd2;
+      const NightSky sky = prepareNightSky(view, nightOf(CivilDay(date), site), NightSettings{});
+      const TtDays first = ttDaysOf(sky.frames.front().at), last = ttDaysOf(sky.frames.back().at);
       for (const ListedComet& listed : comets) {
         int far = 0;
         sky::CometBody body = listedBody(listed, first, last, MotionSettings{}, planets, far);
