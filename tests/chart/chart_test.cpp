@@ -12,6 +12,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -647,6 +648,92 @@ TEST(FinderChart, AFarPlaceIsTheNearestClearOneAndItsLeaderIsTakenAllAlong) {
     EXPECT_FALSE(space.isFree({x - 0.25, y - 0.25, x + 0.25, y + 0.25})) << along << " px along";
   }
 }
+// A far label's leader keeps clear of the track: here the nearest free
+// places lie just above the track, right of the mark, where a leader would
+// run along the track; beyond its first 20 px the chosen leader stays 8 px
+// from the track's polyline (measured from the segments here).
+TEST(FinderChart, AFarLabelsLeaderKeepsOffTheTrack) {
+  const Box page{0, 0, 400, 300};
+  const Box label{0, 0, 40, 12};
+  const Pixel anchor{200, 200};
+  const std::vector<Pixel> track{{0, 200}, {200, 200}, {400, 210}};
+  LabelSpace trackSpace;
+  for (std::size_t k = 0; k + 1 < track.size(); ++k) {
+    for (double t = 0; t <= 1; t += 1.0 / 200) {
+      const double x = track[k].x + (track[k + 1].x - track[k].x) * t, y = track[k].y + (track[k + 1].y - track[k].y) * t;
+      trackSpace.take({x - 1, y - 1, x + 1, y + 1});
+    }
+  }
+  // Free: a strip right of the mark just above the track, and a place
+  // straight above it 70 px away.
+  LabelSpace space;
+  for (const Box& taken : {Box{0, 0, 400, 100}, Box{0, 100, 180, 150}, Box{240, 100, 400, 150},
+                           Box{180, 130, 240, 150}, Box{0, 150, 250, 300}, Box{250, 199, 400, 300}}) {
+    space.take(taken);
+  }
+  const auto shift = farPlace(label, anchor, 5, 400, page, space, trackSpace);
+  ASSERT_TRUE(shift);
+  const Box placed{label.left + shift->x, label.top + shift->y, label.right + shift->x, label.bottom + shift->y};
+  const Leader leader = leaderTo(placed, anchor, 0);
+  const auto fromTrack = [&](double x, double y) {
+    double least = HUGE_VAL;
+    for (std::size_t k = 0; k + 1 < track.size(); ++k) {
+      const double ax = track[k].x, ay = track[k].y, bx = track[k + 1].x - ax, by = track[k + 1].y - ay;
+      const double t = std::clamp(((x - ax) * bx + (y - ay) * by) / (bx * bx + by * by), 0.0, 1.0);
+      least = std::min(least, std::hypot(x - ax - t * bx, y - ay - t * by));
+    }
+    return least;
+  };
+  const double length = std::hypot(leader.to.x - anchor.x, leader.to.y - anchor.y);
+  EXPECT_GT(length, 20.0);
+  for (double along = 20; along <= length; along += 0.5) {
+    const double x = anchor.x + (leader.to.x - anchor.x) * along / length,
+                 y = anchor.y + (leader.to.y - anchor.y) * along / length;
+    EXPECT_GE(fromTrack(x, y), 8.0) << along << " px along, the box at " << placed.left << ", " << placed.top;
+  }
+}
+
+// The first date, with no free place within its reach, goes to the place
+// around its point that covers the fewest stars (stars thicker to the right
+// and below; counted here by each place's box against the stars' boxes).
+TEST(FinderChart, AStayingDateWithNoFreePlaceCoversTheFewestStars) {
+  ChartFrame frame{};
+  frame.box = {0, 0, 800, 600};
+  std::vector<Box> stars;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  while (stars.size() < 2000) {
+    const double x = 800 * u(random), y = 600 * u(random);
+    if (u(random) < x / 800 * y / 600) stars.push_back({x - 2, y - 2, x + 2, y + 2});
+  }
+  LabelSpace space;
+  space.take(frame.box);  // nothing is free anywhere
+  for (const Box& star : stars) space.take(star);
+  TrackMark mark;
+  mark.index = 0, mark.at = {400, 300}, mark.dateText = "2026-01-01", mark.magnitudeText = "m1 7.3";
+  placeMarkLabel(mark, 0, -1, frame.box);
+  const auto covered = [&](const Box& box) {
+    return std::count_if(stars.begin(), stars.end(), [&](const Box& s) {
+      return box.left < s.right && s.left < box.right && box.top < s.bottom && s.top < box.bottom;
+    });
+  };
+  // The places it may take: as laid out, and the eight directions at one,
+  // two and three times the distance.
+  std::vector<long> counts{covered(mark.box)};
+  for (const double reach : {1.0, 2.0, 3.0}) {
+    for (const auto& [ox, oy] : std::initializer_list<std::pair<double, double>>{
+             {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0.7, -0.7}, {0.7, 0.7}, {-0.7, -0.7}, {-0.7, 0.7}}) {
+      TrackMark candidate = mark;
+      if (placeMarkLabel(candidate, reach * ox, reach * oy, frame.box)) counts.push_back(covered(candidate.box));
+    }
+  }
+  ASSERT_LT(*std::min_element(counts.begin(), counts.end()), *std::max_element(counts.begin(), counts.end()));
+  std::vector<TrackMark> marks{mark};
+  settleMarkLabels(marks, frame, space, LabelSpace{});
+  EXPECT_TRUE(marks[0].labelled);
+  EXPECT_EQ(covered(marks[0].box), *std::min_element(counts.begin(), counts.end()));
+}
+
 
 TEST(FinderChart, MagnitudeAndDesignationTexts) {
   const std::pair<double, const char*> magnitudes[] = {

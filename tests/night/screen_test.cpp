@@ -134,6 +134,41 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   EXPECT_GT(bounded, static_cast<int>(comets.size()));  // most, not a corner
 }
 
+// A comet sent through Jupiter's neighbourhood (0.0005 AU at perihelion by
+// eraPlan94 and its own two-body path, measured here) is never called clear:
+// its path comes within the 0.001 AU the lists keep from each planet.
+TEST(PathBound, APathThroughAPlanetsNeighbourhoodIsNotClear) {
+  const auto planets = std::make_shared<perturbed::PlanetTable>();
+  PlanetSamples samples{planets.get(), {}};
+  const double epoch = 2460676.5;
+  int passes = 0;
+  for (const ListedComet& listed : hardComets(epoch, {0.0005})) {
+    if (listed.name.rfind("Jupiter pass", 0) != 0) continue;
+    const double perihelion = epoch + (listed.name.find("day 20.") != std::string::npos ? 20.0 : 200.0);
+    int far = 0;
+    const TtDays at(perihelion + 10.0 - kDayZeroJd);
+    const sky::CometBody body = listedBody(listed, at, at, MotionSettings{}, planets, far);
+    // The least distance from Jupiter of the two-body path, each minute of
+    // the day of perihelion.
+    double least = HUGE_VAL;
+    for (int k = -720; k <= 720; ++k) {
+      const TwoPartJd tt{perihelion, k / 1440.0};
+      const auto comet = precise::heliocentricJ2000Equatorial(body.motion.orbit, tt);
+      ASSERT_TRUE(comet);
+      double pv[2][3];
+      ASSERT_EQ(eraPlan94(tt.jd1, tt.jd2, 5, pv), 0);
+      double d2 = 0.0;
+      for (int i = 0; i < 3; ++i) d2 += std::pow(comet->position[i] - pv[0][i], 2);
+      least = std::min(least, std::sqrt(d2));
+    }
+    ASSERT_LT(least, 0.001) << listed.name;
+    ++passes;
+    const PathBound bound = pathBound(body, at, at + 0.5, samples);
+    EXPECT_FALSE(bound.bounded && bound.clear) << listed.name << ", two-body pass " << least << " AU";
+  }
+  EXPECT_EQ(passes, 4);
+}
+
 // A comet the screen rules out is one the lists would not keep: too faint
 // for brightEnoughToSearch at each of its moments, or without a window.
 TEST(NightScreen, WhatItRulesOutTheFullPlacesRuleOut) {
