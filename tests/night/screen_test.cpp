@@ -51,9 +51,11 @@ std::vector<ListedComet> syntheticComets(int count, unsigned seed, int years = 0
 
 // Hard comets for the bounds: sungrazing orbits (perihelia 0.31 and 0.35 AU
 // a month from the epoch), and orbits in Jupiter's plane whose perihelion
-// lies `offsetsAu` beyond Jupiter's place (eraPlan94) at the moment of
-// perihelion, so that they pass Jupiter about that far; H 10, n 4.
-std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> offsetsAu) {
+// lies `offsetsAu` beyond Jupiter's place (eraPlan94; or that of `planet`,
+// eraPlan94's number) at the moment of perihelion, so that they pass the
+// planet about that far; H 10, n 4.
+std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> offsetsAu, int planet = 5,
+                                    std::initializer_list<double> passDays = {20.0, 200.0}) {
   std::vector<ListedComet> comets;
   const auto add = [&](std::string name, double perihelionJd, double q, double e, double peri, double node,
                        double incl) {
@@ -74,9 +76,9 @@ std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> 
     }
   }
   // Jupiter's state on the J2000 ecliptic at perihelion, and the plane it moves in.
-  for (const double days : {20.0, 200.0}) {
+  for (const double days : passDays) {
     double pv[2][3];
-    int status = eraPlan94(epoch + days, 0.0, 5, pv);
+    int status = eraPlan94(epoch + days, 0.0, planet, pv);
     EXPECT_EQ(status, 0);
     const double eps = 84381.406 * ERFA_DAS2R, c = std::cos(eps), sn = std::sin(eps);
     double r[3] = {pv[0][0], c * pv[0][1] + sn * pv[0][2], -sn * pv[0][1] + c * pv[0][2]};
@@ -87,7 +89,7 @@ std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> 
     const double argument = std::atan2(r[2] / std::sin(incl), r[0] * std::cos(node) + r[1] * std::sin(node));
     for (const double offset : offsetsAu) {
       for (const double e : {0.3, 0.9}) {
-        add("Jupiter pass " + std::to_string(offset) + " e " + std::to_string(e) + " day " + std::to_string(days),
+        add((planet == 5 ? "Jupiter" : "planet " + std::to_string(planet)) + " pass " + std::to_string(offset) + " e " + std::to_string(e) + " day " + std::to_string(days),
             epoch + days, eraPm(r) + offset, e, eraAnp(argument) * ERFA_DR2D, eraAnp(node) * ERFA_DR2D,
             incl * ERFA_DR2D);
       }
@@ -134,37 +136,42 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
   EXPECT_GT(bounded, static_cast<int>(comets.size()));  // most, not a corner
 }
 
-// A comet sent through Jupiter's neighbourhood (0.0005 AU at perihelion by
-// eraPlan94 and its own two-body path, measured here) is never called clear:
-// its path comes within the 0.001 AU the lists keep from each planet.
+// A comet sent through Venus's or Jupiter's neighbourhood (0.0005 AU at
+// perihelion, half a day after its epoch, by eraPlan94 and its own two-body
+// path, measured here) is never called clear:
+// its path comes within the 0.001 AU the lists keep from each planet. (So
+// near, the least distance of the path's intervals reaches zero and the
+// bound does not hold either.)
 TEST(PathBound, APathThroughAPlanetsNeighbourhoodIsNotClear) {
   const auto planets = std::make_shared<perturbed::PlanetTable>();
   PlanetSamples samples{planets.get(), {}};
   const double epoch = 2460676.5;
   int passes = 0;
-  for (const ListedComet& listed : hardComets(epoch, {0.0005})) {
-    if (listed.name.rfind("Jupiter pass", 0) != 0) continue;
-    const double perihelion = epoch + (listed.name.find("day 20.") != std::string::npos ? 20.0 : 200.0);
-    int far = 0;
-    const TtDays at(perihelion + 10.0 - kDayZeroJd);
-    const sky::CometBody body = listedBody(listed, at, at, MotionSettings{}, planets, far);
-    // The least distance from Jupiter of the two-body path, each minute of
-    // the day of perihelion.
-    double least = HUGE_VAL;
-    for (int k = -720; k <= 720; ++k) {
-      const TwoPartJd tt{perihelion, k / 1440.0};
-      const auto comet = precise::heliocentricJ2000Equatorial(body.motion.orbit, tt);
-      ASSERT_TRUE(comet);
-      double pv[2][3];
-      ASSERT_EQ(eraPlan94(tt.jd1, tt.jd2, 5, pv), 0);
-      double d2 = 0.0;
-      for (int i = 0; i < 3; ++i) d2 += std::pow(comet->position[i] - pv[0][i], 2);
-      least = std::min(least, std::sqrt(d2));
+  for (const int planet : {2, 5}) {
+    for (const ListedComet& listed : hardComets(epoch, {0.0005}, planet, {0.5})) {
+      if (listed.name.find(" pass ") == std::string::npos) continue;
+      const double perihelion = epoch + 0.5;
+      int far = 0;
+      const TtDays at(perihelion - 0.25 - kDayZeroJd);
+      const sky::CometBody body = listedBody(listed, at, at, MotionSettings{}, planets, far);
+      // The least distance from the planet of the two-body path, each minute of
+      // the day of perihelion.
+      double least = HUGE_VAL;
+      for (int k = -720; k <= 720; ++k) {
+        const TwoPartJd tt{perihelion, k / 1440.0};
+        const auto comet = precise::heliocentricJ2000Equatorial(body.motion.orbit, tt);
+        ASSERT_TRUE(comet);
+        double pv[2][3];
+        ASSERT_EQ(eraPlan94(tt.jd1, tt.jd2, planet, pv), 0);
+        double d2 = 0.0;
+        for (int i = 0; i < 3; ++i) d2 += std::pow(comet->position[i] - pv[0][i], 2);
+        least = std::min(least, std::sqrt(d2));
+      }
+      ASSERT_LT(least, 0.001) << listed.name;
+      ++passes;
+      const PathBound bound = pathBound(body, at, at + 0.5, samples);
+      EXPECT_FALSE(bound.bounded && bound.clear) << listed.name << ", two-body pass " << least << " AU";
     }
-    ASSERT_LT(least, 0.001) << listed.name;
-    ++passes;
-    const PathBound bound = pathBound(body, at, at + 0.5, samples);
-    EXPECT_FALSE(bound.bounded && bound.clear) << listed.name << ", two-body pass " << least << " AU";
   }
   EXPECT_EQ(passes, 4);
 }
