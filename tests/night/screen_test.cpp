@@ -50,7 +50,7 @@ std::vector<ListedComet> syntheticComets(int count, unsigned seed, int years = 0
 }
 
 // Hard comets for the bounds: sungrazing orbits (perihelia 0.31 and 0.35 AU
-// a month from the epoch), and orbits in Jupiter's plane whose perihelion
+// a month from the epoch), and orbits in Jupiter's plane (or `planet`'s) whose perihelion
 // lies `offsetsAu` beyond Jupiter's place (eraPlan94; or that of `planet`,
 // eraPlan94's number) at the moment of perihelion, so that they pass the
 // planet about that far; H 10, n 4.
@@ -75,7 +75,7 @@ std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> 
       add("sungrazer q " + std::to_string(q) + " e " + std::to_string(e), epoch + 30.0, q, e, 80.0, 10.0, 30.0);
     }
   }
-  // Jupiter's state on the J2000 ecliptic at perihelion, and the plane it moves in.
+  // The planet's state on the J2000 ecliptic at perihelion, and the plane it moves in.
   for (const double days : passDays) {
     double pv[2][3];
     int status = eraPlan94(epoch + days, 0.0, planet, pv);
@@ -89,7 +89,8 @@ std::vector<ListedComet> hardComets(double epoch, std::initializer_list<double> 
     const double argument = std::atan2(r[2] / std::sin(incl), r[0] * std::cos(node) + r[1] * std::sin(node));
     for (const double offset : offsetsAu) {
       for (const double e : {0.3, 0.9}) {
-        add((planet == 5 ? "Jupiter" : "planet " + std::to_string(planet)) + " pass " + std::to_string(offset) + " e " + std::to_string(e) + " day " + std::to_string(days),
+        const std::string passed = planet == 5 ? "Jupiter" : "planet " + std::to_string(planet);
+        add(passed + " pass " + std::to_string(offset) + " e " + std::to_string(e) + " day " + std::to_string(days),
             epoch + days, eraPm(r) + offset, e, eraAnp(argument) * ERFA_DR2D, eraAnp(node) * ERFA_DR2D,
             incl * ERFA_DR2D);
       }
@@ -138,8 +139,7 @@ TEST(PathBound, CoversTheIntegrationsStrayFromTheTwoBodyOrbit) {
 
 // A comet sent through Venus's or Jupiter's neighbourhood (0.0005 AU at
 // perihelion, half a day after its epoch, by eraPlan94 and its own two-body
-// path, measured here) is never called clear:
-// its path comes within the 0.001 AU the lists keep from each planet. (So
+// path, measured here) is never called clear: its path comes within the 0.001 AU the lists keep from each planet. (So
 // near, the least distance of the path's intervals reaches zero and the
 // bound does not hold either.)
 TEST(PathBound, APathThroughAPlanetsNeighbourhoodIsNotClear) {
